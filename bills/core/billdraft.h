@@ -76,6 +76,7 @@ enum class BillRefusal {
     WrongState,       // a checked or cancelled bill: the state refusals
     NegativeStock,    // the negative-stock list was closed without 继续 (it was the message)
     ChangedMeanwhile, // "单据已经被其他用户修改，请重新打开！": saved by someone else since it was loaded
+    RedRefused,       // a red bill of a kind that takes none (BillKind::redRefusal, "盘点单不能录入红字…")
 };
 
 // The icon the windows show a refusal with (each refusal's own icon; `typedNumberClashIsCritical`

@@ -503,8 +503,8 @@ struct BillEngine::Private
                                 const QString &billNo, const SaveOptions &options)
     {
         Result<QSqlQuery *> stored = statements.select(
-            QStringLiteral("SELECT ftrantype, ifnull(fstatus, 0), ifnull(fcancellation, 0), fbillno, fBillNumber, fChangeStamp "
-                           "FROM icstockbill WHERE finterid = ?"),
+            QStringLiteral("SELECT ftrantype, ifnull(fstatus, 0), ifnull(fcancellation, 0), fbillno, fBillNumber, fChangeStamp, "
+                           "ifnull(frob, 0) FROM icstockbill WHERE finterid = ?"),
             {interId});
         if (!stored)
             return stored.problem();
@@ -515,7 +515,9 @@ struct BillEngine::Private
         const QString storedNo = found ? (*stored)->value(3).toString() : QString();
         const QString serial = found ? (*stored)->value(4).toString() : QString();
         const qint64 stamp = found ? (*stored)->value(5).toLongLong() : 0;
+        const bool red = found && (*stored)->value(6).toInt() != 0;
         (*stored)->finish();
+        const BillKind *kind = findBillKind(billType);
 
         // A typed number, or a number that is no longer the stored one, must be the bill's own.
         if (options.typedNumbers || (found && billNo != storedNo)) {
@@ -534,6 +536,10 @@ struct BillEngine::Private
         // Saved by someone else since it was loaded: this change would replace theirs unseen.
         if (draft.changeStamp && *draft.changeStamp != stamp)
             return Result<Written>::refused(BillRefusal::ChangedMeanwhile, MsgChangedMeanwhile);
+        // A bill stored red before its kind refused red ones stays as it is: shown, checked, deleted
+        // or cancelled as stored, but never saved again as a red bill of that kind.
+        if (red && kind && !kind->redRefusal.isEmpty())
+            return Result<Written>::refused(BillRefusal::RedRefused, kind->redRefusal);
 
         Status done = postStored(interId, Stock::Posting::Reverse);
         if (!done)
@@ -568,7 +574,6 @@ struct BillEngine::Private
         Result<QList<Stock::StockMovement>> movements = postSaved(interId);
         if (!movements)
             return movements.problem();
-        const BillKind *kind = findBillKind(billType);
         return Written{SavedBill{interId, billNo, serial, *entryIds, stamp + 1}, std::move(*movements),
                        kind && kind->checksNegativeStock};
     }
@@ -588,6 +593,8 @@ Result<SavedBill> BillEngine::insertBill(const BillDraft &draft, const SaveOptio
     const BillKind *kind = findBillKind(draft.billType);
     if (!kind)
         return failed(QStringLiteral("单据类型 %1 不由单据组件处理").arg(draft.billType));
+    if (draft.rob != 0 && !kind->redRefusal.isEmpty())
+        return Result<SavedBill>::refused(BillRefusal::RedRefused, kind->redRefusal);
     const Result<Private::CheckedDraft> checked = d->checkDraft(draft);
     if (!checked)
         return checked.problem();

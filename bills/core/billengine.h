@@ -45,8 +45,9 @@ public:
     // reaches NumberLimit (as the entry window's cells do: InvalidCell, "数值超出范围: \"1e+308\"",
     // the line as Place::row), before anything is written.
     //
-    // Saves a new bill of a kind in the kind table (insertBill): with typed numbers the number
-    // (trimmed) must be new among all bills ("单据编号不能重复!"); the bill takes the next internal id
+    // Saves a new bill of a kind in the kind table (insertBill): a red draft of a kind that takes no
+    // red bills is refused with the kind's BillKind::redRefusal (RedRefused); with typed numbers the
+    // number (trimmed) must be new among all bills ("单据编号不能重复!"); the bill takes the next internal id
     // ('ICStockBill') and its number and serial (takeBillNumber), is written with its lines (line
     // ids and order 1, 2, …) and change stamp 0, posted to current stock by the kind's signs, zero
     // stock rows are removed and, for kinds that check it, the items whose stock it drives below
@@ -55,11 +56,12 @@ public:
 
     // Saves changes to bill `interId` (updateBill): refuses a number that another bill has ("编号不能
     // 重复!"), a bill that is gone ("数据读取错误!"), checked or cancelled, and a bill saved since the
-    // draft's change stamp was read ("单据已经被其他用户修改，请重新打开！"); takes the stored bill out of
-    // current stock, rewrites the date, the number, the operator and the header fields, raises the
-    // change stamp, replaces the lines (loaded lines keep their ids, new ones continue after the
-    // highest stored id; forderid runs 1, 2, …), posts the new lines and checks negative stock as a
-    // new bill does. The year, period, type, red flag and serial stay.
+    // draft's change stamp was read ("单据已经被其他用户修改，请重新打开！"), and a bill stored red of a kind
+    // that takes no red bills (RedRefused); takes the stored bill out of current stock, rewrites the
+    // date, the number, the operator and the header fields, raises the change stamp, replaces the lines
+    // (loaded lines keep their ids, new ones continue after the highest stored id; forderid runs 1, 2,
+    // …), posts the new lines and checks negative stock as a new bill does. The year, period, type, red
+    // flag and serial stay.
     Result<SavedBill> updateBill(qint64 interId, const BillDraft &draft, const SaveOptions &options,
                                  const NegativeStockHandler &handler = {});
 

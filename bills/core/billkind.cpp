@@ -1,5 +1,6 @@
 #include "bills/core/billkind.h"
 
+#include "bills/core/billmessages.h"
 #include "common/billlayout/billlayout.h"
 #include "common/platform/interfaces/icgin.h"
 #include "common/platform/interfaces/ipd.h"
@@ -93,6 +94,7 @@ const QList<BillKind> &billKinds()
             // equal to the book stock).
             .loadsAbsoluteValues = false,
             .checksLineQuantity = false,
+            .redRefusal = MsgStocktakeNotRed,
             .redCaption = u"红字"_s,
             .blueCaption = u"蓝字"_s,
             .redButtonCaption = u"退货"_s,

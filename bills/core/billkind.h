@@ -43,6 +43,11 @@ struct BillKind
     // The line check of the save: every line needs a quantity other than 0 ("第r行第c列不能为空！"),
     // or any line is accepted (a stocktake line of 0 records a count equal to the book stock).
     bool checksLineQuantity = true;
+    // Why no bill of the kind is saved red (frob 1), or empty for a kind whose red bills reverse its
+    // blue ones. Stocktake lines carry their sign, a gain positive and a loss or a gain taken back
+    // negative, and are shown and stored with it: a red stocktake would be shown as a reversal while
+    // its lines moved stock as typed, as a blue one's do.
+    QString redRefusal = {};
     // The captions of a red and of a blue bill: the red mark of the entry window and its two
     // buttons that switch a new bill between red and blue ("退库" and "出库" for transfers).
     QString redCaption;

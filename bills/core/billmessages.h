@@ -18,6 +18,7 @@ inline const QString MsgChangedMeanwhile = QStringLiteral("单据已经被其他
 inline const QString MsgNoNumberingRule = QStringLiteral("没有设置本单据的编号规则,不能保存!");
 inline const QString MsgRequiredSuffix = QStringLiteral("不能为空");
 inline const QString MsgSameWarehouses = QStringLiteral("调出仓库和调入仓库不能相同！");
+inline const QString MsgStocktakeNotRed = QStringLiteral("盘点单不能录入红字：盘盈录正数，盘亏或冲回盘盈录负数！");
 
 // State changes: "编号为:" + the bill's number + one of the endings.
 inline const QString MsgBillPrefix = QStringLiteral("编号为:");

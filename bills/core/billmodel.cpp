@@ -425,6 +425,10 @@ Status BillModel::startCopy(const QSqlDatabase &db, const QDate &today, const QS
     }
     m_checked = false;
     m_cancelled = false;
+    // A copy of a bill stored red of a kind that takes no red bills is blue, its lines as they show:
+    // as stored, they moved stock as typed.
+    if (!kind().redRefusal.isEmpty())
+        m_red = false;
     m_checkerName.clear();
     m_operatorName = operatorName;
     m_serial.clear();

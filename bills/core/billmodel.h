@@ -168,7 +168,8 @@ public:
     Status startNew(const QSqlDatabase &db, const QDate &today, const QString &operatorName, const SaveOptions &options);
     // Turns the bill into a new one (copyInfo): no line ids, the header emptied when `clearHeader`,
     // every row emptied when `clearLines`, unchecked, `operatorName` as biller, no checker, dated
-    // `today` and then numbered for that date; it stays red or blue.
+    // `today` and then numbered for that date; it stays red or blue, save that a kind taking no red
+    // bills (BillKind::redRefusal) copies a red one as blue.
     Status startCopy(const QSqlDatabase &db, const QDate &today, const QString &operatorName, const SaveOptions &options,
                      bool clearHeader, bool clearLines);
 

@@ -23,7 +23,10 @@ QString criteriaMessage(const Query::CriteriaFault &fault)
     case Query::CriteriaError::NotANumber:
         return QStringLiteral("第%1行查询条件的数值不正确: %2").arg(fault.row).arg(fault.valueText);
     case Query::CriteriaError::NotADate:
-        return QStringLiteral("第%1行查询条件的日期不正确: %2").arg(fault.row).arg(fault.valueText);
+        // A date left empty has no text of its own to show: the message says what is missing.
+        return QStringLiteral("第%1行查询条件的日期不正确: %2")
+            .arg(fault.row)
+            .arg(fault.valueText.trimmed().isEmpty() ? QStringLiteral("未输入日期") : fault.valueText);
     }
     return QString();
 }

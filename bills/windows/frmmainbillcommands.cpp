@@ -191,6 +191,13 @@ void frmMainBill::MenuRed_Click()
         setRed(m_model->isRed());
         return;
     }
+    // A kind whose lines carry their own sign (stocktakes) takes no red bills: the user is told how
+    // to enter what a red bill would, and the bill stays blue.
+    if (const QString &refusal = m_model->kind().redRefusal; !refusal.isEmpty()) {
+        setRed(m_model->isRed());
+        warning(refusal);
+        return;
+    }
     if (!m_model->isRed())
         markChanged();
     setRed(true);

@@ -2,6 +2,7 @@
 
 #include "common/ui/datebox.h"
 #include "common/ui/sheet.h"
+#include "common/ui/sheetdelegate.h"
 #include "common/ui/twips.h"
 
 #include <QHeaderView>
@@ -245,6 +246,11 @@ QStringList setGridColumns(const BillLayout &layout, Sheet *lines, Sheet *totals
     lines->setColumns(lineColumns);
     totals->setColumns(totalColumns);
     totals->sheetModel()->setRowCount(1);
+    QFont font = lines->font();
+    font.setPointSize(10);
+    lines->setFont(font);
+    totals->setFont(font);
+    const int dateWidth = dateCellWidth(*lines);
     for (int c = 1; c <= layout.columnCount(); ++c) {
         const GridColumn &column = layout.column(c);
         if (!column.formula.trimmed().isEmpty()) {
@@ -252,14 +258,14 @@ QStringList setGridColumns(const BillLayout &layout, Sheet *lines, Sheet *totals
             if (!formula)
                 problems.append(formula.error());
         }
-        const int width = column.width > 0 ? layoutPixels(column.width) : 80;
+        int width = column.width > 0 ? layoutPixels(column.width) : 80;
+        // A date column is never narrower than a date typed into it: a designed width below it would
+        // cut the year off while the date is typed.
+        if (lineColumns.at(c).type.kind == Dovrak::CellKind::Date)
+            width = std::max(width, dateWidth);
         lines->setColumnWidth(c, width);
         totals->setColumnWidth(c, width);
     }
-    QFont font = lines->font();
-    font.setPointSize(10);
-    lines->setFont(font);
-    totals->setFont(font);
     // Row headers of one width, so that each total stands under its column.
     const int rowHeader = lines->fontMetrics().horizontalAdvance(QStringLiteral("00000")) + 8;
     lines->verticalHeader()->setFixedWidth(rowHeader);

@@ -110,9 +110,10 @@ void placeBesideLabels(const BillHead &head, const HeaderFields &fields);
 CellType sheetCellType(const GridColumn &column, bool totals, bool bounded = true);
 
 // Gives the line grid and the totals grid the layout's columns after a row-header column 0:
-// captions, cell kinds, locks, hidden columns, formulas and widths, one row in the totals grid, the
-// same row-header width in both so that each total stands under its column. Returns the problems
-// met (a formula that cannot be read leaves its column without one).
+// captions, cell kinds, locks, hidden columns, formulas and widths (a date column's no narrower than
+// a date being typed into it), one row in the totals grid, the same row-header width in both so that
+// each total stands under its column. Returns the problems met (a formula that cannot be read leaves
+// its column without one).
 QStringList setGridColumns(const BillLayout &layout, Sheet *lines, Sheet *totals, bool bounded = true);
 
 } // namespace Dovrak::Bills

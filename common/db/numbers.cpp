@@ -243,16 +243,17 @@ std::optional<double> roundedFarFromAHalf(double value, int decimals)
     return std::copysign(double(*scaled), value) / PowersOfTen[decimals];
 }
 
+// How the figures shown round their halves: roundShown and every text formatNumber writes.
+constexpr Halves ShownHalves = Halves::AwayFromZero;
+
 // Round from the digits of the decimal the value stands for; apart, so that the quick way above needs
 // no room for strings.
-[[gnu::noinline]] double roundedFromTheDigits(double value, int decimals)
+[[gnu::noinline]] double roundedFromTheDigits(double value, int decimals, Halves halves)
 {
-    return cleanZero(doubleOfDecimal(roundDecimal(heldDecimal(value), decimals, Halves::ToEven)));
+    return cleanZero(doubleOfDecimal(roundDecimal(heldDecimal(value), decimals, halves)));
 }
 
-} // namespace
-
-double Round(double value, int decimals)
+double roundedWith(double value, int decimals, Halves halves)
 {
     if (!std::isfinite(value))
         return value;
@@ -260,7 +261,19 @@ double Round(double value, int decimals)
         return 0.0;
     if (const std::optional<double> rounded = roundedFarFromAHalf(value, decimals))
         return cleanZero(*rounded);
-    return roundedFromTheDigits(value, decimals);
+    return roundedFromTheDigits(value, decimals, halves);
+}
+
+} // namespace
+
+double Round(double value, int decimals)
+{
+    return roundedWith(value, decimals, Halves::ToEven);
+}
+
+double roundShown(double value, int decimals)
+{
+    return roundedWith(value, decimals, ShownHalves);
 }
 
 namespace {
@@ -441,7 +454,7 @@ QString NumberFormat::textFromDigits(double value) const
 {
     if (!std::isfinite(value))
         return notFiniteText(value);
-    const Decimal rounded = isZero(value) ? Decimal{} : roundDecimal(heldDecimal(value), m_decimals, Halves::AwayFromZero);
+    const Decimal rounded = isZero(value) ? Decimal{} : roundDecimal(heldDecimal(value), m_decimals, ShownHalves);
     const auto [whole, decimals] = fixedDigits(rounded, m_decimals);
     return shownText(rounded.negative && !rounded.digits.empty(), whole, decimals);
 }

@@ -62,16 +62,21 @@ inline double cleanZero(double value)
 // nearest double to the rounded decimal. A negative count of decimals rounds to tens, hundreds, ...
 double Round(double value, int decimals = 0);
 
+// The one rounding of what is shown: halves away from zero, as people round a figure they read or
+// write down (12.5 shown without decimals reads 13). The figure `value` shows at `decimals` decimals,
+// the nearest double to the decimal formatNumber writes for it; a figure judged as a person reads it
+// on the screen (stock against its levels) is this one, so that what is judged is what is shown.
+double roundShown(double value, int decimals);
+
 // Display formats of the system, as the windows write them:
 //   "#,###"        thousands separators, no decimals, an empty text for zero
 //   "#,###.##"     up to two decimals, no forced digits
 //   "#,###0.##…"   at least one integer digit and up to as many decimals as there are "#"
 //   "#,###0.00"    exactly two decimals
 // Any pattern of that shape works ("0" after the point forces a digit, "#" allows one). A trailing
-// decimal point with no digits after it is left off. Halves round away from zero, as people round
-// a figure they read or write down (2.5 shown without decimals reads 3), while Round keeps ties to
-// even for the figures that are stored. Decimals past the digits of the value are zeros. A value
-// that is not finite gives notFiniteText.
+// decimal point with no digits after it is left off. The figure written is roundShown's (halves
+// away from zero), while Round keeps ties to even for the figures that are stored. Decimals past the
+// digits of the value are zeros. A value that is not finite gives notFiniteText.
 QString formatNumber(double value, const QString &pattern);
 
 // formatNumber's pattern read once, for the many figures of a column or a report. Most figures lie

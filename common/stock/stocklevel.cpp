@@ -19,15 +19,15 @@ LevelJudgement judgeLevels(std::optional<double> qty, const StockLevel &min, con
 {
     const int places = std::max(0, decimals);
     const auto shown = [places](std::optional<double> value) {
-        return value ? std::optional<double>(Round(*value, places)) : std::nullopt;
+        return value ? std::optional<double>(roundShown(*value, places)) : std::nullopt;
     };
     LevelJudgement judged{.qty = shown(qty), .min = shown(min.value), .max = shown(max.value)};
     if (!judged.qty)
         return judged;
     if (judged.min && *judged.qty < *judged.min)
-        judged.shortBy = Round(*judged.min - *judged.qty, places);
+        judged.shortBy = roundShown(*judged.min - *judged.qty, places);
     if (judged.max && *judged.qty > *judged.max)
-        judged.overBy = Round(*judged.qty - *judged.max, places);
+        judged.overBy = roundShown(*judged.qty - *judged.max, places);
     return judged;
 }
 

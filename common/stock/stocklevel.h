@@ -19,13 +19,25 @@ struct StockLevel
 };
 
 // Stock judged against an item's levels as a person compares the figures on the screen: the stock and
-// each level rounded half to even to the quantity decimals (the decimals every level and stock cell
-// shows), and the state and the differences worked from those figures alone. A stock row is a running
-// sum whose error grows with every posting (10,000 receipts of 1,234.5678 leave 12,345,678.000001833);
-// rounded to the quantity decimals it is the figure the postings add up to, so such a stock is at a
-// level of 12,345,678 and neither over nor short. A level not set shows empty and is compared with
+// each level rounded to the quantity decimals (the decimals every level and stock cell shows) as the
+// cells round them (roundShown: 12.5 at no decimals is 13 here as on the screen), and the state and the
+// differences worked from those figures alone. A level not set shows empty and is compared with
 // nothing. Every place that compares stock with a level (the stock-level comparison in each of its
 // queries and totals, the warning list at start-up) takes its state and its figures from here.
+//
+// A stock row is a running sum of doubles (fqty = ifnull(fqty, 0) + ?) whose error grows with every
+// posting: 10,000 receipts of 1,234.5678 leave 12,345,678.000001833, which rounded to four decimals is
+// the 12,345,678 they add up to, so that stock is at a level of 12,345,678, neither over nor short.
+// Rounded to the quantity decimals d, a stock is the exact sum of its postings only while their errors
+// stay below half a unit of its last decimal. With every posting and every stock along the way below
+// 2^e in magnitude, each posting (the figure as a double, then the addition) errs by at most 2^(e−53),
+// and rounding reads a double as the decimal within 4 units in its last place (numbers.cpp,
+// HeldDecimalUlps): N postings are exact while
+//     N + 4 < 2^(52−e) × 10^−d.
+// At four decimals that is 415 postings for stocks below 2^30 (about 1.07e9), 3,351 below 2^27 (1.3e8)
+// and 26,839 below 2^24 (1.7e7); at two decimals 41,939 below 2^30. Past it, postings that err one way
+// can leave a stock shown, and judged, a unit of its last decimal off (postings picked for it did so
+// after about twice the bound); postings that err both ways, as typed figures do, go much further.
 //
 //   const LevelJudgement judged = judgeLevels(qty, StockLevel::of(row.value(4)),
 //                                             StockLevel::of(row.value(5)), session().intZeroNumber);

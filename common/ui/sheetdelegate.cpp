@@ -12,6 +12,10 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QStyleOptionComboBox>
+
+#include <algorithm>
+#include <memory>
 
 namespace Dovrak {
 
@@ -90,7 +94,49 @@ private:
     bool m_valueEntry = false; // the first entry is the cell's value, which the list does not hold
 };
 
+// The editor of a date cell.
+DateBox *makeDateCellEditor(QWidget *parent)
+{
+    auto *edit = new DateBox(parent);
+    edit->setRefusesOnLeaving(false);
+    // A date cell may be empty, and may be emptied again.
+    edit->setAcceptsEmpty(true);
+    edit->setCalendarPopup(true);
+    edit->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    edit->setFrame(false);
+    return edit;
+}
+
 } // namespace
+
+int dateCellWidth(const Sheet &sheet)
+{
+    const std::unique_ptr<DateBox> editor(makeDateCellEditor(nullptr));
+    editor->setFont(sheet.font());
+    // The room the editor keeps beside its text field (the calendar's button, the style's margins), as
+    // it places the field itself: the text field of a combo box of any width.
+    QStyleOptionComboBox box;
+    box.initFrom(editor.get());
+    box.editable = true;
+    box.subControls = QStyle::SC_ComboBoxEditField;
+    box.rect = QRect(0, 0, 200, editor->sizeHint().height());
+    const QRect field = editor->style()->subControlRect(QStyle::CC_ComboBox, &box, QStyle::SC_ComboBoxEditField, editor.get());
+    // The widest date the format writes ("yyyy-MM-dd"), whichever digit is widest in the font.
+    const QFontMetrics metrics(sheet.font());
+    int date = 0;
+    for (char16_t digit = u'0'; digit <= u'9'; ++digit) {
+        QString text = editor->displayFormat();
+        for (QChar &c : text) {
+            if (c.isLetter())
+                c = QChar(digit);
+        }
+        date = std::max(date, metrics.horizontalAdvance(text));
+    }
+    // A line edit keeps 2 pixels either side of its text and one for the cursor after it; the cell's
+    // editor leaves out the grid line at the cell's right edge.
+    const int lineEditMargins = 2 * 2 + 1;
+    return box.rect.width() - field.width() + date + lineEditMargins + (sheet.showGrid() ? 1 : 0);
+}
 
 SheetDelegate::SheetDelegate(Sheet *sheet) : QStyledItemDelegate(sheet), m_sheet(sheet) { }
 
@@ -117,16 +163,8 @@ QWidget *SheetDelegate::createTypedEditor(QWidget *parent, const QModelIndex &in
         edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         return edit;
     }
-    case CellKind::Date: {
-        auto *edit = new DateBox(parent);
-        edit->setRefusesOnLeaving(false);
-        // A date cell may be empty, and may be emptied again.
-        edit->setAcceptsEmpty(true);
-        edit->setCalendarPopup(true);
-        edit->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-        edit->setFrame(false);
-        return edit;
-    }
+    case CellKind::Date:
+        return makeDateCellEditor(parent);
     case CellKind::Combo: {
         auto *combo = new SheetComboBox(m_sheet, index, parent);
         combo->addItems(type.items);

@@ -52,4 +52,8 @@ private:
     mutable QPersistentModelIndex m_openIndex;
 };
 
+// The width a date cell of `sheet` needs while a date is typed into it: its editor's text field shows
+// the widest date of its format whole in the sheet's font, beside the calendar's button.
+int dateCellWidth(const Sheet &sheet);
+
 } // namespace Dovrak

@@ -24,9 +24,9 @@
 //   const Result<Report::Table> table = Levels::compareLevels(db, Levels::NoticeLayout::Window, criteria, settings);
 //
 // Levels, stock, 超出 and 缺少 are the figures a person compares on the screen: the levels and the
-// stock rounded half to even to the quantity decimals, the state (缺少, 超出, 正常) and the differences
-// worked from them by the one rule of Stock::judgeLevels, so that a state and its figures never
-// disagree. A stock whose running sum misses a level only by the error of its additions shows the
+// stock rounded to the quantity decimals as every figure shown is (roundShown), the state (缺少, 超出,
+// 正常) and the differences worked from them by the one rule of Stock::judgeLevels, so that a state and
+// its figures never disagree. A stock whose running sum misses a level only by the error of its additions shows the
 // level and is at it (0.1 + 0.2 + 0.3 in three warehouses against a maximum of 0.6; 10,000 receipts
 // of 1,234.5678 against 12,345,678); at no decimals 10.4 against a maximum of 10 shows 10 and is at
 // it too. A level that is not set (NULL, or a text no figure is read from) shows empty and takes part

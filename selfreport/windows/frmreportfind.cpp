@@ -203,8 +203,11 @@ bool frmReportFind::loadReportParameters()
             model->setValue(row, ColValue, Clock::today());
         }
     }
-    if (!loaded->keys.isEmpty())
+    // The first key's value is the first thing typed: the grid takes the keyboard on that cell.
+    if (!loaded->keys.isEmpty()) {
         m_fps1->setCurrentCell(0, ColValue);
+        m_fps1->setFocus();
+    }
     return true;
 }
 

@@ -121,23 +121,31 @@ TEST(AdvancedCriteriaPiece, RefusesWhatCannotBeCompared)
     EXPECT_FALSE(Bills::buildSeekSQL({row({}, u"fqty"_s, FieldType::Number, u"包含"_s, 1)}).ok());
 }
 
-// Numbers read as the current-stock find reads them: plain decimals only, naming the row.
-TEST(AdvancedCriteriaPiece, RefusesNumbersThatAreNotPlainDecimals)
+// A value that is not of its field's type is refused, naming its row and what was typed: numbers read
+// as the current-stock find reads them, plain decimals only; a date that is no date, or one left empty,
+// which is said to be missing.
+TEST(AdvancedCriteriaPiece, RefusesAValueNotOfItsTypeSayingWhatIsWrong)
 {
     const struct
     {
-        QVariant value;
+        CriteriaRow row;
         QString message;
     } cases[] = {
-        {u"1,234.5"_s, u"第2行查询条件的数值不正确: 1,234.5"_s},
-        {u"1e3"_s, u"第2行查询条件的数值不正确: 1e3"_s},
-        {u"nan"_s, u"第2行查询条件的数值不正确: nan"_s},
-        {u"inf"_s, u"第2行查询条件的数值不正确: inf"_s},
-        {std::numeric_limits<double>::quiet_NaN(), u"第2行查询条件的数值不正确: nan"_s},
-        {std::numeric_limits<double>::infinity(), u"第2行查询条件的数值不正确: inf"_s},
+        {qty(And, u"大于"_s, u"1,234.5"_s), u"第2行查询条件的数值不正确: 1,234.5"_s},
+        {qty(And, u"大于"_s, u"1e3"_s), u"第2行查询条件的数值不正确: 1e3"_s},
+        {qty(And, u"大于"_s, u"nan"_s), u"第2行查询条件的数值不正确: nan"_s},
+        {qty(And, u"大于"_s, u"inf"_s), u"第2行查询条件的数值不正确: inf"_s},
+        {qty(And, u"大于"_s, std::numeric_limits<double>::quiet_NaN()), u"第2行查询条件的数值不正确: nan"_s},
+        {qty(And, u"大于"_s, std::numeric_limits<double>::infinity()), u"第2行查询条件的数值不正确: inf"_s},
+        {date(And, u"等于"_s, u"not a date"_s), u"第2行查询条件的日期不正确: not a date"_s},
+        {date(And, u"等于"_s, u"2024-13-01"_s), u"第2行查询条件的日期不正确: 2024-13-01"_s},
+        {date(And, u"等于"_s, QVariant()), u"第2行查询条件的日期不正确: 未输入日期"_s},
+        {date(And, u"等于"_s, QVariant(QMetaType(QMetaType::QDate))), u"第2行查询条件的日期不正确: 未输入日期"_s},
+        {date(And, u"等于"_s, u""_s), u"第2行查询条件的日期不正确: 未输入日期"_s},
+        {date(And, u"等于"_s, u"  "_s), u"第2行查询条件的日期不正确: 未输入日期"_s},
     };
     for (const auto &c : cases) {
-        const Result<Query::Condition> refused = Bills::buildSeekSQL({qty({}, u"大于"_s, 1), qty(And, u"大于"_s, c.value)});
+        const Result<Query::Condition> refused = Bills::buildSeekSQL({qty({}, u"大于"_s, 1), c.row});
         ASSERT_FALSE(refused.ok()) << qPrintable(c.message);
         EXPECT_EQ(refused.error(), c.message);
     }

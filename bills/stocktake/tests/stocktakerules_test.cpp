@@ -5,6 +5,7 @@
 #include "bills/core/entrylayout.h"
 #include "bills/core/tests/billfixtures.h"
 #include "common/session/session.h"
+#include "common/stock/tests/stockcheck.h"
 #include "testsupport/storedtext.h"
 
 using namespace Dovrak;
@@ -266,18 +267,88 @@ TEST_F(StocktakeRules, AStockRowOfOppositeSignsGivesNoCost)
     EXPECT_EQ(stock(7), std::make_pair(0.0, 100.0));
 }
 
-TEST_F(StocktakeRules, ARedStocktakeNegatesOnlyTheRedColumns)
+// A stocktake is never saved red, whether the layout marks its quantity and amount red or not: its
+// lines carry their sign, and a red one would show as a reversal. The entry's model, a draft handed
+// to the engine and a change of a bill already stored red are refused alike, and nothing moves.
+TEST_F(StocktakeRules, ARedStocktakeIsRefusedAndMovesNoStock)
 {
-    exec(u"UPDATE tblBillInfoEntry SET fIsRed = 1 WHERE ftypeid = 5 AND fSystemTypeId IN (5, 9)"_s);
-    Bills::BillModel bill = count({{u"01.007"_s, 2}});
-    bill.setRed(true);
-    Bills::BillContext context{Stocktake};
-    const Result<Bills::SavedBill> saved = save(bill, context);
-    ASSERT_TRUE(saved.ok());
-    EXPECT_EQ(
-        Testing::rowsText(m_db, u"SELECT fqty, fprice, famount FROM icstockbillentry WHERE finterid = ?"_s, {saved->interId}),
-        u"-2.0|25.0|-50.0"_s);
-    EXPECT_EQ(stock(7), std::make_pair(8.0, 200.0)) << "the opposite of the blue bill";
+    exec(u"INSERT INTO tblStockbal (fyear, fperiod, ftypeid, fstockid, fitemid, fqty, famount) "
+         "SELECT 2024, 1, 0, fstockid, fitemid, fqty, famount FROM tblTimeStock"_s);
+    for (const bool redColumns : {false, true}) {
+        SCOPED_TRACE(redColumns ? "quantity and amount marked red" : "no column marked red");
+        exec(u"UPDATE tblBillInfoEntry SET fIsRed = ? WHERE ftypeid = 5 AND fSystemTypeId IN (5, 9)"_s, {redColumns ? 1 : 0});
+        const QString before = snapshot();
+
+        Bills::BillModel bill = count({{u"01.007"_s, 2}});
+        bill.setRed(true);
+        Bills::BillContext context{Stocktake};
+        const Result<Bills::SavedBill> typed = save(bill, context);
+        EXPECT_EQ(Testing::refusalOf(typed), Bills::BillRefusal::RedRefused);
+        EXPECT_EQ(typed.error(), u"盘点单不能录入红字：盘盈录正数，盘亏或冲回盘盈录负数！"_s);
+
+        Bills::BillDraft draft = Testing::billDraft(Stocktake, MainWarehouse, 0, {{7, -2, -50}});
+        draft.rob = 1;
+        EXPECT_EQ(Testing::refusalOf(m_engine->insertBill(draft, Testing::saveOptions())), Bills::BillRefusal::RedRefused);
+
+        EXPECT_EQ(snapshot(), before) << "nothing stored, no stock moved";
+        EXPECT_EQ(stock(7), std::make_pair(10.0, 250.0));
+        EXPECT_TRUE(Testing::stockIsARebuild(m_db));
+    }
+}
+
+// A stocktake stored red (before red ones were refused) moved stock by its lines as stored. It opens
+// showing them so, is checked, cancelled and deleted as stored, is not saved again as a red bill, and
+// a copy of it is a blue stocktake of the same lines; current stock stays a rebuild throughout.
+TEST_F(StocktakeRules, AStocktakeStoredRedReadsAsStoredAndIsCopiedBlue)
+{
+    exec(u"INSERT INTO tblStockbal (fyear, fperiod, ftypeid, fstockid, fitemid, fqty, famount) "
+         "SELECT 2024, 1, 0, fstockid, fitemid, fqty, famount FROM tblTimeStock"_s);
+    Bills::BillModel bill = count({{u"01.007"_s, 5}, {u"01.008"_s, -3}});
+    Bills::BillContext stored{Stocktake};
+    ASSERT_TRUE(save(bill, stored).ok());
+    exec(u"UPDATE icstockbill SET frob = 1 WHERE finterid = ?"_s, {stored.billId});
+    ASSERT_EQ(stock(7), std::make_pair(15.0, 375.0));
+    ASSERT_EQ(stock(8), std::make_pair(1.0, 135.0));
+    ASSERT_TRUE(Testing::stockIsARebuild(m_db));
+
+    Bills::BillModel loaded = model();
+    stored.mode = Bills::BillMode::Modify;
+    ASSERT_TRUE(loaded.load(m_db, stored).ok());
+    EXPECT_TRUE(loaded.isRed());
+    EXPECT_EQ(loaded.cell(0, 5).number(), 5);
+    EXPECT_EQ(loaded.cell(1, 5).number(), -3);
+    EXPECT_EQ(loaded.cell(1, 7).number(), -405);
+
+    const QString before = snapshot();
+    loaded.setCell(0, 5, Bills::BillCell::number(6));
+    loaded.setCell(0, 7, Bills::BillCell::number(150));
+    EXPECT_EQ(Testing::refusalOf(save(loaded, stored)), Bills::BillRefusal::RedRefused);
+    EXPECT_EQ(snapshot(), before) << "the stored red bill and its stock as they were";
+
+    ASSERT_TRUE(loaded.load(m_db, stored).ok());
+    Bills::BillContext copy{Stocktake};
+    ASSERT_TRUE(loaded.startCopy(m_db, QDate(2024, 3, 6), u"管理员"_s, Testing::saveOptions(), false, false).ok());
+    EXPECT_FALSE(loaded.isRed());
+    const Result<Bills::SavedBill> copied = save(loaded, copy);
+    ASSERT_TRUE(copied.ok()) << qPrintable(copied.error());
+    EXPECT_EQ(Testing::rowsText(m_db, u"SELECT frob FROM icstockbill WHERE finterid = ?"_s, {copied->interId}), u"0"_s);
+    EXPECT_EQ(Testing::rowsText(m_db, u"SELECT fqty, famount FROM icstockbillentry WHERE finterid = ? ORDER BY forderid"_s,
+                                {copied->interId}),
+              u"5.0|125.0,-3.0|-405.0"_s);
+    EXPECT_EQ(stock(7), std::make_pair(20.0, 500.0)) << "the copy moves stock as the stored bill did";
+    EXPECT_EQ(stock(8), std::make_pair(-2.0, -270.0));
+    EXPECT_TRUE(Testing::stockIsARebuild(m_db));
+
+    ASSERT_TRUE(m_engine->checkBill({stored.billId}, 1).ok());
+    ASSERT_TRUE(m_engine->unCheckBill({stored.billId}).ok());
+    ASSERT_TRUE(m_engine->cancelBill({stored.billId}).ok());
+    EXPECT_EQ(stock(7), std::make_pair(15.0, 375.0)) << "the red bill's lines taken back as stored";
+    EXPECT_TRUE(Testing::stockIsARebuild(m_db));
+    ASSERT_TRUE(m_engine->unCancelBill({stored.billId}).ok());
+    ASSERT_TRUE(m_engine->deleteBill({stored.billId}).ok());
+    EXPECT_EQ(stock(7), std::make_pair(15.0, 375.0));
+    EXPECT_EQ(stock(8), std::make_pair(1.0, 135.0));
+    EXPECT_TRUE(Testing::stockIsARebuild(m_db));
 }
 
 // Which line columns take negative numbers: quantity and amount carry the sign of a gain or a loss;

@@ -11,6 +11,7 @@
 #include "common/platform/profile.h"
 #include "common/print/printpreviewwindow.h"
 #include "common/session/session.h"
+#include "common/stock/tests/stockcheck.h"
 #include "common/ui/listgrid.h"
 #include "common/ui/sheet.h"
 #include "schema/billviews.h"
@@ -333,6 +334,53 @@ TEST_F(EntryCommands, AStoredRedBillLoadsPositiveInRedAndKeepsItsKind)
     EXPECT_EQ(control<HeaderCombo>(u"td(1)"_s)->currentText(), u"主仓库"_s);
     EXPECT_EQ(control<HeaderCombo>(u"td(3)"_s)->storedValue(), u"0&**&&**&"_s) << "a field saved without a record";
     EXPECT_FALSE(m_window->isChanged());
+}
+
+// A stocktake takes no 红字, its lines carrying their sign: 退货 says how a loss or a gain taken back
+// is entered, and the bill stays blue and is saved as typed. A stocktake stored red opens red with its
+// lines as stored, and its copy is a blue stocktake of those lines. Stock stays a rebuild throughout.
+TEST_F(EntryCommands, AStocktakeTakesNoRedAndTheCopyOfAStoredRedOneIsBlue)
+{
+    exec(u"INSERT INTO tblStockbal (fyear, fperiod, ftypeid, fstockid, fitemid, fqty, famount) "
+         "SELECT 2024, 1, 0, fstockid, fitemid, fqty, famount FROM tblTimeStock"_s);
+    const auto frob = [this](qint64 id) { return value(u"SELECT frob FROM icstockbill WHERE finterid = ?"_s, {id}).toInt(); };
+    BillComponent::of(5).initialise();
+    openNew(5);
+    typeCombo(1, u"001"_s);
+    typeCell(0, 1, u"01.007"_s);
+    typeCell(0, 5, u"1"_s);
+    Dovrak::Testing::messages().clear();
+    action(u"Red"_s)->trigger();
+    EXPECT_EQ(messageTexts(), QStringList{u"盘点单不能录入红字：盘盈录正数，盘亏或冲回盘盈录负数！"_s});
+    EXPECT_FALSE(control<QLabel>(u"ImgRed"_s)->isVisible());
+    EXPECT_FALSE(action(u"Red"_s)->isChecked());
+    EXPECT_TRUE(action(u"Blue"_s)->isChecked());
+    EXPECT_EQ(grid()->palette().color(QPalette::Text), QColor(0, 0, 0));
+    save();
+    ASSERT_EQ(messageTexts(), QStringList{Saved});
+    const qint64 stored = m_window->context().billId;
+    EXPECT_EQ(frob(stored), 0);
+    EXPECT_EQ(stock(Steel, MainWarehouse), 11) << "a gain of 1";
+    EXPECT_TRUE(Dovrak::Testing::stockIsARebuild(m_db));
+    close();
+
+    exec(u"UPDATE icstockbill SET frob = 1 WHERE finterid = ?"_s, {stored});
+    m_context = std::make_unique<BillContext>(5, BillMode::Modify, stored, QList<qint64>{stored}, true);
+    open(*m_context);
+    EXPECT_TRUE(control<QLabel>(u"ImgRed"_s)->isVisible());
+    EXPECT_EQ(cellText(0, 5), u"1.00"_s) << "as stored";
+    action(u"Copy"_s)->trigger();
+    EXPECT_FALSE(control<QLabel>(u"ImgRed"_s)->isVisible());
+    EXPECT_TRUE(action(u"Blue"_s)->isChecked());
+    EXPECT_EQ(cellText(0, 5), u"1.00"_s);
+    save();
+    ASSERT_EQ(messageTexts(), QStringList{Saved});
+    const qint64 copied = m_window->context().billId;
+    EXPECT_NE(copied, stored);
+    EXPECT_EQ(frob(copied), 0);
+    EXPECT_EQ(lines(int(copied)), u"1:7:1.0:10.0:10.0"_s);
+    EXPECT_EQ(stock(Steel, MainWarehouse), 12) << "the copy moves stock as the stored bill did";
+    EXPECT_TRUE(Dovrak::Testing::stockIsARebuild(m_db));
 }
 
 TEST_F(EntryCommands, ARateIsShownAsPerCentAndStoredBackAsTheFraction)

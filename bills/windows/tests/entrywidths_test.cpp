@@ -6,11 +6,15 @@
 #include "bills/windows/tests/entrywindowtesting.h"
 #include "common/billlayout/billlayoutwidgets.h"
 #include "common/ui/sheet.h"
+#include "schema/billviews.h"
 #include "testsupport/cellfit.h"
 #include "testsupport/storedtext.h"
 #include "testsupport/testenvironment.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QDateEdit>
+#include <QLineEdit>
 
 #include <gtest/gtest.h>
 
@@ -183,6 +187,40 @@ TEST_F(EntryWidths, ATextTheDesignedWidthCutsShowsWholeAsItsTooltip)
     // A look-up column whose code shows whole keeps its hint.
     EXPECT_EQ(Dovrak::Testing::toolTipOver(*grid(), 0, Code),
               u"请按下拉按钮、F7或点击工具栏中的查看按钮进行选择(可通过代码或名称实现模糊查询)"_s);
+}
+
+// A date column the definition makes narrower than a date (到货日期, 600 twips) opens as wide as a
+// date being typed into it: the typed date and its calendar button show whole, in the totals row's
+// column too, while the definition keeps its width.
+TEST_F(EntryWidths, ADateColumnIsNeverNarrowerThanADateTyped)
+{
+    constexpr int Arrival = 10;
+    exec(u"ALTER TABLE icstockbillentry ADD COLUMN farrival TEXT"_s);
+    exec(u"INSERT INTO tblBillInfoEntry (ftypeid, fCol, fcaption, fFieldName, fType, fIsInsert, fIsVisible, fWidth) "
+         "VALUES (9, ?, '到货日期', 'farrival', 6, 1, 1, 600)"_s,
+         {Arrival});
+    ASSERT_TRUE(Schema::rebuildBillView(m_db, Transfer).ok());
+    openNew();
+    typeCombo(1, u"001"_s);
+    typeCombo(2, u"002"_s);
+    typeCell(0, Code, u"01.007"_s);
+    const QString date = u"2024-12-28"_s;
+    ASSERT_LT(designed(Arrival), grid()->fontMetrics().horizontalAdvance(date)) << "the designed width cuts a date";
+
+    typeCell(0, Arrival, date, false);
+    const auto *box = qobject_cast<QDateEdit *>(QApplication::focusWidget());
+    ASSERT_NE(box, nullptr) << "the date cell is being typed into";
+    const auto *text = box->findChild<QLineEdit *>();
+    ASSERT_EQ(text->text(), date);
+    // A line edit keeps 2 pixels either side of its text.
+    EXPECT_LE(text->fontMetrics().horizontalAdvance(date) + 4, text->width())
+        << "the date typed in " << text->width() << " px of a column of " << grid()->columnWidth(Arrival);
+    EXPECT_EQ(totals()->columnWidth(Arrival), grid()->columnWidth(Arrival));
+
+    press(Qt::Key_Tab);
+    EXPECT_EQ(cellText(0, Arrival), date);
+    Dovrak::Testing::expectCellWhole(*grid(), 0, Arrival);
+    EXPECT_EQ(value(u"SELECT fWidth FROM tblBillInfoEntry WHERE ftypeid = 9 AND fCol = ?"_s, {Arrival}).toInt(), 600);
 }
 
 } // namespace EntryWidthsTesting

@@ -417,7 +417,7 @@ TEST_F(QueryWindow, OkTakesTheValueBeingTypedIntoTheGridOrRefusesIt)
     Dovrak::Testing::messages().clear();
     const Dovrak::Testing::ModalCloser lists(u"frmMainBillResult"_s);
     click(&window, u"cmdXPOK"_s);
-    EXPECT_EQ(Dovrak::Testing::messages().texts(), QStringList{u"第1行查询条件的日期不正确: "_s});
+    EXPECT_EQ(Dovrak::Testing::messages().texts(), QStringList{u"第1行查询条件的日期不正确: 未输入日期"_s});
     EXPECT_EQ(lists.closed(), 0) << "nothing ran";
     EXPECT_TRUE(grid(&window)->value(0, 7).isNull());
 }

@@ -362,9 +362,9 @@ QList<HeldValue> valuesOfMagnitude(int integerDigits)
 
 } // namespace
 
-// Every value of every magnitude from 1 to 1e12, at 0 to 15 decimals, signed both ways: Round and
-// formatNumber (decimals forced and optional) give what exact decimal arithmetic on the typed
-// value gives.
+// Every value of every magnitude from 1 to 1e12, at 0 to 15 decimals, signed both ways: Round,
+// roundShown and formatNumber (decimals forced and optional) give what exact decimal arithmetic on
+// the typed value gives, the figure roundShown gives the one formatNumber writes.
 TEST(Numbers, RoundingAndDisplayMatchExactDecimalArithmetic)
 {
     QList<HeldValue> values = {{"2.675"}, {"0.125"}, {"1.005"}, {"0.135"}, {"0.5"}, {"2.5"}, {"0.000000001"}};
@@ -378,6 +378,7 @@ TEST(Numbers, RoundingAndDisplayMatchExactDecimalArithmetic)
                 const std::string even = roundTypedText(held.typed, decimals, true);
                 const std::string away = roundTypedText(held.typed, decimals, false);
                 const double expectedRound = negative ? -parsedDouble(even) : parsedDouble(even);
+                const double expectedShown = negative ? -parsedDouble(away) : parsedDouble(away);
                 const QString forced = QStringLiteral("#,###0.") + QString(decimals, u'0');
                 const QString optional = decimalsPattern(decimals);
                 const QString context = QStringLiteral("%1%2 (%3 ulps) at %4: ")
@@ -386,6 +387,8 @@ TEST(Numbers, RoundingAndDisplayMatchExactDecimalArithmetic)
                                             .arg(decimals);
                 if (Round(value, decimals) != expectedRound)
                     wrong.append(context + u"Round "_s + QString::number(Round(value, decimals), 'g', 17));
+                if (roundShown(value, decimals) != expectedShown)
+                    wrong.append(context + u"roundShown "_s + QString::number(roundShown(value, decimals), 'g', 17));
                 if (formatNumber(value, forced) != shownText(away, negative, false))
                     wrong.append(context + formatNumber(value, forced));
                 if (formatNumber(value, optional) != shownText(away, negative, true))
@@ -408,7 +411,7 @@ TEST(Round, AValueWithNoMoreDecimalsStaysAsItIs)
 }
 
 // A product of typed values that misses a decimal tie by its own error is that tie: half to even
-// for Round, away from zero on screen.
+// for Round, away from zero on screen and in the figure roundShown gives.
 TEST(Numbers, ComputedTiesRoundAsTheTie)
 {
     struct Case
@@ -417,13 +420,15 @@ TEST(Numbers, ComputedTiesRoundAsTheTie)
         int decimals;
         double rounded;
         const char16_t *shown;
+        double shownFigure;
     };
     const Case cases[] = {
-        {3 * 0.335, 2, 1.0, u"1.01"}, {2.5 * 1.07, 2, 2.68, u"2.68"},  {0.7 * 1.5, 1, 1.0, u"1.1"},
-        {1.15 * 3, 1, 3.4, u"3.5"},   {-(1.15 * 3), 1, -3.4, u"-3.5"},
+        {3 * 0.335, 2, 1.0, u"1.01", 1.01}, {2.5 * 1.07, 2, 2.68, u"2.68", 2.68},  {0.7 * 1.5, 1, 1.0, u"1.1", 1.1},
+        {1.15 * 3, 1, 3.4, u"3.5", 3.5},    {-(1.15 * 3), 1, -3.4, u"-3.5", -3.5}, {12.5, 0, 12, u"13", 13},
     };
     for (const Case &c : cases) {
         EXPECT_EQ(Round(c.value, c.decimals), c.rounded) << c.value;
+        EXPECT_EQ(roundShown(c.value, c.decimals), c.shownFigure) << c.value;
         EXPECT_EQ(formatNumber(c.value, QStringLiteral("#,###0.") + QString(c.decimals, u'0')), QString::fromUtf16(c.shown))
             << c.value;
     }

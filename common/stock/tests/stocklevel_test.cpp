@@ -11,6 +11,7 @@
 
 #include <QStringList>
 
+#include <cmath>
 #include <cstdint>
 #include <random>
 
@@ -57,8 +58,11 @@ TEST(StockLevelJudgement, ComparesTheFiguresShownAtTheQuantityDecimals)
         {"10.4 over 10 at one decimal", 10.4, stockLevelAt(0), stockLevelAt(10), 1, u"10.4 0 10 short - over 0.4 超出"_qs},
         {"10.4 shows 10 at no decimals: at the maximum", 10.4, stockLevelAt(0), stockLevelAt(10), 0,
          u"10 0 10 short - over - 正常"_qs},
-        {"12.5 shows 12 (half to even) against 13", 12.5, stockLevelAt(13), stockLevelAt(20), 0,
-         u"12 13 20 short 1 over - 缺少"_qs},
+        {"12.5 shows 13, as every figure on the screen does, at a minimum of 13", 12.5, stockLevelAt(13), stockLevelAt(20), 0,
+         u"13 13 20 short - over - 正常"_qs},
+        {"-2.5 shows -3, 3 short of 0", -2.5, stockLevelAt(0), stockLevelAt(20), 0, u"-3 0 20 short 3 over - 缺少"_qs},
+        {"levels round as the stock does: 10.25 over 10.15 at one decimal", 10.25, stockLevelAt(0), stockLevelAt(10.15), 1,
+         u"10.3 0 10.2 short - over 0.1 超出"_qs},
         {"the difference of the figures shown, without a double's error", 10.3, stockLevelAt(0), stockLevelAt(10.1), 2,
          u"10.3 0 10.1 short - over 0.2 超出"_qs},
         {"a minimum above the maximum: short and over", 7, stockLevelAt(9), stockLevelAt(6), 0,
@@ -71,6 +75,23 @@ TEST(StockLevelJudgement, ComparesTheFiguresShownAtTheQuantityDecimals)
     };
     for (const auto &c : cases)
         EXPECT_EQ(judgementText(judgeLevels(c.qty, c.min, c.max, c.decimals)), c.expected) << c.what;
+}
+
+// The stock judged is the figure the stock cells show: at each count of decimals a tie, one a double
+// misses by its own error and a figure far from one show and are judged alike.
+TEST(StockLevelJudgement, JudgesTheFigureTheCellsShow)
+{
+    const double values[] = {12.5, -12.5, 0.125, 2.675, 1.005, 3 * 0.335, 1.15 * 3, 1234.56785, 0.00005, 7.3};
+    for (int decimals = 0; decimals <= 4; ++decimals) {
+        const QString pattern = Dovrak::decimalsPattern(decimals);
+        for (const double value : values) {
+            const LevelJudgement judged = judgeLevels(value, stockLevelAt(value), stockLevelAt(value), decimals);
+            ASSERT_TRUE(judged.qty && judged.min);
+            EXPECT_EQ(Dovrak::formatNumber(*judged.qty, pattern), Dovrak::formatNumber(value, pattern))
+                << value << " at " << decimals;
+            EXPECT_TRUE(judged.isNormal()) << value << " at " << decimals << ": a stock at both its levels";
+        }
+    }
 }
 
 // Whether two judgements hold the same doubles and so the same state.
@@ -180,6 +201,78 @@ TEST_P(StockLevelHistories, AreJudgedAsExactDecimalArithmeticJudgesThem)
                                      << " histories misjudged, the first:\n"
                                      << qPrintable(misjudged.mid(0, 5).join(u'\n'));
 }
+
+// Postings chosen to err one way, against the bound stocklevel.h states: with every stock below 2^e,
+// N postings at d decimals are judged on their exact sum while N + 4 < 2^(52−e) × 10^−d. The stock is
+// kept from 2^(e−1) up to 2^e, where a double's steps are widest; each posting is the one of a few
+// random receipts and issues (of up to a quarter of 2^e) that leaves the running double furthest above
+// the exact sum. No posting up to the bound is misjudged, and one is within a few times the bound: the
+// bound is of the size of the limit.
+struct OneWayPostings
+{
+    int powerOfTwo; // e
+    int decimals;
+    std::uint64_t seed;
+};
+
+class StockLevelBound : public ::testing::TestWithParam<OneWayPostings>
+{ };
+
+TEST_P(StockLevelBound, HoldsForPostingsThatErrOneWay)
+{
+    const OneWayPostings &p = GetParam();
+    std::int64_t unit = 1; // units of the last decimal in one
+    for (int k = 0; k < p.decimals; ++k)
+        unit *= 10;
+    const double top = std::ldexp(1.0, p.powerOfTwo);
+    const std::int64_t bound = std::int64_t(std::ldexp(1.0, 52 - p.powerOfTwo) / double(unit)) - 4;
+    const std::int64_t lowest = std::int64_t(top / 2) * unit;
+    const std::int64_t highest = std::int64_t(top) * unit;
+    const std::int64_t largestPosting = std::int64_t(top / 4) * unit;
+    std::mt19937_64 random(p.seed);
+    // The typed figure of `units` units: the double nearest the decimal.
+    const auto figure = [&](std::int64_t units) { return double(units) / double(unit); };
+    // How far the running double lies above the exact sum, in long double.
+    const auto errorOf = [&](double stock, std::int64_t exact) {
+        return static_cast<long double>(stock) - static_cast<long double>(exact) / static_cast<long double>(unit);
+    };
+
+    std::int64_t exact = lowest + highest / 4;
+    double stock = figure(exact);
+    std::int64_t firstMisjudged = 0;
+    for (std::int64_t n = 2; n <= 4 * bound && firstMisjudged == 0; ++n) {
+        std::int64_t chosen = 0;
+        long double furthest = -1;
+        for (int candidate = 0; candidate < 32; ++candidate) {
+            const std::int64_t units = std::int64_t(random() % std::uint64_t(2 * largestPosting + 1)) - largestPosting;
+            if (units == 0 || exact + units < lowest || exact + units >= highest)
+                continue;
+            const long double error = errorOf(stock + figure(units), exact + units);
+            if (chosen == 0 || error > furthest) {
+                chosen = units;
+                furthest = error;
+            }
+        }
+        if (chosen == 0)
+            continue;
+        exact += chosen;
+        stock += figure(chosen);
+        const LevelJudgement judged = judgeLevels(stock, stockLevelAt(figure(exact)), stockLevelAt(figure(exact)), p.decimals);
+        if (!judged.isNormal() || *judged.qty != figure(exact))
+            firstMisjudged = n;
+    }
+    EXPECT_TRUE(firstMisjudged == 0 || firstMisjudged > bound)
+        << "posting " << firstMisjudged << " misjudged within the bound of " << bound;
+    EXPECT_NE(firstMisjudged, 0) << "no posting misjudged within four times the bound of " << bound;
+}
+
+INSTANTIATE_TEST_SUITE_P(OneWay, StockLevelBound,
+                         ::testing::Values(OneWayPostings{30, 4, 91}, OneWayPostings{27, 4, 92}, OneWayPostings{34, 2, 93},
+                                           OneWayPostings{24, 4, 94}),
+                         [](const ::testing::TestParamInfo<OneWayPostings> &info) {
+                             return "below2to" + std::to_string(info.param.powerOfTwo) + "at"
+                                 + std::to_string(info.param.decimals);
+                         });
 
 INSTANTIATE_TEST_SUITE_P(
     Postings, StockLevelHistories,

@@ -153,9 +153,10 @@ TEST(StockWarnings, RowsAtALevelButForADoublesErrorAreNotListed)
     EXPECT_EQ(seen, (QStringList{u"05 10.4 short - over 0.4"_s, u"06 0.6 short 0.4 over -"_s, u"06 0.8 short 0.2 over -"_s}));
 }
 
-// The list judges a row on the figures it shows, the quantity and the levels rounded half to even to
-// the quantity decimals: a stock that shows the level is at it, however its double misses the level,
-// and one a unit of the last decimal beyond it is listed with that unit.
+// The list judges a row on the figures it shows, the quantity and the levels rounded to the quantity
+// decimals as every window shows them (halves away from zero): a stock that shows the level is at it,
+// however its double misses the level, and one a unit of the last decimal beyond it is listed with
+// that unit.
 TEST(StockWarnings, RowsAreJudgedOnTheFiguresTheListShows)
 {
     const QString path = accountSetWithoutItems();
@@ -168,7 +169,7 @@ TEST(StockWarnings, RowsAreJudgedOnTheFiguresTheListShows)
     } items[] = {
         {u"01"_s, 0, 10, 10.4},    // shows 10 at no decimals, 10.4 at one
         {u"02"_s, 0, 10, 10.6},    // shows 11 at no decimals
-        {u"03"_s, 13, 20, 12.5},   // shows 12 (half to even) at no decimals, 12.5 at one
+        {u"03"_s, 13, 20, 12.5},   // shows 13 at no decimals, as the stock cells do: at its minimum; 12.5 at one
         {u"04"_s, 13, 20, 13.5},   // shows 14 at no decimals, 13.5 at one
         {u"05"_s, 0, 10, 10.004},  // shows 10.00 at two decimals
         {u"06"_s, 0, 10, 10.006},  // shows 10.01 at two decimals
@@ -188,7 +189,7 @@ TEST(StockWarnings, RowsAreJudgedOnTheFiguresTheListShows)
                         + u" over " + (w.excess ? decimalText(*w.excess) : u"-"_s));
         return seen;
     };
-    EXPECT_EQ(listed(0), (QStringList{u"02 11 short - over 1"_s, u"03 12 short 1 over -"_s}));
+    EXPECT_EQ(listed(0), (QStringList{u"02 11 short - over 1"_s}));
     EXPECT_EQ(listed(1),
               (QStringList{u"01 10.4 short - over 0.4"_s, u"02 10.6 short - over 0.6"_s, u"03 12.5 short 0.5 over -"_s}));
     EXPECT_EQ(listed(2),

@@ -6,6 +6,7 @@
 #include "main/windows/mdimain.h"
 #include "main/windows/mdlmain.h"
 #include "testsupport/accountsetfixture.h"
+#include "testsupport/cellfit.h"
 #include "testsupport/modal.h"
 
 #include "common/platform/profile.h"
@@ -18,6 +19,7 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -209,6 +211,58 @@ TEST_F(Startup, WarningListJudgesRowsAtTheSetsQuantityDecimals)
     });
     ASSERT_TRUE(startProgram());
     EXPECT_EQ(listed, QStringList{u"Z05 10.0060 0.0060"_s});
+}
+
+// A stock of fourteen digits over its maximum, and one as far below zero short of its minimum, both with
+// a long name and model: the list shows every code and figure whole within its window, nothing to scroll
+// sideways, at two and at four quantity decimals.
+TEST_F(Startup, WarningListFitsAStockOfFourteenDigitsInItsWindow)
+{
+    const struct
+    {
+        const char *decimals;
+        double stock;
+        QString shown;
+    } cases[] = {
+        {"2", 999999999999.99, u"999,999,999,999.99"_s},
+        {"4", 9999999999.9999, u"9,999,999,999.9999"_s},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.decimals);
+        const QString path = accountSetWithoutWarnings();
+        setSystemInfo(path, 8, QString::fromLatin1(c.decimals));
+        run(path,
+            u"INSERT INTO icitem (fitemid, fnumber, fname, fmodel, funit, fMinQty, fMaxQty) VALUES "
+            "(9006, 'Z06', '热轧带肋钢筋（抗震）HRB400E 定尺', 'Φ25mm×12m 盘螺转直条', '吨', 0, 1), "
+            "(9007, 'Z07', '普通硅酸盐水泥 P.O 42.5 散装', '散装罐车 每车约30吨', '吨', 500, NULL)"_s);
+        run(path, u"INSERT INTO tblTimeStock (fitemid, fstockid, fqty, famount) VALUES (9006, 1, ?, 0), (9007, 1, ?, 0)"_s,
+            {c.stock, -c.stock});
+        bool shown = false;
+        loginToSetWhenShown(path, u"管理员"_s);
+        whenOpen<frmNotice>([&](frmNotice *notice) {
+            shown = true;
+            auto *list = notice->findChild<QTableView *>(u"fps1"_s);
+            const QAbstractItemModel *model = list->model();
+            EXPECT_EQ(model->index(0, StockWarningModel::Quantity).data().toString(), c.shown);
+            int columns = 0;
+            for (int column = 0; column < model->columnCount(); ++column)
+                columns += list->columnWidth(column);
+            EXPECT_LE(columns, list->viewport()->width());
+            EXPECT_EQ(list->horizontalScrollBar()->maximum(), 0) << "nothing to scroll sideways";
+            EXPECT_LE(list->geometry().right(), notice->width());
+            for (int row = 0; row < model->rowCount(); ++row) {
+                for (const int column :
+                     {StockWarningModel::Number, StockWarningModel::Unit, StockWarningModel::Quantity, StockWarningModel::MinQty,
+                      StockWarningModel::MaxQty, StockWarningModel::Shortage, StockWarningModel::Excess})
+                    expectCellWhole(*list, row, column);
+            }
+            QTest::mouseClick(notice->findChild<QPushButton *>(u"cmdOK"_s), Qt::LeftButton);
+        });
+        ASSERT_TRUE(startProgram());
+        EXPECT_TRUE(shown);
+        mdiMain::closeFrame();
+        flushDeletes();
+    }
 }
 
 TEST_F(Startup, EmptyWarningSwitchGetsItsDefaultBack)

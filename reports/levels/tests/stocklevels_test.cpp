@@ -1,8 +1,9 @@
 // The stock-level comparison on small fixtures: item rows with their levels and stock rows in
 // tblTimeStock, read through the views vGNotice and vGNoticeBatchno. Each expected grid is worked out
-// from the levels by hand on the figures shown, the levels and the stock rounded half to even to the
-// quantity decimals: 缺少 = minimum − stock below the minimum, 超出 = stock − maximum above it, an unset
-// level empty and compared with nothing, zeros of the levels and the stock shown empty.
+// from the levels by hand on the figures shown, the levels and the stock rounded to the quantity
+// decimals as every window shows them (halves away from zero): 缺少 = minimum − stock below the
+// minimum, 超出 = stock − maximum above it, an unset level empty and compared with nothing, zeros of the
+// levels and the stock shown empty.
 
 #include "reports/levels/stocklevels.h"
 
@@ -134,25 +135,25 @@ TEST_F(StockLevels, WindowListsEachTickedStateAndSumsStockOverAndShort)
     EXPECT_EQ(grid(NoticeLayout::Window, none), QStringList{windowTitles()}) << "nothing ticked lists nothing, no total";
 }
 
-TEST_F(StockLevels, RoundsLevelsAndStockHalfToEvenAndJudgesTheFiguresShown)
+TEST_F(StockLevels, RoundsLevelsAndStockAsEveryFigureShownAndJudgesTheFiguresShown)
 {
-    item(1, QStringLiteral("01"), 2.5, 100, 2.5); // 2.5 rounds to 2, minimum and stock alike
-    item(2, QStringLiteral("02"), 3.5, 10, 3.5);  // 3.5 rounds to 4
+    item(1, QStringLiteral("01"), 2.5, 100, 2.5); // 2.5 shows 3, as in every window, minimum and stock alike
+    item(2, QStringLiteral("02"), 3.5, 10, 3.5);  // 3.5 shows 4
     item(3, QStringLiteral("03"), 1, 10, 10.44);  // shows 10 at no decimals, 10.4 at one
     const Dovrak::Result<Dovrak::Report::Table> table = Dovrak::Levels::compareLevels(m_db, NoticeLayout::Window, {},
                                                                                       Dovrak::Levels::NoticeSettings{});
     ASSERT_TRUE(table.ok()) << qPrintable(table.error());
     ASSERT_EQ(table->rowCount(), 4);
-    EXPECT_EQ(table->cellText(0, 5), u"2"_qs);
-    EXPECT_EQ(table->cellText(0, 7), u"2"_qs);
+    EXPECT_EQ(table->cellText(0, 5), u"3"_qs);
+    EXPECT_EQ(table->cellText(0, 7), u"3"_qs);
     EXPECT_EQ(table->cellText(1, 5), u"4"_qs);
     EXPECT_EQ(table->cellText(1, 7), u"4"_qs);
     // 10 against a maximum of 10: at it, nothing over.
     EXPECT_EQ(table->cellText(2, 7), u"10"_qs);
     EXPECT_TRUE(table->cell(2, 8).isEmpty());
     EXPECT_TRUE(table->cell(2, 9).isEmpty());
-    // The total adds the stock cells: 2 + 4 + 10.
-    EXPECT_EQ(table->cellText(3, 7), u"16"_qs);
+    // The total adds the stock cells: 3 + 4 + 10.
+    EXPECT_EQ(table->cellText(3, 7), u"17"_qs);
 
     // With one quantity decimal the levels and the stock show to one place: 10.4 is 0.4 over 10.
     EXPECT_EQ(grid(NoticeLayout::Window, {}, 1).at(3), u"row|03|名03|M|1|10|10.4|0.4||个"_qs);
@@ -161,14 +162,14 @@ TEST_F(StockLevels, RoundsLevelsAndStockHalfToEvenAndJudgesTheFiguresShown)
 TEST_F(StockLevels, OverAndShortAreTheDifferencesOfTheFiguresShown)
 {
     item(1, QStringLiteral("01"), 1, 10, 10.4); // 10 at no decimals; 0.4 above the maximum at two
-    item(2, QStringLiteral("02"), 5, 50, 2.5);  // 2 (half to even) at no decimals: 3 short; 2.5 short at two
+    item(2, QStringLiteral("02"), 5, 50, 2.5);  // 3 (as shown everywhere) at no decimals: 2 short; 2.5 short at two
     item(3, QStringLiteral("03"), 2, 3, 4);     // 1 above
     item(4, QStringLiteral("04"), 3, 9, 2);     // 1 short
-    // At no decimals 超出 1 and 缺少 3 + 1 = 4, the stock 10 + 2 + 4 + 2 = 18; at two 超出 0.4 + 1 = 1.4,
+    // At no decimals 超出 1 and 缺少 2 + 1 = 3, the stock 10 + 3 + 4 + 2 = 19; at two 超出 0.4 + 1 = 1.4,
     // 缺少 2.5 + 1 = 3.5, the stock 10.4 + 2.5 + 4 + 2 = 18.9.
     EXPECT_EQ(grid(NoticeLayout::Window, {}),
-              (QStringList{windowTitles(), u"row|01|名01|M|1|10|10|||个"_qs, u"row|02|名02|M|5|50|2||3|个"_qs,
-                           u"row|03|名03|M|2|3|4|1||个"_qs, u"row|04|名04|M|3|9|2||1|个"_qs, u"total|合计|||||18|1|4|"_qs}));
+              (QStringList{windowTitles(), u"row|01|名01|M|1|10|10|||个"_qs, u"row|02|名02|M|5|50|3||2|个"_qs,
+                           u"row|03|名03|M|2|3|4|1||个"_qs, u"row|04|名04|M|3|9|2||1|个"_qs, u"total|合计|||||19|1|3|"_qs}));
     EXPECT_EQ(
         grid(NoticeLayout::Window, {}, 2).mid(1),
         (QStringList{u"row|01|名01|M|1|10|10.4|0.4||个"_qs, u"row|02|名02|M|5|50|2.5||2.5|个"_qs, u"row|03|名03|M|2|3|4|1||个"_qs,
@@ -177,8 +178,8 @@ TEST_F(StockLevels, OverAndShortAreTheDifferencesOfTheFiguresShown)
     const QStringList perItem = grid(NoticeLayout::PerItem, {});
     ASSERT_EQ(perItem.size(), 6);
     EXPECT_EQ(perItem.at(1), u"row|01|名01|M|1|10|10|||个"_qs);
-    EXPECT_EQ(perItem.at(2), u"row|02|名02|M|5|50|2||3|个"_qs);
-    EXPECT_EQ(perItem.at(5), u"total|合计|||||18|||"_qs);
+    EXPECT_EQ(perItem.at(2), u"row|02|名02|M|5|50|3||2|个"_qs);
+    EXPECT_EQ(perItem.at(5), u"total|合计|||||19|||"_qs);
 }
 
 TEST_F(StockLevels, EmptiesLevelsStockAndTotalThatRoundToZero)

@@ -228,6 +228,43 @@ TEST_F(SelfReportRunWindow, TheKeysOfTheStatementAreAskedForInTheirOrderWithEdit
     EXPECT_FALSE(window.grid()->isColumnHidden(Col::ColValue));
 }
 
+// The window opens with the keyboard in the first key's value cell: what is typed first is that
+// value, a text or a date, and 确定 runs the statement with it.
+TEST_F(SelfReportRunWindow, OpensWithTheKeyboardInTheFirstKeysValue)
+{
+    const struct
+    {
+        const char *what;
+        QString sql;
+        QString typed;
+        QVariant value;
+    } cases[] = {
+        {"a text key", u"select '{货品}' as v, '{n}' as n"_s, u"01.002"_s, u"01.002"_s},
+        {"a date key", u"select '{起始日期}' as v"_s, u"2024-01-05"_s, QDate(2024, 1, 5)},
+    };
+    int id = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        addReport(++id, c.sql);
+        frmReportFind window(*m_context, id);
+        PreviewSeen seen;
+        capturePreview(window, seen);
+        window.show();
+        activate(&window);
+        EXPECT_TRUE(window.grid()->hasFocus());
+        EXPECT_EQ(window.grid()->currentRow(), 0);
+        EXPECT_EQ(window.grid()->currentColumn(), int(Col::ColValue));
+        ASSERT_NE(QApplication::focusWidget(), nullptr);
+        keys(c.typed);
+        key(Qt::Key_Return);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(window.grid()->sheetModel()->value(0, Col::ColValue), c.value);
+        ASSERT_TRUE(window.cmdXPOK_Click()) << recorder().lastText().toStdString();
+        ASSERT_EQ(seen.rows.size(), 1);
+        EXPECT_EQ(seen.rows.at(0).at(0), c.typed);
+    }
+}
+
 TEST_F(SelfReportRunWindow, OkRunsTheStatementWithTheValuesAndPreviewsTheRecordsPairedByName)
 {
     const QString sql = u"select fnumber, fname as FNAME, {n} * 2 as total, 'x' as extra from icitem "
