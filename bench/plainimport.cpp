@@ -2,6 +2,7 @@
 
 #include "basicdata/core/typedvalue.h"
 #include "bench/plainreading.h"
+#include "common/db/dates.h"
 #include "common/db/numbers.h"
 #include "common/stock/billtypes.h"
 #include "setup/core/basicdatasheet.h"
@@ -540,7 +541,7 @@ bool PlainItemImport::readValue(const FurtherField &field, const QVariant &cell,
         return true;
     }
     const std::optional<QDate> date = readDate(cell, text);
-    value->text = !date ? QByteArray() : date->isValid() ? date->toString(Qt::ISODate).toUtf8() : BasicData::EmptyDate.toUtf8();
+    value->text = !date ? QByteArray() : date->isValid() ? date->toString(Qt::ISODate).toUtf8() : Db::storedBlankDate().toUtf8();
     return date.has_value();
 }
 

@@ -15,6 +15,8 @@ namespace {
 constexpr sqlite3_int64 ItemClass = 3;
 // The tblSystemInfo row of the carry-forward's base year.
 constexpr sqlite3_int64 CarryForwardYearInfo = 46;
+// What a date field left blank is stored as; the sheet leaves its cell empty.
+constexpr std::string_view StoredBlankDate = "1900-01-01";
 
 // Whether the field name `name` is `fixed`, without regard to case and blanks around it.
 bool sheetFieldIs(std::string_view name, std::string_view fixed)
@@ -73,15 +75,14 @@ bool ItemSheetReading::readClass()
     while (fields.next()) {
         const std::string_view kind = fields.text(3);
         const int valuedFrom = kind == "0" ? 0 : kind == "1" ? 1 : -1;
-        m_fields.push_back({std::string(fields.text(1)), valuedFrom});
-        m_headings.push_back(textCell(fields.text(0)));
-        m_decimals.push_back(std::max(2, int(fields.integer(2))));
         // Field types 0: a date, 12 and 13: numbers (the first three fields live in tblItem).
         const sqlite3_int64 type = fields.integer(4);
-        m_storedBlanks.push_back(m_fields.size() <= 3 || valuedFrom >= 0 ? Cell()
-                                     : type == 0                         ? textCell(std::string_view("1900-01-01"))
-                                     : type == 12 || type == 13          ? Cell(0.0)
-                                                                         : Cell());
+        m_fields.push_back({std::string(fields.text(1)), valuedFrom, valuedFrom < 0 && type == 0});
+        m_headings.push_back(textCell(fields.text(0)));
+        m_decimals.push_back(std::max(2, int(fields.integer(2))));
+        m_storedBlanks.emplace_back();
+        if (m_fields.size() > 3 && valuedFrom < 0 && (type == 12 || type == 13))
+            m_storedBlanks.back() = 0.0;
         if (m_headings.size() == 2) {
             m_headings.insert(m_headings.end(),
                               {textCell(std::string_view("是否为分类")), textCell(std::string_view("所属分类"))});
@@ -159,9 +160,14 @@ bool ItemSheetReading::forEachRow(const std::function<void(const CellRow &)> &vi
             for (size_t f = 0; f < fieldCount; ++f) {
                 const int column = int(4 + f);
                 const Field &field = m_fields[f];
-                row[f < 2 ? f : f + 2] = field.valuedFrom == 0 ? namedEntry(entries, column, m_recordNames)
-                    : field.valuedFrom == 1                    ? namedEntry(entries, column, m_listNames)
-                                                               : storedCell(entries.handle(), column);
+                // A date field's blank date stays the empty cell the sheet shows it as.
+                Cell &cell = row[f < 2 ? f : f + 2];
+                if (field.valuedFrom == 0)
+                    cell = namedEntry(entries, column, m_recordNames);
+                else if (field.valuedFrom == 1)
+                    cell = namedEntry(entries, column, m_listNames);
+                else if (!field.date || !entries.text(column).starts_with(StoredBlankDate))
+                    cell = storedCell(entries.handle(), column);
             }
             const auto opening = m_openings.find(entries.integer(0));
             row[fieldCount + 2] = opening == m_openings.end() ? 0.0 : opening->second.first;

@@ -36,8 +36,9 @@ public:
     // The decimals each column's figures are compared to: a field's own, two at least (a cent).
     const std::vector<ShownDecimals> &decimals() const { return m_decimals; }
 
-    // What an item's field left blank is stored as, by column: a date 1900-01-01, a number 0, empty
-    // for a text and for the columns that are no field of the class table.
+    // What an item's field left blank reads as, by column: a number 0, empty for a date (stored as
+    // the set's blank date, which the sheet shows empty), a text and the columns that are no field
+    // of the class table.
     const CellRow &storedBlanks() const { return m_storedBlanks; }
 
     // Calls `visit` on each entry's row in the sheet's order; false, the reason printed, on a failure.
@@ -48,6 +49,7 @@ private:
     {
         std::string column;
         int valuedFrom = -1; // 0: a record of a tree class (its name in tblItem), 1: an entry of a simple list
+        bool date = false;   // a date field (type 0)
     };
 
     bool readClass();

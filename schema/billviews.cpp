@@ -24,7 +24,7 @@ QString emptyCellValue(int dataType)
     if (dataType == 3)
         return QStringLiteral("''");
     if (dataType == 6)
-        return QStringLiteral("'1900-01-01'");
+        return blankDateLiteral();
     return QStringLiteral("0");
 }
 

@@ -17,7 +17,7 @@ constexpr int ClassListOffset = 6000;
 QString emptyFieldValue(int fieldType)
 {
     if (fieldType == 0)
-        return u"'1900-01-01'"_s;
+        return blankDateLiteral();
     if (fieldType == 12 || fieldType == 13)
         return u"0"_s;
     return u"''"_s;

@@ -1,6 +1,7 @@
 #include "schema/viewselect.h"
 
 #include "common/db/columntypes.h"
+#include "common/db/dates.h"
 #include "common/db/identifiers.h"
 #include "common/db/query.h"
 #include "common/db/statements.h"
@@ -42,6 +43,11 @@ QString ViewSelect::sql() const
 QString orElse(const QString &expression, const QString &fallback)
 {
     return QStringLiteral("ifnull(%1, %2)").arg(expression, fallback);
+}
+
+QString blankDateLiteral()
+{
+    return u'\'' + Db::storedBlankDate() + u'\'';
 }
 
 Status replaceView(const QSqlDatabase &db, const QString &name, const QString &select)

@@ -35,6 +35,9 @@ private:
 // `expression` when not NULL, else `fallback`.
 QString orElse(const QString &expression, const QString &fallback);
 
+// The set's blank date as an SQL literal: what a view's date column reads as where it is empty.
+QString blankDateLiteral();
+
 // Replaces view `name` by one with `select` and reads it once, so that a view that cannot run fails
 // here and not later in a window. Runs inside the caller's transaction.
 Status replaceView(const QSqlDatabase &db, const QString &name, const QString &select);

@@ -56,10 +56,9 @@ inline void typeIntoDateBox(QDateEdit *box, DateEntry entry, const QString &text
     QTest::keyClicks(box, text);
 }
 
-// Picks `date` in the calendar of `box` as a person does: a click on the box's arrow opens the
-// calendar, the day is found there (the keys would), and a click on it picks it. True when the
-// calendar opened and the day was clicked.
-inline bool pickInCalendar(QDateEdit *box, const QDate &date)
+// Opens the calendar of `box` as a person does, by a click on the box's arrow; the calendar shown,
+// or null when none opened.
+inline QCalendarWidget *openCalendar(QDateEdit *box)
 {
     QStyleOptionComboBox option;
     option.initFrom(box);
@@ -68,7 +67,16 @@ inline bool pickInCalendar(QDateEdit *box, const QDate &date)
     const QRect arrow = box->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, box);
     QTest::mouseClick(box, Qt::LeftButton, {}, arrow.center());
     QCalendarWidget *calendar = box->calendarWidget();
-    if (!calendar || !calendar->isVisible())
+    return calendar && calendar->isVisible() ? calendar : nullptr;
+}
+
+// Picks `date` in the calendar of `box` as a person does: the calendar opened (openCalendar), the day
+// is found there (the keys would), and a click on it picks it. True when the calendar opened and the
+// day was clicked.
+inline bool pickInCalendar(QDateEdit *box, const QDate &date)
+{
+    QCalendarWidget *calendar = openCalendar(box);
+    if (!calendar)
         return false;
     auto *days = calendar->findChild<QTableView *>(QStringLiteral("qt_calendar_calendarview"));
     if (!days)

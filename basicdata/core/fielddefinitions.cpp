@@ -78,6 +78,21 @@ Result<QSet<QString>> hiddenFieldColumns(const QSqlDatabase &db, int classId)
     return columns;
 }
 
+Result<QSet<QString>> dateFieldColumns(const QSqlDatabase &db, int classId)
+{
+    Result<QSqlQuery> query = Db::select(db,
+                                         QStringLiteral("SELECT fFieldName FROM tblTableInfo WHERE fitemclassid = ? "
+                                                        "AND fisvisible = 1 AND fFieldType = ? "
+                                                        "AND trim(ifnull(fItemType, '')) NOT IN ('0', '1')"),
+                                         {classId, int(DateField)});
+    if (!query)
+        return Result<QSet<QString>>::failure(query.error());
+    QSet<QString> columns;
+    while (query.value().next())
+        columns.insert(query.value().value(0).toString().trimmed().toLower());
+    return columns;
+}
+
 Result<QList<LookupEntry>> readLookupEntries(const QSqlDatabase &db, const FieldDefinition &field)
 {
     const QString sql = field.valueClassKind == 1

@@ -42,6 +42,10 @@ Result<QList<FieldDefinition>> readFieldDefinitions(const QSqlDatabase &db, cons
 // columns from the class view but keeps its list and search rows, which the readers then pass over.
 Result<QSet<QString>> hiddenFieldColumns(const QSqlDatabase &db, int classId);
 
+// The view columns of the class's visible date fields (fFieldType 0, not valued from another class
+// or list), in lower case.
+Result<QSet<QString>> dateFieldColumns(const QSqlDatabase &db, int classId);
+
 // An entry of a drop-down list of the record window: a look-up value or a category.
 struct LookupEntry
 {

@@ -44,6 +44,9 @@ int ListDefinition::nameField() const
 
 Result<ListDefinition> readListDefinition(const QSqlDatabase &db, const ItemClass &itemClass)
 {
+    const Result<QSet<QString>> dateColumns = dateFieldColumns(db, itemClass.id);
+    if (!dateColumns)
+        return Result<ListDefinition>::failure(dateColumns.error());
     Result<QSqlQuery> query = Db::select(
         db,
         QStringLiteral("SELECT fFieldName, fTitleName, fAlign, fDataFormat, fWidth FROM tblFindInfoEntry "
@@ -62,6 +65,7 @@ Result<ListDefinition> readListDefinition(const QSqlDatabase &db, const ItemClas
         column.title = query.value().value(1).toString();
         column.align = query.value().value(2).toInt();
         column.format = query.value().value(3).toString();
+        column.holdsDates = dateColumns->contains(column.fieldName.toLower());
         const QVariant width = query.value().value(4);
         if (!width.isNull() && !width.toString().trimmed().isEmpty())
             column.widthTwips = width.toDouble();

@@ -17,6 +17,7 @@ struct ListColumn
     int align = 0;  // alignment code of the flex grid
     QString format; // number or date format, may be empty
     double widthTwips = DefaultWidthTwips;
+    bool holdsDates = false; // the column of a date field of the class
 
     static constexpr double DefaultWidthTwips = 2000;
 };

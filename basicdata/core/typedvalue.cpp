@@ -32,7 +32,7 @@ Result<QVariant> storedNumber(const QString &caption, const QString &typed, cons
 Result<QVariant> storedDate(const QString &caption, const QString &typed)
 {
     if (typed.trimmed().isEmpty())
-        return QVariant(EmptyDate);
+        return QVariant(Db::storedBlankDate());
     const QDate date = Db::parseDate(typed.trimmed());
     if (!date.isValid())
         return Result<QVariant>::refused(caption + MsgNotADate);

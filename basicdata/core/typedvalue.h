@@ -29,10 +29,8 @@ struct NumberBounds
 };
 
 // What a typed value of a field is stored as: a number field a number (blank = 0), a date field its
-// ISO date (blank = 1900-01-01), a text field the text as typed. A value that does not fit the type
-// is refused with a message naming the field's caption.
+// ISO date (blank = the set's blank date, Db::storedBlankDate), a text field the text as typed. A
+// value that does not fit the type is refused with a message naming the field's caption.
 Result<QVariant> storedValue(int fieldType, const QString &caption, const QString &typed, const NumberBounds &bounds = {});
-
-inline const QString EmptyDate = QStringLiteral("1900-01-01");
 
 } // namespace Dovrak::BasicData

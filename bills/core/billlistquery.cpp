@@ -47,10 +47,29 @@ double summand(const QVariant &value)
     return ok ? number : 0;
 }
 
+// The columns of the kind's bill view that hold dates, in lower case: the bill's date and each line
+// column of dates that is no look-up.
+Result<QSet<QString>> dateColumns(const QSqlDatabase &db, int billType)
+{
+    Result<QSqlQuery> query = Db::select(db,
+                                         QStringLiteral("SELECT fFieldName FROM tblBillInfoEntry WHERE ftypeid = ? "
+                                                        "AND fType = 6 AND ifnull(fFieldType, 0) NOT IN (1, 2)"),
+                                         {billType});
+    if (!query)
+        return Result<QSet<QString>>::failure(query.error());
+    QSet<QString> columns{QStringLiteral("fdate")};
+    while (query->next())
+        columns.insert(query->value(0).toString().trimmed().toLower());
+    return columns;
+}
+
 } // namespace
 
 Result<QList<ListColumn>> readListColumns(const QSqlDatabase &db, int billType)
 {
+    const Result<QSet<QString>> dates = dateColumns(db, billType);
+    if (!dates)
+        return Result<QList<ListColumn>>::failure(dates.error());
     Result<QSqlQuery> query = Db::select(
         db,
         QStringLiteral("SELECT fFieldName, fTitleName, fAlign, fDataFormat, fIsMerge, fIsSum FROM tblFindInfoEntry "
@@ -71,6 +90,7 @@ Result<QList<ListColumn>> readListColumns(const QSqlDatabase &db, int billType)
         column.format = query->value(3).toString();
         column.billLevel = query->value(4).toInt() == 1;
         column.summed = query->value(5).toInt() == 1;
+        column.holdsDates = dates->contains(column.fieldName.toLower());
         // A row without a field, or naming none that a view can have, shows nothing: it is left out
         // and the other columns are still listed.
         if (column.fieldName.isEmpty() || !Db::isValidIdentifier(column.fieldName))

@@ -27,12 +27,13 @@ namespace Dovrak::Bills {
 // others are the definition's rows in fEntryId order.
 struct ListColumn
 {
-    QString fieldName;      // fFieldName: the view column shown
-    QString title;          // fTitleName
-    int align = 1;          // fAlign: the flex grid's code (1 left, 4 centre, 7 right …)
-    QString format;         // fDataFormat; empty (also NULL) for none
-    bool billLevel = false; // fIsMerge 1: filled on the first line of each bill only
-    bool summed = false;    // fIsSum 1: totalled in the totals row
+    QString fieldName;       // fFieldName: the view column shown
+    QString title;           // fTitleName
+    int align = 1;           // fAlign: the flex grid's code (1 left, 4 centre, 7 right …)
+    QString format;          // fDataFormat; empty (also NULL) for none
+    bool billLevel = false;  // fIsMerge 1: filled on the first line of each bill only
+    bool summed = false;     // fIsSum 1: totalled in the totals row
+    bool holdsDates = false; // the bill's date, or a line column of dates (FieldDataType 6)
 };
 
 inline constexpr int FixedListColumns = 3; // finterid, fentryid, fbillno

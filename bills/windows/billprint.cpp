@@ -1,6 +1,7 @@
 #include "bills/windows/billprint.h"
 
 #include "common/billlayout/billlayoutwidgets.h"
+#include "common/db/dates.h"
 #include "common/db/identifiers.h"
 #include "common/db/query.h"
 #include "common/print/defaulttemplates.h"
@@ -75,6 +76,26 @@ QVariant firstValue(const Lines &lines, const QString &name)
     return QVariant();
 }
 
+// A date nobody entered prints empty, whatever field a template binds its column to: the bill's date
+// and the layout's line columns of dates hold no value where they hold the set's blank date.
+void leaveBlankDatesEmpty(Lines &lines, const BillLayout &layout)
+{
+    QStringList dateColumns{QStringLiteral("fdate")};
+    for (int c = 1; c <= layout.columnCount(); ++c) {
+        const GridColumn &column = layout.column(c);
+        if (column.cellKind == CellKind::Date && !column.isLookUp())
+            dateColumns.append(viewColumnOf(column));
+    }
+    for (int c = 0; c < int(lines.columns.size()); ++c) {
+        if (!dateColumns.contains(lines.columns.at(c), Qt::CaseInsensitive))
+            continue;
+        for (QVariantList &row : lines.rows) {
+            if (Db::isBlankDate(Db::parseDate(row.at(c).toString())))
+                row[c] = QVariant();
+        }
+    }
+}
+
 // Figures print as the window shows them: each number column of the grid with the decimals of its
 // cells (their thousands grouped, as every printed figure).
 void formatAsTheWindowShows(Print::Template &tmpl, const BillLayout &layout)
@@ -140,9 +161,10 @@ Result<BillReport> makeBillReport(const QSqlDatabase &db, const BillPrintRequest
 
     if (!Db::isValidIdentifier(view))
         return Result<BillReport>::failure(QStringLiteral("视图名称“%1”无效").arg(view));
-    const Result<Lines> lines = readLines(db, view, request.billId);
+    Result<Lines> lines = readLines(db, view, request.billId);
     if (!lines)
         return Result<BillReport>::failure(lines.error());
+    leaveBlankDatesEmpty(*lines, layout);
 
     Print::Report *report = printed.report.get();
     if (!printed.usesTemplate) {
@@ -150,7 +172,7 @@ Result<BillReport> makeBillReport(const QSqlDatabase &db, const BillPrintRequest
         report->setControlText(Print::BandKind::ReportHeader, 2,
                                QStringLiteral("单据编号: ") + firstValue(*lines, QStringLiteral("fbillno")).toString());
         report->setControlText(Print::BandKind::ReportHeader, 3,
-                               QStringLiteral("日期: ") + firstValue(*lines, QStringLiteral("fdate")).toString().left(10));
+                               QStringLiteral("日期: ") + Db::shownDate(firstValue(*lines, QStringLiteral("fdate")).toString()));
         report->appendControlText(Print::BandKind::ReportFooter, 2,
                                   firstValue(*lines, QStringLiteral("foperatorName")).toString());
     }

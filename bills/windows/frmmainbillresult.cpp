@@ -228,8 +228,8 @@ void frmMainBillResult::showList(BillList list)
     for (int i = 0; i < list.columns.size(); ++i) {
         const ListColumn &column = list.columns.at(i);
         const bool fixed = i < FixedListColumns;
-        columns.append({fixed && column.title.isEmpty() ? fixedCaptions[i] : column.title, column.format,
-                        gridAlignment(column.align), fixed});
+        columns.append({fixed && column.title.isEmpty() ? fixedCaptions[i] : column.title,
+                        listColumnFormat(column.format, column.holdsDates), gridAlignment(column.align), fixed});
     }
     // A refill of the same columns keeps the widths and the locked columns the user has; the grid's own
     // widths fit the new rows (ListGrid widens them as the rows come in).

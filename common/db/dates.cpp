@@ -44,7 +44,11 @@ bool isBlankDate(const QDate &date)
 
 QString shownDate(const QString &stored, const QString &format)
 {
-    const QDate date = parseDate(stored);
+    return shownDate(parseDate(stored), format);
+}
+
+QString shownDate(const QDate &date, const QString &format)
+{
     return isBlankDate(date) ? QString() : date.toString(format);
 }
 

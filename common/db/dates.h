@@ -24,6 +24,8 @@ QString storedBlankDate();
 bool isBlankDate(const QDate &date);
 // The stored text of a date as it is shown in `format`: "" for the blank date, NULL or no date.
 QString shownDate(const QString &stored, const QString &format = QStringLiteral("yyyy-MM-dd"));
+// A date as it is shown in `format`: "" for the blank date and an invalid date.
+QString shownDate(const QDate &date, const QString &format = QStringLiteral("yyyy-MM-dd"));
 
 // A date as a person types it whole into a date box that shows dates in `format` ("yyyy-MM-dd", or
 // "yyyy-MM" for a month): as shown, with a one-digit month or day, with "/" in place of "-", or as its

@@ -14,6 +14,9 @@ namespace {
 
 QString formatDateTime(const QDateTime &dt, const QString &format)
 {
+    // The set's blank date stands for no date.
+    if (Db::isBlankDate(dt.date()))
+        return QString();
     if (!format.isEmpty())
         return dt.toString(format);
     if (dt.time() == QTime(0, 0))
@@ -63,7 +66,7 @@ QString formatText(const QString &text, const QString &format, const NumberForma
                 dt = d.startOfDay();
         }
         if (dt.isValid())
-            return dt.toString(format);
+            return formatDateTime(dt, format);
     }
     return text;
 }

@@ -13,7 +13,7 @@ namespace Dovrak::Print {
 // "#,###0.00" go through the system's number formatter; dates and date-times (and texts that read as
 // dates) under a date pattern such as "yyyy-MM-dd" through Qt's date format; everything else prints
 // as it is. Without a format, dates print as yyyy-MM-dd, numbers with up to 15 significant digits
-// and booleans as 是 / 否. Unset values print empty.
+// and booleans as 是 / 否. Unset values, and dates that are the set's blank date, print empty.
 QString formatValue(const QVariant &value, const QString &format);
 
 // A format read once for the many values of one column, each formatted as formatValue formats it.

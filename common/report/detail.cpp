@@ -56,16 +56,6 @@ enum : int {
 
 } // namespace
 
-QString shownDate(const QString &stored)
-{
-    // A stored date of ten characters shows as it is: a date is its own ISO text, and anything else
-    // shows unchanged. Only a date with a time of day loses the time.
-    if (stored.size() == 10)
-        return stored;
-    const QDate date = Db::parseDate(stored);
-    return date.isValid() ? Db::isoDate(date) : stored;
-}
-
 Table detailTable(const DetailSettings &settings)
 {
     const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
@@ -456,7 +446,7 @@ qint32 DetailRowsBuilder::newBill(const Stock::Movement &movement)
     if (storedDate == m_storedDates.cend()) {
         storedDate = m_storedDates.insert(movement.date, qint32(m_storedDateTexts.size()));
         m_storedDateTexts.append(movement.date);
-        m_shownDateOf.append(text(shownDate(movement.date)));
+        m_shownDateOf.append(text(Db::shownDate(movement.date)));
     }
     bill.storedDate = *storedDate;
     bill.date = m_shownDateOf.at(*storedDate);

@@ -126,10 +126,6 @@ private:
     CellValue m_totals[2][3];
 };
 
-// A bill date as stored ("YYYY-MM-DD", or with a time of day) as the detail list and the stock ledger
-// show it: the day alone; a text that is no date as it is.
-QString shownDate(const QString &stored);
-
 // getDetail: the detail list of every bill line dated from `from` to `to` (both included) whose item
 // code begins with `key` (blanks around it do not count; ', % and _ are plain characters), ordered by
 // date, bill type, bill number and item code. Each line fills the receive side (bill types 1, 2, 5, 6,

@@ -1,5 +1,6 @@
 #include "common/report/table.h"
 
+#include "common/db/dates.h"
 #include "common/db/numbers.h"
 
 #include <QDateTime>
@@ -118,7 +119,7 @@ void Table::setValue(int r, int c, const QVariant &value)
         setNumber(r, c, value.toDouble());
         return;
     case QMetaType::QDate:
-        setText(r, c, value.toDate().toString(Qt::ISODate));
+        setText(r, c, Db::shownDate(value.toDate()));
         return;
     default:
         setText(r, c, value.toString());

@@ -159,7 +159,8 @@ public:
     // Sets cell (r, c) to the text at `index` of those addSharedTexts kept; an empty text empties the cell.
     void setSharedText(int r, int c, qint32 index);
     void clear(int r, int c);
-    // A double, a text or a number type sets the cell as such; an invalid or null value empties it.
+    // A double, a text or a number type sets the cell as such, a date as the text it shows (the set's
+    // blank date none); an invalid or null value empties it.
     void setValue(int r, int c, const QVariant &value);
 
     double number(int r, int c) const;             // 0 unless a number

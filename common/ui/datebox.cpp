@@ -1,6 +1,7 @@
 #include "common/ui/datebox.h"
 
 #include "common/db/dates.h"
+#include "common/platform/clock.h"
 #include "common/platform/messages.h"
 
 #include <QCalendarWidget>
@@ -78,7 +79,13 @@ bool DateBox::take()
 
 void DateBox::setHeldDate(const QDate &date)
 {
-    endTyping(date);
+    if (!Db::isBlankDate(date)) {
+        endTyping(date);
+        return;
+    }
+    // No date to open the calendar on: today is the date most often picked.
+    setDate(Clock::today());
+    endTyping(QDate());
 }
 
 QDate DateBox::heldDate() const

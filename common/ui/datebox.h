@@ -49,8 +49,9 @@ public:
 
     // On for a date that may be empty: an empty text is taken as no date.
     void setAcceptsEmpty(bool accepts) { m_acceptsEmpty = accepts; }
-    // Shows `date`, or no date for an invalid one (a box that accepts empty), ending any typing;
-    // while the box holds no date, date() stays what it was, where the calendar opens.
+    // Shows `date`, or no date for an invalid one or the set's blank date (a box that accepts
+    // empty), ending any typing. A box set so to no date opens its calendar on today (date() is
+    // today); one emptied by typing keeps, as date(), the date it had, where its calendar opens.
     void setHeldDate(const QDate &date);
     // The date the box holds, as typed so far (see date()), or an invalid date while it holds none.
     QDate heldDate() const;

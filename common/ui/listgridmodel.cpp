@@ -1,5 +1,6 @@
 #include "common/ui/listgridmodel.h"
 
+#include "common/db/dates.h"
 #include "common/db/numbers.h"
 #include "common/io/modelexport.h"
 #include "common/io/spreadsheetwriter.h"
@@ -89,7 +90,10 @@ QString ListGridModel::formatValue(const QVariant &value, const QString &format)
     if (isDateFormat(format)) {
         const QDateTime moment = value.typeId() == QMetaType::QDate ? QDateTime(value.toDate(), QTime()) : value.toDateTime();
         const QDateTime parsed = moment.isValid() ? moment : QDateTime::fromString(value.toString(), Qt::ISODate);
-        return parsed.isValid() ? parsed.toString(qtDateFormat(format)) : value.toString();
+        if (!parsed.isValid())
+            return value.toString();
+        // The set's blank date stands for no date.
+        return Db::isBlankDate(parsed.date()) ? QString() : parsed.toString(qtDateFormat(format));
     }
     double number = 0;
     if (isNumeric(value, number))

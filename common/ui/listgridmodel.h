@@ -15,11 +15,19 @@ struct ListGridColumn
 {
     QString title;
     // Display format: a number pattern of formatNumber ("#,###0.00"), a date pattern ("yyyy-mm-dd",
-    // letters of either case), or empty to show the value as it is.
+    // letters of either case; the set's blank date and a missing date show empty), or empty to show
+    // the value as it is.
     QString format{};
     Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
     bool hidden = false;
 };
+
+// The format a list column shows its values in: the one its set-up gives it, or for a column of
+// dates without one the plain date pattern, so that a date nobody entered shows empty there too.
+inline QString listColumnFormat(const QString &setUpFormat, bool holdsDates)
+{
+    return setUpFormat.isEmpty() && holdsDates ? QStringLiteral("yyyy-mm-dd") : setUpFormat;
+}
 
 // The kind of a row: subtotal and total rows are drawn bold and stay where they are when the grid
 // is sorted.

@@ -3,8 +3,6 @@
 #include "common/ui/datebox.h"
 #include "common/ui/sheet.h"
 
-#include "common/platform/clock.h"
-
 #include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
@@ -194,8 +192,6 @@ void SheetDelegate::setEditorData(QWidget *editor, const QModelIndex &index) con
     const QVariant value = index.data(Qt::EditRole);
     if (auto *date = qobject_cast<DateBox *>(editor)) {
         // An empty cell shows no date; its calendar opens on today.
-        if (!value.toDate().isValid())
-            date->setDate(Clock::today());
         date->setHeldDate(value.toDate());
     } else if (auto *combo = dynamic_cast<SheetComboBox *>(editor)) {
         combo->showValue(value.toString());

@@ -1,5 +1,6 @@
 #include "common/ui/sheetmodel.h"
 
+#include "common/db/dates.h"
 #include "common/db/numbers.h"
 #include "common/ui/sheetnumbers.h"
 
@@ -224,10 +225,11 @@ std::optional<QVariant> SheetModel::convert(const QVariant &value, const CellTyp
     case CellKind::Date: {
         if (isEmptyValue(value))
             return QVariant();
-        const QDate date = value.typeId() == QMetaType::QDate
-            ? value.toDate()
-            : QDate::fromString(value.toString().trimmed().left(10), Qt::ISODate);
-        return date.isValid() ? std::optional<QVariant>(date) : std::nullopt;
+        const QDate date = value.typeId() == QMetaType::QDate ? value.toDate() : Db::parseDate(value.toString());
+        if (!date.isValid())
+            return std::nullopt;
+        // The date a stored record holds for a date nobody entered shows as no date.
+        return Db::isBlankDate(date) ? QVariant() : QVariant(date);
     }
     case CellKind::CheckBox:
         return QVariant(value.toBool());
@@ -303,7 +305,7 @@ QString SheetModel::displayText(const Cell &c, const CellType &type) const
         return number ? formatNumber(*number, fixedDecimalsPattern(type.decimals)) : c.value.toString();
     }
     case CellKind::Date:
-        return c.value.typeId() == QMetaType::QDate ? c.value.toDate().toString(Qt::ISODate) : c.value.toString();
+        return c.value.typeId() == QMetaType::QDate ? Db::shownDate(c.value.toDate()) : c.value.toString();
     case CellKind::CheckBox:
         return QString();
     case CellKind::Button:

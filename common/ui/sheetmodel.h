@@ -91,10 +91,11 @@ public:
     bool isRowEmpty(int row) const;
 
     // Cells. Values by kind: Text and Combo a QString, Number a double (an invalid QVariant when
-    // empty), Date a QDate, CheckBox a bool. setValue converts what it is given and recomputes the
-    // row's formulas. A number set so is kept as the window worked it out or read it, also outside
-    // the bounds the cell sets for typing (a save refuses what no row may store, see
-    // checkStorable); only a value that is no finite number, or no date, is refused (false).
+    // empty), Date a QDate (an invalid QVariant when empty; the set's blank date, Db::isBlankDate, is
+    // no date), CheckBox a bool. setValue converts what it is given and recomputes the row's
+    // formulas. A number set so is kept as the window worked it out or read it, also outside the
+    // bounds the cell sets for typing (a save refuses what no row may store, see checkStorable); only
+    // a value that is no finite number, or no date, is refused (false).
     bool setValue(int row, int column, const QVariant &value);
     // Whether the cell takes `typed` from the keyboard (setData): a number cell a number within its
     // bounds and decimals (sheetnumbers.h); refused with the message the user sees.

@@ -290,7 +290,7 @@ Result<LedgerPage> computeLedger(const QSqlDatabase &db, qint64 itemId, const QD
         table.setRowShade(r, Report::LineRowShade);
         if (line.date != storedDate || storedDate.isNull()) {
             storedDate = line.date;
-            shownDate = Report::shownDate(line.date);
+            shownDate = Db::shownDate(line.date);
         }
         // The type's name is that of the stored bill: both halves of a transfer show the transfer's.
         const int storedType = line.type == Stock::BillTypeId::TransferSending ? Stock::BillTypeId::Transfer : line.type;

@@ -46,6 +46,18 @@ QVariant exportCell(const QVariant &value)
     return value;
 }
 
+// A field's stored value as a cell: a date field's blank date is an empty cell, as the windows show
+// it and as the import reads it back.
+QVariant fieldCell(const FieldDefinition &field, const QVariant &value)
+{
+    if (field.fieldType == BasicData::DateField && !field.isLookup()) {
+        const QDate date = Db::parseDate(value.toString());
+        if (date.isValid() && Db::isBlankDate(date))
+            return {};
+    }
+    return exportCell(value);
+}
+
 } // namespace
 
 Result<QList<QVariantList>> exportSheet(const QSqlDatabase &db, int classId)
@@ -98,7 +110,7 @@ Result<QList<QVariantList>> exportSheet(const QSqlDatabase &db, int classId)
             row[ParentColumn - 1] = parent;
         } else {
             for (qsizetype f = 0; f < fieldCount; ++f)
-                row[f < 2 ? f : f + 2] = exportCell(query->value(int(3 + f)));
+                row[f < 2 ? f : f + 2] = fieldCell(definition->fields.at(f), query->value(int(3 + f)));
             row[ParentColumn - 1] = parent;
             if (items) {
                 row[fieldCount + 2] = query->value(int(3 + fieldCount)).toDouble();

@@ -38,7 +38,7 @@ Result<QVariant> typedImportValue(const ImportField &field, const QVariant &cell
         if (cell.typeId() == QMetaType::QDate || cell.typeId() == QMetaType::QDateTime)
             return QVariant(Db::isoDate(cell.typeId() == QMetaType::QDate ? cell.toDate() : cell.toDateTime().date()));
         if (text.isEmpty())
-            return QVariant(BasicData::EmptyDate);
+            return QVariant(Db::storedBlankDate());
         for (const QString &format : {QStringLiteral("yyyy-M-d"), QStringLiteral("yyyy/M/d")}) {
             if (const QDate date = QDate::fromString(text, format); date.isValid())
                 return QVariant(Db::isoDate(date));

@@ -175,6 +175,26 @@ TEST_F(CategoryTree, AListColumnThatIsNoColumnOfTheViewIsLeftOut)
     EXPECT_EQ(read->columns.last().widthTwips, 3000);
 }
 
+// The column of a date field holds dates (so that the list shows the blank date empty); a date field
+// valued from another class, and every other column, does not.
+TEST_F(CategoryTree, TheColumnsOfDateFieldsHoldDates)
+{
+    exec(u"INSERT INTO tblFindInfoEntry (ftypeid, fEntryId, fFieldName, fTitleName, fAlign, fDataFormat, fWidth) "
+         "VALUES (6008, 900, 'fEndDate', '竣工日期', 1, 'yyyy年mm月dd日', NULL)"_s);
+    const ListDefinition read = readListDefinition(db(), itemClass(8)).value();
+    QStringList dated;
+    for (const ListColumn &column : read.columns) {
+        if (column.holdsDates)
+            dated.append(column.fieldName + u' ' + column.format);
+    }
+    EXPECT_EQ(dated, (QStringList{u"fStartDate "_s, u"fEndDate yyyy年mm月dd日"_s}));
+
+    exec(u"UPDATE tblTableInfo SET fItemType = '1' WHERE fitemclassid = 8 AND fFieldName = 'fStartDate'"_s);
+    const ListDefinition valued = readListDefinition(db(), itemClass(8)).value();
+    for (const ListColumn &column : valued.columns)
+        EXPECT_EQ(column.holdsDates, column.fieldName == u"fEndDate") << column.fieldName.toStdString();
+}
+
 TEST_F(CategoryTree, AMissingWidthIs2000Twips)
 {
     exec(u"UPDATE tblFindInfoEntry SET fWidth = NULL WHERE ftypeid = 6008"_s);

@@ -223,6 +223,70 @@ TEST_F(EntryWindow, ADateFieldVisitedIsLeftAsItIsAndCanBeEmptied)
               u"1900-01-01|1900-01-01"_s);
 }
 
+// A date field saved blank is stored as the set's blank date and shows empty when its record is
+// opened again, in every class and field that holds dates: 工程's 竣工日期, 货品's 生产日期, a date
+// field a user added to a class and a date field of a class a user made; a record whose date column
+// is NULL shows empty too. A date saved shows as saved, and saving the record again keeps what is
+// stored.
+TEST_F(EntryWindow, ASavedBlankDateShowsEmptyAndStaysStoredAsTheBlankDate)
+{
+    const auto addDateField = [this](int classId, const QString &caption, const QString &fieldName) {
+        NewFieldInput date;
+        date.caption = caption;
+        date.fieldName = fieldName;
+        date.typeCode = DateTypeCode;
+        const Status added = addField(db(), classId, date);
+        ASSERT_TRUE(added.ok()) << qPrintable(added.error());
+    };
+    addDateField(8, u"验收日期"_s, u"fAccepted"_s);
+    ASSERT_TRUE(createClass(db(), {u"31"_s, u"车辆"_s, u"tblCar"_s}).ok());
+    addDateField(31, u"购车日期"_s, u"fBought"_s);
+
+    const struct
+    {
+        int classId;
+        QString caption;
+        QString table;
+        QString column;
+    } fields[] = {
+        {8, u"竣工日期"_s, u"tblGC"_s, u"fEndDate"_s},
+        {3, u"生产日期"_s, u"icitem"_s, u"fF"_s},
+        {8, u"验收日期"_s, u"tblGC"_s, u"fAccepted"_s},
+        {31, u"购车日期"_s, u"tblCar"_s, u"fBought"_s},
+    };
+    const struct
+    {
+        QString saved; // as typed when the record was saved; "NULL": the column set to NULL afterwards
+        QString stored;
+        QString shown;
+    } dates[] = {
+        {QString(), u"1900-01-01"_s, QString()},
+        {u"NULL"_s, u"NULL"_s, QString()},
+        {u"2024-05-06"_s, u"2024-05-06"_s, u"2024-05-06"_s},
+    };
+    int code = 0;
+    for (const auto &field : fields) {
+        for (const auto &date : dates) {
+            SCOPED_TRACE(QString(field.caption + u' ' + date.saved).toStdString());
+            ++code;
+            const int id = addRecord(field.classId, 0, u"BD%1"_s.arg(code), u"空日期%1"_s.arg(code),
+                                     {{field.column, date.saved == u"NULL" ? QString() : date.saved}});
+            const QString storedSql = u"SELECT ifnull(%1, 'NULL') FROM %2 WHERE fitemid = ?"_s.arg(field.column, field.table);
+            if (date.saved == u"NULL")
+                exec(u"UPDATE %1 SET %2 = NULL WHERE fitemid = ?"_s.arg(field.table, field.column), {id});
+            ASSERT_EQ(value(storedSql, {id}).toString(), date.stored);
+
+            auto window = open(field.classId, EditMode::Edit, id);
+            EXPECT_EQ(shown(field.caption), date.shown);
+            Dovrak::Testing::messages().clear();
+            press(window.get(), u"Save"_s);
+            EXPECT_EQ(Dovrak::Testing::messages().texts(), QStringList{u"数据修改成功!"_s});
+            EXPECT_EQ(value(storedSql, {id}).toString(), date.shown.isEmpty() ? u"1900-01-01"_s : date.shown)
+                << "a date shown empty is saved as the blank date";
+        }
+    }
+}
+
 TEST_F(EntryWindow, ALookUpFieldOffersItsValuesAndStoresTheChosenId)
 {
     const int parentDept = addCategory(5, 0, u"DP"_s, u"机关"_s);

@@ -16,6 +16,7 @@
 #include "common/ui/listgrid.h"
 #include "testsupport/exportwidths.h"
 #include "testsupport/modal.h"
+#include "testsupport/pdftext.h"
 #include "testsupport/testenvironment.h"
 
 #include <QAction>
@@ -345,6 +346,50 @@ TEST_F(ListOutput, ExportWritesCodesAsTextAndNumbersAsNumbersAndReadsBack)
     EXPECT_DOUBLE_EQ(rows->at(1).value(least).toDouble(), 12.5);
     EXPECT_EQ(rows->at(1).size(), header.size()) << "the hidden id column is not written";
     Dovrak::Testing::expectSheetColumnsAsWideAsTheGrid(path, *window->grid(), visibleColumns(*window->grid()));
+}
+
+// A project saved without a start date (stored as the set's blank date) lists, exports and prints its
+// 开工日期 empty; a start date saved shows in all three.
+TEST_F(ListOutput, ABlankStartDateIsListedExportedAndPrintedEmpty)
+{
+    constexpr int Projects = 8;
+    const int blank = addRecord(Projects, 0, u"P1"_s, u"未开工工程"_s);
+    const int started = addRecord(Projects, 0, u"P2"_s, u"已开工工程"_s, {{u"fStartDate"_s, u"2024-05-06"_s}});
+    ASSERT_EQ(value(u"SELECT fStartDate FROM tblGC WHERE fitemid = ?"_s, {blank}).toString(), u"1900-01-01"_s);
+    list = ListContext{{accountSetPath()}, itemClass(Projects)};
+    auto window = openList();
+    const ListGridModel *model = window->grid()->listModel();
+    int startColumn = -1;
+    for (int column = 0; column < model->columnCount(); ++column) {
+        if (model->column(column).title == u"开工日期")
+            startColumn = column;
+    }
+    ASSERT_GE(startColumn, 0);
+    const QHash<int, QString> shownStart{{blank, QString()}, {started, u"2024-05-06"_s}};
+    for (const int id : {blank, started})
+        EXPECT_EQ(model->text(selectRecord(*window, id), startColumn), shownStart.value(id)) << id;
+
+    auto *commands = window->findChild<ListCommands *>();
+    commands->chooseSaveFile = [&](QWidget *, const QString &) { return file(u"工程.xlsx"_s); };
+    trigger(*window, u"Excel"_s);
+    const Result<QList<QVariantList>> rows = readSpreadsheet(file(u"工程.xlsx"_s));
+    ASSERT_TRUE(rows.ok()) << rows.error().toStdString();
+    const qsizetype exportedStart = rows->first().indexOf(QVariant(u"开工日期"_s));
+    const qsizetype exportedName = rows->first().indexOf(QVariant(u"名称"_s));
+    ASSERT_GE(exportedStart, 0);
+    ASSERT_GE(exportedName, 0);
+    QHash<QString, QVariant> exported;
+    for (const QVariantList &row : *rows)
+        exported.insert(row.value(exportedName).toString(), row.value(exportedStart));
+    EXPECT_TRUE(exported.value(u"未开工工程"_s).toString().isEmpty()) << exported.value(u"未开工工程"_s).toString().toStdString();
+    EXPECT_EQ(exported.value(u"已开工工程"_s).toString(), u"2024-05-06"_s);
+
+    const QString pdf = file(u"工程.pdf"_s);
+    ASSERT_TRUE(listDocument(*window->grid(), u"工程"_s).printToPdf(pdf).ok());
+    const QString printed = Dovrak::Testing::pdfLayoutText(pdf);
+    ASSERT_TRUE(printed.contains(u"未开工工程"_s)) << printed.toStdString();
+    EXPECT_TRUE(printed.contains(u"2024-05-06"_s));
+    EXPECT_FALSE(printed.contains(u"1900"_s));
 }
 
 TEST_F(ListOutput, ACancelledOrFailedExportSaysSoOrNothing)

@@ -140,6 +140,22 @@ TEST_F(BillListQuery, FormatsAlignmentsAndManyColumnsComeFromTheDefinition)
     EXPECT_EQ(found->columns.last().align, 4);
 }
 
+// The bill's date and a line column the bill definition gives dates hold dates (so that the list
+// shows the blank date empty); a looked-up column and every other column do not.
+TEST_F(BillListQuery, TheBillsDateAndTheLineColumnsOfDatesHoldDates)
+{
+    exec(u"UPDATE tblBillInfoEntry SET fType = 6 WHERE ftypeid = 9 AND fFieldName = 'fbatchno'"_s);
+    exec(u"UPDATE tblBillInfoEntry SET fType = 6, fFieldType = 1 WHERE ftypeid = 9 AND fFieldName = 'fmemory'"_s);
+    const Result<Bills::BillList> found = list();
+    ASSERT_TRUE(found.ok()) << qPrintable(found.error());
+    QStringList dated;
+    for (const Bills::ListColumn &column : found->columns) {
+        if (column.holdsDates)
+            dated.append(column.fieldName);
+    }
+    EXPECT_EQ(dated, (QStringList{u"fdate"_s, u"fbatchno"_s}));
+}
+
 TEST_F(BillListQuery, DefinitionRowsThatTheViewLacksAreLeftOut)
 {
     // Row 1 of the transfer list is fdate (merged); the others stay listed in their order.

@@ -11,6 +11,7 @@
 #include "common/print/report.h"
 #include "common/print/templatestore.h"
 #include "common/session/session.h"
+#include "schema/billviews.h"
 #include "testsupport/pdftext.h"
 #include "testsupport/testenvironment.h"
 
@@ -34,6 +35,11 @@ protected:
     void openTransfer()
     {
         m_billId = storedTransfer({{Steel, 2}, {Cement, 3}});
+        openStored();
+    }
+    // The bill m_billId opened in the window.
+    void openStored()
+    {
         m_context = std::make_unique<BillContext>(9, BillMode::Modify, m_billId, QList<qint64>{m_billId}, true);
         open(*m_context);
     }
@@ -116,6 +122,46 @@ TEST_F(EntryPrint, TheKindsTemplateIsReadAtEveryOutputAndFedFromItsView)
     EXPECT_EQ(report->records().count(), 2);
     EXPECT_EQ(value(u"SELECT count(*) FROM icstockbill"_s).toInt(), 1);
     EXPECT_EQ(BillComponent::of(9).kind().viewName, u"vDB"_s) << "printing leaves the kind's view alone";
+}
+
+// A line date saved blank (stored as the set's blank date) prints empty, in the plain layout and
+// through a template's field bound to its column as a text or as a date; a date saved prints.
+TEST_F(EntryPrint, ABlankLineDatePrintsEmpty)
+{
+    exec(u"ALTER TABLE icstockbillentry ADD COLUMN fdue TEXT"_s);
+    exec(u"INSERT INTO tblBillInfoEntry (ftypeid, fCol, fcaption, fFieldName, fType, fIsInsert, fIsVisible, fWidth) "
+         "VALUES (9, 10, '到期日', 'fdue', 6, 1, 1, 1200)"_s);
+    ASSERT_TRUE(Schema::rebuildBillView(m_db, 9).ok());
+    BillComponent::of(9).initialise();
+    m_billId = storedTransfer({{Steel, 2}, {Cement, 3}});
+    exec(u"UPDATE icstockbillentry SET fdue = CASE fentryid WHEN 1 THEN '1900-01-01' ELSE '2024-04-01' END "
+         "WHERE finterid = ?"_s,
+         {m_billId});
+    openStored();
+
+    const struct
+    {
+        const char *name;
+        int fieldType; // 0: the plain layout
+    } layouts[] = {{"plain", 0}, {"text field", 1}, {"date field", 6}};
+    for (const auto &layout : layouts) {
+        SCOPED_TRACE(layout.name);
+        if (layout.fieldType == 0) {
+            exec(u"DELETE FROM tblBillPrint WHERE ftypeid = 9"_s);
+        } else {
+            storeTemplate(
+                Print::defaultTemplateForColumns(
+                    u"调拨单"_s, {{u"fitemidName"_s, u"货品名称"_s, 20, 1}, {u"fdue"_s, u"到期日"_s, 20, layout.fieldType}}),
+                u"vDB"_s);
+        }
+        Print::Report *report = m_window->initReport();
+        ASSERT_NE(report, nullptr);
+        const QString text = pdf(report, QString::fromLatin1(layout.name) + u".pdf"_s);
+        EXPECT_TRUE(fieldValues(report, u"fdue"_s).value(0).isEmpty());
+        ASSERT_TRUE(text.contains(u"螺纹钢"_s)) << qPrintable(text);
+        EXPECT_TRUE(text.contains(u"2024-04-01"_s)) << qPrintable(text);
+        EXPECT_FALSE(text.contains(u"1900"_s)) << qPrintable(text);
+    }
 }
 
 TEST_F(EntryPrint, FiguresPrintAsTheWindowShowsThem)

@@ -9,6 +9,7 @@
 #include "common/stock/tests/stockcheck.h"
 #include "common/ui/filedialogs.h"
 #include "common/ui/sheet.h"
+#include "schema/billviews.h"
 #include "testsupport/cellfit.h"
 #include "testsupport/exportwidths.h"
 #include "testsupport/headerdrag.h"
@@ -586,6 +587,34 @@ TEST_F(ListWindow, ExportWritesEveryRowButTheBillIdWithNumbersAsNumbers)
     for (int column = 1; column < model->columnCount(); ++column)
         sheetColumns.append(column);
     Testing::expectSheetColumnsAsWideAsTheGrid(path + u".xlsx"_s, *open.grid(), sheetColumns);
+}
+
+// A line date saved blank (stored as the set's blank date, or NULL in a column added later) is listed
+// and exported empty, in a column the list set-up gives no format; a date saved shows in both.
+TEST_F(ListWindow, ABlankLineDateIsListedAndExportedEmpty)
+{
+    exec(u"ALTER TABLE icstockbillentry ADD COLUMN fdue TEXT"_s);
+    exec(u"INSERT INTO tblBillInfoEntry (ftypeid, fCol, fcaption, fFieldName, fType, fIsInsert, fIsVisible, fWidth) "
+         "VALUES (9, 10, '到期日', 'fdue', 6, 1, 1, 1200)"_s);
+    ASSERT_TRUE(Schema::rebuildBillView(m_db, 9).ok());
+    exec(u"INSERT INTO tblFindInfoEntry (ftypeid, fEntryId, fFieldName, fTitleName, fAlign, fDataFormat, fIsShow, "
+         "fIsSum, fIsMerge, fIsDefault, fWidth) VALUES (9, 40, 'fdue', '到期日', 1, '', 1, 0, 0, 1, NULL)"_s);
+    exec(u"UPDATE icstockbillentry SET fdue = '1900-01-01' WHERE finterid = ?"_s, {m_a});
+    exec(u"UPDATE icstockbillentry SET fdue = '2024-04-01' WHERE finterid = ?"_s, {m_b});
+
+    OpenList open = openList();
+    const int due = columnOf(open.grid(), u"到期日"_s);
+    ASSERT_EQ(rowNames(open.grid()), (QStringList{u"A1"_s, u"A2"_s, u"B1"_s, u"C1"_s, u"合计"_s}));
+    EXPECT_EQ(columnTexts(open.grid(), due), (QStringList{QString(), QString(), u"2024-04-01"_s, QString(), QString()}));
+
+    const QString path = Testing::programFolder() + u"/调拨单列表.xlsx"_s;
+    FileDialogs::setChooser([&](const FileDialogs::Request &) { return path; });
+    open.list->MenuExcel_Click();
+    const Result<QList<QVariantList>> rows = readSpreadsheet(path);
+    ASSERT_TRUE(rows.ok()) << qPrintable(rows.error());
+    ASSERT_EQ(rows->size(), 6);
+    for (int row = 1; row <= 4; ++row)
+        EXPECT_EQ(rows->at(row).value(due - 1).toString(), row == 3 ? u"2024-04-01"_s : QString()) << "row " << row;
 }
 
 struct ListLockCase

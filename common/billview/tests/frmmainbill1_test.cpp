@@ -1,6 +1,7 @@
 #include "common/billview/frmmainbill1.h"
 
 #include "common/ui/sheet.h"
+#include "schema/billviews.h"
 #include "testsupport/accountsetfixture.h"
 #include "testsupport/cellfit.h"
 #include "testsupport/modal.h"
@@ -155,6 +156,36 @@ TEST_F(ViewerWindow, ShowsATransferAndAnIssueAsEntered)
     EXPECT_EQ(lines(issue.get())->text(1, 3), u"HRB400 Φ16"_s);
     EXPECT_DOUBLE_EQ(totals(issue.get())->number(0, 5), 65);
     EXPECT_DOUBLE_EQ(totals(issue.get())->number(0, 7), 252100);
+}
+
+// A line date saved blank (stored as the set's blank date, or NULL in a column added later) shows
+// empty in the viewer, in a receipt and in an issue alike; a date saved shows as saved.
+TEST_F(ViewerWindow, ABlankLineDateShowsEmpty)
+{
+    exec(u"ALTER TABLE icstockbillentry ADD COLUMN fdue TEXT"_s);
+    const struct
+    {
+        int billType;
+        qint64 billId;
+    } bills[] = {{1, 1}, {3, 11}};
+    for (const auto &bill : bills) {
+        SCOPED_TRACE(bill.billType);
+        exec(u"INSERT INTO tblBillInfoEntry (ftypeid, fCol, fcaption, fFieldName, fType, fIsInsert, fIsVisible, fWidth) "
+             "VALUES (?, 10, '到期日', 'fdue', 6, 1, 1, 1200)"_s,
+             {bill.billType});
+        ASSERT_TRUE(Schema::rebuildBillView(m_db, bill.billType).ok());
+        exec(u"UPDATE icstockbillentry SET fdue = CASE fentryid WHEN 1 THEN '1900-01-01' WHEN 2 THEN '2024-04-01' END "
+             "WHERE finterid = ?"_s,
+             {bill.billId});
+        const auto viewer = open(bill.billId);
+        ASSERT_TRUE(viewer->isLoaded());
+        SheetModel *fps1 = lines(viewer.get());
+        ASSERT_EQ(fps1->cellType(0, 10).kind, CellKind::Date);
+        EXPECT_EQ(fps1->text(0, 10), QString());
+        EXPECT_EQ(fps1->text(1, 10), u"2024-04-01"_s);
+        if (bill.billId == 1)
+            EXPECT_EQ(fps1->text(2, 10), QString()) << "a line whose column holds NULL";
+    }
 }
 
 TEST_F(ViewerWindow, ShowsEveryFigureWholeAndLeavesTheDesignedWidthsStored)

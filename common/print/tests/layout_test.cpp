@@ -195,6 +195,13 @@ INSTANTIATE_TEST_SUITE_P(
         Formatting{"DateTime", QDateTime(QDate(2026, 5, 4), QTime(8, 5)), QString(), QStringLiteral("2026-05-04 08:05:00")},
         Formatting{"ChineseDatePattern", QStringLiteral("2026-05-04"), QStringLiteral("yyyy年M月d日"),
                    QStringLiteral("2026年5月4日")},
+        Formatting{"BlankDateIsNoDate", QDate(1900, 1, 1), QString(), QString()},
+        Formatting{"BlankDateTimeIsNoDate", QDate(1900, 1, 1).startOfDay(), QStringLiteral("yyyy-MM-dd"), QString()},
+        Formatting{"StoredBlankDateUnderADatePatternIsNoDate", QStringLiteral("1900-01-01"), QStringLiteral("yyyy年M月d日"),
+                   QString()},
+        Formatting{"StoredBlankDateWithATimeIsNoDate", QStringLiteral("1900-01-01 00:00:00"), QStringLiteral("yyyy-MM-dd"),
+                   QString()},
+        Formatting{"TheDayAfterTheBlankDatePrints", QDate(1900, 1, 2), QString(), QStringLiteral("1900-01-02")},
         Formatting{"TruthValue", true, QString(), QStringLiteral("是")},
         Formatting{"EmptyValue", QVariant(), QStringLiteral("#,###0.00"), QString()}),
     [](const ::testing::TestParamInfo<Formatting> &info) { return std::string(info.param.name); });

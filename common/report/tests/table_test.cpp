@@ -44,6 +44,18 @@ TEST(ReportTable, EmptyValuesEmptyTheCell)
     EXPECT_EQ(table.displayText(r, 0), QString());
 }
 
+// A date is shown as its day; the set's blank date is no date and empties the cell.
+TEST(ReportTable, ADateShowsAsItsDayAndTheBlankDateAsNone)
+{
+    Table table = twoColumnTable();
+    const int r = table.appendRow();
+    table.setValue(r, 0, QDate(2024, 3, 5));
+    EXPECT_EQ(table.displayText(r, 0), u"2024-03-05"_s);
+    table.setValue(r, 0, QDate(1900, 1, 1));
+    EXPECT_TRUE(table.cell(r, 0).isEmpty());
+    EXPECT_EQ(table.displayText(r, 0), QString());
+}
+
 TEST(ReportTable, SharedTextsServeManyCellsAndAnEmptyOneEmptiesItsCell)
 {
     Table table = twoColumnTable();

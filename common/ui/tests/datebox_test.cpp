@@ -4,6 +4,8 @@
 // Built twice: offscreen with the other widget tests, and on a real X server (Xvfb), where a click,
 // the focus, the selection and the calendar are a window system's.
 
+#include "common/db/dates.h"
+#include "common/platform/clock.h"
 #include "common/ui/datebox.h"
 #include "common/ui/sheet.h"
 
@@ -11,6 +13,7 @@
 #include "testsupport/testenvironment.h"
 
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -389,10 +392,44 @@ INSTANTIATE_TEST_SUITE_P(Boxes, EmptiedDates,
                                            EmptyingCase{"click_delete_not_empty", DateEntry::Click, Qt::Key_Delete, false}),
                          [](const ::testing::TestParamInfo<EmptyingCase> &info) { return std::string(info.param.name); });
 
+// A box set to no date, or to the set's blank date, shows nothing, holds no date and opens its
+// calendar on today, not on the month of the date it had, nor on January 1900.
+TEST(DateBox, ABoxSetToNoDateOrTheBlankDateOpensItsCalendarOnToday)
+{
+    const QDate today(2026, 12, 16);
+    Clock::setNow(QDateTime(today, QTime(9, 0)));
+    for (const QDate &held : {QDate(), Db::blankDate()}) {
+        SCOPED_TRACE(held.toString(Qt::ISODate).toStdString());
+        DateBoxWindow w;
+        w.box->setAcceptsEmpty(true);
+        w.box->setHeldDate(held);
+        EXPECT_EQ(w.text()->text(), QString());
+        EXPECT_FALSE(w.box->heldDate().isValid());
+        QCalendarWidget *calendar = Testing::openCalendar(w.box);
+        ASSERT_NE(calendar, nullptr);
+        EXPECT_EQ(calendar->selectedDate(), today);
+        EXPECT_EQ(calendar->yearShown(), today.year());
+        EXPECT_EQ(calendar->monthShown(), today.month());
+        QTest::keyClick(calendar, Qt::Key_Escape);
+        EXPECT_FALSE(w.box->heldDate().isValid()) << "the calendar closed without a pick";
+    }
+    // A box set to a date shows it and opens its calendar on it.
+    DateBoxWindow w;
+    w.box->setAcceptsEmpty(true);
+    w.box->setHeldDate(QDate(1900, 1, 2));
+    EXPECT_EQ(w.text()->text(), u"1900-01-02"_s);
+    QCalendarWidget *calendar = Testing::openCalendar(w.box);
+    ASSERT_NE(calendar, nullptr);
+    EXPECT_EQ(calendar->selectedDate(), QDate(1900, 1, 2));
+    QTest::keyClick(calendar, Qt::Key_Escape);
+}
+
 // An empty box that only gets the focus and loses it stays empty; Escape after a date typed into it
 // gives it up and leaves it empty.
 TEST(DateBox, AnEmptyBoxVisitedStaysEmpty)
 {
+    const QDate today(2026, 12, 16);
+    Clock::setNow(QDateTime(today, QTime(9, 0)));
     DateBoxWindow w;
     w.box->setAcceptsEmpty(true);
     w.box->setHeldDate(QDate());
@@ -407,7 +444,7 @@ TEST(DateBox, AnEmptyBoxVisitedStaysEmpty)
     QTest::keyClick(w.box, Qt::Key_Tab);
     EXPECT_EQ(w.text()->text(), QString());
     EXPECT_FALSE(w.box->heldDate().isValid());
-    EXPECT_EQ(w.box->date(), Before);
+    EXPECT_EQ(w.box->date(), today) << "where the calendar opens";
     EXPECT_TRUE(Testing::messages().texts().isEmpty());
 }
 

@@ -53,19 +53,37 @@ TEST_P(ListGridFormats, ShowsValuesThroughTheColumnFormat)
     EXPECT_EQ(ListGridModel::formatValue(c.value, QString::fromUtf8(c.format)), QString::fromUtf8(c.shown));
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ListGridFormats,
-                         ::testing::Values(FormatCase{"AmountWithTwoDecimals", 1234.5, "#,###0.00", "1,234.50"},
-                                           FormatCase{"ZeroWithoutForcedDigitIsEmpty", 0.0, "#,###", ""},
-                                           FormatCase{"NumberHeldAsText", QStringLiteral("1234.5"), "#,###.##", "1,234.5"},
-                                           FormatCase{"NegativeRoundingToZero", -0.004, "#,###0.00", "0.00"},
-                                           FormatCase{"Date", QDate(2024, 3, 1), "yyyy-mm-dd", "2024-03-01"},
-                                           FormatCase{"DateTimeTextAsDate", QStringLiteral("2024-03-01 08:05:00"), "yyyy/mm/dd",
-                                                      "2024/03/01"},
-                                           FormatCase{"CodeKeepsLeadingZeros", QStringLiteral("001"), "", "001"},
-                                           FormatCase{"TextUnderANumberFormat", QStringLiteral("水泥"), "#,###0.00", "水泥"},
-                                           FormatCase{"UnformattedDoubleShortest", 0.1 + 0.2, "", "0.3"},
-                                           FormatCase{"EmptyValue", QVariant(), "#,###0.00", ""}),
-                         [](const ::testing::TestParamInfo<FormatCase> &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ListGridFormats,
+    ::testing::Values(FormatCase{"AmountWithTwoDecimals", 1234.5, "#,###0.00", "1,234.50"},
+                      FormatCase{"ZeroWithoutForcedDigitIsEmpty", 0.0, "#,###", ""},
+                      FormatCase{"NumberHeldAsText", QStringLiteral("1234.5"), "#,###.##", "1,234.5"},
+                      FormatCase{"NegativeRoundingToZero", -0.004, "#,###0.00", "0.00"},
+                      FormatCase{"Date", QDate(2024, 3, 1), "yyyy-mm-dd", "2024-03-01"},
+                      FormatCase{"DateTimeTextAsDate", QStringLiteral("2024-03-01 08:05:00"), "yyyy/mm/dd", "2024/03/01"},
+                      FormatCase{"BlankDateIsNoDate", QDate(1900, 1, 1), "yyyy-mm-dd", ""},
+                      FormatCase{"StoredBlankDateIsNoDate", QStringLiteral("1900-01-01"), "yyyy-mm-dd", ""},
+                      FormatCase{"StoredBlankDateWithATimeIsNoDate", QStringLiteral("1900-01-01 00:00:00"), "yyyy/mm/dd", ""},
+                      FormatCase{"TheDayAfterTheBlankDateShows", QStringLiteral("1900-01-02"), "yyyy-mm-dd", "1900-01-02"},
+                      FormatCase{"TextThatIsNoDateAsItIs", QStringLiteral("待定"), "yyyy-mm-dd", "待定"},
+                      FormatCase{"CodeKeepsLeadingZeros", QStringLiteral("001"), "", "001"},
+                      FormatCase{"TextUnderANumberFormat", QStringLiteral("水泥"), "#,###0.00", "水泥"},
+                      FormatCase{"UnformattedDoubleShortest", 0.1 + 0.2, "", "0.3"},
+                      FormatCase{"EmptyValue", QVariant(), "#,###0.00", ""}),
+    [](const ::testing::TestParamInfo<FormatCase> &info) { return std::string(info.param.name); });
+
+// A column of dates without a format of its own shows them through the plain date pattern, so that
+// the blank date shows empty there too; a format the set-up gives stays, and other columns keep theirs.
+TEST(ListGridColumns, AColumnOfDatesWithoutAFormatShowsThemAsDates)
+{
+    EXPECT_EQ(listColumnFormat(QString(), true), QStringLiteral("yyyy-mm-dd"));
+    EXPECT_EQ(listColumnFormat(QStringLiteral("yyyy/mm/dd"), true), QStringLiteral("yyyy/mm/dd"));
+    EXPECT_EQ(listColumnFormat(QString(), false), QString());
+    EXPECT_EQ(listColumnFormat(QStringLiteral("#,###0.00"), false), QStringLiteral("#,###0.00"));
+    EXPECT_EQ(ListGridModel::formatValue(QStringLiteral("1900-01-01"), listColumnFormat(QString(), true)), QString());
+    EXPECT_EQ(ListGridModel::formatValue(QStringLiteral("2024-03-01"), listColumnFormat(QString(), true)),
+              QStringLiteral("2024-03-01"));
+}
 
 class ListGridModelTest : public ::testing::Test
 {

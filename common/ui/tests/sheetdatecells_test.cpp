@@ -1,11 +1,15 @@
 // A date cell of a sheet entered, typed into and left as a store keeper does, by key and by mouse:
 // on the offscreen platform (dovrak_ui_grid_tests) and under an X server (ui_datebox_screen_tests).
 
+#include "common/platform/clock.h"
 #include "common/ui/sheet.h"
+#include "testsupport/datetyping.h"
 #include "testsupport/testenvironment.h"
 
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QDateEdit>
+#include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -110,6 +114,39 @@ TEST_P(SheetDateCells, KeepWhatTheyHeldUnlessItIsEmptiedOrTyped)
     EXPECT_EQ(model->value(0, DueDate), c.kept.isValid() ? QVariant(c.kept) : QVariant());
     EXPECT_EQ(model->text(0, DueDate), c.kept.isValid() ? c.kept.toString(Qt::ISODate) : QString());
     EXPECT_EQ(edited.count(), c.kept == c.held ? 0 : 1);
+}
+
+// A cell set to the set's blank date, as a stored record gives it, shows empty like a cell without a
+// date: its date box opens empty, its calendar on today, and visited and left it is not changed.
+TEST_F(SheetDateCells, TheBlankDateShowsAsNoDateAndItsCalendarOpensOnToday)
+{
+    const QDate today(2026, 12, 16);
+    Clock::setNow(QDateTime(today, QTime(9, 0)));
+    SheetModel *model = sheet.sheetModel();
+    for (const QVariant &held : {QVariant(u"1900-01-01"_s), QVariant(QDate(1900, 1, 1)), QVariant()}) {
+        SCOPED_TRACE(held.isValid() ? held.typeName() : "empty");
+        ASSERT_TRUE(model->setValue(0, DueDate, held));
+        EXPECT_EQ(model->text(0, DueDate), QString());
+        ASSERT_TRUE(sheet.setCurrentCell(0, DueDate));
+        QApplication::setActiveWindow(&sheet);
+        sheet.setFocus();
+        QSignalSpy edited(model, &SheetModel::cellEdited);
+        QTest::keyClick(&sheet, Qt::Key_F2);
+        auto *editor = qobject_cast<QDateEdit *>(QApplication::focusWidget());
+        ASSERT_NE(editor, nullptr);
+        EXPECT_EQ(editor->findChild<QLineEdit *>()->text(), QString());
+        QCalendarWidget *calendar = Dovrak::Testing::openCalendar(editor);
+        ASSERT_NE(calendar, nullptr);
+        EXPECT_EQ(calendar->selectedDate(), today);
+        QTest::keyClick(calendar, Qt::Key_Escape);
+        QCoreApplication::processEvents();
+        if (sheet.isEditing())
+            ASSERT_TRUE(sheet.commitEditing());
+        EXPECT_FALSE(model->value(0, DueDate).isValid());
+        EXPECT_EQ(model->text(0, DueDate), QString());
+        for (const QList<QVariant> &change : std::as_const(edited))
+            EXPECT_NE(change.value(1).toInt(), int(DueDate)) << "the date cell was changed";
+    }
 }
 
 const QDate HeldDue(2024, 1, 15);

@@ -62,6 +62,35 @@ TEST_F(SheetModelTest, TypedValuesAreConvertedByKindAndShownByIt)
     EXPECT_TRUE(checker.failures().isEmpty()) << checker.failures().join(u'\n').toStdString();
 }
 
+// A date cell holds a date or nothing: the set's blank date, as a stored record gives it or as a
+// window sets it, and a missing date are no date and show empty; any other date is kept and shown.
+TEST_F(SheetModelTest, ADateCellHoldsTheBlankDateAsNoDate)
+{
+    const struct
+    {
+        const char *name;
+        QVariant set;
+        QVariant held;
+        QString shown;
+    } cases[] = {
+        {"stored blank", QStringLiteral("1900-01-01"), QVariant(), QString()},
+        {"stored blank with a time", QStringLiteral("1900-01-01 00:00:00"), QVariant(), QString()},
+        {"blank date", QDate(1900, 1, 1), QVariant(), QString()},
+        {"null", QVariant(), QVariant(), QString()},
+        {"empty text", QString(), QVariant(), QString()},
+        {"the day after", QStringLiteral("1900-01-02"), QDate(1900, 1, 2), QStringLiteral("1900-01-02")},
+        {"a date", QDate(2024, 3, 1), QDate(2024, 3, 1), QStringLiteral("2024-03-01")},
+    };
+    for (const auto &c : cases) {
+        ASSERT_TRUE(model.setValue(0, 6, QDate(2026, 12, 5))) << c.name;
+        EXPECT_TRUE(model.setValue(0, 6, c.set)) << c.name;
+        EXPECT_EQ(model.value(0, 6), c.held) << c.name;
+        EXPECT_EQ(model.text(0, 6), c.shown) << c.name;
+        EXPECT_EQ(model.data(at(0, 6), Qt::DisplayRole).toString(), c.shown) << c.name;
+    }
+    EXPECT_TRUE(checker.failures().isEmpty()) << checker.failures().join(u'\n').toStdString();
+}
+
 // A number cell that keeps its digits holds the value it is given and shows it to its decimals;
 // a formula reads the whole value and rounds only its result to its own decimals.
 TEST_F(SheetModelTest, ACellKeepingItsDigitsShowsThemToItsDecimalsOnly)

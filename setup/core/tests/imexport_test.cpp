@@ -220,6 +220,7 @@ TEST_F(ImExportFixture, ExportWritesTheLayoutCategoriesFirstByPathAndUnlockedEnt
     EXPECT_EQ(cement.mid(0, 6), (QVariantList{u"SN"_s, u"001"_s, QVariant(), u"水泥类"_s, u"水泥"_s, u"P.O42.5"_s}));
     EXPECT_DOUBLE_EQ(cement.at(7).toDouble(), 350);
     EXPECT_EQ(cement.at(16), QVariant(u"2024-03-01"_s));
+    EXPECT_FALSE(cement.at(17).isValid()) << "a date saved blank (the set's 1900-01-01) is an empty cell";
     EXPECT_EQ(cement.at(ColSupplier), QVariant(u"华东供应"_s)) << "the referenced entry's name, not its id or code";
     // Opening rows of both warehouses summed; the period-close row is no opening stock.
     EXPECT_DOUBLE_EQ(cement.at(ColQty).toDouble(), 15);
