@@ -1,5 +1,7 @@
 #include "common/platform/processstate.h"
 
+#include <csignal>
+
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
@@ -8,6 +10,10 @@ namespace Dovrak {
 
 void setUpProgramProcess()
 {
+    // A file that grows past the size the user's limits allow (ulimit -f) fails its write (EFBIG) as a
+    // full disk does, and the program says so and goes on: by default the system ends the program on
+    // the spot, with whatever its other windows held.
+    std::signal(SIGXFSZ, SIG_IGN);
 #ifdef __GLIBC__
     // One bound: a block of 1 MB or more gets a mapping of its own, which goes back to the system as
     // soon as it is freed. Left to itself, glibc raises that bound to the size of each larger block

@@ -3,7 +3,8 @@
 namespace Dovrak {
 
 // Sets what the whole process shares, once, where a program starts and before it allocates much: the
-// program's main, the tests' start-up and the benchmarks' (so that they measure the state users get).
+// program's main, the tests' start-up and the benchmarks' (so that they measure the state users get):
+// the allocator's bounds, and a write past the file size limit failing rather than ending the program.
 void setUpProgramProcess();
 
 // Gives the memory freed since back to the system: the allocator keeps freed blocks for the next

@@ -31,16 +31,20 @@ void DocumentPreparation::start()
             m_document.readyFor(m_readyDpi);
             prepared = !m_stop.load();
         }
-        // Delivered on the window's thread; dropped when this object is gone by then.
-        QMetaObject::invokeMethod(
-            this,
-            [this, prepared] {
-                join();
-                m_running = false;
-                Q_EMIT finished(prepared);
-            },
-            Qt::QueuedConnection);
+        m_prepared = prepared;
+        // Delivered on the window's thread; dropped when this object is gone by then. Called by name,
+        // so that the event that carries it is Qt's alone: the window's thread reads what this thread
+        // wrote only once it has joined it, an order the race check (tools/tsan-print.sh) sees, where
+        // it sees none through Qt's event queue.
+        QMetaObject::invokeMethod(this, "threadEnded", Qt::QueuedConnection);
     });
+}
+
+void DocumentPreparation::threadEnded()
+{
+    join();
+    m_running = false;
+    Q_EMIT finished(m_prepared);
 }
 
 void DocumentPreparation::stop()

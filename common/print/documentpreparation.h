@@ -41,6 +41,10 @@ Q_SIGNALS:
     // The preparation ended: done, or stopped.
     void finished(bool prepared);
 
+private Q_SLOTS:
+    // On the window's thread, once the thread has ended.
+    void threadEnded();
+
 private:
     void join();
 
@@ -51,6 +55,8 @@ private:
     std::atomic<qint64> m_done{0};
     std::atomic<qint64> m_total{0};
     bool m_running = false;
+    // Written by the thread, read once it is joined.
+    bool m_prepared = false;
 };
 
 } // namespace Dovrak::Print

@@ -6,6 +6,7 @@
 #include "common/print/pdffile.h"
 #include "common/print/printcolumns.h"
 #include "common/print/printrun.h"
+#include "common/print/textfit.h"
 #include "common/ui/twips.h"
 
 #include <QFontMetricsF>
@@ -32,6 +33,12 @@ constexpr qint64 RowsPerProgress = 4096;
 constexpr qsizetype MaxKnownTextsPerColumn = 4096;
 
 constexpr double PrintPointSize = 9;
+// A grid whose figures are too wide for the page is set smaller, down to the readable floor at most:
+// its narrowest fit is its columns at their least, set this much smaller.
+constexpr double SmallestScale = Print::ReadableFloorPoints / PrintPointSize;
+// The room a page needs is measured at a printer's resolution, in millimetres: it is alike on every
+// device.
+constexpr int MeasuredDpi = 600;
 
 // The grid's font; `scale` below 1 sets a grid whose numbers are too wide for the page smaller.
 QFont printFont(bool bold, double scale = 1)
@@ -86,6 +93,10 @@ struct GridPrinter::Layout
     double headerHeight = 0;
     double textPadding = 0;
     QList<double> columnWidths;
+    // The width of the grid's narrowest fit (its columns at their least, in the smallest type).
+    double narrowestWidth = 0;
+    // The rows a page holds under the titles' row within the margins: none where the margins leave
+    // no room for one (a page set-up stored before that was refused).
     int rowsPerPage = 1;
     int pages = 1;
     // Per column, the texts of its cells as they show cut short to its width, in the plain and the
@@ -213,18 +224,6 @@ bool GridPrinter::isPrepared() const
     return m_widest != nullptr;
 }
 
-Status GridPrinter::checkPageRoom(const PageSetup &setup) const
-{
-    const QSizeF paper = QPageLayout(m_paper, setup.orientation, QMarginsF()).fullRect(QPageLayout::Millimeter).size();
-    const double width = paper.width() - (setup.leftTwips + setup.rightTwips) * MillimetresPerTwip;
-    const double height = paper.height() - (setup.topTwips + setup.bottomTwips) * MillimetresPerTwip;
-    // A row is as high on every device: measured at a printer's resolution, in millimetres.
-    constexpr int MeasuredDpi = 600;
-    const QImage device = Print::resolutionDevice(MeasuredDpi);
-    const double row = QFontMetricsF(printFont(false), &device).height() * 1.6 * 25.4 / MeasuredDpi;
-    return Print::checkPageRoom(width, height, 2 * row);
-}
-
 QPageLayout GridPrinter::pageLayout() const
 {
     return QPageLayout(m_paper, m_setup.orientation, QMarginsF(0, 0, 0, 0));
@@ -275,12 +274,16 @@ static GridPrinter::Layout makeLayout(const QPageLayout &page, int dpi, const Gr
     const QList<double> widestWidths = widestNumbers(widest, &device, 1);
     const double leastText = QFontMetricsF(printFont(false), &device).averageCharWidth() * 2 + 2 * padding;
     QList<Print::PrintColumnNeed> needs;
+    double least = 0;
     for (int column = 0; column < data.columns.size(); ++column) {
         const double screen = pixelsToTwips(data.columns.at(column).widthPixels) * t;
         const bool number = data.columns.at(column).number;
         const double whole = number ? widestWidths.at(column) + 2 * padding + 1 : screen;
         needs.append({screen, whole, number ? whole : qMin(screen, leastText), number, whole});
+        least += needs.last().least;
     }
+    // Set smaller, the cells' margins shrink with the type.
+    layout.narrowestWidth = least * SmallestScale;
     const Print::FittedColumns fitted = Print::fitColumns(needs, layout.body.width(), Print::FitRoom::KeepDesign);
     layout.columnWidths = fitted.widths;
     layout.fontScale = fitted.scale;
@@ -298,11 +301,45 @@ static GridPrinter::Layout makeLayout(const QPageLayout &page, int dpi, const Gr
     }
     layout.headerHeight = layout.rowHeight + (lines - 1) * QFontMetricsF(titleFont, &device).lineSpacing();
 
-    layout.rowsPerPage = qMax(1, int((layout.body.height() - layout.headerHeight) / layout.rowHeight));
-    layout.pages = qMax(1, int((data.rows.size() + layout.rowsPerPage - 1) / layout.rowsPerPage));
+    // No row is printed below the bottom margin.
+    layout.rowsPerPage = std::max(0, int(std::floor((layout.body.height() - layout.headerHeight) / layout.rowHeight)));
+    if (layout.rowsPerPage > 0)
+        layout.pages = std::max(1, int((data.rows.size() + layout.rowsPerPage - 1) / layout.rowsPerPage));
     for (QList<QHash<QString, QString>> &shown : layout.shown)
         shown.resize(data.columns.size());
     return layout;
+}
+
+struct GridPrinter::Room
+{
+    double width = 0;
+    double height = 0;
+    double neededWidth = 0;
+    double neededHeight = 0;
+};
+
+GridPrinter::Room GridPrinter::roomFor(const PageSetup &setup) const
+{
+    // Before the rows are read, the widest numbers are not known: the number columns count as empty.
+    Widest unread;
+    unread.numbers.resize(m_data.columns.size());
+    const Layout layout = makeLayout(QPageLayout(m_paper, setup.orientation, QMarginsF()), MeasuredDpi, m_data, setup,
+                                     m_widest ? *m_widest : unread);
+    const double millimetresPerDot = 25.4 / MeasuredDpi;
+    return {layout.body.width() * millimetresPerDot, layout.body.height() * millimetresPerDot,
+            layout.narrowestWidth * millimetresPerDot, (layout.headerHeight + layout.rowHeight) * millimetresPerDot};
+}
+
+Status GridPrinter::checkPageRoom(const PageSetup &setup) const
+{
+    const Room room = roomFor(setup);
+    return Print::checkPageRoom(room.width, room.height, room.neededHeight, room.neededWidth);
+}
+
+Status GridPrinter::checkRoomForRows(const PageSetup &setup) const
+{
+    const Room room = roomFor(setup);
+    return Print::checkPageRoom(room.width, room.height, room.neededHeight);
 }
 
 GridPrinter::Layout &GridPrinter::layoutFor(int dpi)
@@ -330,6 +367,10 @@ int GridPrinter::pageCount(QPrinter &printer) const
 bool GridPrinter::print(QPrinter &printer) const
 {
     GridPrinter printed(*this);
+    printed.prepare({});
+    printed.setPaper(printer.pageLayout().pageSize());
+    if (!printed.checkRoomForRows(m_setup))
+        return false;
     return Print::printPages(printed, printer).ok();
 }
 
@@ -393,17 +434,21 @@ void GridPrinter::paintPage(QPainter &painter, int index)
         }
     };
 
-    GridPrintRow titles;
-    for (const GridPrintColumn &column : m_data.columns)
-        titles.texts.append(column.title);
-    double top = layout.body.top();
-    drawRow(top, layout.headerHeight, titles, true);
-    top += layout.headerHeight - lineHeight;
-    const int firstRow = (page - 1) * layout.rowsPerPage;
-    const int lastRow = qMin(int(m_data.rows.size()), firstRow + layout.rowsPerPage);
-    for (int row = firstRow; row < lastRow; ++row) {
-        top += lineHeight;
-        drawRow(top, lineHeight, m_data.rows.at(row), false);
+    // Margins without room for the titles' row and a row print no table (and are refused for a print,
+    // checkRoomForRows).
+    if (layout.rowsPerPage > 0) {
+        GridPrintRow titles;
+        for (const GridPrintColumn &column : m_data.columns)
+            titles.texts.append(column.title);
+        double top = layout.body.top();
+        drawRow(top, layout.headerHeight, titles, true);
+        top += layout.headerHeight - lineHeight;
+        const int firstRow = (page - 1) * layout.rowsPerPage;
+        const int lastRow = qMin(int(m_data.rows.size()), firstRow + layout.rowsPerPage);
+        for (int row = firstRow; row < lastRow; ++row) {
+            top += lineHeight;
+            drawRow(top, lineHeight, m_data.rows.at(row), false);
+        }
     }
 
     painter.setFont(printFont(false));
@@ -415,6 +460,9 @@ void GridPrinter::paintPage(QPainter &painter, int index)
 Status GridPrinter::printToPdf(const QString &path) const
 {
     GridPrinter printed(*this);
+    printed.prepare({});
+    if (const Status room = printed.checkRoomForRows(m_setup); !room)
+        return room;
     Print::PdfSettings settings;
     settings.layout = pageLayout();
     settings.title = m_title;

@@ -86,9 +86,17 @@ public:
     const PageSetup &pageSetup() const { return m_setup; }
     // A new set-up lays the pages out again; the rows are not read again.
     void setPageSetup(const PageSetup &setup);
-    // Whether `setup` leaves room on this paper for the titles' row and one row of the grid between its
-    // margins (Print::checkPageRoom): without it a page would print one row over its footer.
+    // Whether `setup` leaves room on this paper between its margins (Print::checkPageRoom): across for
+    // the grid's narrowest fit (its columns at their least, a number column as wide as its widest number,
+    // set smaller down to the readable floor), down for the titles' row as it prints (its titles wrapped
+    // in their columns) and one row of the grid. Without it a page would print the grid past the paper or
+    // in type too small to read, or no row within its margins. Before the rows are read (prepare()) the
+    // widest numbers are not known and count as nothing.
     Status checkPageRoom(const PageSetup &setup) const;
+    // What a print on `setup` needs of that: room down the page for the titles' row and a row (a page
+    // set-up stored before it was refused prints no row within its margins). Across, a grid whose
+    // numbers are too wide for the paper is set smaller.
+    Status checkRoomForRows(const PageSetup &setup) const;
     void setPaper(const QPageSize &paper);
 
     bool prepare(const Print::StepProgress &progress) override;
@@ -103,9 +111,10 @@ public:
     // The number of pages on this printer's paper.
     int pageCount(QPrinter &printer) const;
     // Prints every page, or the page range chosen in the print dialog; false when the printer or
-    // file could not be opened.
+    // file could not be opened, or its paper leaves no room for a row (checkRoomForRows).
     bool print(QPrinter &printer) const;
-    // Prints to a PDF file (no printer needed); fails with the reason when the file cannot be written.
+    // Prints to a PDF file (no printer needed); fails with the reason when the file cannot be written
+    // or the page set-up leaves no room for a row (checkRoomForRows).
     Status printToPdf(const QString &path) const;
 
     static QString pageFooter(int page, int pages);
@@ -115,6 +124,9 @@ public:
 
 private:
     Layout &layoutFor(int dpi);
+    // The room `setup` leaves between its margins and the room a page needs, in millimetres.
+    struct Room;
+    Room roomFor(const PageSetup &setup) const;
 
     GridPrintData m_data;
     QString m_title;

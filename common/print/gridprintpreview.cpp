@@ -119,12 +119,20 @@ bool GridPrintPreview::printWithDialog()
         return false;
     // Laid out on the paper chosen, apart from the pages in view.
     GridPrinter printed(m_document);
+    printed.setPaper(printer.pageLayout().pageSize());
+    if (const Status room = printed.checkRoomForRows(printed.pageSetup()); !room) {
+        warning(room.error());
+        return false;
+    }
     const Status status = Print::printDocument(printed, printer, this);
     return showIfFailed(status);
 }
 
 bool GridPrintPreview::editPageSetup()
 {
+    // The room a set-up leaves is judged over the widest numbers of the rows, read first.
+    if (!preparedForPrint())
+        return false;
     PageSetup setup = m_document.pageSetup();
     QPrinter printer(QPrinter::HighResolution);
     printer.setPageOrientation(setup.orientation);

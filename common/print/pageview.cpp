@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 namespace Dovrak::Print {
@@ -21,12 +22,14 @@ namespace {
 
 // Pixels between two pages and around them.
 constexpr int PageGap = 12;
+// Pixels an arrow key or a step of the wheel scrolls.
+constexpr int ScrollStep = 40;
 constexpr double MinZoom = 0.1;
 
 } // namespace
 
 PageView::PageView(QWidget *parent)
-    : QAbstractScrollArea(parent), m_progress(new QWidget(viewport())),
+    : QAbstractScrollArea(parent), m_progress(new QWidget(this)),
       m_progressText(new QLabel(QStringLiteral("正在分页…"), m_progress)), m_progressBar(new QProgressBar(m_progress)),
       m_cancel(new QPushButton(QStringLiteral("取消"), m_progress)), m_progressShow(new QTimer(this)),
       m_progressUpdate(new QTimer(this))
@@ -36,9 +39,11 @@ PageView::PageView(QWidget *parent)
     // The paint fills all it is asked to: a scroll moves what shows and repaints only what came into
     // view.
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
-    verticalScrollBar()->setSingleStep(40);
-    horizontalScrollBar()->setSingleStep(40);
+    verticalScrollBar()->setSingleStep(ScrollStep);
+    horizontalScrollBar()->setSingleStep(ScrollStep);
 
+    // The panel is the scroll area's, not the viewport's: a scroll moves the viewport's children with
+    // the pages.
     m_progress->setObjectName(QStringLiteral("preparationProgress"));
     m_progress->setAutoFillBackground(true);
     m_progressBar->setObjectName(QStringLiteral("preparationBar"));
@@ -77,6 +82,7 @@ void PageView::setDocument(PagedDocument *document)
     m_ready = false;
     m_pageCount = 0;
     m_lastCurrentPage = 0;
+    m_top = 0;
     m_kept.clear();
     updateScrollBars();
     viewport()->update();
@@ -106,7 +112,7 @@ bool PageView::isPreparing() const
 
 void PageView::cancelPreparation()
 {
-    if (isPreparing())
+    if (isPreparing() && !m_ready)
         m_preparation->stop();
 }
 
@@ -133,10 +139,20 @@ void PageView::showProgress()
     if (!isPreparing())
         return;
     updateProgress();
+    // Readied aside once the pages showed, the document is not stopped: there is nothing to cancel.
+    m_cancel->setVisible(!m_ready);
     m_progress->adjustSize();
-    m_progress->move((viewport()->width() - m_progress->width()) / 2, (viewport()->height() - m_progress->height()) / 3);
+    placeProgress();
     m_progress->show();
+    m_progress->raise();
     m_progressUpdate->start();
+}
+
+void PageView::placeProgress()
+{
+    const QRect view = viewport()->geometry();
+    m_progress->move(view.left() + (view.width() - m_progress->width()) / 2,
+                     view.top() + (view.height() - m_progress->height()) / 3);
 }
 
 void PageView::updateProgress()
@@ -218,27 +234,56 @@ int PageView::pageStep() const
     return pageSize().height() + PageGap;
 }
 
-QRect PageView::pageRect(int index) const
+qint64 PageView::pageTop(int index) const
 {
-    const QSize size = pageSize();
-    const int left = std::max(PageGap, (viewport()->width() - size.width()) / 2);
-    return QRect(QPoint(left, PageGap + index * pageStep()), size);
+    return PageGap + qint64(index) * pageStep();
+}
+
+qint64 PageView::topLimit() const
+{
+    if (!m_ready)
+        return 0;
+    return std::max<qint64>(0, pageTop(m_pageCount) - viewport()->height());
 }
 
 void PageView::updateScrollBars()
 {
-    if (!m_ready) {
-        verticalScrollBar()->setRange(0, 0);
-        horizontalScrollBar()->setRange(0, 0);
-        return;
-    }
-    const QSize size = pageSize();
-    const qint64 height = qint64(m_pageCount) * pageStep() + PageGap;
-    const int width = size.width() + 2 * PageGap;
-    verticalScrollBar()->setRange(0, int(std::clamp<qint64>(height - viewport()->height(), 0, INT_MAX)));
-    verticalScrollBar()->setPageStep(viewport()->height());
+    const qint64 limit = topLimit();
+    // The scroll bar holds an int: pages lower than that are counted in steps of several pixels.
+    m_scrollUnit = int(std::max<qint64>(1, (limit + INT_MAX - 1) / INT_MAX));
+    const int width = m_ready ? pageSize().width() + 2 * PageGap : 0;
     horizontalScrollBar()->setRange(0, std::max(0, width - viewport()->width()));
     horizontalScrollBar()->setPageStep(viewport()->width());
+    QScrollBar *bar = verticalScrollBar();
+    m_settingScrollBar = true;
+    bar->setRange(0, int((limit + m_scrollUnit - 1) / m_scrollUnit));
+    bar->setPageStep(std::max(1, viewport()->height() / m_scrollUnit));
+    bar->setSingleStep(std::max(1, ScrollStep / m_scrollUnit));
+    m_settingScrollBar = false;
+    scrollTo(m_top);
+}
+
+void PageView::scrollTo(qint64 top)
+{
+    top = std::clamp<qint64>(top, 0, topLimit());
+    const qint64 moved = m_top - top;
+    m_top = top;
+    m_settingScrollBar = true;
+    verticalScrollBar()->setValue(int(top / m_scrollUnit));
+    m_settingScrollBar = false;
+    moveViewport(0, moved);
+    noteCurrentPage();
+}
+
+void PageView::moveViewport(int dx, qint64 dy)
+{
+    if (dx == 0 && dy == 0)
+        return;
+    // What moves out of view by more than the view is drawn afresh.
+    if (std::abs(dy) >= viewport()->height() || std::abs(dx) >= viewport()->width())
+        viewport()->update();
+    else
+        viewport()->scroll(dx, int(dy));
 }
 
 void PageView::applyFitZoom()
@@ -280,13 +325,13 @@ void PageView::setZoomFactor(double factor)
     if (std::abs(factor - m_zoom) < 1e-6)
         return;
     // The point in the middle of the view stays where it is on its page.
-    const int middle = verticalScrollBar()->value() + viewport()->height() / 2;
+    const qint64 middle = m_top + viewport()->height() / 2;
     const double onPage = m_ready ? double(middle - PageGap) / pageStep() : 0;
     m_zoom = factor;
     m_kept.clear();
     updateScrollBars();
     if (m_ready)
-        verticalScrollBar()->setValue(int(onPage * pageStep()) + PageGap - viewport()->height() / 2);
+        scrollTo(qint64(std::llround(onPage * pageStep())) + PageGap - viewport()->height() / 2);
     viewport()->update();
     Q_EMIT zoomChanged(m_zoom);
 }
@@ -295,8 +340,8 @@ int PageView::currentPage() const
 {
     if (!m_ready || m_pageCount == 0)
         return 0;
-    const int middle = verticalScrollBar()->value() + viewport()->height() / 2;
-    return std::clamp(std::max(0, middle - PageGap / 2) / pageStep() + 1, 1, m_pageCount);
+    const qint64 middle = m_top + viewport()->height() / 2;
+    return int(std::clamp<qint64>(std::max<qint64>(0, middle - PageGap / 2) / pageStep() + 1, 1, m_pageCount));
 }
 
 void PageView::setCurrentPage(int page)
@@ -304,8 +349,7 @@ void PageView::setCurrentPage(int page)
     if (!m_ready || m_pageCount == 0)
         return;
     page = std::clamp(page, 1, m_pageCount);
-    verticalScrollBar()->setValue(pageRect(page - 1).top() - PageGap);
-    noteCurrentPage();
+    scrollTo(pageTop(page - 1) - PageGap);
 }
 
 void PageView::noteCurrentPage()
@@ -397,7 +441,10 @@ void PageView::dropPicturesBeyondBound()
 
 QRect PageView::pageOnViewport(int index) const
 {
-    return pageRect(index).translated(-horizontalScrollBar()->value(), -verticalScrollBar()->value());
+    const QSize size = pageSize();
+    const int left = std::max(PageGap, (viewport()->width() - size.width()) / 2) - horizontalScrollBar()->value();
+    const qint64 top = pageTop(index) - m_top;
+    return QRect(QPoint(left, int(std::clamp<qint64>(top, INT_MIN / 2, INT_MAX / 2))), size);
 }
 
 QList<int> PageView::keptPages() const
@@ -431,11 +478,15 @@ void PageView::paintEvent(QPaintEvent *event)
     }
     // While the pages are readied aside, or the document is printed, nothing touches the document: they
     // show as blank paper.
+#ifndef DOVRAK_PLANTED_RACE
     const bool blank = isPreparing() || m_held;
-    const int top = verticalScrollBar()->value();
-    const int step = pageStep();
-    const int first = std::clamp((top - PageGap) / step, 0, m_pageCount - 1);
-    const int last = std::clamp((top + viewport()->height()) / step, 0, m_pageCount - 1);
+#else
+    // The race the race check must report (tools/tsan-print.sh --planted-race): drawn meanwhile.
+    const bool blank = m_held;
+#endif
+    const qint64 step = pageStep();
+    const int first = int(std::clamp<qint64>((m_top - PageGap) / step, 0, m_pageCount - 1));
+    const int last = int(std::clamp<qint64>((m_top + viewport()->height()) / step, 0, m_pageCount - 1));
     for (int index = first; index <= last; ++index) {
         const QRect page = pageOnViewport(index);
         if (!page.adjusted(0, 0, 3, 3).intersects(event->rect()))
@@ -466,13 +517,21 @@ void PageView::resizeEvent(QResizeEvent *event)
     applyFitZoom();
     updateScrollBars();
     if (m_progress->isVisible())
-        m_progress->move((viewport()->width() - m_progress->width()) / 2, (viewport()->height() - m_progress->height()) / 3);
+        placeProgress();
     noteCurrentPage();
 }
 
 void PageView::scrollContentsBy(int dx, int dy)
 {
-    viewport()->scroll(dx, dy);
+    // The scroll bar moved by the user (a drag, a key, the wheel): the view goes to the place it
+    // stands for. One moved here is followed by the view already.
+    qint64 moved = 0;
+    if (dy != 0 && !m_settingScrollBar) {
+        const qint64 top = std::clamp<qint64>(qint64(verticalScrollBar()->value()) * m_scrollUnit, 0, topLimit());
+        moved = m_top - top;
+        m_top = top;
+    }
+    moveViewport(dx, moved);
     noteCurrentPage();
 }
 

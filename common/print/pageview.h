@@ -18,8 +18,11 @@ class DocumentPreparation;
 // The pages of a document, one under another, as a print preview shows them. The document is prepared
 // off the window's thread first (PagedDocument::prepare, then readyFor its resolution: the table
 // fitted to the paper and its first pages' painting, and again for a new paper), with "正在分页" and 取消
-// once that takes half a second; then a page is drawn only when it comes into view, so that the first
-// page shows at once.
+// once that takes half a second (readied again for a new paper, without 取消), in a panel that stays
+// over the pages however they scroll; then a page is drawn only when it comes into view, so that the
+// first page shows at once. Pages are placed in 64-bit pixels: every page of any number is reached at
+// the largest zoom, the vertical scroll bar counting in steps of several pixels where an int would not
+// reach the last.
 // Pages are laid out and drawn at a printer's resolution (LayoutDpi) and scaled to the screen, so that
 // they show what prints.
 //
@@ -68,7 +71,9 @@ public:
     // used.
     bool isReady() const { return m_ready && !isPreparing(); }
     bool isPreparing() const;
-    // Stops the preparation (取消); preparationCancelled follows.
+    // Stops the reading of the rows (取消); preparationCancelled follows. The readying aside for a new
+    // paper or other fonts, once the pages were shown, is not stopped (the panel offers no 取消 then):
+    // it is what the pages need, and it does not read the rows.
     void cancelPreparation();
 
     int pageCount() const { return m_pageCount; }
@@ -86,7 +91,8 @@ public:
     // bytes of the pictures kept.
     QList<int> keptPages() const;
     qsizetype keptBytes() const;
-    // Where page `index` (from 0) shows in the viewport, as it is scrolled now.
+    // Where page `index` (from 0) shows in the viewport, as it is scrolled now (a page far out of view
+    // lies beyond the edge of the coordinates a QRect holds).
     QRect pageOnViewport(int index) const;
 
 Q_SIGNALS:
@@ -116,6 +122,8 @@ private:
     };
 
     void prepareAside();
+    // The panel "正在分页…" over the middle of the viewport, where it stays however the pages scroll.
+    void placeProgress();
     // Readies the document aside for the screen where it is not (a new paper, other fonts).
     void readyAsideWhereNeeded();
     void prepared(bool done);
@@ -129,7 +137,13 @@ private:
     QSizeF paperPixels() const;
     QSize pageSize() const;
     int pageStep() const;
-    QRect pageRect(int index) const;
+    // Where page `index` starts below the top of the first page's gap, and the pixels below the top of
+    // the view's top edge: of many pages at a large zoom, more than an int holds.
+    qint64 pageTop(int index) const;
+    qint64 topLimit() const;
+    // Scrolls the view to `top` (clamped to the pages), the scroll bar following.
+    void scrollTo(qint64 top);
+    void moveViewport(int dx, qint64 dy);
     // The size of a page's picture in pixels, and the parts it is drawn in that meet `needed`.
     QSize pagePixels() const;
     QList<QRect> picturesMeeting(const QRect &needed) const;
@@ -145,6 +159,11 @@ private:
     double m_zoom = 1;
     ZoomMode m_zoomMode = ZoomMode::Custom;
     int m_lastCurrentPage = 0;
+    // The view's top edge among the pages, in pixels; the vertical scroll bar counts in steps of
+    // m_scrollUnit pixels, so that its range holds every page at every zoom.
+    qint64 m_top = 0;
+    int m_scrollUnit = 1;
+    bool m_settingScrollBar = false;
     QList<KeptPicture> m_kept; // the most recently shown last
     qreal m_keptRatio = 0;     // the screen's pixel ratio they were drawn for
 

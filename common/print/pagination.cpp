@@ -1,6 +1,9 @@
 #include "common/print/pagination.h"
 
 #include "common/db/numbers.h"
+#include "common/print/fontresolver.h"
+#include "common/print/pageddocument.h"
+#include "common/print/tablefit.h"
 
 namespace Dovrak::Print {
 
@@ -9,6 +12,8 @@ namespace {
 constexpr double Epsilon = 1e-6;
 // The least room for anything printed, across and down the paper, in mm.
 constexpr double LeastRoom = 10;
+// Type measures alike on every device of one resolution: the table's width is measured at a printer's.
+constexpr int MeasuredDpi = 600;
 
 QString millimetresText(double mm)
 {
@@ -121,19 +126,31 @@ double pageHeightNeeded(const Template &tmpl)
     return std::max(LeastRoom, bands);
 }
 
-Status checkPageRoom(const Template &tmpl)
+double pageWidthNeeded(const Template &tmpl, const QList<WidestTexts> *widest)
 {
-    return checkPageRoom(tmpl.page.contentWidth(), tmpl.page.contentHeight(), pageHeightNeeded(tmpl));
+    const QImage device = resolutionDevice(MeasuredDpi);
+    const double table = narrowestTableWidth(tmpl, widest, resolveFont(tmpl.table.titleFont, false),
+                                             resolveFont(tmpl.table.contentFont, false), device);
+    return std::max(LeastRoom, table);
 }
 
-Status checkPageRoom(double width, double left, double needed)
+Status checkPageRoom(const Template &tmpl, const QList<WidestTexts> *widest)
 {
-    needed = std::max(LeastRoom, needed);
+    return checkPageRoom(tmpl.page.contentWidth(), tmpl.page.contentHeight(), pageHeightNeeded(tmpl),
+                         pageWidthNeeded(tmpl, widest));
+}
+
+Status checkPageRoom(double width, double height, double neededHeight, double neededWidth)
+{
+    neededHeight = std::max(LeastRoom, neededHeight);
+    if (width < neededWidth - Epsilon && neededWidth > LeastRoom)
+        return Status::failure(QStringLiteral("页边距过大，左右边距之间只剩 %1 毫米，放不下表格最窄所需的 %2 毫米!")
+                                   .arg(millimetresText(std::max(0.0, width)), millimetresText(neededWidth)));
     if (width < LeastRoom - Epsilon)
-        return Status::failure(QStringLiteral("页边距过大，纸张上没有可打印的地方!"));
-    if (left < needed - Epsilon)
+        return Status::failure(MsgNoRoomOnPaper);
+    if (height < neededHeight - Epsilon)
         return Status::failure(QStringLiteral("页边距过大，上下边距之间只剩 %1 毫米，放不下页眉、一行明细和页脚所需的 %2 毫米!")
-                                   .arg(millimetresText(std::max(0.0, left)), millimetresText(needed)));
+                                   .arg(millimetresText(std::max(0.0, height)), millimetresText(neededHeight)));
     return {};
 }
 

@@ -1,7 +1,11 @@
 #include "common/print/pdffile.h"
 
+#include <QFile>
 #include <QPdfWriter>
 #include <QSaveFile>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace Dovrak::Print {
 
@@ -10,6 +14,22 @@ namespace {
 Status fileNotWritten(const QString &path, const QString &reason)
 {
     return Status::failure(MsgFileNotWritten + path, reason);
+}
+
+// A file written over an earlier one keeps the earlier one's group, as it keeps its mode: the file of
+// the pages is made with the earlier file's mode (QSaveFile) but with the group of any new file of the
+// user. Where the user may not give it that group, it keeps the new file's.
+void keepGroupOf(const QString &path, int handle)
+{
+    struct stat earlier = {};
+    struct stat written = {};
+    if (::stat(QFile::encodeName(path).constData(), &earlier) != 0 || ::fstat(handle, &written) != 0
+        || written.st_gid == earlier.st_gid)
+        return;
+    if (::fchown(handle, uid_t(-1), earlier.st_gid) != 0)
+        return;
+    // A change of group drops the set-id bits of the mode: the mode is given again.
+    [[maybe_unused]] const int modeGiven = ::fchmod(handle, earlier.st_mode & 07777);
 }
 
 } // namespace
@@ -43,6 +63,7 @@ Status writePdfFile(PagedDocument &document, const QString &path, const PdfSetti
             return written.wasCancelled() || file.error() == QFileDevice::NoError ? written
                                                                                   : fileNotWritten(path, file.errorString());
     }
+    keepGroupOf(path, file.handle());
     if (!file.commit())
         return fileNotWritten(path, file.errorString());
     return {};

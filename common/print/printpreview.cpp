@@ -27,17 +27,18 @@ void showPrintPreview(const Template &tmpl, const RecordSet &records, QWidget *p
             return Status::failure(MsgPreviewPageBound.arg(pageBound));
         return Status();
     };
-    window.setTurnCheck([&renderer, &shown, &pagesFit](QPageLayout::Orientation orientation) {
+    // Across, the room is that of the table's narrowest fit over the records' widest texts.
+    window.setTurnCheck([&renderer, &pagesFit](QPageLayout::Orientation orientation) {
         PageSetup page = renderer.pageSetup();
         page.orientation = orientation == QPageLayout::Landscape ? Orientation::Landscape : Orientation::Portrait;
-        shown.page = page;
-        const Status room = checkPageRoom(shown);
+        const Status room = renderer.checkPageRoom(page);
         return room ? pagesFit(page) : room;
     });
     // The paper, orientation and margins of this preview and its prints; the template keeps its own.
     window.setPageSetup([&renderer, &shown, &pagesFit](QWidget *owner) {
         shown.page = renderer.pageSetup();
         PageSetupDialog dialog(shown, owner);
+        dialog.setRoomCheck([&renderer](const PageSetup &page) { return renderer.checkPageRoom(page); });
         dialog.setCheck(pagesFit);
         if (dialog.exec() != QDialog::Accepted || dialog.pageSetup() == renderer.pageSetup())
             return false;

@@ -74,6 +74,13 @@ void Renderer::setPageSetup(const PageSetup &page)
     m_textSetter.clear();
 }
 
+Status Renderer::checkPageRoom(const PageSetup &page) const
+{
+    Template laidOut = m_template;
+    laidOut.page = page;
+    return Print::checkPageRoom(laidOut, m_widest ? &*m_widest : nullptr);
+}
+
 void Renderer::setOrientation(QPageLayout::Orientation orientation)
 {
     PageSetup page = m_template.page;

@@ -61,6 +61,9 @@ public:
     // The paper, orientation and margins the pages are laid out on; a new set-up lays them out again.
     const PageSetup &pageSetup() const { return m_template.page; }
     void setPageSetup(const PageSetup &page);
+    // Whether `page` leaves room for the pages (Print::checkPageRoom): across, for the table's narrowest
+    // fit over its records' widest texts once they were read (prepare()).
+    Status checkPageRoom(const PageSetup &page) const;
 
     bool prepare(const StepProgress &progress) override;
     bool isPrepared() const override { return !m_fillRecords && m_widest.has_value(); }

@@ -87,6 +87,16 @@ TextWidths measure(const WidestTexts &texts, const TableFonts &fonts, Measured m
     return widths;
 }
 
+// The least a printed column is given: a column of figures its widest figure, any other two
+// characters and "…" (or its designed width where that is less); its cell's margins included.
+double columnLeast(const Column &column, const TextWidths &widths, const TableFonts &fonts)
+{
+    if (widths.figures > 0)
+        return widths.figures + CellPaddingMm;
+    const double leastText = 2 * fonts.contentMetrics.averageCharWidth() / fonts.unitsPerMm + CellPaddingMm;
+    return std::min(column.width, leastText);
+}
+
 // What a printed column needs: its widest text, its title included, and its least. A column of
 // figures also needs its texts with its title set as the header's cell (`headerHeight` high) sets it:
 // smaller or over lines, but not cut short.
@@ -95,7 +105,6 @@ PrintColumnNeed columnNeed(const Column &column, const WidestTexts &texts, const
     const TextWidths widths = measure(texts, fonts);
     const double title = fonts.millimetres(fonts.titleMetrics, column.title);
     const double whole = std::max(widths.whole, title);
-    const double leastText = 2 * fonts.contentMetrics.averageCharWidth() / fonts.unitsPerMm + CellPaddingMm;
     const bool holdsFigures = widths.figures > 0;
     double compact = whole;
     if (holdsFigures && title > widths.whole) {
@@ -105,9 +114,12 @@ PrintColumnNeed columnNeed(const Column &column, const WidestTexts &texts, const
                                                     widths.whole * fonts.unitsPerMm);
         compact = std::max(widths.whole, std::min(title, titleSet / fonts.unitsPerMm));
     }
-    return {column.width, whole + CellPaddingMm,
-            holdsFigures ? widths.figures + CellPaddingMm : std::min(column.width, leastText), holdsFigures,
-            compact + CellPaddingMm};
+    return {column.width, whole + CellPaddingMm, columnLeast(column, widths, fonts), holdsFigures, compact + CellPaddingMm};
+}
+
+bool printsColumn(const Column &column)
+{
+    return column.visible && column.width > 0;
 }
 
 // Set smaller, the type shrinks with the columns but the cells' margins do not, and type does not
@@ -253,14 +265,15 @@ FittedTable fitTable(const Template &tmpl, const QList<WidestTexts> &widest, con
     double designed = 0;
     for (qsizetype c = 0; c < table.columns.size(); ++c) {
         const Column &column = table.columns.at(c);
-        if (!column.visible || column.width <= 0)
+        if (!printsColumn(column))
             continue;
         needs.append(columnNeed(column, widest.at(c), fonts, tmpl.bandHeight(BandKind::ColumnHeader)));
         printed.append(c);
         printedTexts.append(&widest.at(c));
         designed += column.width;
     }
-    const double room = table.fitToPage ? tmpl.page.contentWidth() : designed;
+    // A table designed wider than the room between the margins is fitted into it, not cut at the paper.
+    const double room = table.fitToPage ? tmpl.page.contentWidth() : std::min(designed, tmpl.page.contentWidth());
     const FittedColumns fitted = fitColumns(needs, room, table.fitToPage ? FitRoom::FillRoom : FitRoom::KeepDesign);
     FittedTable result{table, titleFont, contentFont};
     for (qsizetype k = 0; k < printed.size(); ++k)
@@ -269,6 +282,32 @@ FittedTable fitTable(const Template &tmpl, const QList<WidestTexts> &widest, con
     result.titleFont = type.title;
     result.contentFont = type.content;
     return result;
+}
+
+double narrowestTableWidth(const Template &tmpl, const QList<WidestTexts> *widest, const QFont &titleFont,
+                           const QFont &contentFont, const QPaintDevice &device)
+{
+    const TableFonts fonts(titleFont, contentFont, device);
+    const double contentPoints = contentFont.pointSizeF();
+    const double floorScale = contentPoints > ReadableFloorPoints ? ReadableFloorPoints / contentPoints : 1.0;
+    // Set smaller, the columns keep their least in proportion (printcolumns.h) and the type shrinks
+    // until each figure fits its column within the cell's margins, which do not shrink: the room in
+    // which the type reaches the floor is the one where the column whose figures are the narrowest
+    // beside its margins holds them at the floor.
+    double least = 0;
+    double scale = floorScale;
+    const WidestTexts unread;
+    for (qsizetype c = 0; c < tmpl.table.columns.size(); ++c) {
+        const Column &column = tmpl.table.columns.at(c);
+        if (!printsColumn(column))
+            continue;
+        const TextWidths widths = measure(widest ? widest->at(c) : unread, fonts, Measured::Figures);
+        const double columnLeastWidth = columnLeast(column, widths, fonts);
+        least += columnLeastWidth;
+        if (widths.figures > 0)
+            scale = std::max(scale, (CellPaddingMm + floorScale * widths.figures) / columnLeastWidth);
+    }
+    return least * std::min(1.0, scale);
 }
 
 } // namespace Dovrak::Print

@@ -18,8 +18,9 @@ class QPaintDevice;
 // code) is never cut short, the room no text (nor title) needs goes first, to the figures and then to
 // the texts that would be cut, then the room a column of figures keeps for its title on one line (the
 // title is then set smaller or over the lines the header holds, never cut short), then text columns
-// give way, and when the figures alone are too wide the type is set smaller. A table marked fitToPage spans the printable width; any other keeps its
-// designed width, and its columns their designed widths where every text fits.
+// give way, and when the figures alone are too wide the type is set smaller. A table marked fitToPage
+// spans the printable width; any other keeps its designed width where the paper has room for it (else
+// it is fitted into the printable width), and its columns their designed widths where every text fits.
 namespace Dovrak::Print {
 
 struct FittedTable
@@ -68,5 +69,13 @@ FittedTable fitTable(const Template &tmpl, const QList<WidestTexts> &widest, con
                      const QPaintDevice &device);
 FittedTable fitTable(const Template &tmpl, const RecordSet &records, const QFont &titleFont, const QFont &contentFont,
                      const QPaintDevice &device);
+
+// The table's narrowest fit: the least room, in mm, its columns are fitted in (fitTable) without its
+// type set smaller than the readable floor (textfit.h), its columns at their least (a column of figures
+// as wide as its widest figure, any other as two characters and "…") and set smaller together down to
+// the floor, the cells' margins kept. `widest` is the widest texts of its columns (widestColumnTexts);
+// without it (the records not read yet) every column counts as one of words.
+double narrowestTableWidth(const Template &tmpl, const QList<WidestTexts> *widest, const QFont &titleFont,
+                           const QFont &contentFont, const QPaintDevice &device);
 
 } // namespace Dovrak::Print

@@ -1,5 +1,7 @@
 #include "common/print/templateformat.h"
 
+#include "common/print/pagination.h"
+
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -304,7 +306,7 @@ private:
         p.marginRight = number(m, u"right"_s, p.marginRight, 0, MaxLength);
         p.marginBottom = number(m, u"bottom"_s, p.marginBottom, 0, MaxLength);
         if (p.contentWidth() < 10 || p.contentHeight() < 10)
-            damaged(QStringLiteral("the margins leave no room on the page"));
+            damaged(MsgNoRoomOnPaper);
         return p;
     }
 

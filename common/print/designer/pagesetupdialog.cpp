@@ -59,7 +59,7 @@ void PageSetupDialog::accept()
             return;
     }
     m_template.page = pageSetup();
-    Status kept = checkPageRoom(m_template);
+    Status kept = m_roomCheck ? m_roomCheck(m_template.page) : checkPageRoom(m_template);
     if (kept && m_check)
         kept = m_check(m_template.page);
     if (!kept) {

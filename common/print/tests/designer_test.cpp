@@ -26,12 +26,15 @@
 #include <QDialogButtonBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 using namespace Dovrak;
 using namespace Dovrak::Print;
@@ -396,6 +399,49 @@ TEST(PageSetupFigures, MarginsThatLeaveNoRoomForAPageAreRefusedNamingTheRoomLeft
             EXPECT_NE(dialog.result(), QDialog::Accepted);
             EXPECT_EQ(recorder().texts(), QStringList{c.refusal});
         }
+    }
+}
+
+// Across, a page set-up must leave room for the table's narrowest fit: its columns at their least (two
+// characters and "…" each, the figures not being known before the records are read) in type no smaller
+// than 7 pt. Margins that leave less are refused naming the width left and the width the table needs;
+// a millimetre more is taken. Twelve columns on A4 need more than the 10 mm that 100 and 100 leave, and
+// than the 30 mm that 90 and 90 leave.
+TEST(PageSetupFigures, MarginsThatLeaveLessWidthThanTheTableNeedsAreRefusedNamingTheWidthLeft)
+{
+    Template table = templateOfBands();
+    for (int c = 1; c <= 12; ++c)
+        table.table.columns.append(Column{QStringLiteral("f%1").arg(c), QStringLiteral("列%1").arg(c), 15});
+    const auto refusalFor = [&table](double left, double right) {
+        recorder().clear();
+        PageSetupDialog dialog(table);
+        const double margins[2] = {left, right};
+        for (int i = 0; i < 2; ++i) {
+            auto *margin = dialog.findChild<FigureEdit *>(QStringLiteral("txtMargin%1").arg(2 * i));
+            margin->setText(QString::number(margins[i]));
+            margin->setModified(true);
+        }
+        dialog.accept();
+        EXPECT_EQ(dialog.result() == QDialog::Accepted, recorder().texts().isEmpty());
+        return recorder().texts().join(u'\n');
+    };
+    const QRegularExpression named(
+        QStringLiteral("^页边距过大，左右边距之间只剩 (\\d+) 毫米，放不下表格最窄所需的 ([0-9.]+) 毫米!$"));
+    for (const auto &[margin, left] : {std::pair{100, 10}, std::pair{90, 30}}) {
+        SCOPED_TRACE(left);
+        const QString refusal = refusalFor(margin, margin);
+        const QRegularExpressionMatch match = named.match(refusal);
+        ASSERT_TRUE(match.hasMatch()) << refusal.toStdString();
+        EXPECT_EQ(match.captured(1).toInt(), left);
+        const double needed = match.captured(2).toDouble();
+        EXPECT_GT(needed, left);
+        EXPECT_LT(needed, 12 * 15) << "no more than the columns as designed";
+        // Margins are typed to a tenth of a millimetre: whole ones that leave a millimetre or more
+        // beyond the need, and short of it.
+        const int roomy = int(std::floor((210 - needed - 1) / 2));
+        EXPECT_EQ(refusalFor(roomy, roomy), QString());
+        const int cramped = int(std::ceil((210 - needed + 1) / 2));
+        EXPECT_EQ(named.match(refusalFor(cramped, cramped)).captured(1).toInt(), 210 - 2 * cramped);
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include "common/print/tests/pdftext.h"
 #include "common/ui/listgrid.h"
+#include "common/ui/twips.h"
 
 #include "testsupport/modal.h"
 #include "testsupport/testenvironment.h"
@@ -11,6 +12,9 @@
 #include <QDialog>
 #include <QSignalSpy>
 
+#include <QFileInfo>
+#include <QImage>
+#include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QRegularExpression>
@@ -18,6 +22,8 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 using namespace Dovrak;
 namespace PdfText = Dovrak::Print::Testing;
@@ -430,6 +436,178 @@ TEST_F(GridPrintTest, ThePreviewPrintsThePagesChosenInThePrintDialog)
 TEST(GridPrintFooter, ReadsAsTheListPrintsIt)
 {
     EXPECT_EQ(GridPrinter::pageFooter(2, 5), QStringLiteral("第 2 页  共 5 页"));
+}
+
+// 即时库存's grid as its window shows it: codes, names and units beside quantities and amounts;
+// `title` heads each column of figures.
+GridPrintData stockGrid(int rows, const QString &figureTitle = QStringLiteral("数量"))
+{
+    GridPrintData data;
+    data.columns = {{QStringLiteral("货品代码"), 90},        {QStringLiteral("货品名称"), 160},
+                    {QStringLiteral("规格型号"), 120},       {QStringLiteral("计量单位"), 60},
+                    {QStringLiteral("仓库"), 100},           {figureTitle, 90, Qt::AlignRight, true},
+                    {figureTitle, 90, Qt::AlignRight, true}, {figureTitle, 110, Qt::AlignRight, true}};
+    for (int row = 1; row <= rows; ++row) {
+        data.rows.append({{QStringLiteral("A%1").arg(row, 5, 10, QLatin1Char('0')), QStringLiteral("蒸压加气混凝土砌块"),
+                           QStringLiteral("600×240×200"), QStringLiteral("块"), QStringLiteral("滨江花园工地仓库"),
+                           QStringLiteral("1,234.00"), QStringLiteral("12.50"), QStringLiteral("15,425.00")},
+                          false,
+                          QList<int>(8, 1)});
+    }
+    return data;
+}
+
+// A page set-up of the margins (mm) and orientation.
+PageSetup setUpInMillimetres(double left, double top, double right, double bottom,
+                             QPageLayout::Orientation orientation = QPageLayout::Portrait)
+{
+    const auto twips = [](double mm) { return int(std::lround(mm / MillimetresPerTwip)); };
+    return {twips(left), twips(top), twips(right), twips(bottom), orientation};
+}
+
+// The widths or heights (mm) that a refusal names: what the margins leave and what a page needs.
+struct RoomNamed
+{
+    double left = 0;
+    double needed = 0;
+};
+
+RoomNamed roomNamedIn(const QString &refusal, const QString &between)
+{
+    const QRegularExpressionMatch match =
+        QRegularExpression(QStringLiteral("^页边距过大，%1之间只剩 ([0-9.]+) 毫米，放不下.*所需的 ([0-9.]+) 毫米!$").arg(between))
+            .match(refusal);
+    return match.hasMatch() ? RoomNamed{match.captured(1).toDouble(), match.captured(2).toDouble()} : RoomNamed{};
+}
+
+// Page `index` drawn on white paper at 150 dots an inch, and its margins in those dots.
+struct DrawnPage
+{
+    QImage image;
+    QRect body;
+    // Whether `area` holds nothing drawn.
+    bool blank(const QRect &area) const
+    {
+        for (int y = std::max(0, area.top()); y <= std::min(image.height() - 1, area.bottom()); ++y) {
+            for (int x = std::max(0, area.left()); x <= std::min(image.width() - 1, area.right()); ++x) {
+                if (qGray(image.pixel(x, y)) < 200)
+                    return false;
+            }
+        }
+        return true;
+    }
+};
+
+DrawnPage drawnPage(GridPrinter &printer, int index)
+{
+    constexpr int Dpi = 150;
+    const QRect paper = printer.pageLayout().fullRectPixels(Dpi);
+    DrawnPage drawn{QImage(paper.size(), QImage::Format_RGB32), {}};
+    drawn.image.setDotsPerMeterX(qRound(Dpi / 0.0254));
+    drawn.image.setDotsPerMeterY(qRound(Dpi / 0.0254));
+    drawn.image.fill(Qt::white);
+    const double dotsPerTwip = Dpi / 1440.0;
+    const PageSetup &setup = printer.pageSetup();
+    drawn.body = QRect(QPoint(int(setup.leftTwips * dotsPerTwip), int(setup.topTwips * dotsPerTwip)),
+                       QPoint(paper.width() - int(setup.rightTwips * dotsPerTwip) - 1,
+                              paper.height() - int(setup.bottomTwips * dotsPerTwip) - 1));
+    QPainter painter(&drawn.image);
+    printer.paintPage(painter, index);
+    return drawn;
+}
+
+// The grid's page set-up must leave across its narrowest fit: its columns at their least (each number
+// column as wide as its widest number, each text column as two characters and "…") in type no smaller
+// than 7 pt. 140 and 140 mm on landscape A4 leave 17 mm, and 90 and 90 upright 30: each is refused naming
+// the width left. A millimetre more than the need is taken, and the grid then prints within the margins.
+TEST(GridPrintRoom, MarginsThatLeaveLessWidthThanTheGridNeedsAreRefusedNamingTheWidthLeft)
+{
+    const struct
+    {
+        const char *what;
+        QPageLayout::Orientation orientation;
+        double margin;
+        double paperWidth;
+    } cases[] = {
+        {"17 mm across a landscape page", QPageLayout::Landscape, 140, 297},
+        {"30 mm across an upright page", QPageLayout::Portrait, 90, 210},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        GridPrinter printer(stockGrid(40), QStringLiteral("即时库存"));
+        ASSERT_TRUE(printer.prepare({}));
+        const Status refused = printer.checkPageRoom(setUpInMillimetres(c.margin, 26.5, c.margin, 10.6, c.orientation));
+        ASSERT_FALSE(refused.ok());
+        const RoomNamed named = roomNamedIn(refused.error(), QStringLiteral("左右边距"));
+        // Qt's A4 is 595 points wide, 209.9 mm.
+        EXPECT_NEAR(named.left, c.paperWidth - 2 * c.margin, 0.15) << refused.error().toStdString();
+        EXPECT_GT(named.needed, named.left);
+
+        const double roomy = (c.paperWidth - named.needed - 1) / 2;
+        const PageSetup taken = setUpInMillimetres(roomy, 26.5, roomy, 10.6, c.orientation);
+        EXPECT_TRUE(printer.checkPageRoom(taken).ok());
+        const double cramped = (c.paperWidth - named.needed + 1) / 2;
+        EXPECT_FALSE(printer.checkPageRoom(setUpInMillimetres(cramped, 26.5, cramped, 10.6, c.orientation)).ok());
+
+        printer.setPageSetup(taken);
+        const DrawnPage page = drawnPage(printer, 0);
+        EXPECT_FALSE(page.blank(page.body)) << "the grid prints";
+        EXPECT_TRUE(
+            page.blank(QRect(QPoint(page.body.right() + 2, page.body.top()), QPoint(page.image.width() - 1, page.body.bottom()))))
+            << "nothing of the grid past the right margin";
+    }
+}
+
+// Down the page, the set-up must leave the titles' row as it prints — its titles wrapped over the lines
+// their columns need — and one row. A set-up that leaves room for two rows of one line but not for those
+// is refused naming the room left; one stored so (before this was refused) prints no row below the
+// bottom margin and is refused for a PDF. A set-up with room for the titles and one row prints one row a
+// page, all of it within the margins.
+TEST(GridPrintRoom, TheTitlesRowAsPrintedAndARowMustFitAndNoRowPrintsBelowTheBottomMargin)
+{
+    // A page of 297 mm with a top margin that leaves 4 mm below it for the table: too little for any.
+    const auto neededDown = [](const GridPrintData &data) {
+        GridPrinter printer(data, QStringLiteral("即时库存"));
+        printer.prepare({});
+        return roomNamedIn(printer.checkPageRoom(setUpInMillimetres(10.6, 282.4, 10.6, 10.6)).error(), QStringLiteral("上下边距"))
+            .needed;
+    };
+    const double oneLineTitles = neededDown(stockGrid(5));
+    const GridPrintData wrapping = stockGrid(5, QStringLiteral("本期收入数量合计金额"));
+    const double wrappedTitles = neededDown(wrapping);
+    ASSERT_GT(oneLineTitles, 0);
+    // The figures' titles take three lines or more in their columns: the row of titles is two lines of
+    // 9-point type higher, or more, than one of a line.
+    EXPECT_GT(wrappedTitles, oneLineTitles + 7) << oneLineTitles << " and " << wrappedTitles << " mm";
+
+    QTemporaryDir dir;
+    const double bottom = 25;
+    for (const double room : {wrappedTitles - 0.5, wrappedTitles + 0.5}) {
+        const bool fits = room > wrappedTitles;
+        SCOPED_TRACE(fits ? "room for the titles and a row" : "room for two rows of a line only");
+        const PageSetup setup = setUpInMillimetres(10.6, 297 - bottom - room, 10.6, bottom);
+        GridPrinter printer(wrapping, QStringLiteral("即时库存"), setup);
+        ASSERT_TRUE(printer.prepare({}));
+        const Status checked = printer.checkPageRoom(setup);
+        EXPECT_EQ(checked.ok(), fits) << checked.error().toStdString();
+        if (!fits) {
+            EXPECT_NEAR(roomNamedIn(checked.error(), QStringLiteral("上下边距")).left, room, 0.1);
+            EXPECT_GT(room, oneLineTitles) << "two rows of a line would fit";
+        }
+        const int pages = printer.pageCount(150);
+        EXPECT_EQ(pages, fits ? 5 : 1);
+        for (int index = 0; index < pages; ++index) {
+            const DrawnPage page = drawnPage(printer, index);
+            // Between the bottom margin and the footer 600 twips above the paper's edge, nothing.
+            const int footerTop = page.image.height() - int(600 * 150 / 1440.0);
+            EXPECT_TRUE(page.blank(QRect(QPoint(0, page.body.bottom() + 2), QPoint(page.image.width() - 1, footerTop - 2))))
+                << "page " << index + 1;
+        }
+        const QString path = dir.filePath(QStringLiteral("即时库存%1.pdf").arg(fits));
+        const Status written = printer.printToPdf(path);
+        EXPECT_EQ(written.ok(), fits) << written.error().toStdString();
+        EXPECT_EQ(QFileInfo::exists(path), fits);
+    }
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include <QPagedPaintDevice>
 #include <QPainter>
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <thread>
@@ -13,7 +14,8 @@
 namespace Dovrak::Print::Testing {
 
 // Pages that print their number. Its preparation can be made to go on until it is stopped, and a
-// step can be hooked to the painting of a page.
+// step can be hooked to the painting of a page. Turned, it is readied again for the resolution it is
+// shown at (readyFor, aside in a preview), which can be held back until it is let go.
 class NumberedPages : public PagedDocument
 {
 public:
@@ -32,11 +34,22 @@ public:
         return true;
     }
     bool isPrepared() const override { return m_prepared; }
+    void readyFor(int dpi) override
+    {
+        for (int wait = 0; readyingHeld && wait < 30000; ++wait)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        m_readiedDpi = dpi;
+    }
+    bool isReadyFor(int dpi) const override { return m_readiedDpi == AnyDpi || m_readiedDpi == dpi; }
     QPageLayout pageLayout() const override
     {
-        return QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0));
+        return QPageLayout(QPageSize(QPageSize::A4), m_orientation, QMarginsF(0, 0, 0, 0));
     }
-    void setOrientation(QPageLayout::Orientation) override { }
+    void setOrientation(QPageLayout::Orientation orientation) override
+    {
+        m_orientation = orientation;
+        m_readiedDpi = 0;
+    }
     void fitDevice(QPagedPaintDevice &device) override { device.setPageLayout(pageLayout()); }
     int pageCount(int) override { return m_pages; }
     void paintPage(QPainter &painter, int index) override
@@ -49,11 +62,16 @@ public:
 
     int painted = 0;
     std::function<void(int index)> onPage;
+    // While set, readyFor waits.
+    std::atomic<bool> readyingHeld{false};
 
 private:
+    static constexpr int AnyDpi = -1;
     int m_pages;
     bool m_endless;
     bool m_prepared = false;
+    QPageLayout::Orientation m_orientation = QPageLayout::Portrait;
+    int m_readiedDpi = AnyDpi;
 };
 
 } // namespace Dovrak::Print::Testing

@@ -4,6 +4,7 @@
 // the rows and a long print, leaving no PDF that looks complete.
 
 #include "common/print/designer/pagesetupdialog.h"
+#include "common/print/pdffile.h"
 #include "common/print/printpreview.h"
 #include "common/print/printpreviewwindow.h"
 #include "common/print/printrun.h"
@@ -41,9 +42,12 @@
 
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 
 using namespace Dovrak;
 using namespace Dovrak::Print;
@@ -559,10 +563,103 @@ TEST(PrintPreview, APageSetUpWithoutRoomOrPastThePreviewsBoundIsRefusedAndThePag
     }
 }
 
+// The widths a refusal across names, in mm: what is left between the margins, and what the table
+// needs (none when it is not such a refusal).
+struct WidthsNamed
+{
+    double left = 0;
+    double needed = 0;
+};
+
+WidthsNamed widthsNamedIn(const QString &refusal)
+{
+    const QRegularExpressionMatch match =
+        QRegularExpression(u"^页边距过大，左右边距之间只剩 ([0-9.]+) 毫米，放不下表格最窄所需的 ([0-9.]+) 毫米!$"_s)
+            .match(refusal);
+    return match.hasMatch() ? WidthsNamed{match.captured(1).toDouble(), match.captured(2).toDouble()} : WidthsNamed{};
+}
+
+// The margins typed in a page set-up dialog, left and right alike.
+void typeSideMargins(PageSetupDialog *dialog, double margin)
+{
+    for (const char *name : {"txtMargin0", "txtMargin2"}) {
+        auto *edit = dialog->findChild<QLineEdit *>(QString::fromLatin1(name));
+        ASSERT_NE(edit, nullptr);
+        edit->setText(QString::number(margin));
+        edit->setModified(true);
+    }
+}
+
+// Across, a page set-up or a turn of the paper in a preview must leave the table's narrowest fit over its
+// records' widest figures (more than the template alone tells, which knows no figure): less is refused
+// naming the width left, and the pages stay as they were; a millimetre more is taken. A set-up of 100
+// and 100 mm on A4 leaves 10 mm.
+TEST(PrintPreview, APageSetUpOrATurnWithoutRoomAcrossForTheTableIsRefusedNamingTheWidthLeft)
+{
+    LongReport report = longStockList(3);
+    // A quantity of fifteen digits among the list's.
+    report.records.addRow({u"A999999"_s, u"水泥"_s, 123456789012.5});
+    WidthsNamed named;
+    QStringList refusals;
+    bool taken = false;
+    Dovrak::Testing::whenOpen<PrintPreviewWindow>([&](PrintPreviewWindow *window) {
+        EXPECT_TRUE(waitForPages(*window));
+        Dovrak::Testing::whenOpen<PageSetupDialog>([&](PageSetupDialog *dialog) {
+            typeSideMargins(dialog, 100);
+            dialog->accept();
+            refusals = Dovrak::Testing::messages().texts();
+            named = widthsNamedIn(refusals.value(0));
+            EXPECT_TRUE(dialog->isVisible()) << "the dialog stays open on the figures typed";
+            // A millimetre or more beyond the table's need, in whole millimetres as they are typed.
+            typeSideMargins(dialog, std::floor((210 - named.needed - 1) / 2));
+            Dovrak::Testing::messages().clear();
+            dialog->accept();
+            taken = !dialog->isVisible() && Dovrak::Testing::messages().texts().isEmpty();
+        });
+        action(*window, "pageSetup")->trigger();
+        EXPECT_TRUE(waitForPages(*window));
+        window->reject();
+    });
+    Dovrak::Testing::messages().clear();
+    showPrintPreview(report.layout, report.records, nullptr);
+    ASSERT_EQ(refusals.size(), 1) << refusals.join(u'\n').toStdString();
+    EXPECT_EQ(named.left, 10) << refusals.first().toStdString();
+    EXPECT_GT(named.needed, 10) << refusals.first().toStdString();
+    EXPECT_GT(named.needed, pageWidthNeeded(report.layout) + 5) << "the quantities' widest figure counts";
+    EXPECT_TRUE(taken);
+
+    // Landscape with margins that leave upright 2 mm or more less than the table needs: turned upright,
+    // refused, and the paper stays as it was.
+    const double margin = std::ceil((210 - named.needed + 2) / 2);
+    report.layout.page.orientation = Orientation::Landscape;
+    report.layout.page.marginLeft = report.layout.page.marginRight = margin;
+    bool landscape = false;
+    Dovrak::Testing::whenOpen<PrintPreviewWindow>([&](PrintPreviewWindow *window) {
+        EXPECT_TRUE(waitForPages(*window));
+        action(*window, "portrait")->trigger();
+        landscape = action(*window, "landscape")->isChecked();
+        window->reject();
+    });
+    Dovrak::Testing::messages().clear();
+    showPrintPreview(report.layout, report.records, nullptr);
+    const QStringList turned = Dovrak::Testing::messages().texts();
+    ASSERT_EQ(turned.size(), 1) << turned.join(u'\n').toStdString();
+    const WidthsNamed turnedNamed = widthsNamedIn(turned.first());
+    EXPECT_EQ(turnedNamed.left, 210 - 2 * margin) << turned.first().toStdString();
+    EXPECT_NEAR(turnedNamed.needed, named.needed, 0.01);
+    EXPECT_TRUE(landscape);
+}
+
 QByteArray fileBytes(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
 // The names in a folder, hidden ones too.
@@ -604,11 +701,7 @@ TEST(PrintRun, ADiskThatFillsUpLeavesTheEarlierFileAndSaysSo)
     QTemporaryDir dir;
     const QString path = dir.filePath(u"收发明细表.pdf"_s);
     const QByteArray earlier("an earlier file of this name");
-    {
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(earlier);
-    }
+    ASSERT_TRUE(writeFile(path, earlier));
     constexpr int Pages = 3000;
     NumberedPages document(Pages);
     QPrinter printer(QPrinter::HighResolution);
@@ -627,6 +720,63 @@ TEST(PrintRun, ADiskThatFillsUpLeavesTheEarlierFileAndSaysSo)
     EXPECT_LT(document.painted, Pages) << "the pages stop once a write failed";
     EXPECT_EQ(fileBytes(path), earlier);
     EXPECT_EQ(namesIn(dir.path()), QStringList{u"收发明细表.pdf"_s});
+}
+
+// Started under a limit on the size of its files (ulimit -f in the shell that starts it), the program
+// writing a PDF past it is not ended by the system: the write fails, it says "无法写入文件: <path>" and
+// goes on, and the earlier file of that name stays whole.
+TEST(PrintRun, AFileSizeLimitFailsThePdfAndTheProgramGoesOn)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"即时库存.pdf"_s);
+    const QByteArray earlier("%PDF-1.4 an earlier report of this name");
+    ASSERT_TRUE(writeFile(path, earlier));
+    QProcess program;
+    program.setChildProcessModifier([] {
+        // As the shell leaves it: the limit, and the system's default answer to a file past it.
+        rlimit bound{};
+        ::getrlimit(RLIMIT_FSIZE, &bound);
+        bound.rlim_cur = 64 * 1024;
+        ::setrlimit(RLIMIT_FSIZE, &bound);
+        std::signal(SIGXFSZ, SIG_DFL);
+    });
+    program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    // 3000 pages, none stopped at.
+    program.start(QStringLiteral(DOVRAK_STOPPED_PRINT), {path, u"3000"_s, u"-1"_s});
+    ASSERT_TRUE(program.waitForFinished(120000));
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << "ended by signal " << program.exitCode();
+    EXPECT_EQ(QString::fromUtf8(program.readAllStandardOutput()).trimmed(), u"failed 无法写入文件: "_s + path);
+    EXPECT_EQ(fileBytes(path), earlier);
+    EXPECT_EQ(namesIn(dir.path()), QStringList{u"即时库存.pdf"_s});
+}
+
+// A PDF written over an earlier file keeps the earlier file's mode and group.
+TEST(PrintRun, APdfWrittenOverAnEarlierFileKeepsItsModeAndGroup)
+{
+    // A group of the user's other than the one new files get (any, for the superuser).
+    gid_t group = ::getegid() == 0 ? 1 : 0;
+    if (::geteuid() != 0) {
+        QList<gid_t> groups(::getgroups(0, nullptr));
+        groups.resize(::getgroups(int(groups.size()), groups.data()));
+        groups.removeAll(::getegid());
+        if (groups.isEmpty())
+            GTEST_SKIP() << "the user is in no group beside the one new files get";
+        group = groups.first();
+    }
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"收发明细表.pdf"_s);
+    const QByteArray name = QFile::encodeName(path);
+    ASSERT_TRUE(writeFile(path, "an earlier file of this name"));
+    constexpr mode_t Mode = 0640;
+    ASSERT_EQ(::chmod(name.constData(), Mode), 0);
+    ASSERT_EQ(::chown(name.constData(), uid_t(-1), group), 0);
+    NumberedPages document(3);
+    ASSERT_TRUE(writePdfFile(document, path).ok());
+    struct stat written = {};
+    ASSERT_EQ(::stat(name.constData(), &written), 0);
+    EXPECT_GT(written.st_size, 100) << "the new file took the name";
+    EXPECT_EQ(written.st_mode & 07777, Mode);
+    EXPECT_EQ(written.st_gid, group);
 }
 
 // A program that stops for good while it prints a PDF — ended by a signal, killed, or cut off from its
@@ -657,11 +807,8 @@ TEST(PrintRun, AProgramEndedWhileItPrintsLeavesTheEarlierFileOrNone)
     for (const Case &c : cases) {
         QTemporaryDir dir;
         const QString path = dir.filePath(u"即时库存.pdf"_s);
-        if (c.earlierFile) {
-            QFile file(path);
-            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-            file.write(earlier);
-        }
+        if (c.earlierFile)
+            ASSERT_TRUE(writeFile(path, earlier));
         const QStringList before = namesIn(dir.path());
         Dovrak::Testing::OtherProcess program;
         ASSERT_EQ(program.start(QStringLiteral(DOVRAK_STOPPED_PRINT), {path, QString::number(Pages), u"200"_s}), u"page 200"_s)

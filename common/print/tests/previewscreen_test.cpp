@@ -1,6 +1,8 @@
 // What a real screen shows (run under Xvfb) as the preview of a long report opens: its first page is on
-// the screen before the other pages are drawn, since a page is drawn only when it comes into view; and
-// while a long PDF is written: the windows are repainted between its pages.
+// the screen before the other pages are drawn, since a page is drawn only when it comes into view; while
+// a long PDF is written: the windows are repainted between its pages; while a turned paper is readied
+// aside: the panel that says so stays in view; and of a quarter of a million pages at the largest zoom:
+// every page is reached.
 
 #include "common/print/printpreviewwindow.h"
 #include "common/print/printrun.h"
@@ -8,13 +10,16 @@
 #include "common/print/tests/longreport.h"
 #include "common/print/tests/numberedpages.h"
 
+#include <QAction>
 #include <QGuiApplication>
 #include <QImage>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPixmap>
 #include <QPrinter>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -127,6 +132,95 @@ TEST(PreviewScreen, WindowsAreRepaintedOnTheScreenWhileALongPdfIsWritten)
     printer.setOutputFileName(dir.filePath(u"长报表.pdf"_s));
     EXPECT_TRUE(printDocument(document, printer, &patch).wasCancelled());
     EXPECT_EQ(shownWhileWriting, QColor(Qt::green)) << "the window's new picture reached the screen between two pages";
+}
+
+// Where a widget shows within the viewport of a preview, in the viewport's pixels.
+QRect placeInViewport(const QWidget &widget, const PageView &view)
+{
+    return QRect(view.viewport()->mapFromGlobal(widget.mapToGlobal(QPoint())), widget.size());
+}
+
+// The paper turned in the preview is readied aside, with the panel "正在分页…": the panel stays where it
+// is over the pages however they are scrolled meanwhile, and offers no 取消, which would stop nothing
+// (the rows are read); a stop asked for anyway leaves the preview open on the turned paper, its pages
+// drawn once readied.
+TEST(PreviewScreen, ThePanelOfAPaperReadiedAsideStaysInViewAndTheReadyingIsNotCancelled)
+{
+    if (QGuiApplication::platformName() != u"xcb"_s)
+        GTEST_SKIP() << "needs an X server (xvfb-run), as CTest runs it";
+    NumberedPages document(60);
+    PrintPreviewWindow window(document);
+    window.resize(900, 700);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    PageView &view = *window.view();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view.isReady(); }));
+
+    document.readyingHeld = true;
+    window.findChild<QAction *>(u"landscape"_s)->trigger();
+    const int paintedBefore = document.painted;
+    auto *panel = window.findChild<QWidget *>(u"preparationProgress"_s);
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return panel->isVisible(); })) << "the panel shows once the readying takes a while";
+    EXPECT_FALSE(panel->findChild<QPushButton *>(u"cmdCancel"_s)->isVisibleTo(panel));
+    const QRect shownAt = placeInViewport(*panel, view);
+    EXPECT_TRUE(view.viewport()->rect().contains(shownAt)) << "the panel is over the pages";
+    for (const int rows : {120, -40, 300, 3000}) {
+        view.verticalScrollBar()->setValue(view.verticalScrollBar()->value() + rows);
+        QTest::qWait(20);
+        EXPECT_TRUE(panel->isVisible());
+        EXPECT_EQ(placeInViewport(*panel, view), shownAt) << "scrolled by " << rows;
+    }
+
+    EXPECT_EQ(document.painted, paintedBefore) << "the pages show blank while they are readied";
+
+    view.cancelPreparation();
+    document.readyingHeld = false;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view.isReady(); }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return document.painted > paintedBefore; })) << "the pages are drawn on the turned paper";
+    EXPECT_TRUE(window.isVisible()) << "the preview stays open";
+    EXPECT_FALSE(panel->isVisible());
+    EXPECT_EQ(document.pageLayout().orientation(), QPageLayout::Landscape);
+    EXPECT_TRUE(window.findChild<QAction *>(u"landscape"_s)->isChecked());
+    EXPECT_TRUE(window.findChild<QAction *>(u"print"_s)->isEnabled());
+}
+
+// At the largest zoom (1000 %) the pages of a quarter of a million lie farther down than an int counts
+// in pixels: every page is reached all the same, by its number typed in the tool bar and by the scroll
+// bar's end, and it is that page that is drawn.
+TEST(PreviewScreen, EveryPageOfAQuarterMillionIsReachedAtTheLargestZoom)
+{
+    if (QGuiApplication::platformName() != u"xcb"_s)
+        GTEST_SKIP() << "needs an X server (xvfb-run), as CTest runs it";
+    constexpr int Pages = 250000;
+    NumberedPages document(Pages);
+    PrintPreviewWindow window(document);
+    QList<int> drawn;
+    QObject::connect(window.view(), &PageView::pageDrawn, &window, [&](int index) { drawn.append(index); });
+    window.resize(900, 700);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    PageView &view = *window.view();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view.isReady(); }));
+    ASSERT_EQ(view.pageCount(), Pages);
+    view.setZoomFactor(PageView::MaxZoom);
+    auto *pageNumber = window.findChild<QLineEdit *>(u"pageNumber"_s);
+    ASSERT_NE(pageNumber, nullptr);
+    for (const int page : {191000, 200000, 2, 249999, Pages}) {
+        SCOPED_TRACE(page);
+        drawn.clear();
+        pageNumber->setText(QString::number(page));
+        QTest::keyClick(pageNumber, Qt::Key_Return);
+        EXPECT_EQ(view.currentPage(), page);
+        EXPECT_EQ(pageNumber->text(), QString::number(page));
+        EXPECT_TRUE(view.pageOnViewport(page - 1).intersects(view.viewport()->rect()));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return drawn.contains(page - 1); })) << "the page asked for is drawn";
+    }
+    view.setCurrentPage(1);
+    QScrollBar *bar = view.verticalScrollBar();
+    bar->setValue(bar->maximum());
+    EXPECT_EQ(view.currentPage(), Pages);
+    EXPECT_TRUE(view.pageOnViewport(Pages - 1).intersects(view.viewport()->rect()));
 }
 
 } // namespace

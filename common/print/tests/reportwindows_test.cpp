@@ -10,6 +10,7 @@
 #include "common/print/tests/billrows.h"
 #include "common/print/tests/pdftext.h"
 #include "testsupport/modal.h"
+#include "testsupport/testenvironment.h"
 
 #include <QPrintDialog>
 #include <QPrinter>
@@ -17,6 +18,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace Dovrak;
 using namespace Dovrak::Print;
@@ -73,6 +76,39 @@ TEST(ReportWindows, PrintingCancelledInThePrintDialogPrintsNothingAndSaysSo)
     EXPECT_FALSE(print(hooked.report, true));
     EXPECT_TRUE(asked);
     EXPECT_EQ(hooked.fetched, 1) << "the records are fetched before the dialog";
+}
+
+// A stored template whose left and right margins leave less than its table's narrowest fit is refused
+// before it is previewed or printed, in the words of the page set-up, naming the width left: 100 and
+// 100 mm on A4 leave 10 mm for the receipt's eight columns. No window opens.
+TEST(ReportWindows, AStoredTemplateWithoutRoomAcrossForItsTableIsRefusedBeforeAnyWindow)
+{
+    const struct
+    {
+        const char *what;
+        std::function<void(Report &)> output;
+    } outputs[] = {
+        {"预览", [](Report &report) { printPreview(report); }},
+        {"打印", [](Report &report) { EXPECT_FALSE(print(report, true)); }},
+    };
+    for (const auto &output : outputs) {
+        SCOPED_TRACE(output.what);
+        HookedReport hooked(3);
+        Template layout = billTemplate(1);
+        layout.page.marginLeft = layout.page.marginRight = 100;
+        hooked.report.setTemplate(layout);
+        const Dovrak::Testing::ModalCloser closer;
+        Dovrak::Testing::messages().clear();
+        output.output(hooked.report);
+        EXPECT_EQ(closer.closed(), 0);
+        const QStringList shown = Dovrak::Testing::messages().texts();
+        ASSERT_EQ(shown.size(), 1);
+        EXPECT_TRUE(
+            QRegularExpression(QStringLiteral("^页边距过大，左右边距之间只剩 10 毫米，放不下表格最窄所需的 [0-9.]+ 毫米!$"))
+                .match(shown.first())
+                .hasMatch())
+            << shown.first().toStdString();
+    }
 }
 
 TEST(ReportWindows, APrinterGetsTheSamePagesAsThePdfOfTheCore)

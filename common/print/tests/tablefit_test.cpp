@@ -1,6 +1,7 @@
 // The detail table as it prints: its columns fitted to the paper, painted on a recording device so
 // that each text is checked against the cell it is drawn in.
 
+#include "common/print/fontresolver.h"
 #include "common/print/itempainter.h"
 #include "common/print/recordfeed.h"
 #include "common/print/renderer.h"
@@ -307,6 +308,85 @@ TEST(TableRow, DrawsEachRuleOfItsGridOnce)
 
     table.gridLines = false;
     EXPECT_TRUE(tableRowPainting(&device, table, QPointF(5, 100), 6, {u"a"_s}, QFont(), false, {}).rules.isEmpty());
+}
+
+// A summary's table: two columns of words and four of amounts, fields f1 … f6 read from `rows`.
+struct SummaryTable
+{
+    explicit SummaryTable(bool fitToPage)
+    {
+        layout = landscapeTable({Column{u"f1"_s, u"仓库"_s, 40}, Column{u"f2"_s, u"货品名称"_s, 60},
+                                 Column{u"f3"_s, u"收入数量"_s, 40, HAlign::Right, u"#,###0.00"_s},
+                                 Column{u"f4"_s, u"收入金额"_s, 50, HAlign::Right, u"#,###0.00"_s},
+                                 Column{u"f5"_s, u"发出数量"_s, 40, HAlign::Right, u"#,###0.00"_s},
+                                 Column{u"f6"_s, u"发出金额"_s, 70, HAlign::Right, u"#,###0.00"_s}},
+                                9);
+        layout.table.fitToPage = fitToPage;
+        records = RecordSet(layout.fields);
+        appendGridRecord(records,
+                         {u"滨江花园工地仓库"_s, u"蒸压加气混凝土砌块"_s, u"12.5"_s, u"1234567.89"_s, u"3"_s, u"88.1"_s});
+        widest = *widestColumnTexts(layout.table, records);
+    }
+    // The table fitted with the left and right margins set to leave `room` mm between them.
+    FittedTable fittedIn(double room)
+    {
+        layout.page.marginLeft = layout.page.marginRight = (layout.page.pageWidth() - room) / 2;
+        return fitTable(layout, widest, titleFont, contentFont, device);
+    }
+    double narrowest() const { return narrowestTableWidth(layout, &widest, titleFont, contentFont, device); }
+
+    Template layout;
+    RecordSet records;
+    QList<Dovrak::WidestTexts> widest;
+    QFont titleFont = resolveFont(FontSpec{u"宋体"_s, 9}, true);
+    QFont contentFont = resolveFont(FontSpec{u"宋体"_s, 9}, true);
+    QImage device = resolutionDevice(Dpi);
+};
+
+double tableWidth(const FittedTable &fitted)
+{
+    double width = 0;
+    for (const Column &column : fitted.table.columns)
+        width += column.width;
+    return width;
+}
+
+// The table's narrowest fit is the least room its type keeps the readable floor in: fitted there it
+// fills the room at 7 pt or more, and in any less room its type goes below 7 pt. A table marked to fill
+// the page and one of a designed width have the same narrowest fit: either is fitted into a room
+// narrower than it.
+TEST(TableFit, TheNarrowestFitIsTheLeastRoomTheTypeKeepsTheReadableFloorIn)
+{
+    for (const bool fitToPage : {true, false}) {
+        SCOPED_TRACE(fitToPage ? "filling the page" : "of a designed width");
+        SummaryTable table(fitToPage);
+        const double narrowest = table.narrowest();
+        // The six columns at their least at 9 pt: the amounts whole, the words two characters and "…".
+        EXPECT_GT(narrowest, 6 * 1.4);
+        EXPECT_LT(narrowest, 100);
+        const FittedTable atNarrowest = table.fittedIn(narrowest);
+        EXPECT_NEAR(tableWidth(atNarrowest), narrowest, 0.01);
+        EXPECT_GE(atNarrowest.contentFont.pointSizeF(), ReadableFloorPoints - 0.05);
+        const FittedTable narrower = table.fittedIn(narrowest - 3);
+        EXPECT_NEAR(tableWidth(narrower), narrowest - 3, 0.01);
+        EXPECT_LT(narrower.contentFont.pointSizeF(), ReadableFloorPoints);
+    }
+}
+
+// A table of a designed width keeps it where the page has room for it, and is fitted into the room
+// between the margins where the page has less: it never runs past the paper's edge.
+TEST(TableFit, ATableDesignedWiderThanTheRoomIsFittedIntoIt)
+{
+    SummaryTable table(false);
+    // Designed 300 mm wide.
+    EXPECT_NEAR(tableWidth(table.fittedIn(300)), 300, 0.01);
+    EXPECT_NEAR(tableWidth(table.fittedIn(277)), 277, 0.01);
+    EXPECT_NEAR(tableWidth(table.fittedIn(150)), 150, 0.01);
+    table.layout.page.marginLeft = table.layout.page.marginRight = 60;
+    PaintRecorder page(297, 210, Dpi);
+    paintFirstPage(table.layout, {{u"滨江花园工地仓库"_s, u"砌块"_s, u"12.5"_s, u"1234567.89"_s, u"3"_s, u"88.1"_s}}, page);
+    EXPECT_LE(tableRight(page), 297 - 60 + 0.05);
+    EXPECT_EQ(page.find(u"1,234,567.89"_s).size(), 1) << "the amounts print whole";
 }
 
 } // namespace

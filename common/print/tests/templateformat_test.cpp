@@ -1,4 +1,5 @@
 #include "common/print/defaulttemplates.h"
+#include "common/print/pagination.h"
 #include "common/print/templateformat.h"
 
 #include <QTemporaryDir>
@@ -112,8 +113,9 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"NegativeWidth", withBody(R"("bands":[{"kind":"detail","items":[{"type":"text","w":-3}]}])"), MsgTemplateDamaged},
         Refusal{"HugeFont", withBody(R"("bands":[{"kind":"detail","items":[{"type":"text","font":{"size":100000}}]}])"),
                 MsgTemplateDamaged},
+        // Its second line in the words of every page set-up without room, as every message is.
         Refusal{"MarginsFillPage", withBody(R"("page":{"width":100,"height":100,"margins":{"left":60,"right":60}})"),
-                MsgTemplateDamaged},
+                MsgTemplateDamaged + u'\n' + MsgNoRoomOnPaper},
         Refusal{"BandsNotAList", withBody(R"("bands":{"kind":"detail"})"), MsgTemplateDamaged},
         Refusal{"TitleNotText", withBody(R"("title":42)"), MsgTemplateDamaged},
         Refusal{"FractionalType", withBody(R"("fields":[{"name":"f1","type":1.5}])"), MsgTemplateDamaged}),

@@ -27,7 +27,12 @@ void installAdminWindows()
     install(StockInfo, showModal<frmStockInfo>);
     install(BillNoManage, showModal<frmBillNoManage>);
     install(LossBillNo, showModal<frmLossBillNo>);
-    install(BillPrint, showModal<frmBillPrint>);
+    install(BillPrint, [](QWidget *caller) {
+        frmBillPrint window(caller);
+        // A list that could not be read has said why: no empty window follows.
+        if (window.isLoaded())
+            window.exec();
+    });
     install(Init, showModal<frmInit>);
 }
 

@@ -73,7 +73,7 @@ frmBillPrint::frmBillPrint(QWidget *parent) : QDialog(parent)
     status->setObjectName(QStringLiteral("StatusBar1"));
     layout->addWidget(status);
 
-    getBillPrintModule();
+    m_loaded = getBillPrintModule();
 }
 
 void frmBillPrint::buildMenus()

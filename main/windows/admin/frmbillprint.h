@@ -10,6 +10,12 @@ class ListGrid;
 
 // "打印格式设计": the print templates of the bill types (list vsf1, one row per stored template),
 // their export to a ".grf" file, their replacement by a file and their design in frmUserDesign.
+// The list is read as the window is made; a window whose list could not be read (a set another
+// program holds) has said why and is not shown:
+//
+//   frmBillPrint window(caller);
+//   if (window.isLoaded())
+//       window.exec();
 class frmBillPrint : public QDialog
 {
     Q_OBJECT
@@ -19,8 +25,10 @@ public:
 
     enum Column { ColTypeId, ColBillName, ColFileName, ColumnCount };
 
-    // Refills the list from the database.
+    // Refills the list from the database; false, having said why, when it could not be read.
     bool getBillPrintModule();
+    // Whether the list was read as the window was made.
+    bool isLoaded() const { return m_loaded; }
 
     void MenuExportModule_Click();
     void MenuReplaceModule_Click();
@@ -38,6 +46,7 @@ private:
 
     ListGrid *m_vsf1 = nullptr;
     QMenu *m_menuModule = nullptr;
+    bool m_loaded = false;
 };
 
 inline const QString MsgChooseTemplate = QStringLiteral("请选择要导出的模板文件!");

@@ -1,7 +1,12 @@
 #include "main/windows/admin/frmbillprint.h"
 
+#include "main/windows/admin/adminwindows.h"
 #include "main/windows/admin/tests/admintesting.h"
+#include "main/windows/programwindows.h"
 #include "testsupport/modal.h"
+#include "testsupport/writelockholder.h"
+
+#include "common/db/connection.h"
 
 #include "common/print/designer/frmuserdesign.h"
 #include "common/print/templateformat.h"
@@ -170,4 +175,21 @@ TEST_F(BillPrintWindow, WithoutASelectionOrWithoutRowsNothingHappens)
         triggerAction(&empty, entry);
     EXPECT_TRUE(messages().texts().isEmpty());
     EXPECT_TRUE(m_requests.isEmpty());
+}
+
+// 打印模板设计 on a set that another program keeps to itself says that the set is busy and opens no
+// empty list; once the other program is done, it opens.
+TEST_F(BillPrintWindow, OnASetAnotherProgramHoldsItSaysSoAndDoesNotOpen)
+{
+    installAdminWindows();
+    closeDatabase();
+    // Each opening waits this long for the other program before it gives up.
+    Db::setBusyTimeout(150);
+    expectBusyNotOpened(m_path, [] {
+        const ModalCloser closer;
+        ProgramWindows::show(ProgramWindows::BillPrint, nullptr);
+        return closer.closed() > 0;
+    });
+    Db::setBusyTimeout(Db::DefaultBusyTimeoutMilliseconds);
+    ProgramWindows::clear();
 }
