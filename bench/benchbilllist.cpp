@@ -13,7 +13,8 @@
 // bills and lines are set beside a plain reading of the transfer view on the SQLite C API: the list's
 // columns read from its definition, the lines of the dates (and of the criterion) in bill and line
 // order up to the list's bound, each bill's own columns on its first line only, the summed columns
-// added up, each figure to the decimals its column shows. Ends with 1 where a cell differs.
+// added up, each figure written at the decimals of its column's format beside the text the window
+// shows. Ends with 1 where a cell differs.
 
 #include "bench/benchsupport.h"
 #include "bench/benchtiming.h"
@@ -119,7 +120,7 @@ bool listSameCells(const QSqlDatabase &db, const PlainListCase &listCase, Bills:
 {
     sqlite3 *handle = Bench::sqliteHandle(db);
     // The list's columns: the bill's id, the line's and the bill number, then the definition's rows,
-    // each figure to the decimals of the definition's format.
+    // each figure written at the decimals of the definition's format.
     Bench::Plain::Statement definition(handle,
                                        "SELECT fFieldName, ifnull(fIsSum, 0), ifnull(fIsMerge, 0), ifnull(fDataFormat, '') "
                                        "FROM tblFindInfoEntry WHERE ftypeid = 9 ORDER BY fEntryId");
@@ -154,7 +155,7 @@ bool listSameCells(const QSqlDatabase &db, const PlainListCase &listCase, Bills:
         const ListGridRow &row = model->row(r);
         Bench::ShownRow shown{row.kind == ListRowKind::Total ? Report::RowKind::Total : Report::RowKind::Data};
         for (int c = 0; c < model->columnCount(); ++c)
-            shown.cells.push_back(Bench::variantCell(model->value(r, c)));
+            shown.cells.push_back(Bench::textCell(model->text(r, c)));
         return shown;
     };
     const size_t columns = summed.size();

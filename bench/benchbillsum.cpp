@@ -83,34 +83,39 @@ struct PlainBillSumSums
     double outAmount = 0;
 };
 
-// One side of a line, or the sums of the lines of one row: by item, then by the ranks of the warehouse
-// and project names and their ids, in the order an item's rows are listed.
-struct PlainBillSumLine
-{
-    sqlite3_int64 item = 0;
-    std::array<sqlite3_int64, 4> place{}; // warehouse rank, project rank, warehouse id, project id
-    PlainBillSumSums sums;
+// Where a row of an item stands among the item's rows: the ranks of its warehouse's and its project's
+// names, then their ids.
+using PlainBillSumPlace = std::array<sqlite3_int64, 4>;
 
-    bool before(const PlainBillSumLine &other) const { return std::tie(item, place) < std::tie(other.item, other.place); }
+// A side of a line of an item, or once they are summed (sumItemRows) a row of the item: its place and
+// what it received and issued.
+struct PlainBillSumItemRow
+{
+    PlainBillSumPlace place{};
+    PlainBillSumSums sums;
 };
 
-// Adds the sides in `lines` of one row together, appended to `rows` by item in the order each item's
-// rows are listed; `lines` is left empty.
-void plainBillSumMerge(std::vector<PlainBillSumLine> &lines, std::vector<PlainBillSumLine> &rows)
+// The sides of an item's lines, then its rows.
+using PlainBillSumItemRows = std::vector<PlainBillSumItemRow>;
+
+// The sides of an item's lines summed into its rows, in the order of their places.
+void sumItemRows(PlainBillSumItemRows &rows)
 {
-    std::sort(lines.begin(), lines.end(), [](const PlainBillSumLine &a, const PlainBillSumLine &b) { return a.before(b); });
-    for (size_t k = 0; k < lines.size(); ++k) {
-        if (k > 0 && !lines[k - 1].before(lines[k])) {
-            PlainBillSumSums &sums = rows.back().sums;
-            sums.inQty += lines[k].sums.inQty;
-            sums.inAmount += lines[k].sums.inAmount;
-            sums.outQty += lines[k].sums.outQty;
-            sums.outAmount += lines[k].sums.outAmount;
+    std::sort(rows.begin(), rows.end(),
+              [](const PlainBillSumItemRow &a, const PlainBillSumItemRow &b) { return a.place < b.place; });
+    size_t kept = 0;
+    for (const PlainBillSumItemRow &side : rows) {
+        if (kept > 0 && rows[kept - 1].place == side.place) {
+            PlainBillSumSums &sums = rows[kept - 1].sums;
+            sums.inQty += side.sums.inQty;
+            sums.inAmount += side.sums.inAmount;
+            sums.outQty += side.sums.outQty;
+            sums.outAmount += side.sums.outAmount;
         } else {
-            rows.push_back(lines[k]);
+            rows[kept++] = side;
         }
     }
-    lines.clear();
+    rows.resize(kept);
 }
 
 // The names the summary shows, read once by id, and the ranks its rows are listed by.
@@ -143,7 +148,7 @@ struct PlainBillSumNames
 
 // Where a bill's lines stand in the order of the rows: its project, and the ranks of its warehouses'
 // and project's names, looked up once a bill rather than once a line.
-struct PlainBillSumPlace
+struct PlainBillSumBillPlace
 {
     sqlite3_int64 project = 0;
     sqlite3_int64 stock1Rank = 0;
@@ -155,7 +160,7 @@ struct PlainBillSumPlace
 struct PlainBillSumBills
 {
     Dovrak::Bench::Plain::Bills bills;
-    Dovrak::Bench::Plain::TableById<PlainBillSumPlace> places;
+    Dovrak::Bench::Plain::TableById<PlainBillSumBillPlace> places;
     std::vector<sqlite3_int64> ids;
     sqlite3_int64 stored = 0; // every bill stored
 
@@ -179,45 +184,66 @@ struct PlainBillSumBills
     }
 };
 
-// The lines of the counted bills, each on its sides, summed into `sums` by item in the order each
-// item's rows are listed: where the dates hold most bills every line through the covering item index,
-// an item's sides added together when the item is done; else the lines of those bills alone through
-// the index by bill, added together at the end.
-bool plainBillSumSides(sqlite3 *db, PlainBillSumBills &counted, std::vector<PlainBillSumLine> &sums)
+// Each item's rows, the sides of the counted bills' lines summed by warehouse and project, handed to
+// `done(item, rows)` item by item in the order of the items' codes. Where the dates hold most bills: the
+// items in that order through the code index, each item's lines through the covering item index, in one
+// statement, each item's rows summed and handed on as its lines end, so that no row is held longer (the
+// lines of an item no longer in the basic data are not read: a synthetic set has none, and the cells
+// compared would show their rows as rows the reading lacks). Else the lines of those bills alone through
+// the index by bill, kept by item, and the items taken in the order of their codes' ranks at the end.
+bool plainBillSumItems(sqlite3 *db, PlainBillSumBills &counted, const PlainBillSumNames &names,
+                       const std::function<void(sqlite3_int64 item, const PlainBillSumItemRows &rows)> &done)
 {
     namespace Plain = Dovrak::Bench::Plain;
-    std::vector<PlainBillSumLine> pending;
-    const auto add = [&](sqlite3_int64 item, sqlite3_int64 billId, double qty, double amount) {
-        const PlainBillSumPlace &place = counted.places[billId];
+    const auto addSides = [&](PlainBillSumItemRows &rows, const Plain::Statement &line) {
+        const sqlite3_int64 billId = line.integer(1);
+        const PlainBillSumBillPlace &place = counted.places[billId];
         Plain::forEachSide(counted.bills[billId], [&](sqlite3_int64 stock, int type, double) {
-            const bool issued = Plain::issuing(type);
             // The sending half of a transfer (type 10) stands at the bill's second warehouse.
             const sqlite3_int64 stockRank = type == 10 ? place.stock2Rank : place.stock1Rank;
-            pending.push_back({item,
-                               {stockRank, place.projectRank, stock, place.project},
-                               {issued ? 0 : qty, issued ? 0 : amount, issued ? qty : 0, issued ? amount : 0}});
+            const double qty = line.number(2);
+            const double amount = line.number(3);
+            const bool issued = Plain::issuing(type);
+            rows.push_back({{stockRank, place.projectRank, stock, place.project},
+                            {issued ? 0 : qty, issued ? 0 : amount, issued ? qty : 0, issued ? amount : 0}});
         });
     };
-    bool read = false;
     if (counted.ids.size() * 2 >= size_t(counted.stored)) {
-        Plain::Statement lines(
-            db, "SELECT fitemid, finterid, fqty, famount FROM icstockbillentry ORDER BY fitemid, finterid, fentryid");
-        while (lines.next()) {
-            if (!pending.empty() && pending.back().item != lines.integer(0))
-                plainBillSumMerge(pending, sums);
-            add(lines.integer(0), lines.integer(1), lines.number(2), lines.number(3));
-        }
-        read = lines.finished();
-    } else {
         Plain::Statement lines(db,
-                               "SELECT fitemid, finterid, fqty, famount FROM icstockbillentry WHERE finterid BETWEEN ? AND ?");
-        std::sort(counted.ids.begin(), counted.ids.end());
-        read = Plain::forEachLineOfBills(lines, counted.ids, [&](const Plain::Statement &line) {
-            add(line.integer(0), line.integer(1), line.number(2), line.number(3));
-        });
+                               "SELECT b.fitemid, b.finterid, b.fqty, b.famount FROM icitem AS i"
+                               " CROSS JOIN icstockbillentry AS b ON b.fitemid = i.fitemid"
+                               " ORDER BY i.fnumber COLLATE NOCASE, i.fitemid");
+        PlainBillSumItemRows rows;
+        bool more = lines.next();
+        while (more) {
+            const sqlite3_int64 item = lines.integer(0);
+            rows.clear();
+            for (; more && lines.integer(0) == item; more = lines.next())
+                addSides(rows, lines);
+            sumItemRows(rows);
+            if (!rows.empty())
+                done(item, rows);
+        }
+        return lines.finished() || Plain::failed(db, "bill summary lines");
     }
-    plainBillSumMerge(pending, sums);
-    return read || Plain::failed(db, "bill summary lines");
+    Plain::Statement lines(db, "SELECT fitemid, finterid, fqty, famount FROM icstockbillentry WHERE finterid BETWEEN ? AND ?");
+    Plain::TableById<PlainBillSumItemRows> byItem;
+    std::sort(counted.ids.begin(), counted.ids.end());
+    if (!Plain::forEachLineOfBills(lines, counted.ids,
+                                   [&](const Plain::Statement &line) { addSides(byItem.at(line.integer(0)), line); }))
+        return Plain::failed(db, "bill summary lines");
+    std::vector<std::pair<sqlite3_int64, sqlite3_int64>> itemOrder; // the rank of the item's code, its id
+    byItem.forEach([&](sqlite3_int64 item, const PlainBillSumItemRows &rows) {
+        if (!rows.empty())
+            itemOrder.emplace_back(Plain::rankOf(names.itemRanks, item), item);
+    });
+    std::sort(itemOrder.begin(), itemOrder.end());
+    for (const auto &[rank, item] : itemOrder) {
+        PlainBillSumItemRows &rows = byItem.at(item);
+        sumItemRows(rows);
+        done(item, rows);
+    }
+    return true;
 }
 
 // One row of the summary with its texts, where they were read.
@@ -231,59 +257,36 @@ struct PlainBillSumRow
 
 // The fastest plain way to make the summary's rows on the SQLite C API: the items, warehouses and
 // projects named once by id and ranked, the counted bills of the dates once into a table by id with
-// their projects, their lines once, each on its sides (a transfer's sending half at its sending
-// warehouse), summed by item, warehouse and project in the order of an item's rows, and the items'
-// rows put in the order of the item codes' ranks in memory; with `listed`, each row handed to it in
-// that order once all are made.
+// their projects, their lines once (plainBillSumItems), each on its sides (a transfer's sending half at
+// its sending warehouse), summed by warehouse and project for each item in the order of the names'
+// ranks, the items in the order of their codes; with `listed`, each row handed to it in that order.
 bool plainBillSum(sqlite3 *db, const QDate &from, const QDate &to, Dovrak::Bench::Plain::RowFigures *figures,
                   const std::function<void(const PlainBillSumRow &)> &listed = {})
 {
+    namespace Plain = Dovrak::Bench::Plain;
     PlainBillSumNames names;
     PlainBillSumBills counted;
-    std::vector<PlainBillSumLine> sums;
-    if (!names.read(db) || !counted.read(db, from, to, names) || !plainBillSumSides(db, counted, sums))
+    if (!names.read(db) || !counted.read(db, from, to, names))
         return false;
-
-    // Each item's rows, already in order, as a range; the ranges in the order of the item codes.
-    struct ItemRange
-    {
-        sqlite3_int64 rank = 0;
-        sqlite3_int64 item = 0;
-        size_t first = 0;
-        size_t end = 0;
-    };
-    std::vector<ItemRange> ranges;
-    for (size_t k = 0; k < sums.size(); ++k) {
-        if (ranges.empty() || ranges.back().item != sums[k].item)
-            ranges.push_back({Dovrak::Bench::Plain::rankOf(names.itemRanks, sums[k].item), sums[k].item, k, k});
-        ranges.back().end = k + 1;
-    }
-    std::sort(ranges.begin(), ranges.end(),
-              [](const ItemRange &a, const ItemRange &b) { return std::tie(a.rank, a.item) < std::tie(b.rank, b.item); });
-    static const Dovrak::Bench::Plain::ItemTexts unknownItem;
+    static const Plain::ItemTexts unknownItem;
     static const std::string unnamed;
     const auto nameOf = [](const std::unordered_map<sqlite3_int64, std::string> &records, sqlite3_int64 id) {
         const auto found = records.find(id);
         return found != records.end() ? &found->second : &unnamed;
     };
-    std::vector<PlainBillSumRow> rows;
-    rows.reserve(sums.size());
+    figures->rows = 0;
     figures->qty = 0;
-    for (const ItemRange &range : ranges) {
-        const auto item = names.items.find(range.item);
-        for (size_t k = range.first; k < range.end; ++k) {
-            const PlainBillSumLine &sum = sums[k];
-            rows.push_back({item != names.items.end() ? &item->second : &unknownItem, nameOf(names.warehouses, sum.place[2]),
-                            nameOf(names.projects, sum.place[3]), &sum.sums});
-            figures->qty += sum.sums.inQty;
+    return plainBillSumItems(db, counted, names, [&](sqlite3_int64 itemId, const PlainBillSumItemRows &rows) {
+        const auto item = names.items.find(itemId);
+        for (const PlainBillSumItemRow &row : rows) {
+            ++figures->rows;
+            figures->qty += row.sums.inQty;
+            if (listed) {
+                listed({item != names.items.end() ? &item->second : &unknownItem, nameOf(names.warehouses, row.place[2]),
+                        nameOf(names.projects, row.place[3]), &row.sums});
+            }
         }
-    }
-    figures->rows = static_cast<long long>(rows.size());
-    if (listed) {
-        for (const PlainBillSumRow &row : rows)
-            listed(row);
-    }
-    return true;
+    });
 }
 
 // The decimals the summary measured shows its quantities and prices with.
@@ -507,14 +510,17 @@ bool timeBillSums(const QSqlDatabase &db, int runs)
     BillSumMedians month;
     if (!timeBillSum(db, QStringLiteral("month"), QDate(2024, 3, 1), QDate(2024, 3, 31), runs, &month))
         return false;
-    Dovrak::Bench::printReference(QStringLiteral("the bill summary"),
-                                  QStringLiteral("the plain reading of the same rows on the SQLite C API through prepared "
-                                                 "statements: the counted bills of the dates once into a table by id with their "
-                                                 "projects, their lines once (where the dates hold most bills every line through "
-                                                 "the covering item index, else those of the bills alone through the index by "
-                                                 "bill), each on its sides summed by item, warehouse and project by sorting, the "
-                                                 "names read once by id and ranked, and the rows sorted by the ranks of the item "
-                                                 "code and the names in memory; the two take turns going first"));
+    Dovrak::Bench::printReference(
+        QStringLiteral("the bill summary"),
+        QStringLiteral("the plain reading of the same rows on the SQLite C API through prepared "
+                       "statements: the counted bills of the dates once into a table by id with their "
+                       "projects, their lines once (where the dates hold most bills the items in the "
+                       "order of their codes, each item's lines through the covering item index, in "
+                       "one statement, else those of the bills alone through the index by "
+                       "bill, kept by item and the items then taken in the order of their codes' "
+                       "ranks), each on its sides, each item's sides summed by warehouse and project "
+                       "in the order of the names' ranks by sorting them, the names read once by id and "
+                       "ranked; the two take turns going first"));
     Dovrak::Bench::printRatio(QStringLiteral("the bill summary of the year (target <= 2000 ms)"), year.summary, year.plain);
     Dovrak::Bench::printRatio(QStringLiteral("the bill summary of the year, to the plain SQL GROUP BY"), year.summary, year.bare);
     Dovrak::Bench::printRatio(QStringLiteral("the bill summary of a month"), month.summary, month.plain, 1.5);

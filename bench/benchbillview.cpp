@@ -14,7 +14,9 @@
 // beside a plain reading on the SQLite C API: the bill's columns read from the receipt's definition,
 // its lines as stored in their order with their items' code, name, model and unit, each figure of a
 // quantity, price or amount column as its value without its sign, the summed columns added up, each
-// figure to the decimals of its column. Ends with 1 where a cell differs.
+// figure written at the decimals the definition gives its column beside the text the viewer shows, and
+// the decimals each sheet's number columns show beside the definition's. Ends with 1 where a cell
+// differs.
 
 #include "bench/benchsupport.h"
 #include "bench/benchtiming.h"
@@ -200,10 +202,20 @@ bool viewerSameCells(const QSqlDatabase &db, int billId)
     const auto shownRow = [&](const SheetModel *model, int r) {
         Bench::ShownRow row{Report::RowKind::Data};
         for (int c = 0; c < model->columnCount(); ++c)
-            row.cells.push_back(Bench::variantCell(model->value(r, c)));
+            row.cells.push_back(Bench::textCell(model->text(r, c)));
         return row;
     };
+    // The decimals each sheet shows its number columns with, beside those of the definition.
+    const auto viewerDecimals = [](const SheetModel *model) {
+        std::vector<Bench::ShownDecimals> shown;
+        for (int c = 0; c < model->columnCount(); ++c) {
+            const CellType &type = model->column(c).type;
+            shown.push_back(type.kind == CellKind::Number ? Bench::ShownDecimals(type.decimals) : std::nullopt);
+        }
+        return shown;
+    };
     Bench::RowComparison comparison({.what = QStringLiteral("the viewer's lines of the receipt"), .keyColumns = 2}, decimals);
+    comparison.compareDecimals(viewerDecimals(sheet));
     std::vector<double> sums(size_t(width), 0.0);
     int line = 0;
     for (; lines.next(); ++line) {
@@ -233,6 +245,7 @@ bool viewerSameCells(const QSqlDatabase &db, int billId)
     }
     // The totals: the sums of the summed columns, every other cell empty.
     Bench::RowComparison totals({.what = QStringLiteral("the viewer's totals of the receipt")}, decimals);
+    totals.compareDecimals(viewerDecimals(shownTotals->sheetModel()));
     Bench::ShownRow expectedTotals{Report::RowKind::Total, Bench::CellRow(size_t(width))};
     for (const PlainBillColumn &column : columns) {
         if (column.summed && column.column >= 1 && column.column < width)

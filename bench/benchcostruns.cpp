@@ -12,7 +12,8 @@
 // The memory of each is measured once more in a process of its own that does only that (--memory-of,
 // --set: how this program runs itself for it). What the last run of each leaves — every bill line's
 // price and amount, every row of current stock — is set beside what its reference leaves, both read in
-// order a row at a time, each figure to the decimals the set shows it with, each difference printed
+// order a row at a time, each figure of both written at the decimals the set shows it with (the
+// reference's own knowledge of them, not the program's formats), each difference printed
 // (the line or row, the column, both values), to show that run and reference did the same work; the
 // program ends with 1 where one differs. With --lines
 // above 1,000,000 both are measured on the set of 1,000,000 lines as well and the growth of time and
@@ -28,7 +29,6 @@
 #include "common/db/query.h"
 #include "common/db/systeminfo.h"
 #include "common/db/transaction.h"
-#include "common/report/columnformats.h"
 #include "common/report/table.h"
 #include "common/stock/stockrebuild.h"
 #include "main/core/costing/averagerun.h"
@@ -331,20 +331,22 @@ int shownDecimalsOfSet(sqlite3 *db, const Db::SystemInfo::Row &row)
 }
 
 // Every line's price and amount and every row of current stock the last run left beside what its
-// reference left, read side by side as they come; each price and quantity to the decimals the set shows
-// them with, each amount to the cent. True when every cell is the same.
+// reference left, read side by side as they come; each price and quantity written at the decimals the set
+// shows them with, each amount at the cent. True when every cell is the same.
 bool sameLeft(const QString &what, const Measurement &measured)
 {
     LeftRows run(measured.run.left);
     LeftRows reference(measured.reference.left);
-    // Column 3 holds a line's price or a stock row's quantity: the finer of the two.
-    const int priceDecimals = *Bench::shownDecimals(
-        Report::priceFormat(shownDecimalsOfSet(run.handle(), Db::SystemInfo::PriceDecimals)));
-    const int qtyDecimals = *Bench::shownDecimals(
-        Report::quantityFormat(shownDecimalsOfSet(run.handle(), Db::SystemInfo::QuantityDecimals)));
-    Bench::RowComparison comparison({.what = what, .keyColumns = 3},
-                                    {std::nullopt, std::nullopt, std::nullopt, std::max(priceDecimals, qtyDecimals),
-                                     Bench::shownDecimals(Report::amountFormat())});
+    // The windows show a quantity to the set's quantity decimals, a price to its price decimals or to
+    // the cent where it keeps none, and an amount to the cent. Column 3 holds a line's price or a stock
+    // row's quantity: the finer of the two.
+    constexpr int CentDecimals = 2;
+    const int setPriceDecimals = shownDecimalsOfSet(run.handle(), Db::SystemInfo::PriceDecimals);
+    const int priceDecimals = setPriceDecimals > 0 ? setPriceDecimals : CentDecimals;
+    const int qtyDecimals = std::max(0, shownDecimalsOfSet(run.handle(), Db::SystemInfo::QuantityDecimals));
+    Bench::RowComparison comparison(
+        {.what = what, .keyColumns = 3},
+        {std::nullopt, std::nullopt, std::nullopt, std::max(priceDecimals, qtyDecimals), CentDecimals});
     Bench::ShownRow left{Report::RowKind::Data};
     Bench::ShownRow referenced{Report::RowKind::Data};
     qint64 runRows = 0;

@@ -5,7 +5,8 @@
 // and the rows read into the list model without the window. Prints one line per measurement and
 // the ratios of the medians. Once all is timed, every cell the list window shows is set beside a plain
 // reading on the SQLite C API (the list's fields read from its set-up, the class view's rows in the
-// order of their codes), each figure to the decimals its column shows; ends with 1 where a cell differs.
+// order of their codes), each figure written at the decimals of its column's format beside the text the
+// list shows; ends with 1 where a cell differs.
 
 #include "basicdata/core/itemclass.h"
 #include "basicdata/core/listdefinition.h"
@@ -273,7 +274,7 @@ bool itemListSameCells()
     for (qint64 r = 0; r < rows; ++r) {
         Bench::ShownRow shown{Report::RowKind::Data};
         for (int c = 0; r < model->rowCount() && c < model->columnCount(); ++c)
-            shown.cells.push_back(Bench::variantCell(model->value(int(r), c)));
+            shown.cells.push_back(Bench::textCell(model->text(int(r), c)));
         const Bench::ShownRow expected{Report::RowKind::Data,
                                        size_t(r) < plain->rows.size() ? plain->rows[size_t(r)] : Bench::CellRow{}};
         comparison.compare(r + 1, r < model->rowCount() ? &shown : nullptr, size_t(r) < plain->rows.size() ? &expected : nullptr);

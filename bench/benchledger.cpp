@@ -413,8 +413,8 @@ QString plainItemLine(const Dovrak::Bench::Plain::ItemTexts *item)
 // Every page of the ledger over the dates — the items its query selects, in its order, each computed as
 // the window pages to it — beside the plain ledger reading's pages laid out as the ledger lays them out:
 // every cell of the opening rows, the lines with their running balances and the total row, each figure
-// to the decimals its column shows, and each page's item line. A page is compared as it comes and let
-// go of. True when every cell is the same.
+// written at the decimals its column shows, and each page's item line. A page is compared as it comes and
+// let go of. True when every cell is the same.
 bool ledgerSameCells(const QSqlDatabase &db, const QString &what, const QDate &from, const QDate &to)
 {
     Dovrak::Bench::Plain::LedgerReading plain(Dovrak::Bench::sqliteHandle(db), Dovrak::Db::isoDate(from).toStdString(),
@@ -578,8 +578,12 @@ bool timeDetailList(const QSqlDatabase &db, const QString &what, const QDate &fr
         QStringLiteral("the detail list, %1").arg(what),
         QStringLiteral("the plain reading of the same rows on the SQLite C API through prepared statements: the names the "
                        "list shows once into tables by id (the items ranked by code), the counted bills of the dates once "
-                       "into a table by id, their lines once as stored, each a row on its side with its names, sorted in "
-                       "memory in the list's order (date, type, bill, code); the two take turns going first"));
+                       "into a table by id, their sides sorted in memory in the list's order (date, type, bill), then side "
+                       "by side the bill's lines through the index by bill, each a row on its side with its names, sorted "
+                       "by item code and line and handed on, no row held longer; the two take turns going first. It reads "
+                       "each line once, as the list does: over a year, where the list reads every line in one pass and "
+                       "sorts them all, the plain reading can be little faster, and a ratio near 1 says the list is as "
+                       "direct as a plain reading"));
     const qint64 lineRows = listRows > 0 ? listRows - 1 : 0;
     Dovrak::Bench::printRuns(QStringLiteral("detail list, %1 (%2 rows with the total)").arg(what).arg(listRows), times.measured,
                              60);

@@ -12,7 +12,7 @@
 // (every row of tblTimeStock) and the unaudited list of September set beside plain readings on the
 // SQLite C API — the opening rows and the counted lines summed by item and warehouse by the posting
 // rules, the groups that hold nothing left out; the month's uncancelled unaudited bills by date and
-// number — each figure to half its last shown decimal. Ends with 1 where a cell differs.
+// number — each figure of both written at its shown decimals. Ends with 1 where a cell differs.
 
 #include "bench/benchsupport.h"
 #include "bench/benchtiming.h"

@@ -8,9 +8,9 @@
 //     renderer: it takes the layout and the columns' widths and fonts as the report fits them (worked out
 //     before the clock runs) and works out and draws every page itself with QPainter: the rows of a page,
 //     each cell's text from its value, a text too wide set smaller, over lines, and then cut short, each
-//     line with one drawText, the grid of a row with one drawLines. Before the runs, the texts of three
-//     pages are set beside the renderer's: the same texts in the same sizes of type, or the bench prints
-//     those only one of them draws and ends with 1;
+//     line with one drawText, the grid of a row with one drawLines. Before the runs, the texts of every
+//     page are set beside the renderer's (printedtexts.h): the same texts in the same sizes of type, or
+//     the bench prints those only one of them draws and ends with 1;
 //   - drawn alone: the plain loop's texts and grids drawn, each page worked out before it is drawn and
 //     not timed: the fastest plain way to draw the same texts into the same boxes. Target: the renderer,
 //     which also reads, formats, fits and lays out, within 1.5x of it in processor time (the figure other
@@ -26,12 +26,11 @@
 #include "bench/benchsupport.h"
 #include "bench/benchtiming.h"
 #include "bench/plainreportpages.h"
-#include "common/print/fontresolver.h"
+#include "bench/printedtexts.h"
 #include "common/print/pagination.h"
 #include "common/print/printpreviewwindow.h"
 #include "common/print/renderer.h"
 #include "common/print/report.h"
-#include "common/print/tablefit.h"
 #include "selfreport/windows/reportfill.h"
 
 #include <QApplication>
@@ -97,60 +96,6 @@ int recordsOnPages(const Template &layout, int pages)
     for (int page = 0; page < pages && page < plans.size(); ++page)
         records += plans.at(page).recordCount;
     return records;
-}
-
-// The plain loop over the report on `device`: the layout's table fitted as the report fits it there
-// (its columns' widths and fonts: data the loop takes, worked out before the clock runs).
-PlainReportPages plainPages(const Report &report, const QPaintDevice &device)
-{
-    const Template &layout = report.layout();
-    const FittedTable fitted = fitTable(layout, report.records(), resolveFont(layout.table.titleFont, true),
-                                        resolveFont(layout.table.contentFont, true), device);
-    QList<double> widths;
-    for (const Column &column : fitted.table.columns)
-        widths.append(column.width);
-    return PlainReportPages(layout, report.records(), widths, fitted.titleFont, fitted.contentFont, fitted.contentFont.family(),
-                            QDate::currentDate());
-}
-
-// The texts of a page as the renderer and as the plain loop draw them, each with its size of type: those
-// alike, the renderer's in all, and the first few that one draws and the other does not.
-struct PageAlike
-{
-    qint64 alike = 0;
-    qint64 rendered = 0;
-    QStringList renderedOnly;
-    QStringList plainOnly;
-};
-
-PageAlike compareTexts(const Renderer &renderer, const PlainReportPages &plain, const QPaintDevice &device, int page)
-{
-    constexpr qsizetype Shown = 5;
-    const auto key = [](const QString &text, const QFont &font) -> QString {
-        return u'"' + text + QStringLiteral("\" %1 pt").arg(font.pointSizeF(), 0, 'f', 2);
-    };
-    QHash<QString, int> drawnPlainly;
-    for (const PlainLine &line : plain.workedOutPage(device, page).lines)
-        ++drawnPlainly[key(line.text, line.font)];
-    PageAlike alike;
-    for (const PaintedPart &part : renderer.pagePainting(device, page, device.logicalDpiX() / 25.4)) {
-        for (const PaintedLine &line : part.lines) {
-            ++alike.rendered;
-            const QString drawn = key(line.text, line.font);
-            int &left = drawnPlainly[drawn];
-            if (left > 0) {
-                --left;
-                ++alike.alike;
-            } else if (alike.renderedOnly.size() < Shown) {
-                alike.renderedOnly.append(drawn);
-            }
-        }
-    }
-    for (auto left = drawnPlainly.cbegin(); left != drawnPlainly.cend() && alike.plainOnly.size() < Shown; ++left) {
-        if (left.value() > 0)
-            alike.plainOnly.append(left.key());
-    }
-    return alike;
 }
 
 std::unique_ptr<QPdfWriter> pdfWriter(const QString &path)
@@ -321,10 +266,9 @@ bool measure(const QSqlDatabase &db, int pages, int runs, const QString &folder)
 
     const QString renderedPath = QDir(folder).filePath(QStringLiteral("rendered.pdf"));
     const QString plainPath = QDir(folder).filePath(QStringLiteral("plain.pdf"));
-    const PlainReportPages plain = plainPages(report, *pdfWriter(plainPath));
+    const PlainReportPages plain = plainPagesOf(report, *pdfWriter(plainPath));
     {
-        // The plain loop draws what the renderer draws: its pages, and the texts of the first, a middle
-        // and the last page.
+        // The plain loop draws what the renderer draws: its pages, and the texts of every page.
         Renderer renderer(report.layout(), report.records());
         renderer.setPdfFonts(true);
         const std::unique_ptr<QPdfWriter> device = pdfWriter(plainPath);
@@ -332,21 +276,15 @@ bool measure(const QSqlDatabase &db, int pages, int runs, const QString &folder)
             std::fprintf(stderr, "the plain loop draws %d pages, the renderer %d\n", plain.pageCount(), renderer.pageCount());
             return false;
         }
-        bool differ = false;
-        for (int page : {0, pageCount / 2, pageCount - 1}) {
-            const PageAlike onPage = compareTexts(renderer, plain, *device, page);
-            std::printf("page %d: %lld of the renderer's %lld texts drawn alike by the plain loop (the same text in the same "
-                        "size of type)\n",
-                        page + 1, onPage.alike, onPage.rendered);
-            for (const QString &text : onPage.renderedOnly)
-                std::printf("  drawn by the renderer alone: %s\n", qPrintable(text));
-            for (const QString &text : onPage.plainOnly)
-                std::printf("  drawn by the plain loop alone: %s\n", qPrintable(text));
-            differ = differ || onPage.alike != onPage.rendered || !onPage.plainOnly.isEmpty();
-        }
         // A plain loop that draws other texts is no measure of the renderer's work, and a renderer that
         // draws other texts than the rules give is wrong.
-        if (differ) {
+        QElapsedTimer comparing;
+        comparing.start();
+        const bool same = samePrintedTexts(
+            renderer.pageCount(), [&](int page) { return renderedTexts(renderer, *device, page); },
+            [&](int page) { return plainTexts(plain, *device, page); });
+        std::printf("the pages' texts compared in %.1f s\n", comparing.nsecsElapsed() / 1e9);
+        if (!same) {
             std::fprintf(stderr, "the renderer and the plain loop draw different texts\n");
             return false;
         }

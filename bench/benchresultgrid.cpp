@@ -15,8 +15,8 @@
 // and the peak memory of the process after showing and exporting (target <= 200 MiB) is printed
 // before the rows for writeSpreadsheet alone are made. Prints one line per figure. Once all is timed,
 // every row the window holds and every row of the exported file (read back) is set beside the rows the
-// table was built from, worked out again on their own, each figure to half its column's last shown
-// decimal; ends with 1 where a cell differs.
+// table was built from, worked out again on their own, each figure written at its column's decimals
+// beside the text the window shows or the number the file holds; ends with 1 where a cell differs.
 
 #include "bench/benchsupport.h"
 #include "bench/benchtiming.h"

@@ -14,7 +14,8 @@
 // After all is timed, every cell the report prints (each column of its layout, each record) is set
 // beside a plain reading of the year's lines on the SQLite C API (the uncancelled bills of the dates
 // read once into a table by id, the lines summed by item in memory, named by code and name, in the
-// order of the codes), each figure to the decimals its column prints. Prints one line per measurement;
+// order of the codes), each figure written at two decimals beside the text the report prints, and the
+// decimals each column prints with beside those. Prints one line per measurement;
 // ends with 1 where a cell differs.
 
 #include "bench/benchsupport.h"
@@ -22,6 +23,7 @@
 #include "bench/cellcomparison.h"
 #include "bench/plainreading.h"
 #include "bench/synthetic.h"
+#include "common/print/itemcontent.h"
 #include "common/print/printtemplate.h"
 #include "common/print/report.h"
 #include "common/report/table.h"
@@ -218,7 +220,7 @@ bool reportSameCells(const QString &path)
     const auto printed = [&](int r) {
         Bench::ShownRow row{Report::RowKind::Data};
         for (const Print::Column &column : columns)
-            row.cells.push_back(Bench::variantCell(records.value(r, column.field)));
+            row.cells.push_back(Bench::textCell(Print::fieldText(records, r, column.field, column.format)));
         return row;
     };
     // The plain reading's cells by the result's column names.

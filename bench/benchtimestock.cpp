@@ -10,8 +10,8 @@
 // Once all is timed, every cell the browser's grid shows for each query (the find member's grid for
 // it), the total row too, is set beside a plain reading of the current-stock rows on the SQLite C API:
 // the stock of each item and warehouse (of each item for the find member) added up, the groups whose
-// quantity is none left out, the names filtered, in the browser's order, each figure to the decimals
-// its column shows. Ends with 1 where a cell differs.
+// quantity is none left out, the names filtered, in the browser's order, each figure written at the
+// decimals its column shows beside the text the grid shows. Ends with 1 where a cell differs.
 
 #include "bench/benchsupport.h"
 #include "bench/benchtiming.h"

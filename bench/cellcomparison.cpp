@@ -1,5 +1,6 @@
 #include "bench/cellcomparison.h"
 
+#include "bench/writtenfigures.h"
 #include "common/db/numbers.h"
 #include "common/report/table.h"
 #include "common/report/tablesource.h"
@@ -7,7 +8,6 @@
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 
 namespace Dovrak::Bench {
@@ -75,32 +75,32 @@ ShownDecimals shownDecimals(const QString &format)
 
 namespace {
 
-QString shownCell(const Cell &cell)
+// A cell as the lines printed show it: a figure as written at its column's decimals, and the figure
+// it was written from.
+QString shownCell(const Cell &cell, ShownDecimals decimals)
 {
-    if (std::holds_alternative<double>(cell))
-        return QString::number(std::get<double>(cell), 'g', 15);
+    if (std::holds_alternative<double>(cell)) {
+        const double figure = std::get<double>(cell);
+        return QStringLiteral("%1 (from %2)").arg(writtenFigure(figure, decimals), QString::number(figure, 'g', 17));
+    }
     if (std::holds_alternative<QString>(cell))
         return u'"' + std::get<QString>(cell) + u'"';
     return QStringLiteral("(empty)");
 }
 
-// Half a unit of the last digit a figure of about `magnitude` shows with `decimals` (none: 15 significant
-// digits), taken a hair smaller: a difference of exactly the half, which a double holds only to its
-// last bits, still differs.
-double halfOfLastDigit(ShownDecimals decimals, double magnitude)
+// The program's cell beside the reference's. A figure of the reference is written at the column's
+// decimals and set beside the program's text read as a figure, or beside the program's own figure
+// written alike; an empty text reads as zero only in a column of decimals, whose formats show zero so.
+bool sameCell(const Cell &checked, const Cell &expected, ShownDecimals decimals)
 {
-    const int exponent = decimals ? -*decimals : int(std::floor(std::log10(std::max(magnitude, 1e-300)))) - 14;
-    return 0.4995 * std::pow(10.0, exponent);
-}
-
-bool sameCell(const Cell &a, const Cell &b, ShownDecimals decimals)
-{
-    if (std::holds_alternative<double>(a) && std::holds_alternative<double>(b)) {
-        const double x = std::get<double>(a);
-        const double y = std::get<double>(b);
-        return std::fabs(x - y) < halfOfLastDigit(decimals, std::max(std::fabs(x), std::fabs(y)));
-    }
-    return a == b;
+    if (!std::holds_alternative<double>(expected))
+        return checked == expected;
+    const QString written = writtenFigure(std::get<double>(expected), decimals);
+    if (std::holds_alternative<double>(checked))
+        return writtenFigure(std::get<double>(checked), decimals) == written;
+    if (std::holds_alternative<QString>(checked))
+        return figureOfShownText(std::get<QString>(checked)) == written;
+    return decimals && written == QStringLiteral("0");
 }
 
 QString kindName(Report::RowKind kind)
@@ -149,10 +149,10 @@ void RowComparison::compareCell(qint64 place, const ShownRow &named, int column,
         return;
     QString row = QStringLiteral("row %1 (%2").arg(place).arg(kindName(named.kind));
     for (int k = 0; k < m_how.keyColumns && size_t(k) < named.cells.size(); ++k)
-        row += QStringLiteral(", ") + shownCell(named.cells[size_t(k)]);
+        row += QStringLiteral(", ") + shownCell(named.cells[size_t(k)], std::nullopt);
     std::printf("  %s differs at %s), %s: the report %s, the reference %s\n", qPrintable(m_how.what), qPrintable(row),
                 column == KindColumn ? "its kind" : qPrintable(QStringLiteral("column %1").arg(column)),
-                qPrintable(shownCell(checked)), qPrintable(shownCell(expected)));
+                qPrintable(shownCell(checked, decimals)), qPrintable(shownCell(expected, decimals)));
 }
 
 void RowComparison::compareDecimals(const std::vector<ShownDecimals> &checked)
@@ -204,7 +204,7 @@ ShownRow ReportComparison::shownRow(int r) const
     ShownRow row{m_report->rowKind(r)};
     row.cells.reserve(size_t(m_report->columnCount()));
     for (int c = 0; c < m_report->columnCount(); ++c)
-        row.cells.push_back(variantCell(m_report->value(r, c)));
+        row.cells.push_back(textCell(m_report->displayText(r, c)));
     return row;
 }
 

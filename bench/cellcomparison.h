@@ -18,11 +18,12 @@ enum class RowKind : std::uint8_t;
 
 // How a benchmark shows that a report and its reference did the same work: every row the report shows
 // — data, subtotal and total rows — set beside the reference's as the reference lays it out, cell by
-// cell, each figure to the decimals the reference says its column shows, the differences printed where
-// they stand. The decimals are the reference's own, never read from the report under test: a report
-// that dropped an amount column's decimals would otherwise be compared to whole units and hide a cent.
-// The rows are compared as the reference hands them on and the report's are read one at a time, so
-// that neither side's rows are held as cells.
+// cell, the text the report shows beside the reference's figure written at the decimals the reference
+// says its column shows (writtenfigures.h), the differences printed where they stand. The decimals are
+// the reference's own, never read from the report under test: a report that dropped an amount column's
+// decimals would otherwise be compared to whole units and hide a cent. The rows are compared as the
+// reference hands them on and the report's are read one at a time, so that neither side's rows are
+// held as cells.
 //
 //   Bench::ReportComparison comparison({.what = u"receipts by item"_s}, *rows,   // the report's rows
 //                                      {std::nullopt, std::nullopt, 2, 4, 2});    // its columns' decimals
@@ -31,7 +32,9 @@ enum class RowKind : std::uint8_t;
 //   return comparison.finish() ? 0 : 1;
 namespace Dovrak::Bench {
 
-// A cell as a report shows it or a reference works it out: empty, a figure or a text.
+// A cell as a report shows it or a reference works it out: empty, a figure or a text. The program's
+// side holds the text it shows, or a figure where it stores one that no window shows (current stock,
+// what a cost run leaves, the numbers of an exported file).
 using Cell = std::variant<std::monostate, double, QString>;
 using CellRow = std::vector<Cell>;
 
@@ -60,8 +63,9 @@ struct ShownRow
 };
 
 // How many decimals a column shows its figures with; none: a column without a number format, which
-// shows a figure to 15 significant digits. Two figures differ where they are half a unit of the last
-// shown digit apart or more: 0.005 for an amount shown with two decimals.
+// shows a figure to 15 significant digits. A figure of the reference is written at them, halves away
+// from zero, and set beside the text the program shows (or its own figure written alike): 2.675 and
+// the double just below it both read 2.68, and a program that shows 2.67 differs.
 using ShownDecimals = std::optional<int>;
 
 // The decimals a number format shows ("#,###0.00" and "#,###.##" two, "#,###" none after the point);
@@ -78,10 +82,12 @@ struct CellComparison
     int keyColumns = 0;
 };
 
-// Rows set side by side as they come, cell by cell — figures to the decimals of their column, texts
-// exactly, an empty cell only beside an empty one, and the rows' kinds; a row one side lacks differs in
-// every cell. Each difference (row, column, both values) printed up to `shown`, then with finish() one
-// line of how many rows and cells were compared and how many differ.
+// Rows set side by side as they come, cell by cell — a figure of the reference written at the decimals of
+// its column beside the program's text read as a figure (figureOfShownText) or its figure written alike
+// (an empty text as zero where the column has decimals), texts exactly, an empty cell only beside an
+// empty one, and the rows' kinds; a row one side lacks differs in every cell. Each difference (row,
+// column, both values) printed up to `shown`, then with finish() one line of how many rows and cells were
+// compared and how many differ.
 class RowComparison
 {
 public:
@@ -109,8 +115,9 @@ private:
 };
 
 // The rows of a report set beside a reference's, the report's read a row at a time in their order as the
-// reference's come, each column to the decimals the reference gives it. The decimals the report's own
-// formats show are set beside the reference's first (RowComparison::compareDecimals).
+// reference's come, each cell as the report shows it (TableSource::displayText) beside the reference's
+// written at the decimals the reference gives its column. The decimals the report's own formats show are
+// set beside the reference's first (RowComparison::compareDecimals).
 class ReportComparison
 {
 public:

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <limits>
 #include <tuple>
 #include <unordered_map>
 #include <utility>
@@ -13,8 +12,7 @@ namespace Dovrak::Bench::Plain {
 namespace {
 
 // What a bill's rows show besides their lines: its date and number, its project, and on each side (a
-// transfer's sending half is the second) its type's name, its warehouse and its rank in the list's
-// order.
+// transfer's sending half is the second) its type's name and its warehouse.
 struct DetailBill
 {
     std::string date;
@@ -22,7 +20,6 @@ struct DetailBill
     const std::string *project = nullptr;
     const std::string *typeName[2] = {};
     const std::string *stock[2] = {};
-    std::uint32_t rank[2] = {};
 };
 
 // One side of a bill as the list orders them: by date, type and bill, or by date, type, bill number
@@ -35,10 +32,13 @@ struct DetailSide
     int side = 0;
 };
 
-// One row: a bill line on one side of its bill (a transfer gives two).
+// One row: a bill line on one side of its bill (a transfer gives two), with its place among the rows of
+// the sides alike up to the bill: by its item's rank by code, its bill and its line.
 struct DetailLine
 {
+    std::uint32_t itemPlace = 0;
     sqlite3_int64 billId = 0;
+    sqlite3_int64 lineId = 0;
     double qty = 0;
     double price = 0;
     double amount = 0;
@@ -46,17 +46,6 @@ struct DetailLine
     std::int32_t memo = -1; // into the memos kept, -1 for none
     std::int32_t item = -1; // the item's rank by code, -1 for none
     std::int8_t side = 0;
-};
-
-// A row's place in the list's order: its bill side's rank, its item's rank by code, its bill and its
-// line.
-struct DetailOrder
-{
-    std::uint32_t billSide = 0;
-    std::uint32_t item = 0;
-    sqlite3_int64 billId = 0;
-    std::uint32_t lineId = 0;
-    std::uint32_t row = 0;
 };
 
 // The items ranked by code (then id), and their ranks by id, counted from 1 (0 for none).
@@ -99,9 +88,6 @@ bool detailList(sqlite3 *db, const DetailSelection &selection, DetailFigures *fi
     Statement billRows(db,
                        "SELECT finterid, ftrantype, fstockid1, fstockid2, fdate, fbillno, fProjectId FROM icstockbill"
                        " WHERE fcancellation = 0 AND ftrantype BETWEEN 1 AND 9 AND fdate >= ? AND fdate < ?");
-    Statement lines(db,
-                    "SELECT finterid, fentryid, fitemid, funitid, fqty, fprice, famount, fmemory"
-                    " FROM icstockbillentry WHERE finterid BETWEEN ? AND ?");
     if (!billRows.bind(1, selection.from) || !billRows.bind(2, selection.toExclusive))
         return failed(db, "detail list");
     bool read = true;
@@ -123,14 +109,18 @@ bool detailList(sqlite3 *db, const DetailSelection &selection, DetailFigures *fi
         return found != names.end() ? &found->second : &none;
     };
 
-    // The bills with the names of their sides, and the sides ranked in the list's order.
+    // The counted bills with the names of their sides.
     Bills bills;
-    TableById<DetailBill> billTexts;
+    // The texts of the counted bills in the order read, and each bill's place among them by id, counted
+    // from 1: a table by id of the texts themselves would be made afresh over every id stored, for a
+    // month's bills as for a year's.
+    std::vector<DetailBill> billTexts;
+    TableById<std::uint32_t> billPlaces;
+    const auto textsOf = [&](sqlite3_int64 id) -> DetailBill & { return billTexts[billPlaces[id] - 1]; };
     std::vector<DetailSide> sides;
-    sqlite3_int64 firstBill = std::numeric_limits<sqlite3_int64>::max();
-    sqlite3_int64 lastBill = 0;
     const bool billsRead = bills.read(billRows, [&](sqlite3_int64 id, const Statement &row) {
-        DetailBill &texts = billTexts.at(id);
+        billPlaces.at(id) = std::uint32_t(billTexts.size() + 1);
+        DetailBill &texts = billTexts.emplace_back();
         texts.date = row.text(4);
         texts.billNo = row.text(5);
         texts.project = nameOf(projects, row.integer(6));
@@ -140,14 +130,13 @@ bool detailList(sqlite3 *db, const DetailSelection &selection, DetailFigures *fi
             texts.stock[side] = nameOf(stocks, stock);
             sides.push_back({bills[id].day, type, id, side++});
         });
-        firstBill = std::min(firstBill, id);
-        lastBill = std::max(lastBill, id);
     });
-    if (!billsRead || !lines.bind(1, firstBill) || !lines.bind(2, lastBill))
+    if (!billsRead)
         return failed(db, "detail list bills");
-    // Sides alike up to the bill (by number, bills of one number) share a rank.
+    // The sides in the list's order; sides alike up to the bill (by number, bills of one number) list
+    // their rows together.
     const auto numberOf = [&](const DetailSide &side) -> std::string_view {
-        return selection.byBillNumber ? std::string_view(billTexts[side.billId].billNo) : std::string_view();
+        return selection.byBillNumber ? std::string_view(textsOf(side.billId).billNo) : std::string_view();
     };
     const auto beforeBill = [&](const DetailSide &a, const DetailSide &b) {
         if (a.day != b.day || a.type != b.type)
@@ -159,68 +148,73 @@ bool detailList(sqlite3 *db, const DetailSelection &selection, DetailFigures *fi
     std::sort(sides.begin(), sides.end(), [&](const DetailSide &a, const DetailSide &b) {
         return beforeBill(a, b) || (!beforeBill(b, a) && a.billId < b.billId);
     });
-    std::uint32_t rank = 0;
-    for (size_t k = 0; k < sides.size(); ++k) {
-        if (k > 0 && beforeBill(sides[k - 1], sides[k]))
-            ++rank;
-        billTexts.at(sides[k].billId).rank[sides[k].side] = rank;
-    }
 
+    // The rows of each group of sides alike in turn: the group's bills' lines read through the index by
+    // bill as its turn comes, its rows sorted by item, bill and line and handed on, and no row held
+    // longer.
+    Statement lines(db,
+                    "SELECT fentryid, fitemid, funitid, fqty, fprice, famount, fmemory FROM icstockbillentry WHERE finterid = ?");
     std::vector<DetailLine> rows;
-    std::vector<DetailOrder> order;
     std::vector<std::string> memos;
-    while (lines.next()) {
-        const sqlite3_int64 billId = lines.integer(0);
-        const Bill &bill = bills[billId];
-        if (bill.type == 0)
-            continue;
-        const std::int32_t item = itemRanks[lines.integer(2)] - 1;
-        if (!selection.codePrefix.empty()) {
-            const std::string_view code = item >= 0 ? std::string_view(items[size_t(item)]->code) : std::string_view();
-            const std::string_view prefix = selection.codePrefix;
-            if (item < 0 || code.size() < prefix.size() || compareCodes(code.substr(0, prefix.size()), prefix) != 0)
-                continue;
-        }
-        const auto unit = units.find(lines.integer(3));
-        const std::string_view memo = lines.text(7);
-        DetailLine row;
-        row.billId = billId;
-        row.qty = lines.number(4);
-        row.price = lines.number(5);
-        row.amount = lines.number(6);
-        row.unit = unit != units.end() ? &unit->second : (item >= 0 ? &items[size_t(item)]->unit : &none);
-        row.item = item;
-        if (!memo.empty()) {
-            row.memo = std::int32_t(memos.size());
-            memos.emplace_back(memo);
-        }
-        const DetailBill &texts = billTexts[billId];
-        // An item not in the basic data comes after every item that is.
-        const auto itemPlace = item >= 0 ? std::uint32_t(item) : std::uint32_t(items.size());
-        const auto lineId = std::uint32_t(lines.integer(1));
-        forEachSide(bill, [&](sqlite3_int64, int type, double) {
-            row.side = type == 10 ? 1 : 0;
-            order.push_back({texts.rank[row.side], itemPlace, billId, lineId, std::uint32_t(rows.size())});
+    const auto readSide = [&](const DetailSide &side) {
+        if (!lines.reset() || !lines.bind(1, side.billId))
+            return false;
+        while (lines.next()) {
+            const std::int32_t item = itemRanks[lines.integer(1)] - 1;
+            if (!selection.codePrefix.empty()) {
+                const std::string_view code = item >= 0 ? std::string_view(items[size_t(item)]->code) : std::string_view();
+                const std::string_view prefix = selection.codePrefix;
+                if (item < 0 || code.size() < prefix.size() || compareCodes(code.substr(0, prefix.size()), prefix) != 0)
+                    continue;
+            }
+            const auto unit = units.find(lines.integer(2));
+            const std::string_view memo = lines.text(6);
+            DetailLine row;
+            // An item not in the basic data comes after every item that is.
+            row.itemPlace = item >= 0 ? std::uint32_t(item) : std::uint32_t(items.size());
+            row.billId = side.billId;
+            row.lineId = lines.integer(0);
+            row.qty = lines.number(3);
+            row.price = lines.number(4);
+            row.amount = lines.number(5);
+            row.unit = unit != units.end() ? &unit->second : (item >= 0 ? &items[size_t(item)]->unit : &none);
+            row.item = item;
+            row.side = std::int8_t(side.side);
+            if (!memo.empty()) {
+                row.memo = std::int32_t(memos.size());
+                memos.emplace_back(memo);
+            }
             rows.push_back(row);
-        });
-    }
-    if (!lines.finished())
-        return failed(db, "detail list lines");
-    std::sort(order.begin(), order.end(), [](const DetailOrder &a, const DetailOrder &b) {
-        return std::tie(a.billSide, a.item, a.billId, a.lineId) < std::tie(b.billSide, b.item, b.billId, b.lineId);
-    });
-    figures->rows = static_cast<long long>(order.size());
+        }
+        return lines.finished();
+    };
+    figures->rows = 0;
     figures->inQty = figures->outQty = 0;
-    for (const DetailOrder &place : order) {
-        const DetailLine &line = rows[place.row];
-        const bool issued = issuing(bills[line.billId].type) || line.side == 1;
-        (issued ? figures->outQty : figures->inQty) += line.qty;
-        if (!listed)
-            continue;
-        const DetailBill &texts = billTexts[line.billId];
-        listed({line.billId, shownDay(texts.date), &texts.billNo, texts.typeName[line.side], texts.stock[line.side],
-                texts.project, line.item >= 0 ? items[size_t(line.item)] : nullptr,
-                line.memo >= 0 ? &memos[size_t(line.memo)] : &none, line.unit, issued, line.qty, line.price, line.amount});
+    for (size_t first = 0; first < sides.size();) {
+        size_t end = first + 1;
+        while (end < sides.size() && !beforeBill(sides[first], sides[end]))
+            ++end;
+        rows.clear();
+        memos.clear();
+        for (size_t k = first; k < end; ++k) {
+            if (!readSide(sides[k]))
+                return failed(db, "detail list lines");
+        }
+        std::sort(rows.begin(), rows.end(), [](const DetailLine &a, const DetailLine &b) {
+            return std::tie(a.itemPlace, a.billId, a.lineId) < std::tie(b.itemPlace, b.billId, b.lineId);
+        });
+        for (const DetailLine &line : rows) {
+            const bool issued = issuing(bills[line.billId].type) || line.side == 1;
+            ++figures->rows;
+            (issued ? figures->outQty : figures->inQty) += line.qty;
+            if (!listed)
+                continue;
+            const DetailBill &texts = textsOf(line.billId);
+            listed({line.billId, shownDay(texts.date), &texts.billNo, texts.typeName[line.side], texts.stock[line.side],
+                    texts.project, line.item >= 0 ? items[size_t(line.item)] : nullptr,
+                    line.memo >= 0 ? &memos[size_t(line.memo)] : &none, line.unit, issued, line.qty, line.price, line.amount});
+        }
+        first = end;
     }
     return true;
 }

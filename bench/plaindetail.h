@@ -9,10 +9,10 @@
 // The fastest plain way to the rows of the receive and issue detail list over dates on the SQLite C API:
 // the names the list shows (items ranked by code, bill types, warehouses, projects, units) read once
 // into tables by id, the counted bills of the dates once into a table by id (through the date index)
-// with the names of their sides, then their lines once in the order they are stored (the range of the
-// bills' ids through the line index), each line a row on its side (a transfer's sending half a row of
-// its own), and the rows put in memory into the list's order: the bills' sides ranked once, the rows
-// sorted by that rank, their item's rank, their bill and their line.
+// with the names of their sides, the bills' sides sorted in memory into the list's order (a transfer's
+// sending half a side of its own), and then side by side the lines of each bill through the line index
+// by bill, each line a row on its side, the rows of the sides alike up to the bill sorted by their
+// item's rank, their bill and their line and handed on: no row is held longer than its side's turn.
 //
 //   Plain::DetailFigures figures;
 //   Plain::detailList(db, {.from = "2024-03-01", .toExclusive = "2024-04-01"}, &figures, [&](const Plain::DetailRow &row) {

@@ -157,9 +157,9 @@ bool groupedSummary(sqlite3 *db, const GroupedSummary &summary, std::string_view
     const auto codeOf = [](const auto &record) { return std::string_view(record.code); };
     const Ranks itemRanks = ranksByText(items, codeOf);
     const std::array<Ranks, 2> recordRanks{ranksByText(records[0], codeOf), ranksByText(records[1], codeOf)};
-    std::vector<GroupedRow> rows;
     const auto byOrder = [](const GroupedRow &a, const GroupedRow &b) { return a.order < b.order; };
-    const auto addRows = [&](sqlite3_int64 itemId, const WarehouseSums<GroupedSums, GroupIds> &itemSums) {
+    const auto addRows = [&](sqlite3_int64 itemId, const WarehouseSums<GroupedSums, GroupIds> &itemSums,
+                             std::vector<GroupedRow> &rows) {
         const auto item = items.find(itemId);
         const sqlite3_int64 itemRank = rankOf(itemRanks, itemId);
         for (const auto &[ids, sum] : itemSums) {
@@ -172,31 +172,40 @@ bool groupedSummary(sqlite3 *db, const GroupedSummary &summary, std::string_view
             rows.push_back(row);
         }
     };
+    figures->rows = 0;
+    figures->qty = 0;
+    const auto handOn = [&](const std::vector<GroupedRow> &rows) {
+        for (const GroupedRow &row : rows) {
+            ++figures->rows;
+            figures->qty += row.sums.qty;
+            if (listed)
+                listed({row.records, row.item, row.sums.qty, row.sums.amount, row.sums.tax});
+        }
+    };
+    std::vector<GroupedRow> rows;
     if (summary.itemFirst) {
-        // The items in the order of their ranks, each item's few rows sorted among themselves: no sort
-        // of every row.
+        // The items in the order of their ranks, each item's few rows sorted among themselves and handed
+        // on: no sort of every row, nor every row held at once.
         std::vector<std::pair<sqlite3_int64, sqlite3_int64>> itemOrder; // rank, id
         sums.forEach([&](sqlite3_int64 itemId, const WarehouseSums<GroupedSums, GroupIds> &itemSums) {
-            if (itemSums.begin() != itemSums.end())
+            if (itemSums.size() > 0)
                 itemOrder.emplace_back(rankOf(itemRanks, itemId), itemId);
         });
         std::sort(itemOrder.begin(), itemOrder.end());
         for (const auto &[rank, itemId] : itemOrder) {
-            const size_t first = rows.size();
-            addRows(itemId, sums.at(itemId));
-            std::sort(rows.begin() + std::ptrdiff_t(first), rows.end(), byOrder);
+            rows.clear();
+            addRows(itemId, sums.at(itemId), rows);
+            std::sort(rows.begin(), rows.end(), byOrder);
+            handOn(rows);
         }
     } else {
-        sums.forEach(addRows);
+        size_t groups = 0;
+        sums.forEach([&](sqlite3_int64, const WarehouseSums<GroupedSums, GroupIds> &itemSums) { groups += itemSums.size(); });
+        rows.reserve(groups);
+        sums.forEach(
+            [&](sqlite3_int64 itemId, const WarehouseSums<GroupedSums, GroupIds> &itemSums) { addRows(itemId, itemSums, rows); });
         std::sort(rows.begin(), rows.end(), byOrder);
-    }
-    figures->rows = static_cast<long long>(rows.size());
-    figures->qty = 0;
-    for (const GroupedRow &row : rows)
-        figures->qty += row.sums.qty;
-    if (listed) {
-        for (const GroupedRow &row : rows)
-            listed({row.records, row.item, row.sums.qty, row.sums.amount, row.sums.tax});
+        handOn(rows);
     }
     return true;
 }

@@ -14,7 +14,8 @@
 // table by id, the lines read once (through the covering item index, or those of the bills alone through the index
 // by bill where a summed column is not in the covering one), each item's few groups summed in a short
 // list, the records and items named once by id and ranked by code, and the rows sorted by the ranks in
-// memory (by item first: the items in the order of their ranks, each item's rows among themselves).
+// memory (by item first: the items in the order of their ranks, each item's rows among themselves and
+// handed on at once, so that the rows are never all held).
 namespace Dovrak::Bench::Plain {
 
 // One record column of the bill the lines are grouped by, and the table that names it.
@@ -44,7 +45,7 @@ struct GroupedSummaryRow
 };
 
 // The rows of `summary` for the bills dated from `from` up to before `toExclusive` (stored date texts);
-// with `listed`, each row handed to it in the order listed once all are made.
+// with `listed`, each row handed to it in the order listed.
 bool groupedSummary(sqlite3 *db, const GroupedSummary &summary, std::string_view from, std::string_view toExclusive,
                     RowFigures *figures, const std::function<void(const GroupedSummaryRow &)> &listed = {});
 

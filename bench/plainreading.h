@@ -204,6 +204,7 @@ public:
         return entry->sums;
     }
     void clear() { m_entries.clear(); }
+    size_t size() const { return m_entries.size(); }
     // In the order of the keys (the warehouse ids).
     void sort()
     {

@@ -1,6 +1,7 @@
 #include "bench/plainreportpages.h"
 
 #include "bench/benchtiming.h"
+#include "bench/writtenfigures.h"
 #include "common/db/numbers.h"
 
 #include <QElapsedTimer>
@@ -52,21 +53,15 @@ PlainNumberPattern plainNumberPattern(const QString &format)
     return pattern;
 }
 
+// The figure rounded on the decimal it stands for (a tie such as 2.675 a tie, however the double misses
+// it), with the decimals the pattern always shows.
 QString plainPatternedNumber(double value, const PlainNumberPattern &pattern)
 {
-    QString text = QString::number(value, 'f', pattern.mostDecimals);
-    if (pattern.mostDecimals > pattern.leastDecimals) {
-        qsizetype end = text.size();
-        const qsizetype least = text.indexOf(u'.') + 1 + pattern.leastDecimals;
-        while (end > least && text.at(end - 1) == u'0')
-            --end;
-        if (end > 0 && text.at(end - 1) == u'.')
-            --end;
-        text.truncate(end);
-    }
-    // No minus before a figure that rounds to nought.
-    if (text.startsWith(u'-') && text.toDouble() == 0)
-        text.remove(0, 1);
+    QString text = writtenFigure(value, pattern.mostDecimals);
+    const qsizetype written = text.indexOf(u'.');
+    const qsizetype decimals = written < 0 ? 0 : text.size() - written - 1;
+    if (decimals < pattern.leastDecimals)
+        text += (written < 0 ? QStringLiteral(".") : QString()) + QString(pattern.leastDecimals - decimals, u'0');
     if (pattern.grouped) {
         const qsizetype digitsStart = text.startsWith(u'-') ? 1 : 0;
         qsizetype point = text.indexOf(u'.');

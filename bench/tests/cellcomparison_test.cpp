@@ -1,0 +1,126 @@
+// The benchmarks' comparison of a report's cells with a reference's: the text the report shows beside
+// the reference's figure written at the decimals the reference knows its column shows.
+
+#include "bench/cellcomparison.h"
+#include "common/report/table.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <optional>
+
+using namespace Dovrak;
+using namespace Dovrak::Bench;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// A report of one figure column in `format` and one row holding `held`. Where `planted` is given, the
+// report shows that text for the figure instead of what its format gives: a program whose formatting
+// went wrong.
+class OneFigureReport final : public Report::TableSource
+{
+public:
+    OneFigureReport(const QString &format, double held, std::optional<QString> planted)
+        : m_table({Report::numberColumn({u"金额"_s}, format)}), m_planted(std::move(planted))
+    {
+        m_table.setNumber(m_table.appendRow(), 0, held);
+    }
+
+    int columnCount() const override { return m_table.columnCount(); }
+    const Report::Column &column(int c) const override { return m_table.column(c); }
+    int headerRows() const override { return m_table.headerRows(); }
+    const Report::HeaderSpan *spanAt(int headerRow, int c) const override { return m_table.spanAt(headerRow, c); }
+    int rowCount() const override { return m_table.rowCount(); }
+    Report::RowKind rowKind(int r) const override { return m_table.rowKind(r); }
+    bool rowHidden(int r) const override { return m_table.rowHidden(r); }
+    Report::DrillKeys drillKeys(int r) const override { return m_table.drillKeys(r); }
+    QVariant value(int r, int c) const override { return m_table.value(r, c); }
+    QString cellText(int r, int c) const override { return m_table.cellText(r, c); }
+    QString displayText(int r, int c) const override { return m_planted.value_or(m_table.displayText(r, c)); }
+
+private:
+    Report::Table m_table;
+    std::optional<QString> m_planted;
+};
+
+const double JustBelowTie = std::nextafter(2.675, 0.0);
+
+struct ShownCase
+{
+    const char *what;
+    QString format;
+    double held;
+    std::optional<QString> planted;
+    double reference; // the reference's figure, written to two decimals
+    bool same;
+};
+
+TEST(CellComparison, TheTextAReportShowsIsSetBesideTheReferencesFigureWrittenAtItsDecimals)
+{
+    const ShownCase cases[] = {
+        {"a tie shown as the rules round it", u"#,###.##"_s, 2.675, std::nullopt, 2.675, true},
+        {"a tie the reference's double misses from below", u"#,###.##"_s, 2.675, std::nullopt, JustBelowTie, true},
+        {"a tie rounded the other way", u"#,###.##"_s, 2.675, u"2.67"_s, 2.675, false},
+        {"a tie rounded the other way, the reference's double below it", u"#,###.##"_s, JustBelowTie, u"2.67"_s, JustBelowTie,
+         false},
+        {"a column shown one decimal short", u"#,###.#"_s, 2.675, std::nullopt, 2.675, false},
+        {"a column one decimal short on a figure it shows whole", u"#,###.#"_s, 2.5, std::nullopt, 2.5, false},
+        {"a column shown with a decimal more", u"#,###.###"_s, 2.675, std::nullopt, 2.675, false},
+        {"grouped, with its decimals always shown", u"#,###0.00"_s, 1234.5, std::nullopt, 1234.5, true},
+        {"grouped, a digit off", u"#,###0.00"_s, 1234.5, u"1,234.60"_s, 1234.5, false},
+        {"zero, shown empty", u"#,###.##"_s, 0.0, std::nullopt, 0.0, true},
+        {"a figure shown empty", u"#,###.##"_s, 0.5, QString(), 0.5, false},
+    };
+    for (const ShownCase &c : cases) {
+        const OneFigureReport report(c.format, c.held, c.planted);
+        ReportComparison comparison({.what = QString::fromUtf8(c.what)}, report, {2});
+        comparison.expect({Report::RowKind::Data, {Cell(c.reference)}});
+        EXPECT_EQ(comparison.finish(), c.same) << c.what;
+    }
+}
+
+// The cells alone, without the decimals of the report's formats set beside the reference's: the text of
+// a column one decimal short differs by itself.
+TEST(CellComparison, ACellShownWithADecimalTooFewDiffersByItsText)
+{
+    const ShownRow expected{Report::RowKind::Data, {Cell(2.675)}};
+    for (const auto &[shown, same] : {std::pair(u"2.68"_s, true), std::pair(u"2.7"_s, false), std::pair(u"2.67"_s, false)}) {
+        RowComparison comparison({.what = u"one cell"_s}, {2});
+        const ShownRow checked{Report::RowKind::Data, {textCell(shown)}};
+        comparison.compare(1, &checked, &expected);
+        EXPECT_EQ(comparison.finish(1, 1), same) << shown.toStdString();
+    }
+}
+
+struct StoredCase
+{
+    const char *what;
+    double stored; // as the program left it
+    double reference;
+    std::optional<int> decimals;
+    bool same;
+};
+
+// A figure the program stores rather than shows (current stock, what a cost run leaves) is written at
+// the reference's decimals as the reference's is.
+TEST(CellComparison, AStoredFigureIsWrittenAtTheReferencesDecimalsAsTheReferencesIs)
+{
+    const StoredCase cases[] = {
+        {"the tie rounded as shown", 2.68, 2.675, 2, true},
+        {"the double just below the tie, the same decimal", JustBelowTie, 2.675, 2, true},
+        {"the tie rounded the other way", 2.67, 2.675, 2, false},
+        {"a cent off", 2.69, 2.68, 2, false},
+        {"a sum the double misses by its last bits", 0.1 + 0.2, 0.3, std::nullopt, true},
+        {"another figure at fifteen digits", 0.300000000000001, 0.3, std::nullopt, false},
+    };
+    for (const StoredCase &c : cases) {
+        RowComparison comparison({.what = QString::fromUtf8(c.what)}, {c.decimals});
+        const ShownRow checked{Report::RowKind::Data, {Cell(c.stored)}};
+        const ShownRow expected{Report::RowKind::Data, {Cell(c.reference)}};
+        comparison.compare(1, &checked, &expected);
+        EXPECT_EQ(comparison.finish(1, 1), c.same) << c.what;
+    }
+}
+
+} // namespace
