@@ -189,7 +189,7 @@ public:
         for (const QJsonValue &v : array(root, u"bands"_s, BandKindCount)) {
             const Band b = band(asObject(v, u"bands"_s));
             if (t.band(b.kind))
-                damaged(QStringLiteral("band %1 appears twice").arg(nameOf(BandNames, b.kind)));
+                damaged(QStringLiteral("区段 %1 出现了两次").arg(nameOf(BandNames, b.kind)));
             t.ensureBand(b.kind) = b;
         }
         return t;
@@ -199,7 +199,7 @@ private:
     static QJsonObject asObject(const QJsonValue &v, const QString &where)
     {
         if (!v.isObject())
-            damaged(QStringLiteral("%1: an entry is not an object").arg(where));
+            damaged(QStringLiteral("%1 中有一项不是对象").arg(where));
         return v.toObject();
     }
 
@@ -217,10 +217,10 @@ private:
         if (v.isUndefined() || v.isNull())
             return {};
         if (!v.isArray())
-            damaged(QStringLiteral("%1 is not a list").arg(key));
+            damaged(QStringLiteral("%1 不是列表").arg(key));
         const QJsonArray a = v.toArray();
         if (a.size() > max)
-            damaged(QStringLiteral("%1 has %2 entries, at most %3 are allowed").arg(key).arg(a.size()).arg(max));
+            damaged(QStringLiteral("%1 有 %2 项，最多只能有 %3 项").arg(key).arg(a.size()).arg(max));
         return a;
     }
 
@@ -230,10 +230,10 @@ private:
         if (v.isUndefined() || v.isNull())
             return fallback;
         if (!v.isString())
-            damaged(QStringLiteral("%1 is not a text").arg(key));
+            damaged(QStringLiteral("%1 不是文字").arg(key));
         const QString s = v.toString();
         if (s.size() > MaxTextLength)
-            damaged(QStringLiteral("%1 is longer than %2 characters").arg(key).arg(MaxTextLength));
+            damaged(QStringLiteral("%1 超过 %2 个字符").arg(key).arg(MaxTextLength));
         return s;
     }
 
@@ -244,7 +244,7 @@ private:
             return fallback;
         const double d = v.toDouble(std::nan(""));
         if (!v.isDouble() || !std::isfinite(d) || d < min || d > max)
-            damaged(QStringLiteral("%1 is not a number from %2 to %3").arg(key).arg(min).arg(max));
+            damaged(QStringLiteral("%1 不是 %2 到 %3 之间的数").arg(key).arg(min).arg(max));
         return d;
     }
 
@@ -252,7 +252,7 @@ private:
     {
         const double d = number(o, key, fallback, min, max);
         if (d != std::floor(d))
-            damaged(QStringLiteral("%1 is not a whole number").arg(key));
+            damaged(QStringLiteral("%1 不是整数").arg(key));
         return int(d);
     }
 
@@ -262,7 +262,7 @@ private:
         if (v.isUndefined() || v.isNull())
             return fallback;
         if (!v.isBool())
-            damaged(QStringLiteral("%1 is not true or false").arg(key));
+            damaged(QStringLiteral("%1 不是真或假").arg(key));
         return v.toBool();
     }
 
@@ -277,7 +277,7 @@ private:
             if (s == QString::fromUtf16(entry.name))
                 return entry.value;
         }
-        damaged(QStringLiteral("%1 has the unknown value \"%2\"").arg(key, s.left(40)));
+        damaged(QStringLiteral("%1 的值 \"%2\" 无法识别").arg(key, s.left(40)));
     }
 
     static FontSpec font(const QJsonObject &o, const FontSpec &fallback)
@@ -366,7 +366,7 @@ private:
     static Band band(const QJsonObject &o)
     {
         if (!o.contains(u"kind"_s))
-            damaged(QStringLiteral("a band has no kind"));
+            damaged(QStringLiteral("有一个区段没有类型"));
         Band b;
         b.kind = choice(o, u"kind"_s, BandNames, BandKind::Detail);
         b.height = number(o, u"height"_s, 0, 0, MaxLength);
@@ -426,7 +426,7 @@ Result<Template> parseTemplate(const QByteArray &bytes)
         Template t = Reader().read(root);
         t.declareReferencedFields();
         if (t.fields.size() > MaxFields)
-            damaged(QStringLiteral("fields has %1 entries, at most %2 are allowed").arg(t.fields.size()).arg(MaxFields));
+            damaged(QStringLiteral("fields 有 %1 项，最多只能有 %2 项").arg(t.fields.size()).arg(MaxFields));
         // What is read must be stored again as it is written; the written form may be larger than
         // the file (indentation, every property written out).
         if (serializeTemplate(t).size() > MaxTemplateBytes)

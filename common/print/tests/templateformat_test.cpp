@@ -83,7 +83,13 @@ TEST_P(TemplateRefusal, IsRefusedWithItsMessage)
 {
     const Dovrak::Result<Template> parsed = parseTemplate(GetParam().bytes);
     ASSERT_FALSE(parsed.ok());
-    EXPECT_TRUE(parsed.error().startsWith(GetParam().message)) << parsed.error().toStdString();
+    EXPECT_EQ(parsed.error(), GetParam().message) << parsed.error().toStdString();
+}
+
+// A damaged file's message: the refusal, then on a line of its own what is wrong, in words a user reads.
+QString damagedBecause(const QString &what)
+{
+    return MsgTemplateDamaged + u'\n' + what;
 }
 
 QByteArray withBody(const char *body)
@@ -107,18 +113,23 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"VersionFraction", QByteArray(R"({"format":"dovrak-print-template","version":1.5})"), MsgNotATemplate},
         Refusal{"VersionNegativeHuge", QByteArray(R"({"format":"dovrak-print-template","version":-1e300})"), MsgNotATemplate},
         Refusal{"TooLarge", QByteArray(MaxTemplateBytes + 1, ' '), MsgTemplateTooLarge},
-        Refusal{"UnknownBand", withBody(R"("bands":[{"kind":"script","height":5}])"), MsgTemplateDamaged},
-        Refusal{"DuplicateBand", withBody(R"("bands":[{"kind":"detail"},{"kind":"detail"}])"), MsgTemplateDamaged},
-        Refusal{"UnknownItem", withBody(R"("bands":[{"kind":"detail","items":[{"type":"macro"}]}])"), MsgTemplateDamaged},
-        Refusal{"NegativeWidth", withBody(R"("bands":[{"kind":"detail","items":[{"type":"text","w":-3}]}])"), MsgTemplateDamaged},
+        Refusal{"UnknownBand", withBody(R"("bands":[{"kind":"script","height":5}])"),
+                damagedBecause(QStringLiteral("kind 的值 \"script\" 无法识别"))},
+        Refusal{"DuplicateBand", withBody(R"("bands":[{"kind":"detail"},{"kind":"detail"}])"),
+                damagedBecause(QStringLiteral("区段 detail 出现了两次"))},
+        Refusal{"UnknownItem", withBody(R"("bands":[{"kind":"detail","items":[{"type":"macro"}]}])"),
+                damagedBecause(QStringLiteral("type 的值 \"macro\" 无法识别"))},
+        Refusal{"NegativeWidth", withBody(R"("bands":[{"kind":"detail","items":[{"type":"text","w":-3}]}])"),
+                damagedBecause(QStringLiteral("w 不是 0 到 2000 之间的数"))},
         Refusal{"HugeFont", withBody(R"("bands":[{"kind":"detail","items":[{"type":"text","font":{"size":100000}}]}])"),
-                MsgTemplateDamaged},
+                damagedBecause(QStringLiteral("size 不是 1 到 200 之间的数"))},
         // Its second line in the words of every page set-up without room, as every message is.
         Refusal{"MarginsFillPage", withBody(R"("page":{"width":100,"height":100,"margins":{"left":60,"right":60}})"),
-                MsgTemplateDamaged + u'\n' + MsgNoRoomOnPaper},
-        Refusal{"BandsNotAList", withBody(R"("bands":{"kind":"detail"})"), MsgTemplateDamaged},
-        Refusal{"TitleNotText", withBody(R"("title":42)"), MsgTemplateDamaged},
-        Refusal{"FractionalType", withBody(R"("fields":[{"name":"f1","type":1.5}])"), MsgTemplateDamaged}),
+                damagedBecause(MsgNoRoomOnPaper)},
+        Refusal{"BandsNotAList", withBody(R"("bands":{"kind":"detail"})"), damagedBecause(QStringLiteral("bands 不是列表"))},
+        Refusal{"TitleNotText", withBody(R"("title":42)"), damagedBecause(QStringLiteral("title 不是文字"))},
+        Refusal{"FractionalType", withBody(R"("fields":[{"name":"f1","type":1.5}])"),
+                damagedBecause(QStringLiteral("type 不是整数"))}),
     [](const ::testing::TestParamInfo<Refusal> &info) { return std::string(info.param.name); });
 
 // Six bands of `perBand` field items, each on a field of its own, written compactly as another
