@@ -3,7 +3,8 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 source tools/setup-env.sh
-dovrak_build
+# The program and what it needs only; ./test.sh builds the rest.
+DOVRAK_BUILD_TARGETS=dovrak_program dovrak_build
 # The program runs in a folder of its own: the first login re-dates the demonstration account set, and
 # the copy beside the executable must stay pristine, since new account sets are made from it.
 export DOVRAK_HOME="${DOVRAK_HOME:-$DOVRAK_BUILD/home}"

@@ -100,19 +100,19 @@ Result<int> insertCategory(const QSqlDatabase &db, int classId, const CategoryIn
         const Result<std::optional<Category>> parent = checkCategory(db, classId, 0, input);
         if (!parent)
             return parent.problem();
-        const Result<int> id = Db::nextId(db, Db::CounterItems);
+        const Result<qint64> id = Db::nextId(db, Db::CounterItems);
         if (!id)
-            return id;
+            return id.problem();
         const Status inserted = Db::execute(
             db,
             QStringLiteral("INSERT INTO tblItem (fitemid, fshortnumber, fnumber, fname, fitemclassid, fparentid, "
                            "fisdetail, fdepth, fstatus, fcheckerid, fislock, flockerid, ffullname, fNBNumber) "
                            "VALUES (?, ?, ?, ?, ?, ?, 0, ?, 0, 0, 0, 0, '', ?)"),
             {*id, input.shortNumber.trimmed(), input.number.trimmed(), input.name.trimmed(), classId, *parent ? (*parent)->id : 0,
-             childDepth(*parent), childPath(*parent, *id)});
+             childDepth(*parent), childPath(*parent, int(*id))});
         if (!inserted)
             return inserted.problem();
-        return id;
+        return int(*id);
     });
 }
 

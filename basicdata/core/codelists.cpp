@@ -71,15 +71,15 @@ Result<int> insertJCZL(const QSqlDatabase &db, int classId, const QString &numbe
     return Db::inTransaction(db, [&]() -> Result<int> {
         if (const Status checked = checkEntry(db, classId, 0, number, name); !checked)
             return checked.problem();
-        const Result<int> id = Db::nextId(db, Db::CounterListEntries);
+        const Result<qint64> id = Db::nextId(db, Db::CounterListEntries);
         if (!id)
-            return id;
+            return id.problem();
         const Status inserted = Db::execute(
             db, QStringLiteral("INSERT INTO tblSubType (fitemid, fnumber, fname, fitemclassid) VALUES (?, ?, ?, ?)"),
             {*id, number.trimmed(), name.trimmed(), classId});
         if (!inserted)
             return inserted.problem();
-        return id;
+        return int(*id);
     });
 }
 

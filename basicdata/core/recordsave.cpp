@@ -139,12 +139,12 @@ Result<int> saveInTransaction(const QSqlDatabase &db, const ItemClass &itemClass
     return Db::inTransaction(db, [&]() -> Result<int> {
         if (const Status free = checkCodeFree(db, itemClass, itemId, input); !free)
             return free.problem();
-        const Result<int> id = itemId ? Result<int>(itemId) : Db::nextId(db, Db::CounterItems);
+        const Result<qint64> id = itemId ? Result<qint64>(itemId) : Db::nextId(db, Db::CounterItems);
         if (!id)
-            return id;
-        if (const Status written = write(*id); !written)
+            return id.problem();
+        if (const Status written = write(int(*id)); !written)
             return written.problem();
-        return id;
+        return int(*id);
     });
 }
 

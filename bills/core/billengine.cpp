@@ -3,6 +3,7 @@
 #include "bills/core/billkind.h"
 #include "bills/core/billmessages.h"
 #include "bills/core/freedserials.h"
+#include "common/db/counters.h"
 #include "common/db/dates.h"
 #include "common/db/identifiers.h"
 #include "common/db/numbers.h"
@@ -253,27 +254,6 @@ struct BillEngine::Private
         return CheckedDraft{header->quoted, lineInsertSql(*lines)};
     }
 
-    // The next id of the 'ICStockBill' counter, raised inside the transaction.
-    Result<qint64> nextBillId()
-    {
-        const Result<int> raised = statements.executeCounted(
-            QStringLiteral("UPDATE tblMaxNum SET fmaxnum = fmaxnum + 1 WHERE ftablename = 'ICStockBill'"));
-        if (!raised)
-            return raised.problem();
-        if (*raised == 0) {
-            const Status inserted = statements.execute(
-                QStringLiteral("INSERT INTO tblMaxNum (ftablename, fmaxnum) VALUES ('ICStockBill', 1)"));
-            if (!inserted)
-                return inserted.problem();
-            return 1;
-        }
-        const Result<QVariant> id = statements.scalar(
-            QStringLiteral("SELECT fmaxnum FROM tblMaxNum WHERE ftablename = 'ICStockBill'"));
-        if (!id)
-            return id.problem();
-        return id->toLongLong();
-    }
-
     // Inserts the lines of `draft` (forderid 1, 2, …) and returns the line ids they took: a loaded
     // line keeps its stored id when `storedIds` holds it (each id once), every other line takes the
     // next id from `nextId`.
@@ -463,7 +443,7 @@ struct BillEngine::Private
             if (*taken)
                 return Result<Written>::refused(BillRefusal::DuplicateNumber, MsgNewNumberTaken);
         }
-        const Result<qint64> interId = nextBillId();
+        const Result<qint64> interId = Db::nextId(statements, Db::CounterBills);
         if (!interId)
             return interId.problem();
         const Result<std::optional<BillNumber>> number = takeBillNumber(statements, draft.billType, draft.date,

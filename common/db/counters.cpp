@@ -12,30 +12,30 @@ int firstId(const QString &key)
 
 } // namespace
 
-Result<int> nextId(const QSqlDatabase &db, const QString &key)
+Result<qint64> nextId(const QSqlDatabase &db, const QString &key)
 {
     Statements statements(db);
     return nextId(statements, key);
 }
 
-Result<int> nextId(Statements &statements, const QString &key)
+Result<qint64> nextId(Statements &statements, const QString &key)
 {
     const Result<int> raised = statements.executeCounted(
         QStringLiteral("UPDATE tblMaxNum SET fmaxnum = fmaxnum + 1 WHERE ftablename = ?"), {key});
     if (!raised)
-        return Result<int>::failure(raised.error());
+        return raised.problem();
     if (*raised == 0) {
         const int first = firstId(key);
         const Status inserted = statements.execute(QStringLiteral("INSERT INTO tblMaxNum (ftablename, fmaxnum) VALUES (?, ?)"),
                                                    {key, first});
         if (!inserted)
-            return Result<int>::failure(inserted.error());
+            return inserted.problem();
         return first;
     }
     const Result<QVariant> id = statements.scalar(QStringLiteral("SELECT fmaxnum FROM tblMaxNum WHERE ftablename = ?"), {key});
     if (!id)
-        return Result<int>::failure(id.error());
-    return id->toInt();
+        return id.problem();
+    return id->toLongLong();
 }
 
 Status CounterIds::read()

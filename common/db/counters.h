@@ -17,10 +17,12 @@ inline const QString CounterUsers = QStringLiteral("tblUser");
 // The next id of counter `key` (tblMaxNum): the stored last id + 1, raised in the database by adding
 // 1 to the stored value. A missing row starts the counter at 1, or at 2 for users, since id 1 is the
 // built-in administrator. Call it inside the transaction that writes the row the id is for, so
-// that an id is never handed out twice.
-Result<int> nextId(const QSqlDatabase &db, const QString &key);
-// The same through the prepared statements of the connection, for work that takes many ids.
-Result<int> nextId(Statements &statements, const QString &key);
+// that an id is never handed out twice. Ids are 64-bit, as a bill's finterid is; items, list entries
+// and users keep theirs as int.
+Result<qint64> nextId(const QSqlDatabase &db, const QString &key);
+// The same through the prepared statements of the connection, for work that takes many ids (a bill's
+// save).
+Result<qint64> nextId(Statements &statements, const QString &key);
 
 // The ids of counter `key` for work that takes many of them inside one transaction (a batch of an
 // import): the stored last id read once, the ids handed out in memory, the counter written back once.

@@ -3,8 +3,6 @@
 #include <QIODevice>
 #include <QtEndian>
 
-#include <algorithm>
-
 namespace Dovrak::FrameChannel {
 
 namespace {
@@ -58,11 +56,8 @@ Reader::Step Reader::next(QByteArray &frame)
     if (!readable(4))
         return Step::More;
     const quint32 length = bigEndian();
-    if (length > m_maxFrameBytes) {
-        if (m_longestFrameBytes >= 0 && length > m_longestFrameBytes)
-            return Step::TooLong;
-        return readable(4 + std::min(qsizetype(length), m_longFrameHeadBytes)) ? Step::TooLong : Step::More;
-    }
+    if (length > m_maxFrameBytes)
+        return Step::TooLong;
     if (!readable(4 + qsizetype(length)))
         return Step::More;
     frame = QByteArray::fromRawData(m_buffer.constData() + m_taken + 4, qsizetype(length));
@@ -74,14 +69,6 @@ Reader::Step Reader::next(QByteArray &frame)
 qint64 Reader::longFrameLength() const
 {
     return m_buffer.size() - m_taken >= 4 ? qint64(qFromBigEndian<quint32>(m_buffer.constData() + m_taken)) : 0;
-}
-
-QByteArray Reader::longFrameHead() const
-{
-    const qsizetype readable = m_buffer.size() - m_taken - 4;
-    if (readable <= 0)
-        return {};
-    return m_buffer.mid(m_taken + 4, std::min({qsizetype(longFrameLength()), m_longFrameHeadBytes, readable}));
 }
 
 } // namespace Dovrak::FrameChannel

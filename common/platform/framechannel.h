@@ -39,17 +39,8 @@ public:
     Step next(QByteArray &frame);
     // The bound of the frames still to come, which a reader holding a budget lowers as it is spent.
     void setMaxFrameBytes(qint64 bytes) { m_maxFrameBytes = bytes; }
-    // How many bytes of a frame longer than the bound are waited for before next() says TooLong (none
-    // by default): its head, from which the reader's owner tells a record too large to take from a
-    // length that is no record's.
-    void setLongFrameHeadBytes(qsizetype bytes) { m_longFrameHeadBytes = bytes; }
-    // The longest frame the other side can send at all (no bound by default): a frame that gives a
-    // longer length is TooLong as soon as the length is read, its head not waited for, since the other
-    // side may send nothing more.
-    void setLongestFrameBytes(qint64 bytes) { m_longestFrameBytes = bytes; }
-    // After TooLong: the length the frame gives, and its head (shorter when the frame is).
+    // After TooLong: the length the frame gives.
     qint64 longFrameLength() const;
-    QByteArray longFrameHead() const;
     // The bytes of the frames handed out so far: each frame once, when it is whole, however many
     // pieces it came in.
     qint64 frameBytes() const { return m_frameBytes; }
@@ -60,8 +51,6 @@ private:
 
     quint32 m_tag;
     qint64 m_maxFrameBytes;
-    qsizetype m_longFrameHeadBytes = 0;
-    qint64 m_longestFrameBytes = -1; // -1: no bound
     QByteArray m_buffer;
     qsizetype m_taken = 0; // bytes of the buffer already handed out
     qint64 m_frameBytes = 0;

@@ -16,6 +16,8 @@ constexpr QDataStream::Version ChannelVersion = QDataStream::Qt_6_4;
 // The most values a request or a row carries: SQLite's own bound on a statement's columns and
 // parameters is lower.
 constexpr quint32 MaxValues = 250'000;
+// A frame beyond the row that can still be held: its length word and the record's head.
+constexpr qint64 RowFrameOverhead = 64;
 // The length a stream gives a null text or blob.
 constexpr quint32 NullSpan = 0xffffffff;
 
@@ -268,26 +270,9 @@ bool decodeRecord(const QByteArray &frame, Record &record)
     return wholeAndAtEnd(in);
 }
 
-std::optional<LongRecord> longRecord(qint64 length, const QByteArray &head, qint64 valueBytes)
+qint64 longestFrame(qint64 bytesLeft)
 {
-    if (head.size() < RecordHeadBytes)
-        return std::nullopt;
-    QDataStream in(head);
-    in.setVersion(ChannelVersion);
-    quint8 kind = 0;
-    quint32 count = 0;
-    in >> kind >> count;
-    if (count > MaxValues)
-        return std::nullopt;
-    // A column's name takes its length word at least; a value its type, and a number eight bytes, a
-    // text or blob its length word and its bytes at most.
-    const qint64 values = qint64(count);
-    const qint64 longestValue = 1 + std::max<qint64>(8, 4 + valueBytes);
-    const bool fits = (kind == Record::Columns && length >= RecordHeadBytes + 4 * values)
-        || (kind == Record::Row && length >= RecordHeadBytes + values && length <= RecordHeadBytes + values * longestValue);
-    if (!fits)
-        return std::nullopt;
-    return LongRecord{Record::Kind(kind), qsizetype(count)};
+    return std::max(bytesLeft + RowFrameOverhead, MaxProblemFrameBytes);
 }
 
 std::optional<RowShape> rowShape(const QByteArray &frame)

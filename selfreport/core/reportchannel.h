@@ -57,17 +57,13 @@ inline constexpr qint64 MaxProblemFrameBytes = qint64(1) << 20;
 // bytes without a copy of them on the way.
 bool decodeRecord(const QByteArray &frame, Record &record);
 
-// What a frame too long to be taken would have held, told from the length it gives and its first
-// RecordHeadBytes bytes (its kind and count): Columns or Row with its count, when a frame of that
-// length can be such a record (each text or blob of a row no longer than `valueBytes`); nullopt for
-// any other frame, which no report's program sends.
-struct LongRecord
-{
-    Record::Kind kind = Record::Row;
-    qsizetype count = 0;
-};
-inline constexpr qsizetype RecordHeadBytes = 5;
-std::optional<LongRecord> longRecord(qint64 length, const QByteArray &head, qint64 valueBytes);
+// The longest frame the window's side takes next, when a row may take `bytesLeft` more bytes once
+// held (ResultBytes::bytesLeft): a row's frame is never longer than the row once held, beyond its
+// length word and head, and a problem's frame always comes through. The program sends no longer frame:
+// columns or a row that would need one are a result too large, which it sends as its problem. So the
+// window's side takes a longer length for a broken stream as soon as it reads it, and never waits for
+// bytes that a broken program may not send.
+qint64 longestFrame(qint64 bytesLeft);
 
 // What a row's frame holds, read from the sizes it gives without decoding or copying its values.
 struct RowShape

@@ -13,13 +13,13 @@ namespace {
 // The wait for the program to start.
 constexpr int RunnerStartMs = 30'000;
 
-// How the program's output failed the run. A frame beyond the bound is a row or the columns of a
-// result too large to hold, or a broken stream (runnerrecords.h).
-Status runnerLost(ChildOutputLoss loss, const QProcess &process, const RunnerRecords &records, const FrameChannel::Reader &frames)
+// How the program's output failed the run. The program sends no frame beyond the bound
+// (ReportChannel::longestFrame): a length beyond it is a broken stream.
+Status runnerLost(ChildOutputLoss loss, const QProcess &process, const FrameChannel::Reader &frames)
 {
     switch (loss) {
     case ChildOutputLoss::TooLong:
-        return records.frameBeyondBound(frames.longFrameLength(), frames.longFrameHead());
+        return Status::failure(MsgRunnerFailed, QStringLiteral("送来的记录长度 %1 不是记录的长度").arg(frames.longFrameLength()));
     case ChildOutputLoss::Broken:
         return Status::failure(MsgRunnerFailed, QStringLiteral("送来的不是记录"));
     case ChildOutputLoss::NoExit:
@@ -64,8 +64,7 @@ Result<QueryResult> runReportInChild(const QString &accountSetPath, const BoundS
         process, frames,
         {.keepGoing = [&stop] { return stop.isStopped() ? Status::cancelled() : Status(); },
          .take = [&records](const QByteArray &frame) { return records.take(frame); },
-         .lost = [&records, &frames](ChildOutputLoss loss,
-                                     const QProcess &ended) { return runnerLost(loss, ended, records, frames); }});
+         .lost = [&frames](ChildOutputLoss loss, const QProcess &ended) { return runnerLost(loss, ended, frames); }});
     if (!read)
         return read.problem();
     return records.result();

@@ -63,18 +63,23 @@ qint64 heldTextsBytes(const QStringList &texts)
     return bytes;
 }
 
+qint64 ResultBytes::bytesLeft() const
+{
+    return std::max<qint64>(0, m_bound - m_held - rowListBytes(m_rows + 1));
+}
+
 HeldReportRows::Refusal HeldReportRows::keepColumns(QStringList columns)
 {
-    m_held += heldTextsBytes(columns);
+    m_bytes.addColumns(columns);
     m_result.columns = std::move(columns);
-    return m_held + rowListBytes(1) > m_limits.bytes ? Refusal::TooManyBytes : Refusal::None;
+    return m_bytes.held() + rowListBytes(1) > m_limits.bytes ? Refusal::TooManyBytes : Refusal::None;
 }
 
 HeldReportRows::Refusal HeldReportRows::refusalOf(qint64 rowBytes) const
 {
     if (m_result.rows.size() >= m_limits.rows)
         return Refusal::TooManyRows;
-    if (m_held + rowBytes + rowListBytes(m_result.rows.size() + 1) > m_limits.bytes)
+    if (rowBytes > m_bytes.bytesLeft())
         return Refusal::TooManyBytes;
     return Refusal::None;
 }
@@ -82,16 +87,11 @@ HeldReportRows::Refusal HeldReportRows::refusalOf(qint64 rowBytes) const
 HeldReportRows::Refusal HeldReportRows::keep(QVariantList row, qint64 rowBytes)
 {
     m_result.rows.append(std::move(row));
-    m_held += rowBytes;
+    m_bytes.addRow(rowBytes);
     // The list grows by more than a row at a time.
-    if (m_held + rowListBytes(m_result.rows.capacity()) > m_limits.bytes)
+    if (m_bytes.held() + rowListBytes(m_result.rows.capacity()) > m_limits.bytes)
         return Refusal::TooManyBytes;
     return Refusal::None;
-}
-
-qint64 HeldReportRows::bytesLeft() const
-{
-    return std::max<qint64>(0, m_limits.bytes - m_held - rowListBytes(m_result.rows.size() + 1));
 }
 
 } // namespace Dovrak::SelfReport

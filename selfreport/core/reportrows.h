@@ -50,11 +50,37 @@ private:
 // The memory a list of texts takes once held: the result's column names.
 qint64 heldTextsBytes(const QStringList &texts);
 
+// The memory a run's result takes once held, counted without the result: its column names, its rows
+// as each was weighed, and the list that holds the rows. The window's side counts the rows it holds
+// so (HeldReportRows); the report's program counts the same from what it sends, so that it knows
+// the longest frame the window's side takes next (ReportChannel::longestFrame).
+class ResultBytes
+{
+public:
+    explicit ResultBytes(qint64 bound) : m_bound(bound) { }
+
+    void addColumns(const QStringList &columns) { m_held += heldTextsBytes(columns); }
+    void addRow(qint64 rowBytes)
+    {
+        m_held += rowBytes;
+        ++m_rows;
+    }
+    // The column names, the rows' blocks and values, without the list that holds the rows.
+    qint64 held() const { return m_held; }
+    // The bytes a next row may take at most within the bound, the list grown by its place included.
+    qint64 bytesLeft() const;
+
+private:
+    qint64 m_bound;
+    qint64 m_held = 0;
+    qsizetype m_rows = 0;
+};
+
 // The rows of a run, kept within its limits.
 class HeldReportRows
 {
 public:
-    explicit HeldReportRows(const ResultLimits &limits) : m_limits(limits) { }
+    explicit HeldReportRows(const ResultLimits &limits) : m_limits(limits), m_bytes(limits.bytes) { }
 
     enum class Refusal { None, TooManyRows, TooManyBytes };
 
@@ -65,15 +91,15 @@ public:
     // Keeps the row; TooManyBytes when the list that holds the rows grew beyond the bound for it.
     Refusal keep(QVariantList row, qint64 rowBytes);
     // The bytes a next row may take at most.
-    qint64 bytesLeft() const;
+    qint64 bytesLeft() const { return m_bytes.bytesLeft(); }
 
     QueryResult &result() { return m_result; }
     const QueryResult &result() const { return m_result; }
 
 private:
     ResultLimits m_limits;
+    ResultBytes m_bytes;
     QueryResult m_result;
-    qint64 m_held = 0; // the column names, the rows' blocks and values, without the list that holds the rows
 };
 
 } // namespace Dovrak::SelfReport

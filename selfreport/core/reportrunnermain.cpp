@@ -21,28 +21,52 @@ using namespace Dovrak::SelfReport;
 // The longest request taken: the statement and its values.
 constexpr qint64 MaxRequestBytes = qint64(64) * 1024 * 1024;
 
-// Writes the result as the statement gives it; the window's side holds it within the limits.
+// Writes the result as the statement gives it; the window's side holds it within the limits. It
+// counts what that side holds as that side does, and sends no frame longer than that side takes next
+// (ReportChannel::longestFrame): columns or a row that would need one end the run as a result too
+// large, the answer that side would give them.
 class ChannelSink : public ReportRowSink
 {
 public:
-    explicit ChannelSink(QFile &out, FrameChannel::Writer &writer) : m_out(out), m_writer(writer) { }
+    ChannelSink(QFile &out, FrameChannel::Writer &writer, const ResultLimits &limits)
+        : m_out(out), m_writer(writer), m_limits(limits), m_held(limits.bytes)
+    { }
 
     Status begin(const QStringList &columns) override
     {
-        m_writer.write(ReportChannel::columnsFrame(columns));
+        const QByteArray frame = ReportChannel::columnsFrame(columns);
+        if (const Status sent = send(frame); !sent)
+            return sent;
+        // Weighed as the window's side decodes them.
+        ReportChannel::Record record;
+        ReportChannel::decodeRecord(frame, record);
+        m_held.addColumns(record.columns);
         // The columns tell the window's side that the statement runs.
         m_out.flush();
         return {};
     }
     Status row(sqlite3_stmt *stmt, int columns) override
     {
-        m_writer.write(ReportChannel::rowFrame(stmt, columns));
+        const QByteArray frame = ReportChannel::rowFrame(stmt, columns);
+        if (const Status sent = send(frame); !sent)
+            return sent;
+        m_held.addRow(ReportChannel::rowShape(frame)->heldBytes);
         return {};
     }
 
 private:
+    Status send(const QByteArray &frame)
+    {
+        if (frame.size() > ReportChannel::longestFrame(m_held.bytesLeft()))
+            return resultTooLarge(m_limits);
+        m_writer.write(frame);
+        return {};
+    }
+
     QFile &m_out;
     FrameChannel::Writer &m_writer;
+    ResultLimits m_limits;
+    ResultBytes m_held;
 };
 
 std::optional<ReportChannel::Request> readRequest()
@@ -80,7 +104,7 @@ int main()
     if (!out.open(stdout, QIODevice::WriteOnly))
         return 2;
     FrameChannel::Writer writer(&out, ReportChannel::channelTag());
-    ChannelSink sink(out, writer);
+    ChannelSink sink(out, writer, request->limits);
     Status run = Status();
     // Memory that runs out ends the run with its message, not with a failure of this program.
     try {

@@ -3,18 +3,12 @@
 #include "selfreport/core/reportchannel.h"
 #include "selfreport/core/reportchildrun.h"
 
-#include <algorithm>
-
 namespace Dovrak::SelfReport {
 
 namespace {
 
-// A frame beyond the row that can still be held: its length word and the record's head.
-constexpr qint64 RowFrameOverhead = 64;
-
 // Why a frame that is no record of the channel breaks the stream.
 const QString NotARecord = QStringLiteral("送来的不是记录");
-const QString ColumnsTwice = QStringLiteral("结果的列送来了两次");
 
 Problem runnerStreamBroken(const QString &why)
 {
@@ -26,10 +20,6 @@ Problem runnerStreamBroken(const QString &why)
 RunnerRecords::RunnerRecords(ReportRunStop &stop, const ResultLimits &limits, FrameChannel::Reader &frames)
     : m_stop(stop), m_limits(limits), m_frames(frames), m_rows(limits)
 {
-    m_frames.setLongFrameHeadBytes(ReportChannel::RecordHeadBytes);
-    // A length the program cannot write ends the run as soon as it is read: a program that sends one
-    // may send nothing more.
-    m_frames.setLongestFrameBytes(runnerMemoryBytes(m_limits));
     boundFrames();
 }
 
@@ -61,25 +51,13 @@ Result<FrameTaken> RunnerRecords::take(const QByteArray &frame)
 Result<FrameTaken> RunnerRecords::takeColumns(QStringList columns)
 {
     if (m_hasColumns)
-        return runnerStreamBroken(ColumnsTwice);
+        return runnerStreamBroken(QStringLiteral("结果的列送来了两次"));
     m_hasColumns = true;
     if (const HeldReportRows::Refusal kept = m_rows.keepColumns(std::move(columns)); kept != HeldReportRows::Refusal::None)
         return refusal(kept);
     m_stop.setRunning();
     boundFrames();
     return FrameTaken::More;
-}
-
-Problem RunnerRecords::frameBeyondBound(qint64 length, const QByteArray &head) const
-{
-    const std::optional<ReportChannel::LongRecord> record = ReportChannel::longRecord(length, head, m_limits.valueBytes);
-    if (!record || length > runnerMemoryBytes(m_limits))
-        return runnerStreamBroken(QStringLiteral("送来的记录长度 %1 不是记录的长度").arg(length));
-    if (record->kind == ReportChannel::Record::Columns)
-        return m_hasColumns ? runnerStreamBroken(ColumnsTwice) : refusal(HeldReportRows::Refusal::TooManyBytes);
-    if (const std::optional<Problem> misplaced = misplacedRow(record->count))
-        return *misplaced;
-    return refusal(HeldReportRows::Refusal::TooManyBytes);
 }
 
 std::optional<Problem> RunnerRecords::misplacedRow(qsizetype values) const
@@ -114,7 +92,7 @@ Problem RunnerRecords::refusal(HeldReportRows::Refusal refusal) const
 
 void RunnerRecords::boundFrames()
 {
-    m_frames.setMaxFrameBytes(std::max(m_rows.bytesLeft() + RowFrameOverhead, ReportChannel::MaxProblemFrameBytes));
+    m_frames.setMaxFrameBytes(ReportChannel::longestFrame(m_rows.bytesLeft()));
 }
 
 } // namespace Dovrak::SelfReport

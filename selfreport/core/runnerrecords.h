@@ -12,8 +12,9 @@
 // second set of columns, a row of another length, a problem the program does not send (another code,
 // other words, a cancel no one asked for) or a frame no record can be ends the run as a failed one
 // (MsgRunnerFailed), never as a result or a message the window would trust. Each row is weighed from
-// its frame before it is decoded, and the frames still to come are bounded by what the limits leave,
-// so that a result beyond them is refused before its bytes are held twice.
+// its frame before it is decoded, and the frames still to come are bounded by what the limits leave
+// (ReportChannel::longestFrame), so that a result beyond them is refused before its bytes are held
+// twice; a longer length ends the run as soon as it is read, since the program sends none.
 namespace Dovrak::SelfReport {
 
 class ReportRunStop;
@@ -21,18 +22,13 @@ class ReportRunStop;
 class RunnerRecords
 {
 public:
-    // Bounds `frames` by the limits at once, and lowers the bound as rows are kept; a length longer
-    // than the program's whole memory (runnerMemoryBytes) ends the stream as soon as it is read. `stop`
-    // is told when the columns come: the statement then runs.
+    // Bounds `frames` by the limits at once, and lowers the bound as rows are kept. `stop` is told
+    // when the columns come: the statement then runs.
     RunnerRecords(ReportRunStop &stop, const ResultLimits &limits, FrameChannel::Reader &frames);
 
     // Takes one whole frame: More while rows may follow, Last at the end; the problem that ended the
     // run, a refusal of a result beyond the limits, or MsgRunnerFailed for a stream out of order.
     Result<FrameTaken> take(const QByteArray &frame);
-    // A frame beyond the bound of the frames (the reader's TooLong), from the length it gives and its
-    // head: a row of the result or its columns is refused as a result beyond the limits; a length or
-    // a head that no record the program sends can have breaks the stream (MsgRunnerFailed).
-    Problem frameBeyondBound(qint64 length, const QByteArray &head) const;
     // The result, once the last frame was taken.
     QueryResult result() { return std::move(m_rows.result()); }
 
@@ -42,7 +38,7 @@ private:
     // Why a row of `values` values cannot come now: before the columns, or of another length.
     std::optional<Problem> misplacedRow(qsizetype values) const;
     Problem refusal(HeldReportRows::Refusal refusal) const;
-    // Bounds the next frame by the bytes a row may still take, but never below a problem's frame.
+    // Bounds the next frame by the bytes a row may still take.
     void boundFrames();
 
     ReportRunStop &m_stop;

@@ -13,7 +13,7 @@ TEST_F(Counters, AMissingCounterStartsAtOneAndUsersAtTwo)
 {
     const std::pair<QString, int> cases[] = {{Db::CounterBills, 1}, {Db::CounterItems, 1}, {Db::CounterUsers, 2}};
     for (const auto &[key, first] : cases) {
-        const Result<int> id = Db::nextId(m_db, key);
+        const Result<qint64> id = Db::nextId(m_db, key);
         ASSERT_TRUE(id.ok()) << qPrintable(id.error());
         EXPECT_EQ(*id, first) << qPrintable(key);
         EXPECT_EQ(value(u"SELECT fmaxnum FROM tblMaxNum WHERE ftablename = ?"_s, {key}).toInt(), first);

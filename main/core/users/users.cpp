@@ -39,15 +39,15 @@ Result<int> insertUser(const QSqlDatabase &db, const NewUser &user)
             return existing.problem();
         if (existing->toInt() > 0)
             return Result<int>::refused(Refusal::NameExists, MsgNameExists);
-        const Result<int> id = Db::nextId(db, Db::CounterUsers);
+        const Result<qint64> id = Db::nextId(db, Db::CounterUsers);
         if (!id)
-            return id;
+            return id.problem();
         const Status inserted = Db::execute(
             db, QStringLiteral("INSERT INTO tblUser (fuserid, fUserName, fPassword, fusertype) VALUES (?, ?, ?, ?)"),
             {*id, name, PasswordHash::hashPassword(user.password.trimmed()), user.type});
         if (!inserted)
             return inserted.problem();
-        return id;
+        return int(*id);
     });
 }
 

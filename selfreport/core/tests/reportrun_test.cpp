@@ -355,6 +355,8 @@ TEST_F(SelfReportQueryRun, AResultBeyondItsLimitsIsRefusedWithAMessage)
          RunProblem::ResultTooLarge}, // two bytes a character once held
         {u"select printf('%.*c', 40000, 'x')"_s, RunProblem::ResultTooLarge},
         {u"select zeroblob(70000) from (values (1), (2), (3), (4), (5), (6))"_s, RunProblem::ResultTooLarge},
+        // A row longer than the longest frame the window's side takes, which the program refuses itself.
+        {u"select zeroblob(1100000)"_s, RunProblem::ResultTooLarge},
         {u"with recursive c(x) as (select 1 union all select x + 1 from c limit 50) "
          "select group_concat(printf('%.*c', 500, 'x')) from c"_s,
          {}},
@@ -363,6 +365,18 @@ TEST_F(SelfReportQueryRun, AResultBeyondItsLimitsIsRefusedWithAMessage)
          RunProblem::ResultTooLarge},
     };
     expectRunOrRefusedAsTooLarge(cases, limits, u"报表查询结果太大(最多5行、0MB),请加上条件缩小查询范围后再试!"_s);
+    // Columns whose names alone are longer than that frame: the program refuses them too.
+    const Result<QueryResult> longNames = runReport({u"select 1 as \""_s + QString(600'000, u'x') + u"\""_s, {}}, limits);
+    EXPECT_TRUE(longNames.is(RunProblem::ResultTooLarge)) << longNames.error().toStdString();
+    EXPECT_EQ(longNames.error(), u"报表查询结果太大(最多5行、0MB),请加上条件缩小查询范围后再试!"_s);
+    // The longest frame follows the bytes the rows kept leave: the third row of 1.2 MB no longer fits
+    // in three megabytes, and the program refuses it rather than send it.
+    const QList<BoundCase> longRows{
+        {u"select zeroblob(1200000) from (values (1), (2))"_s, {}},
+        {u"select zeroblob(1200000) from (values (1), (2), (3))"_s, RunProblem::ResultTooLarge},
+    };
+    expectRunOrRefusedAsTooLarge(longRows, {5, 3 * 1024 * 1024},
+                                 u"报表查询结果太大(最多5行、3MB),请加上条件缩小查询范围后再试!"_s);
     // A value beyond what a run makes is refused before it is made, in words of its own.
     const Result<QueryResult> giant = runReport({u"select zeroblob(2000000000)"_s, {}});
     EXPECT_TRUE(giant.is(RunProblem::ResultTooLarge)) << giant.error().toStdString();

@@ -321,86 +321,62 @@ TEST_F(SelfReportRunnerRecords, AProblemTheProgramDoesNotSendOrACancelNoOneAsked
     }
 }
 
-TEST_F(SelfReportRunnerRecords, AStreamThatBreaksItsFramingDidNotEndNormallyWhileARowOrColumnsBeyondTheBytesLeftAreTooLarge)
+// The program sends no frame longer than the window's side takes next (ReportChannel::longestFrame),
+// the rows' bytes left as it weighs them: a longer length ends the run as soon as it is read, whatever
+// the bytes after it would say (garbage, or the head of a row or of columns), and as well when the
+// program then sends nothing more and stays.
+TEST_F(SelfReportRunnerRecords, ALengthBeyondTheFramesBoundEndsTheRunAsSoonAsItIsRead)
 {
     const QByteArray opening = channelStream({});
     const QByteArray oneColumn = channelStream({ReportChannel::columnsFrame({u"a"_s})});
     // A length word, and the head of a record as the channel writes it: its kind and its count.
-    const auto lengthWord = [](quint32 length) {
+    const auto lengthWord = [](qint64 length) {
         QByteArray word(4, '\0');
-        qToBigEndian(length, word.data());
+        qToBigEndian(quint32(length), word.data());
         return word;
     };
     const auto head = [](quint8 kind, quint32 count) {
         QByteArray bytes(1, char(kind));
         bytes += QByteArray(4, '\0');
         qToBigEndian(count, bytes.data() + 1);
+        bytes += QByteArray(64, 'x');
         return bytes;
     };
-    const QByteArray someBytes(64, 'x');
+    const ResultLimits limits;
+    // Four megabytes keep a blob of 2.5 MB, which leaves them 1.5 MB.
+    const ResultLimits fourMegabytes{1'000, 4 * 1024 * 1024};
+    const QByteArray blobKept = channelStream({ReportChannel::columnsFrame({u"a"_s}), rowFrameOf("select zeroblob(2500000)")});
+    // A row and columns beyond the bytes a run of one megabyte keeps, which the program refuses itself.
+    const ResultLimits oneMegabyte{1'000, 1024 * 1024};
+    const QByteArray bigRow = rowFrameOf("select printf('%.*c', 2000000, 'x')");
+    const QByteArray longNames = ReportChannel::columnsFrame({QString(600'000, u'名')});
     const struct
     {
         const char *what;
-        QByteArray stream;
-        QString details;
-    } broken[] = {
-        {"garbage after the opening", opening + QByteArray("\xde\xad\xbe\xef garbage, not a record at all"),
-         u"送来的记录长度 3735928559 不是记录的长度"_s},
-        {"garbage after the columns", oneColumn + QByteArray::fromHex("ffffffff000102030405"),
-         u"送来的记录长度 4294967295 不是记录的长度"_s},
-        {"a row's length word over the bound of a row of one value", oneColumn + lengthWord(0x7fffffff) + head(2, 1) + someBytes,
-         u"送来的记录长度 2147483647 不是记录的长度"_s},
-        {"a long row of another length", oneColumn + lengthWord(100'000'000) + head(2, 3) + someBytes,
-         u"一行有 3 个值,结果有 1 列"_s},
-        {"a long row before the columns", opening + lengthWord(100'000'000) + head(2, 3) + someBytes, u"结果的行在列之前送来"_s},
-        {"long columns after the columns", oneColumn + lengthWord(100'000'000) + head(1, 1) + someBytes, u"结果的列送来了两次"_s},
-        {"a long frame that ends before its head", oneColumn + lengthWord(100'000'000) + QByteArray::fromHex("0200"),
-         u"查询程序的退出码 0"_s},
-        // Longer than the whole memory the program is given, whatever its head says it holds.
-        {"a row of many values longer than the program can write", oneColumn + lengthWord(0xffffffff) + head(2, 1000) + someBytes,
-         u"送来的记录长度 4294967295 不是记录的长度"_s},
+        ResultLimits limits;
+        QByteArray before; // the stream before the length
+        qint64 length;
+        QByteArray after; // what a program that ends sends after the length
+    } cases[] = {
+        {"garbage after the opening", limits, opening, 0xdeadbeef, " garbage, not a record at all"},
+        {"a long row before the columns", limits, opening, 100'000'000, head(2, 1)},
+        {"a row just longer than the bytes of a result", limits, oneColumn, limits.bytes + 65, head(2, 1)},
+        {"a long row of another length", limits, oneColumn, 100'000'000, head(2, 3)},
+        {"long columns after the columns", limits, oneColumn, 100'000'000, head(1, 1)},
+        {"a row as long as the program's whole memory", limits, oneColumn, runnerMemoryBytes(limits), head(2, 1)},
+        {"a row of many values longer than the program can write", limits, oneColumn, 0xffffffff, head(2, 1000)},
+        {"a row longer than the bytes the rows kept leave", fourMegabytes, blobKept, 3'000'000, head(2, 1)},
+        {"a row beyond the bytes a run keeps", oneMegabyte, channelStream({ReportChannel::columnsFrame({u"t"_s})}), bigRow.size(),
+         bigRow},
+        {"columns beyond the bytes a run keeps", oneMegabyte, opening, longNames.size(), longNames},
     };
-    for (const auto &c : broken) {
+    for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        expectRunnerFailed(runStandInStream(c.stream), c.details);
-    }
-
-    // A length that no frame of the program can have ends the run as soon as it is read, also when
-    // the program then sends nothing more and stays.
-    for (const QByteArray &stream :
-         {QByteArray(opening + lengthWord(0xffffffff)), QByteArray(oneColumn + lengthWord(0xffffffff))}) {
-        SCOPED_TRACE(stream.toHex().toStdString());
-        ReportRunStop stop;
-        FrameChannel::Reader frames(ReportChannel::channelTag(), 0);
-        RunnerRecords records(stop, {}, frames);
-        frames.append(stream);
-        QByteArray frame;
-        FrameChannel::Reader::Step step = frames.next(frame);
-        if (step == FrameChannel::Reader::Step::Frame) {
-            ASSERT_TRUE(records.take(frame).ok());
-            step = frames.next(frame);
-        }
-        ASSERT_EQ(step, FrameChannel::Reader::Step::TooLong);
-        const Problem problem = records.frameBeyondBound(frames.longFrameLength(), frames.longFrameHead());
-        EXPECT_EQ(problem.text, u"报表查询没有正常结束,请修改报表SQL语句后再试!"_s);
-        EXPECT_EQ(problem.details, u"送来的记录长度 4294967295 不是记录的长度"_s);
-    }
-    expectRunnerFailed(runStandInStream(oneColumn + lengthWord(0xffffffff), {}, true),
-                       u"送来的记录长度 4294967295 不是记录的长度"_s);
-
-    // A row or the columns' names beyond the bytes a run keeps are a result too large, whatever
-    // comes after them.
-    const ResultLimits limits{1'000, 1024 * 1024};
-    const QByteArray bigRow = rowFrameOf("select printf('%.*c', 2000000, 'x')");
-    const QByteArray longNames = ReportChannel::columnsFrame({QString(600'000, u'名')});
-    const QList<QByteArray> tooLarge[] = {
-        {ReportChannel::columnsFrame({u"t"_s}), bigRow, ReportChannel::endFrame()},
-        {longNames, ReportChannel::endFrame()},
-    };
-    for (const QList<QByteArray> &frames : tooLarge) {
-        const Result<QueryResult> result = runStandIn(frames, limits);
-        EXPECT_TRUE(result.is(RunProblem::ResultTooLarge)) << result.error().toStdString() << result.details().toStdString();
-        EXPECT_EQ(result.error(), u"报表查询结果太大(最多1000行、1MB),请加上条件缩小查询范围后再试!"_s);
+        const QString details = u"送来的记录长度 %1 不是记录的长度"_s.arg(c.length);
+        const QByteArray stream = c.before + lengthWord(c.length);
+        expectRunnerFailed(runStandInStream(stream + c.after, c.limits), details);
+        // A run that waited for more would be cancelled by the watchdog.
+        expectRunnerFailed(runStandInStream(stream, c.limits, true), details);
     }
 }
 

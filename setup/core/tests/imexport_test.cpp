@@ -948,7 +948,8 @@ TEST_F(ImExportFixture, IdsAnotherProgramTakesBetweenBatchesAreNotTakenAgain)
         ASSERT_TRUE(writer.ok()) << qPrintable(writer.error());
         QStringList taken;
         const auto outcome = importInBatches(newRecordsSheet(), {3, 0, [&](const Setup::ImportCounts &, int) {
-                                                                     const Result<int> id = Db::nextId(*writer, Db::CounterItems);
+                                                                     const Result<qint64> id = Db::nextId(*writer,
+                                                                                                          Db::CounterItems);
                                                                      EXPECT_TRUE(id.ok()) << qPrintable(id.error());
                                                                      if (id.ok())
                                                                          taken.append(QString::number(*id));
