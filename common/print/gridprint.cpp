@@ -5,7 +5,6 @@
 #include "common/print/pagination.h"
 #include "common/print/pdffile.h"
 #include "common/print/printcolumns.h"
-#include "common/print/printrun.h"
 #include "common/print/textfit.h"
 #include "common/ui/twips.h"
 
@@ -362,16 +361,6 @@ int GridPrinter::pageCount(QPrinter &printer) const
     printer.setFullPage(true);
     laidOut.fitDevice(printer);
     return laidOut.pageCount(printer.resolution());
-}
-
-bool GridPrinter::print(QPrinter &printer) const
-{
-    GridPrinter printed(*this);
-    printed.prepare({});
-    printed.setPaper(printer.pageLayout().pageSize());
-    if (!printed.checkRoomForRows(m_setup))
-        return false;
-    return Print::printPages(printed, printer).ok();
 }
 
 void GridPrinter::paintPage(QPainter &painter, int index)

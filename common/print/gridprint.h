@@ -110,9 +110,6 @@ public:
 
     // The number of pages on this printer's paper.
     int pageCount(QPrinter &printer) const;
-    // Prints every page, or the page range chosen in the print dialog; false when the printer or
-    // file could not be opened, or its paper leaves no room for a row (checkRoomForRows).
-    bool print(QPrinter &printer) const;
     // Prints to a PDF file (no printer needed); fails with the reason when the file cannot be written
     // or the page set-up leaves no room for a row (checkRoomForRows).
     Status printToPdf(const QString &path) const;
