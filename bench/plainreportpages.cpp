@@ -281,8 +281,10 @@ PlainReportPages::PlainReportPages(const Print::Template &layout, const Print::R
         }
         m_fields.append(found);
     }
-    // The rows that fill each page: the first below the title, the rest below the column titles alone;
-    // the report's footer goes on a page of its own when the last has no room for it.
+    // The rows that fill each page: the first below the title, the rest below the column titles alone.
+    // Where the last page has no room left for the report's footer, its last row goes with the footer
+    // to a page of their own, so that no page holds the footer alone; only where the footer has a page
+    // to itself all the same (a last page of one row, or a row and the footer taller than a page).
     const Print::PageSetup &page = m_layout.page;
     const double room = page.pageHeight() - page.marginTop - page.marginBottom - m_layout.bandHeight(Print::BandKind::PageHeader)
         - m_layout.bandHeight(Print::BandKind::ColumnHeader) - m_layout.bandHeight(Print::BandKind::PageFooter);
@@ -297,8 +299,15 @@ PlainReportPages::PlainReportPages(const Print::Template &layout, const Print::R
         next += rows;
         left = here - rows * row;
     } while (next < records.count());
-    if (left + 1e-6 < m_layout.bandHeight(Print::BandKind::ReportFooter))
+    const double footer = m_layout.bandHeight(Print::BandKind::ReportFooter);
+    if (left + 1e-6 >= footer)
+        return;
+    if (m_pageRecords.last().second > 1 && row + footer <= room + 1e-6) {
+        --m_pageRecords.last().second;
+        m_pageRecords.append({next - 1, 1});
+    } else {
         m_pageRecords.append({next, -1});
+    }
 }
 
 void PlainReportPages::workOutPage(PageOut &out, int index) const

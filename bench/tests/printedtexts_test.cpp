@@ -3,6 +3,7 @@
 
 #include "bench/printedtexts.h"
 #include "common/print/defaulttemplates.h"
+#include "common/print/pagination.h"
 #include "common/print/recordfeed.h"
 #include "common/print/renderer.h"
 #include "common/print/report.h"
@@ -82,6 +83,42 @@ TEST_F(PrintedPages, OneCharacterPrintedWrongOnAnyPageFailsTheComparison)
 {
     for (int page = 0; page < m_renderer->pageCount(); ++page)
         EXPECT_FALSE(samePrintedTexts(m_renderer->pageCount(), rendered(page), plain())) << "planted on page " << page + 1;
+}
+
+// Where the report's footer has no room below the last row, the renderer takes that row with it to a
+// page of their own; the plain loop pages the rows alike, whatever the count of rows. The counts run
+// over more than a page, so that every count of rows on the last page is met, the carried row among
+// them.
+TEST(PrintedPageBreaks, ThePlainLoopPagesTheRowsAsTheRendererDoesForEveryCountOfRows)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    QPdfWriter device(folder.filePath(u"pages.pdf"_s));
+    device.setResolution(300);
+    const Print::Template layout = Print::defaultTemplateForColumns(
+        u"出库明细"_s, {{u"code"_s, u"代码"_s, 20, 1, false}, {u"qty"_s, u"数量"_s, 20, 3, true}});
+    const int rowsOnAPage = Print::paginate(layout, 1000).at(1).recordCount;
+    ASSERT_GT(rowsOnAPage, 2);
+    bool rowCarried = false;
+    for (int count = rowsOnAPage; count <= 2 * rowsOnAPage + 2; ++count) {
+        SCOPED_TRACE(count);
+        Print::Report report;
+        report.setTemplate(layout);
+        QList<QVariantList> rows;
+        for (int k = 0; k < count; ++k)
+            rows.append({u"A%1"_s.arg(k, 4, 10, QLatin1Char('0')), k + 0.5});
+        Print::fetchRecordsFromRows(report.records(), {u"code"_s, u"qty"_s}, rows);
+        Print::Renderer renderer(report.layout(), report.records());
+        renderer.setPdfFonts(true);
+        const PlainReportPages plain = plainPagesOf(report, device);
+        ASSERT_EQ(plain.pageCount(), renderer.pageCount());
+        EXPECT_TRUE(samePrintedTexts(
+            renderer.pageCount(), [&](int page) { return renderedTexts(renderer, device, page); },
+            [&](int page) { return plainTexts(plain, device, page); }));
+        const QList<Print::PagePlan> pages = Print::paginate(layout, count);
+        rowCarried = rowCarried || (pages.size() > 1 && pages.last().recordCount == 1 && pages.last().reportFooter);
+    }
+    EXPECT_TRUE(rowCarried) << "no count of rows left the footer without room below its last row";
 }
 
 } // namespace
