@@ -8,6 +8,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 namespace Dovrak::Bench {
@@ -64,7 +65,8 @@ Cell shownPrice(double amount, double qty, int decimals)
 
 ShownDecimals shownDecimals(const QString &format)
 {
-    if (format.isEmpty())
+    // A date's pattern, as a list gives its date columns, is no number format.
+    if (!format.contains(u'#') && !format.contains(u'0'))
         return std::nullopt;
     const qsizetype point = format.lastIndexOf(u'.');
     int decimals = 0;
@@ -88,16 +90,28 @@ QString shownCell(const Cell &cell, ShownDecimals decimals)
     return QStringLiteral("(empty)");
 }
 
+// How far apart two unrounded figures of one sum may lie, as a share of the figure, where they were
+// added up in another order: well below a unit of any decimal shown, well above the errors of a
+// million additions seen (about 6e-14).
+constexpr double SumOrderShare = 1e-12;
+
 // The program's cell beside the reference's. A figure of the reference is written at the column's
 // decimals and set beside the program's text read as a figure, or beside the program's own figure
 // written alike; an empty text reads as zero only in a column of decimals, whose formats show zero so.
+// A figure the program stores unrounded (what a cost run leaves) is one figure with the reference's
+// also where the two, added up in another order, lie on either side of a tie at the column's decimals:
+// no rounding of the program's made them differ.
 bool sameCell(const Cell &checked, const Cell &expected, ShownDecimals decimals)
 {
     if (!std::holds_alternative<double>(expected))
         return checked == expected;
-    const QString written = writtenFigure(std::get<double>(expected), decimals);
-    if (std::holds_alternative<double>(checked))
-        return writtenFigure(std::get<double>(checked), decimals) == written;
+    const double figure = std::get<double>(expected);
+    const QString written = writtenFigure(figure, decimals);
+    if (std::holds_alternative<double>(checked)) {
+        const double stored = std::get<double>(checked);
+        return writtenFigure(stored, decimals) == written
+            || (decimals && std::fabs(stored - figure) <= SumOrderShare * std::max(std::fabs(stored), std::fabs(figure)));
+    }
     if (std::holds_alternative<QString>(checked))
         return figureOfShownText(std::get<QString>(checked)) == written;
     return decimals && written == QStringLiteral("0");

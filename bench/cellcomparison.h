@@ -69,7 +69,8 @@ struct ShownRow
 using ShownDecimals = std::optional<int>;
 
 // The decimals a number format shows ("#,###0.00" and "#,###.##" two, "#,###" none after the point);
-// an empty format shows a figure to 15 significant digits.
+// an empty format, or one of no digits such as a date's ("yyyy-mm-dd"), shows a figure to 15
+// significant digits.
 ShownDecimals shownDecimals(const QString &format);
 
 // What a comparison is called and how it prints its differences.
@@ -84,10 +85,11 @@ struct CellComparison
 
 // Rows set side by side as they come, cell by cell — a figure of the reference written at the decimals of
 // its column beside the program's text read as a figure (figureOfShownText) or its figure written alike
-// (an empty text as zero where the column has decimals), texts exactly, an empty cell only beside an
-// empty one, and the rows' kinds; a row one side lacks differs in every cell. Each difference (row,
-// column, both values) printed up to `shown`, then with finish() one line of how many rows and cells were
-// compared and how many differ.
+// (an empty text as zero where the column has decimals; a stored figure within 1e-12 of the reference's,
+// added up in another order, also where a tie at the decimals lies between them), texts exactly, an
+// empty cell only beside an empty one, and the rows' kinds; a row one side lacks differs in every cell.
+// Each difference (row, column, both values) printed up to `shown`, then with finish() one line of how
+// many rows and cells were compared and how many differ.
 class RowComparison
 {
 public:

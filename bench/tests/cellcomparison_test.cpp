@@ -93,6 +93,16 @@ TEST(CellComparison, ACellShownWithADecimalTooFewDiffersByItsText)
     }
 }
 
+// The decimals a list column's format shows: a number pattern's, none for an empty format or a date's.
+TEST(CellComparison, TheDecimalsOfAFormatAreThoseOfANumberPatternAlone)
+{
+    const std::pair<QString, ShownDecimals> cases[] = {
+        {u"#,###0.00"_s, 2}, {u"#,###.##"_s, 2}, {u"#,###"_s, 0}, {QString(), std::nullopt}, {u"yyyy-mm-dd"_s, std::nullopt},
+    };
+    for (const auto &[format, decimals] : cases)
+        EXPECT_EQ(shownDecimals(format), decimals) << format.toStdString();
+}
+
 struct StoredCase
 {
     const char *what;
@@ -103,7 +113,8 @@ struct StoredCase
 };
 
 // A figure the program stores rather than shows (current stock, what a cost run leaves) is written at
-// the reference's decimals as the reference's is.
+// the reference's decimals as the reference's is; two unrounded figures of one sum that its order of
+// additions puts on either side of a tie are one figure.
 TEST(CellComparison, AStoredFigureIsWrittenAtTheReferencesDecimalsAsTheReferencesIs)
 {
     const StoredCase cases[] = {
@@ -111,6 +122,9 @@ TEST(CellComparison, AStoredFigureIsWrittenAtTheReferencesDecimalsAsTheReference
         {"the double just below the tie, the same decimal", JustBelowTie, 2.675, 2, true},
         {"the tie rounded the other way", 2.67, 2.675, 2, false},
         {"a cent off", 2.69, 2.68, 2, false},
+        // One price of a cost run, its sums added up in the program's order and in the reference's.
+        {"one sum on either side of a tie by the order of its additions", 18.655000000000157, 18.654999999999745, 2, true},
+        {"a figure rounded the other way at a tie", 18.65, 18.655000000000157, 2, false},
         {"a sum the double misses by its last bits", 0.1 + 0.2, 0.3, std::nullopt, true},
         {"another figure at fifteen digits", 0.300000000000001, 0.3, std::nullopt, false},
     };
