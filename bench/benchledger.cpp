@@ -9,9 +9,10 @@
 //   after itself), the two taking turns as to which goes first; and the statements the paging runs;
 // - the detail list of a month and of the year, every item, as the list holds its rows (compactly),
 //   beside the fastest plain reading of the same rows in the list's order on the SQLite C API
-//   (Plain::detailList; target: a month within 1.5 times), with the memory the year's rows hold
-//   (target: at most 100 bytes a line) and the peak while it is made; after them the plain SQL of the
-//   same rows, one statement with joins and ORDER BY.
+//   (Plain::detailList, which reads the bills and lines as the list does: the lines of a month's bills
+//   through the index by bill, a year's every line as stored; target: a month within 1.5 times), with
+//   the memory the year's rows hold (target: at most 100 bytes a line) and the peak while it is made;
+//   after them the plain SQL of the same rows, one statement with joins and ORDER BY.
 // With --lines above a million the year's detail list is measured on a million lines as well, and its
 // time and peak memory at both sizes set beside each other (target: at most 4.5 times the time for
 // four times the lines). Once every size is timed, on the lines asked for: every page of the ledger of
@@ -577,13 +578,14 @@ bool timeDetailList(const QSqlDatabase &db, const QString &what, const QDate &fr
     Dovrak::Bench::printReference(
         QStringLiteral("the detail list, %1").arg(what),
         QStringLiteral("the plain reading of the same rows on the SQLite C API through prepared statements: the names the "
-                       "list shows once into tables by id (the items ranked by code), the counted bills of the dates once "
-                       "into a table by id, their sides sorted in memory in the list's order (date, type, bill), then side "
-                       "by side the bill's lines through the index by bill, each a row on its side with its names, sorted "
-                       "by item code and line and handed on, no row held longer; the two take turns going first. It reads "
-                       "each line once, as the list does: over a year, where the list reads every line in one pass and "
-                       "sorts them all, the plain reading can be little faster, and a ratio near 1 says the list is as "
-                       "direct as a plain reading"));
+                       "list shows once into tables by id (the items ranked by code); where the dates hold two fifths of "
+                       "the stored bills or more (the year) every bill and every line read as stored in one pass each, "
+                       "as the list reads the lines, else (March) the bills through the index by type and date and "
+                       "their lines alone, one range of the index by bill for each run of consecutive bills, as the list "
+                       "does; each line kept compactly and chained to its bill, the bills' sides sorted in memory in the "
+                       "list's order (date, type, bill), then side by side each side's rows sorted by item code and line "
+                       "and handed on; the two take turns going first. It reads the same lines in the same passes as the "
+                       "list, without the list's texts and its one sort of every line"));
     const qint64 lineRows = listRows > 0 ? listRows - 1 : 0;
     Dovrak::Bench::printRuns(QStringLiteral("detail list, %1 (%2 rows with the total)").arg(what).arg(listRows), times.measured,
                              60);

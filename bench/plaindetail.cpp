@@ -1,5 +1,7 @@
 #include "bench/plaindetail.h"
 
+#include "common/report/blockvector.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <tuple>
@@ -23,29 +25,39 @@ struct DetailBill
 };
 
 // One side of a bill as the list orders them: by date, type and bill, or by date, type, bill number
-// (letters compared as codes compare them) and bill.
+// (letters compared as codes compare them) and bill; with the bill's place among the bills read.
 struct DetailSide
 {
     int day = 0;
     int type = 0;
     sqlite3_int64 billId = 0;
+    std::uint32_t bill = 0;
     int side = 0;
 };
 
-// One row: a bill line on one side of its bill (a transfer gives two), with its place among the rows of
-// the sides alike up to the bill: by its item's rank by code, its bill and its line.
+// No line: the end of a bill's chain of lines.
+constexpr std::uint32_t NoLine = UINT32_MAX;
+
+// A line of a counted bill as read, kept until its bill's sides take their turn: its item's place among
+// the items ranked by code (an item not in the basic data after them all), what its rows show, and the
+// bill's line read before it (the lines of a bill are a chain from the last read).
 struct DetailLine
 {
     std::uint32_t itemPlace = 0;
-    sqlite3_int64 billId = 0;
+    std::uint32_t previous = NoLine;
     sqlite3_int64 lineId = 0;
     double qty = 0;
     double price = 0;
     double amount = 0;
     const std::string *unit = nullptr;
     std::int32_t memo = -1; // into the memos kept, -1 for none
-    std::int32_t item = -1; // the item's rank by code, -1 for none
-    std::int8_t side = 0;
+};
+
+// A row: a line on one side of its bill (a transfer's line gives two).
+struct DetailLineSide
+{
+    const DetailLine *line = nullptr;
+    const DetailSide *side = nullptr;
 };
 
 // The items ranked by code (then id), and their ranks by id, counted from 1 (0 for none).
@@ -69,6 +81,36 @@ std::vector<const ItemTexts *> rankedItems(const std::unordered_map<sqlite3_int6
     return ranked;
 }
 
+// How many bills are stored and how many of them are dated within `selection`'s dates (through the
+// date index); false when they could not be counted.
+bool countBills(sqlite3 *db, const DetailSelection &selection, sqlite3_int64 *stored, sqlite3_int64 *inDates)
+{
+    Statement all(db, "SELECT count(*) FROM icstockbill");
+    Statement dated(db, "SELECT count(*) FROM icstockbill WHERE fdate >= ? AND fdate < ?");
+    if (!all.next() || !dated.bind(1, selection.from) || !dated.bind(2, selection.toExclusive) || !dated.next())
+        return false;
+    *stored = all.integer(0);
+    *inDates = dated.integer(0);
+    return true;
+}
+
+// Hands each line of the bills `ids` to `visit(line)`, its columns finterid, fentryid, fitemid, funitid,
+// fqty, fprice, famount, fmemory; with `everyLine`, every line stored, those of other bills too.
+template<typename Visit> bool readBillLines(sqlite3 *db, std::vector<sqlite3_int64> ids, bool everyLine, Visit &&visit)
+{
+    if (everyLine) {
+        Statement lines(db, "SELECT finterid, fentryid, fitemid, funitid, fqty, fprice, famount, fmemory FROM icstockbillentry");
+        while (lines.next())
+            visit(lines);
+        return lines.finished();
+    }
+    std::sort(ids.begin(), ids.end());
+    Statement lines(db,
+                    "SELECT finterid, fentryid, fitemid, funitid, fqty, fprice, famount, fmemory FROM icstockbillentry"
+                    " WHERE finterid BETWEEN ? AND ?");
+    return forEachLineOfBills(lines, ids, visit);
+}
+
 // The day a stored date shows: the date without a time of day.
 std::string_view shownDay(const std::string &stored)
 {
@@ -85,9 +127,23 @@ bool detailList(sqlite3 *db, const DetailSelection &selection, DetailFigures *fi
     Statement stockRows(db, "SELECT fitemid, fname FROM tblStock");
     Statement projectRows(db, "SELECT fitemid, fname FROM tblGC");
     Statement unitRows(db, "SELECT fitemid, fname FROM tblMeasureUnit WHERE ifnull(fname, '') <> ''");
+    // A bill or a line read through an index is found in the table on its own, about two and a half times
+    // the cost of one read as stored: where the dates hold two fifths of the stored bills or more (a
+    // year's), every bill and every line are read as stored in one pass each, those of other dates passed
+    // over; else (a month's) the bills through the index by type and date, and the lines of those bills
+    // alone, one range of the index by bill for each run of consecutive bills.
+    sqlite3_int64 storedBills = 0;
+    sqlite3_int64 billsInDates = 0;
+    if (!countBills(db, selection, &storedBills, &billsInDates))
+        return failed(db, "detail list bills counted");
+    const bool readEverything = billsInDates * 5 >= storedBills * 2;
     Statement billRows(db,
-                       "SELECT finterid, ftrantype, fstockid1, fstockid2, fdate, fbillno, fProjectId FROM icstockbill"
-                       " WHERE fcancellation = 0 AND ftrantype BETWEEN 1 AND 9 AND fdate >= ? AND fdate < ?");
+                       readEverything
+                           ? "SELECT finterid, ftrantype, fstockid1, fstockid2, fdate, fbillno, fProjectId FROM icstockbill"
+                             " NOT INDEXED WHERE fcancellation = 0 AND ftrantype BETWEEN 1 AND 9 AND fdate >= ? AND fdate < ?"
+                           : "SELECT finterid, ftrantype, fstockid1, fstockid2, fdate, fbillno, fProjectId FROM icstockbill"
+                             " WHERE fcancellation = 0 AND ftrantype IN (1, 2, 3, 4, 5, 6, 7, 8, 9) AND fdate >= ?"
+                             " AND fdate < ?");
     if (!billRows.bind(1, selection.from) || !billRows.bind(2, selection.toExclusive))
         return failed(db, "detail list");
     bool read = true;
@@ -100,6 +156,10 @@ bool detailList(sqlite3 *db, const DetailSelection &selection, DetailFigures *fi
     const std::unordered_map<sqlite3_int64, std::string> units = readNames(unitRows, &read);
     if (!read)
         return failed(db, "detail list names");
+    // The units by id, looked up once a line.
+    TableById<const std::string *> unitNames;
+    for (const auto &[id, name] : units)
+        unitNames.at(id) = &name;
     // A type the numbering rules do not name shows as a transfer (its sending half has no rule of its own).
     for (int type = 1; type <= 10; ++type)
         typeNames.emplace(type, "调拨单");
@@ -116,10 +176,15 @@ bool detailList(sqlite3 *db, const DetailSelection &selection, DetailFigures *fi
     // month's bills as for a year's.
     std::vector<DetailBill> billTexts;
     TableById<std::uint32_t> billPlaces;
-    const auto textsOf = [&](sqlite3_int64 id) -> DetailBill & { return billTexts[billPlaces[id] - 1]; };
+    std::vector<sqlite3_int64> billIds;
     std::vector<DetailSide> sides;
+    billTexts.reserve(size_t(billsInDates));
+    billIds.reserve(size_t(billsInDates));
+    sides.reserve(size_t(billsInDates));
     const bool billsRead = bills.read(billRows, [&](sqlite3_int64 id, const Statement &row) {
-        billPlaces.at(id) = std::uint32_t(billTexts.size() + 1);
+        const auto place = std::uint32_t(billTexts.size());
+        billPlaces.at(id) = place + 1;
+        billIds.push_back(id);
         DetailBill &texts = billTexts.emplace_back();
         texts.date = row.text(4);
         texts.billNo = row.text(5);
@@ -128,15 +193,52 @@ bool detailList(sqlite3 *db, const DetailSelection &selection, DetailFigures *fi
         forEachSide(bills[id], [&](sqlite3_int64 stock, int type, double) {
             texts.typeName[side] = &typeNames[type];
             texts.stock[side] = nameOf(stocks, stock);
-            sides.push_back({bills[id].day, type, id, side++});
+            sides.push_back({bills[id].day, type, id, place, side++});
         });
     });
     if (!billsRead)
         return failed(db, "detail list bills");
+
+    // Every line of the counted bills once, kept in blocks that grow without moving what they hold (a
+    // transfer's line stands on both its sides), each bill's lines chained from the last read.
+    Report::BlockVector<DetailLine> lines;
+    std::vector<std::uint32_t> lastLines(billTexts.size(), NoLine);
+    std::vector<std::string> memos;
+    const auto keepLine = [&](const Statement &line) {
+        const std::uint32_t bill = billPlaces[line.integer(0)];
+        if (bill == 0)
+            return;
+        const std::int32_t item = itemRanks[line.integer(2)] - 1;
+        if (!selection.codePrefix.empty()) {
+            const std::string_view code = item >= 0 ? std::string_view(items[size_t(item)]->code) : std::string_view();
+            const std::string_view prefix = selection.codePrefix;
+            if (item < 0 || code.size() < prefix.size() || compareCodes(code.substr(0, prefix.size()), prefix) != 0)
+                return;
+        }
+        const std::string *unit = unitNames[line.integer(3)];
+        const std::string_view memo = line.text(7);
+        DetailLine kept;
+        // An item not in the basic data comes after every item that is.
+        kept.itemPlace = item >= 0 ? std::uint32_t(item) : std::uint32_t(items.size());
+        kept.previous = std::exchange(lastLines[bill - 1], std::uint32_t(lines.size()));
+        kept.lineId = line.integer(1);
+        kept.qty = line.number(4);
+        kept.price = line.number(5);
+        kept.amount = line.number(6);
+        kept.unit = unit ? unit : (item >= 0 ? &items[size_t(item)]->unit : &none);
+        if (!memo.empty()) {
+            kept.memo = std::int32_t(memos.size());
+            memos.emplace_back(memo);
+        }
+        lines.push_back(kept);
+    };
+    if (!readBillLines(db, std::move(billIds), readEverything, keepLine))
+        return failed(db, "detail list lines");
+
     // The sides in the list's order; sides alike up to the bill (by number, bills of one number) list
     // their rows together.
     const auto numberOf = [&](const DetailSide &side) -> std::string_view {
-        return selection.byBillNumber ? std::string_view(textsOf(side.billId).billNo) : std::string_view();
+        return selection.byBillNumber ? std::string_view(billTexts[side.bill].billNo) : std::string_view();
     };
     const auto beforeBill = [&](const DetailSide &a, const DetailSide &b) {
         if (a.day != b.day || a.type != b.type)
@@ -149,45 +251,9 @@ bool detailList(sqlite3 *db, const DetailSelection &selection, DetailFigures *fi
         return beforeBill(a, b) || (!beforeBill(b, a) && a.billId < b.billId);
     });
 
-    // The rows of each group of sides alike in turn: the group's bills' lines read through the index by
-    // bill as its turn comes, its rows sorted by item, bill and line and handed on, and no row held
-    // longer.
-    Statement lines(db,
-                    "SELECT fentryid, fitemid, funitid, fqty, fprice, famount, fmemory FROM icstockbillentry WHERE finterid = ?");
-    std::vector<DetailLine> rows;
-    std::vector<std::string> memos;
-    const auto readSide = [&](const DetailSide &side) {
-        if (!lines.reset() || !lines.bind(1, side.billId))
-            return false;
-        while (lines.next()) {
-            const std::int32_t item = itemRanks[lines.integer(1)] - 1;
-            if (!selection.codePrefix.empty()) {
-                const std::string_view code = item >= 0 ? std::string_view(items[size_t(item)]->code) : std::string_view();
-                const std::string_view prefix = selection.codePrefix;
-                if (item < 0 || code.size() < prefix.size() || compareCodes(code.substr(0, prefix.size()), prefix) != 0)
-                    continue;
-            }
-            const auto unit = units.find(lines.integer(2));
-            const std::string_view memo = lines.text(6);
-            DetailLine row;
-            // An item not in the basic data comes after every item that is.
-            row.itemPlace = item >= 0 ? std::uint32_t(item) : std::uint32_t(items.size());
-            row.billId = side.billId;
-            row.lineId = lines.integer(0);
-            row.qty = lines.number(3);
-            row.price = lines.number(4);
-            row.amount = lines.number(5);
-            row.unit = unit != units.end() ? &unit->second : (item >= 0 ? &items[size_t(item)]->unit : &none);
-            row.item = item;
-            row.side = std::int8_t(side.side);
-            if (!memo.empty()) {
-                row.memo = std::int32_t(memos.size());
-                memos.emplace_back(memo);
-            }
-            rows.push_back(row);
-        }
-        return lines.finished();
-    };
+    // The rows of each group of sides alike in turn: the lines of the group's bills, each on the side
+    // the group holds, sorted by item, bill and line and handed on.
+    std::vector<DetailLineSide> rows;
     figures->rows = 0;
     figures->inQty = figures->outQty = 0;
     for (size_t first = 0; first < sides.size();) {
@@ -195,24 +261,26 @@ bool detailList(sqlite3 *db, const DetailSelection &selection, DetailFigures *fi
         while (end < sides.size() && !beforeBill(sides[first], sides[end]))
             ++end;
         rows.clear();
-        memos.clear();
         for (size_t k = first; k < end; ++k) {
-            if (!readSide(sides[k]))
-                return failed(db, "detail list lines");
+            for (std::uint32_t l = lastLines[sides[k].bill]; l != NoLine; l = lines[l].previous)
+                rows.push_back({&lines[l], &sides[k]});
         }
-        std::sort(rows.begin(), rows.end(), [](const DetailLine &a, const DetailLine &b) {
-            return std::tie(a.itemPlace, a.billId, a.lineId) < std::tie(b.itemPlace, b.billId, b.lineId);
-        });
-        for (const DetailLine &line : rows) {
-            const bool issued = issuing(bills[line.billId].type) || line.side == 1;
+        const auto keyOf = [](const DetailLineSide &row) {
+            return std::tuple(row.line->itemPlace, row.side->billId, row.line->lineId);
+        };
+        std::sort(rows.begin(), rows.end(),
+                  [&](const DetailLineSide &a, const DetailLineSide &b) { return keyOf(a) < keyOf(b); });
+        for (const auto &[line, side] : rows) {
+            const bool issued = issuing(side->type); // a transfer's sending half is of type 10
             ++figures->rows;
-            (issued ? figures->outQty : figures->inQty) += line.qty;
+            (issued ? figures->outQty : figures->inQty) += line->qty;
             if (!listed)
                 continue;
-            const DetailBill &texts = textsOf(line.billId);
-            listed({line.billId, shownDay(texts.date), &texts.billNo, texts.typeName[line.side], texts.stock[line.side],
-                    texts.project, line.item >= 0 ? items[size_t(line.item)] : nullptr,
-                    line.memo >= 0 ? &memos[size_t(line.memo)] : &none, line.unit, issued, line.qty, line.price, line.amount});
+            const DetailBill &texts = billTexts[side->bill];
+            listed({side->billId, shownDay(texts.date), &texts.billNo, texts.typeName[side->side], texts.stock[side->side],
+                    texts.project, line->itemPlace < items.size() ? items[line->itemPlace] : nullptr,
+                    line->memo >= 0 ? &memos[size_t(line->memo)] : &none, line->unit, issued, line->qty, line->price,
+                    line->amount});
         }
         first = end;
     }
