@@ -10,6 +10,7 @@
 #include "common/query/condition.h"
 #include "common/stock/billmovements.h"
 #include "common/stock/billtypes.h"
+#include "common/stock/idplaces.h"
 
 #include <QHash>
 #include <QSet>
@@ -221,13 +222,16 @@ private:
     RecordNames m_units;
     Status m_failed;
 
-    // The selection's items by their rank by code, by which the lines are ordered, and the ranks by id;
-    // the last item again without a look-up.
+    // The selection's items by their rank by code, by which the lines are ordered. A line's item is found
+    // by its id's place among the items read (a bit and a count by id where ids are dense, as item ids
+    // are) and the rank at that place: a hash of every item's id cost the year's list of every item a
+    // look-up far from the last on each of its million lines. Items no longer in the basic data are
+    // ranked by id apart.
     std::vector<DetailItem> m_items;
     std::string m_itemBytes; // the texts of m_items
-    QHash<qint64, qint32> m_itemRanks;
-    qint64 m_lastItemId = -1;
-    qint32 m_lastItemRank = -1;
+    Stock::IdPlaces m_itemPlaces;
+    std::vector<qint32> m_rankAtPlace;
+    QHash<qint64, qint32> m_missingItemRanks;
     std::vector<bool> m_itemTextsKept; // by item rank
     QHash<int, QString> m_typeNames;   // the numbering rules' names by bill type
 
@@ -296,10 +300,15 @@ Status DetailRowsBuilder::readItems()
         }
         return x.size() != y.size() ? x.size() < y.size() : items[a.second].first < items[b.second].first;
     });
-    m_itemRanks.reserve(qsizetype(items.size()));
+    std::vector<qint64> ids;
+    ids.reserve(items.size());
+    for (const auto &[id, item] : items)
+        ids.push_back(id);
+    const std::vector<size_t> places = m_itemPlaces.assign(std::move(ids));
+    m_rankAtPlace.resize(items.size());
     m_items.reserve(items.size());
     for (const auto &[folded, k] : byCode) {
-        m_itemRanks.insert(items[k].first, qint32(m_items.size()));
+        m_rankAtPlace[places[k]] = qint32(m_items.size());
         m_items.push_back(items[k].second);
     }
     m_rows.m_items.assign(m_items.size(), {});
@@ -320,20 +329,18 @@ Status DetailRowsBuilder::readTypeNames()
 
 qint32 DetailRowsBuilder::itemRank(qint64 id)
 {
-    if (id == m_lastItemId)
-        return m_lastItemRank;
-    qint32 rank = m_itemRanks.value(id, -1);
-    if (rank < 0) {
-        // A line of an item no longer in the basic data: no texts, after the items that have a code.
-        rank = qint32(m_items.size());
-        m_itemRanks.insert(id, rank);
+    if (const qint64 place = m_itemPlaces.find(id); place >= 0)
+        return m_rankAtPlace[size_t(place)];
+    qint32 &rank = m_missingItemRanks[id];
+    if (rank == 0) {
+        // A line of an item no longer in the basic data: no texts, after the items that have a code
+        // (kept counted from 1, so that 0 is none yet).
         m_items.emplace_back();
         m_rows.m_items.emplace_back();
         m_itemTextsKept.push_back(false);
+        rank = qint32(m_items.size());
     }
-    m_lastItemId = id;
-    m_lastItemRank = rank;
-    return rank;
+    return rank - 1;
 }
 
 Result<DetailRows> DetailRowsBuilder::fill(const DetailSettings &settings)
@@ -348,7 +355,7 @@ Result<DetailRows> DetailRowsBuilder::fill(const DetailSettings &settings)
     Stock::MovementQuery query;
     // Every item: the lines are read by date rather than item by item.
     if (!m_selection.itemCodes.isEmpty())
-        query.items.ids = m_itemRanks.keys();
+        query.items.ids = QList<qint64>(m_itemPlaces.ids().cbegin(), m_itemPlaces.ids().cend());
     query.from = m_selection.from;
     query.to = m_selection.to;
     query.checkedOnly = m_selection.checkedOnly;
@@ -471,18 +478,22 @@ void DetailRowsBuilder::order()
     // The bills by date, bill type, (bill id,) and bill number (case folded); bills alike on all of them
     // form one group, whose lines go by item code, (batch number,) bill and line.
     const std::vector<qint32> dateRanks = detailRanks(m_storedDateTexts);
-    // Each bill's number is a text of its own.
+    const bool billIdFirst = m_selection.billIdBeforeNumber;
+    // Each bill's number is a text of its own. Where the bill id comes before it, no two bill sides of
+    // one date and type are alike up to the number (a bill's id is its own), so the numbers are not
+    // ranked at all: folding and sorting every number cost the year's list a twentieth of its time.
     std::vector<std::pair<QString, qint32>> billNos;
-    billNos.reserve(size_t(m_billNos.size()) + 1);
-    billNos.emplace_back(QString(), -1);
-    for (const qint32 index : std::as_const(m_billNos)) {
-        if (index >= 0)
-            billNos.emplace_back(m_rows.m_texts.at(index).toCaseFolded(), index);
+    if (!billIdFirst) {
+        billNos.reserve(size_t(m_billNos.size()) + 1);
+        billNos.emplace_back(QString(), -1);
+        for (const qint32 index : std::as_const(m_billNos)) {
+            if (index >= 0)
+                billNos.emplace_back(m_rows.m_texts.at(index).toCaseFolded(), index);
+        }
     }
     const std::vector<qint32> billNoRanks = detailRanks(std::move(billNos), qint32(m_rows.m_texts.size()));
     const std::vector<qint32> batchRanks = detailRanks(m_batchTexts);
 
-    const bool billIdFirst = m_selection.billIdBeforeNumber;
     struct BillKey
     {
         qint32 date;
@@ -493,7 +504,7 @@ void DetailRowsBuilder::order()
     };
     const auto keyOf = [&](const DetailRows::Bill &bill) {
         return BillKey{dateRanks[size_t(bill.storedDate + 1)], bill.type, billIdFirst ? bill.billId : 0,
-                       billNoRanks[size_t(bill.billNo + 1)]};
+                       billIdFirst ? 0 : billNoRanks[size_t(bill.billNo + 1)]};
     };
     std::vector<qint32> billOrder(m_rows.m_bills.size());
     std::iota(billOrder.begin(), billOrder.end(), 0);

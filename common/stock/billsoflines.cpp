@@ -2,6 +2,7 @@
 
 #include "common/db/sqlitestatement.h"
 #include "common/stock/countedbills.h"
+#include "common/stock/linesource.h"
 
 namespace Dovrak::Stock {
 
@@ -12,8 +13,33 @@ namespace BillField {
 enum : int { Id, Date, Type, Stock1, Stock2, Marked, Status, Project, Supplier, Customer, Department, BillNo };
 }
 
-// The bill's own fields with `withFields`, its number also with the query's detail.
-QString billStatement(const MovementQuery &query, bool withFields, const Query::Condition &bills)
+// Whether the bills dated within the query's dates are two fifths of the stored bills or more (counted
+// through the index by date, which holds the date alone). Each bill found through the index by type and
+// date is then looked up in the table on its own, about two and a half times the cost of a bill read as
+// stored: one pass over every bill, those of other dates passed over, costs less. A query without dates
+// keeps to the index, as the planner chooses.
+Result<bool> readsEveryBill(const QSqlDatabase &db, const MovementQuery &query)
+{
+    const Query::Condition dates = Query::DateRange{query.from, query.to}.condition(QStringLiteral("fdate"));
+    if (dates.isEmpty())
+        return false;
+    Db::SqliteStatement dated(db);
+    Status counted = dated.prepare(QStringLiteral("SELECT count(*) FROM icstockbill") + dates.where());
+    if (counted)
+        counted = dated.bind(0, dates.values());
+    if (!counted)
+        return counted.problem();
+    if (dated.step() != SQLITE_ROW)
+        return dated.failure().problem();
+    const Result<qint64> stored = storedRows(db, QStringLiteral("icstockbill"));
+    if (!stored)
+        return stored.problem();
+    return dated.integer(0) * 5 >= *stored * 2;
+}
+
+// The bill's own fields with `withFields`, its number also with the query's detail; every bill as stored
+// with `everyBill`.
+QString billStatement(const MovementQuery &query, bool withFields, bool everyBill, const Query::Condition &bills)
 {
     QString sql = QStringLiteral("SELECT a.finterid, a.fdate, a.ftrantype, a.fstockid1, a.fstockid2, ");
     sql += query.marking.isEmpty() ? QStringLiteral("0") : u'(' + query.marking.sql() + u')';
@@ -21,7 +47,9 @@ QString billStatement(const MovementQuery &query, bool withFields, const Query::
         sql += QStringLiteral(", a.fstatus, a.fProjectId, a.fsupplyid, a.fcustomerid, a.fdeptid");
     if (query.withDetail)
         sql += QStringLiteral(", a.fbillno");
-    return sql + QStringLiteral(" FROM icstockbill AS a WHERE ") + countedBillsClause(query.sidedTypes, bills);
+    sql += everyBill ? QStringLiteral(" FROM icstockbill AS a NOT INDEXED WHERE ")
+                     : QStringLiteral(" FROM icstockbill AS a WHERE ");
+    return sql + countedBillsClause(query.sidedTypes, bills);
 }
 
 } // namespace
@@ -29,9 +57,12 @@ QString billStatement(const MovementQuery &query, bool withFields, const Query::
 Status BillsOfLines::read(const QSqlDatabase &db, const MovementQuery &query)
 {
     m_withDetail = readsBillFields(query);
+    const Result<bool> everyBill = readsEveryBill(db, query);
+    if (!everyBill)
+        return everyBill.problem();
     const Query::Condition bills = billConditionOf(query);
     Db::SqliteStatement rows(db);
-    Status done = rows.prepare(billStatement(query, m_withDetail, bills));
+    Status done = rows.prepare(billStatement(query, m_withDetail, *everyBill, bills));
     if (done)
         done = rows.bind(0, query.marking.values());
     if (done)

@@ -68,7 +68,9 @@ struct alignas(32) BillWithDetail : BillOfLine
 // The bills that count for a movement query — not cancelled, of a type that moves stock (or stands on
 // a side, with sidedTypes), within its dates, audited where it asks, meeting its bill condition; its
 // items do not matter — read once into a list in the order of their ids (IdPlaces finds a bill's
-// place by its id), their dates kept once each, each combination of their fields once.
+// place by its id), their dates kept once each, each combination of their fields once. They are read
+// through the index by type and date, or in one pass over every bill where the query's dates hold two
+// fifths of the stored bills or more.
 class BillsOfLines
 {
 public:

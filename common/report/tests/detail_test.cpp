@@ -214,6 +214,29 @@ TEST_F(DetailQueryList, WithinABillLinesGoByItemCodeRegardlessOfCase)
                            u"1 采购入库单 X1"_s, u"1 采购入库单 Ä01"_s, u"1 采购入库单 ä02"_s, u"合计"_s}));
 }
 
+// Lines of items no longer in the basic data, whether their ids lie among the ids of the items or
+// beyond them, come after every item with a code, without texts, each item in the order its first line
+// was read and its lines together.
+TEST_F(DetailQueryList, ItemsNoLongerInTheBasicDataFollowEveryCodeInTheOrderFirstRead)
+{
+    exec(u"DELETE FROM icitem WHERE fitemid = 4"_s);
+    bill(1, 1, 10);
+    line(1, 1, 99, 1, 1);
+    line(1, 2, 3, 2, 2);
+    line(1, 3, 4, 3, 3);
+    line(1, 4, 99, 4, 4);
+    line(1, 5, 2, 5, 5);
+    const Result<Report::Table> table = Report::listDetail(m_db, march(), {});
+    ASSERT_TRUE(table.ok()) << qPrintable(table.error());
+    ASSERT_EQ(table->rowCount(), 6);
+    const QList<std::pair<QString, double>> expected{
+        {u"0101"_s, 5}, {u"02"_s, 2}, {QString(), 1}, {QString(), 4}, {QString(), 3}};
+    for (int r = 0; r < int(expected.size()); ++r) {
+        EXPECT_EQ(table->cellText(r, 6), expected[r].first) << "row " << r;
+        EXPECT_EQ(table->number(r, 11), expected[r].second) << "row " << r;
+    }
+}
+
 TEST_F(DetailQueryList, KindsStatusWarehousesAndProjectsNarrowTheLines)
 {
     bill(1, 1, 10, 0, 1); // checked receipt at 甲库

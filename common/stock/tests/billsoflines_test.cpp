@@ -224,9 +224,20 @@ TEST_P(BillsOfLinesRead, KeepToTheQuerysTypesDatesAndAudit)
     audited.checkedOnly = true;
     Stock::MovementQuery project7;
     project7.bills = Query::Condition(u"a.fProjectId = ?"_s, {7});
+    // Dates that hold two fifths of the stored bills or more, whose bills are read in one pass over
+    // every bill: the dates, the types, the cancelled bill and the audit still keep to the query.
+    Stock::MovementQuery fromFebruary5;
+    fromFebruary5.from = QDate(2024, 2, 5);
+    fromFebruary5.to = QDate(2024, 12, 31);
+    Stock::MovementQuery auditedSided2024 = fromFebruary5;
+    auditedSided2024.from = QDate(2024, 1, 1);
+    auditedSided2024.checkedOnly = true;
+    auditedSided2024.sidedTypes = true;
     for (const Case &c :
          {Case{"sided", sided, {id(1), id(2), id(3), id(5), id(6), id(7)}}, Case{"february", february, {id(2), id(3)}},
-          Case{"audited", audited, {id(1), id(3)}}, Case{"project 7", project7, {id(1), id(2), id(6)}}}) {
+          Case{"audited", audited, {id(1), id(3)}}, Case{"project 7", project7, {id(1), id(2), id(6)}},
+          Case{"from February 5", fromFebruary5, {id(2), id(3), id(6)}},
+          Case{"audited and sided, 2024", auditedSided2024, {id(1), id(3), id(5)}}}) {
         Stock::BillsOfLines table;
         ASSERT_TRUE(table.read(m_db, c.query).ok()) << c.name;
         EXPECT_EQ(table.ids(), c.ids) << c.name;
