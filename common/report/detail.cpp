@@ -235,12 +235,18 @@ private:
     std::vector<bool> m_itemTextsKept; // by item rank
     QHash<int, QString> m_typeNames;   // the numbering rules' names by bill type
 
-    // The bills read (by id; a transfer's sending halves apart), the last one again without a look-up.
+    // The bills read (by id; a transfer's sending halves apart), and the last of each again without a
+    // look-up: a transfer's line moves both its halves one after the other, so that one last bill for
+    // both missed on every line of a transfer.
+    struct LastBill
+    {
+        qint64 billId = -1;
+        int type = -1;
+        qint32 index = -1;
+    };
     QHash<qint64, qint32> m_billIndexes;
     QHash<qint64, qint32> m_sentIndexes;
-    qint64 m_lastBillId = -1;
-    int m_lastType = -1;
-    qint32 m_lastBill = -1;
+    LastBill m_lastBills[2]; // of m_billIndexes, of m_sentIndexes
 
     // Texts by what they belong to; each kept once.
     QHash<QString, qint32> m_storedDates; // the stored date → its index among m_storedDateTexts
@@ -428,9 +434,11 @@ bool DetailRowsBuilder::addMovement(const Stock::Movement &movement)
 qint32 DetailRowsBuilder::billOf(const Stock::Movement &movement)
 {
     // The lines of a bill mostly come one after another.
-    if (movement.billId == m_lastBillId && movement.type == m_lastType)
-        return m_lastBill;
-    QHash<qint64, qint32> &indexes = movement.type == Stock::BillTypeId::TransferSending ? m_sentIndexes : m_billIndexes;
+    const bool sent = movement.type == Stock::BillTypeId::TransferSending;
+    LastBill &last = m_lastBills[sent ? 1 : 0];
+    if (movement.billId == last.billId && movement.type == last.type)
+        return last.index;
+    QHash<qint64, qint32> &indexes = sent ? m_sentIndexes : m_billIndexes;
     qint32 index = indexes.value(movement.billId, -1);
     if (index < 0) {
         index = newBill(movement);
@@ -438,9 +446,7 @@ qint32 DetailRowsBuilder::billOf(const Stock::Movement &movement)
             return -1;
         indexes.insert(movement.billId, index);
     }
-    m_lastBillId = movement.billId;
-    m_lastType = movement.type;
-    m_lastBill = index;
+    last = {movement.billId, movement.type, index};
     return index;
 }
 
