@@ -32,6 +32,7 @@ const QList<UpgradeStep> UpgradeSteps = {
     {QStringLiteral(":/schema/v5-bill-change-stamp.sql")},
     {QStringLiteral(":/schema/v6-covering-item-index.sql")},
     {QStringLiteral(":/schema/v7-unset-stock-levels.sql"), rebuildReportViews},
+    {QStringLiteral(":/schema/v8-line-price-kept.sql")},
 };
 
 const QStringList StandardRowScripts = {

@@ -233,12 +233,23 @@ struct BillEngine::Private
             .arg(names, placeholders(columns.quoted.size()));
     }
 
+    // The statement that rewrites a stored line in place: its order, then the draft's columns, then
+    // the bill and the line.
+    static QString lineUpdateSql(const Columns &columns)
+    {
+        QString assignments;
+        for (const QString &column : columns.quoted)
+            assignments += QStringLiteral(", %1 = ?").arg(column);
+        return QStringLiteral("UPDATE icstockbillentry SET forderid = ?%1 WHERE finterid = ? AND fentryid = ?").arg(assignments);
+    }
+
     // What a save needs of a draft before its transaction: the quoted header columns and the
     // statement of the lines. Refused when a column is unknown or a number out of bounds.
     struct CheckedDraft
     {
         QStringList headerColumns;
         QString lineSql;
+        QString lineUpdateSql;
     };
 
     Result<CheckedDraft> checkDraft(const BillDraft &draft)
@@ -251,28 +262,68 @@ struct BillEngine::Private
             return lines.problem();
         if (const Status numbers = checkNumbers(draft, header->numeric, lines->numeric); !numbers)
             return numbers.problem();
-        return CheckedDraft{header->quoted, lineInsertSql(*lines)};
+        return CheckedDraft{header->quoted, lineInsertSql(*lines), lineUpdateSql(*lines)};
     }
 
-    // Inserts the lines of `draft` (forderid 1, 2, …) and returns the line ids they took: a loaded
-    // line keeps its stored id when `storedIds` holds it (each id once), every other line takes the
-    // next id from `nextId`.
-    Result<QList<int>> insertLines(const QString &sql, qint64 interId, const BillDraft &draft, const QSet<int> &storedIds,
-                                   int nextId)
+    // Inserts the lines of a new bill's `draft` (forderid and fentryid 1, 2, …) and returns the line
+    // ids they took.
+    Result<QList<int>> insertLines(const QString &sql, qint64 interId, const BillDraft &draft)
     {
         QList<int> entryIds;
-        QSet<int> used;
         for (qsizetype i = 0; i < draft.lines.size(); ++i) {
-            const BillLine &line = draft.lines.at(i);
-            int entryId = line.entryId;
-            if (entryId <= 0 || !storedIds.contains(entryId) || used.contains(entryId))
-                entryId = nextId++;
-            used.insert(entryId);
-            const Status inserted = statements.execute(sql,
-                                                       QVariantList{interId, int(i + 1), entryId} + boundValues(line.values));
+            const int entryId = int(i + 1);
+            const Status inserted = statements.execute(
+                sql, QVariantList{interId, entryId, entryId} + boundValues(draft.lines.at(i).values));
             if (!inserted)
                 return inserted.problem();
             entryIds.append(entryId);
+        }
+        return entryIds;
+    }
+
+    // Replaces the stored lines of bill `interId` by the lines of `draft` (forderid 1, 2, …) and
+    // returns the line ids they took. A loaded line (its stored id in the draft, each id once) is
+    // rewritten in place, so that the columns the draft does not name (the unit funitid, a column
+    // the layout no longer shows) stay as they were; every other line is inserted with the next id
+    // after the highest stored one, and the stored lines the draft no longer holds are deleted.
+    Result<QList<int>> replaceLines(const CheckedDraft &checked, qint64 interId, const BillDraft &draft)
+    {
+        Result<QSqlQuery *> lines = statements.select(QStringLiteral("SELECT fentryid FROM icstockbillentry WHERE finterid = ?"),
+                                                      {interId});
+        if (!lines)
+            return lines.problem();
+        QSet<int> storedIds;
+        int nextId = 1;
+        while ((*lines)->next()) {
+            const int id = (*lines)->value(0).toInt();
+            storedIds.insert(id);
+            nextId = qMax(nextId, id + 1);
+        }
+        (*lines)->finish();
+        QList<int> entryIds;
+        QSet<int> kept;
+        for (const BillLine &line : draft.lines) {
+            const bool keeps = line.entryId > 0 && storedIds.contains(line.entryId) && !kept.contains(line.entryId);
+            entryIds.append(keeps ? line.entryId : nextId++);
+            if (keeps)
+                kept.insert(line.entryId);
+        }
+        for (const int id : std::as_const(storedIds)) {
+            if (kept.contains(id))
+                continue;
+            const Status deleted = statements.execute(
+                QStringLiteral("DELETE FROM icstockbillentry WHERE finterid = ? AND fentryid = ?"), {interId, id});
+            if (!deleted)
+                return deleted.problem();
+        }
+        for (qsizetype i = 0; i < draft.lines.size(); ++i) {
+            const int entryId = entryIds.at(i);
+            const QVariantList values = boundValues(draft.lines.at(i).values);
+            const Status written = kept.contains(entryId)
+                ? statements.execute(checked.lineUpdateSql, QVariantList{int(i + 1)} + values + QVariantList{interId, entryId})
+                : statements.execute(checked.lineSql, QVariantList{interId, int(i + 1), entryId} + values);
+            if (!written)
+                return written.problem();
         }
         return entryIds;
     }
@@ -468,7 +519,7 @@ struct BillEngine::Private
                                                                     (*number)->billNo});
         if (!header)
             return header.problem();
-        const Result<QList<int>> entryIds = insertLines(lineSql, *interId, draft, {}, 1);
+        const Result<QList<int>> entryIds = insertLines(lineSql, *interId, draft);
         if (!entryIds)
             return entryIds.problem();
         Result<QList<Stock::StockMovement>> movements = postSaved(*interId);
@@ -479,7 +530,7 @@ struct BillEngine::Private
     }
 
     // One attempt at saving a change of bill `interId`, inside the caller's transaction.
-    Result<Written> writeChange(qint64 interId, const BillDraft &draft, const QStringList &columns, const QString &lineSql,
+    Result<Written> writeChange(qint64 interId, const BillDraft &draft, const CheckedDraft &statementsOfDraft,
                                 const QString &billNo, const SaveOptions &options)
     {
         Result<QSqlQuery *> stored = statements.select(
@@ -525,7 +576,7 @@ struct BillEngine::Private
         if (!done)
             return done.problem();
         QString assignments = QStringLiteral("fdate = ?, fbillno = ?, fOperator = ?, fChangeStamp = ?");
-        for (const QString &column : columns)
+        for (const QString &column : statementsOfDraft.headerColumns)
             assignments += QStringLiteral(", %1 = ?").arg(column);
         done = statements.execute(QStringLiteral("UPDATE icstockbill SET %1 WHERE finterid = ?").arg(assignments),
                                   QVariantList{Db::isoDate(draft.date), billNo, options.operatorId, stamp + 1}
@@ -533,22 +584,7 @@ struct BillEngine::Private
         if (!done)
             return done.problem();
 
-        Result<QSqlQuery *> lines = statements.select(QStringLiteral("SELECT fentryid FROM icstockbillentry WHERE finterid = ?"),
-                                                      {interId});
-        if (!lines)
-            return lines.problem();
-        QSet<int> storedIds;
-        int lastId = 0;
-        while ((*lines)->next()) {
-            const int id = (*lines)->value(0).toInt();
-            storedIds.insert(id);
-            lastId = qMax(lastId, id);
-        }
-        (*lines)->finish();
-        done = statements.execute(QStringLiteral("DELETE FROM icstockbillentry WHERE finterid = ?"), {interId});
-        if (!done)
-            return done.problem();
-        const Result<QList<int>> entryIds = insertLines(lineSql, interId, draft, storedIds, lastId + 1);
+        const Result<QList<int>> entryIds = replaceLines(statementsOfDraft, interId, draft);
         if (!entryIds)
             return entryIds.problem();
         Result<QList<Stock::StockMovement>> movements = postSaved(interId);
@@ -594,9 +630,7 @@ Result<SavedBill> BillEngine::updateBill(qint64 interId, const BillDraft &draft,
     const QString billNo = options.typedNumbers ? draft.billNo.trimmed() : draft.billNo;
     if (options.typedNumbers && billNo.isEmpty())
         return Result<SavedBill>::refused(BillRefusal::NoBillNumber, MsgNoBillNumber);
-    return d->saveAsking(
-        [&] { return d->writeChange(interId, draft, checked->headerColumns, checked->lineSql, billNo, options); }, options,
-        handler);
+    return d->saveAsking([&] { return d->writeChange(interId, draft, *checked, billNo, options); }, options, handler);
 }
 
 Status BillEngine::checkBill(const QList<qint64> &interIds, int checkerId, QList<qint64> *missing)

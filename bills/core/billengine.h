@@ -59,8 +59,9 @@ public:
     // draft's change stamp was read ("单据已经被其他用户修改，请重新打开！"), and a bill stored red of a kind
     // that takes no red bills (RedRefused); takes the stored bill out of current stock, rewrites the
     // date, the number, the operator and the header fields, raises the change stamp, replaces the lines
-    // (loaded lines keep their ids, new ones continue after the highest stored id; forderid runs 1, 2,
-    // …), posts the new lines and checks negative stock as a new bill does. The year, period, type, red
+    // (loaded lines keep their ids and the stored columns the draft does not name, new ones continue
+    // after the highest stored id; forderid runs 1, 2, …), posts the new lines and checks negative
+    // stock as a new bill does. The year, period, type, red
     // flag and serial stay.
     Result<SavedBill> updateBill(qint64 interId, const BillDraft &draft, const SaveOptions &options,
                                  const NegativeStockHandler &handler = {});

@@ -35,9 +35,9 @@ struct BillKind
     // before it commits.
     bool checksNegativeStock = false;
 
-    // The entry window: the line columns of these roles take no negative values; a loaded bill shows
-    // its quantities, prices and amounts as absolute values (a red bill's negatives in red text), or
-    // with their sign (stocktakes, whose lines carry gains and losses).
+    // The entry window: the line columns of these roles take no negative values; a loaded red bill
+    // shows the figures of its red columns (stored negated) with the sign they were typed with, in
+    // red text, or every figure with its stored sign (stocktakes, whose lines carry gains and losses).
     QList<int> nonNegativeRoles;
     bool loadsAbsoluteValues = true;
     // The line check of the save: every line needs a quantity other than 0 ("第r行第c列不能为空！"),

@@ -50,11 +50,16 @@ bool isPercent(const GridColumn &column)
     return column.role == Role::Rate || column.cellKind == CellKind::Percent;
 }
 
-// The roles a loaded bill shows without sign (quantity, price and the further amounts).
-bool isAbsoluteRole(int role)
+// The line column that says where a line's price came from: 1 a price that stays when the item or
+// the warehouse changes (typed, worked out from a typed amount, pulled in from a receipt), 0 one the
+// program filled in and takes again. Lines stored before it was kept, or by a tool that does not
+// name it, read 0.
+const QString PriceKeptColumn = QStringLiteral("fPriceKept");
+
+// The same header value, record and text alike.
+bool sameHeaderValue(const HeaderValue &a, const HeaderValue &b)
 {
-    return role == Role::Qty || role == Role::Price || role == Role::PriceWithTax || role == Role::Amount
-        || role == Role::AmountWithTax;
+    return a.text == b.text && a.id == b.id && a.code == b.code && a.name == b.name;
 }
 
 // Two header fields that store the same value, none of them empty: a look-up field its record's
@@ -233,22 +238,33 @@ void BillModel::setItemInput(int row, const ItemInput &input, const ItemPricing 
 
 Result<QList<int>> BillModel::retakeBookCosts(const QSqlDatabase &db)
 {
-    QList<int> changed;
+    return retakePrices(db, false);
+}
+
+Result<QList<int>> BillModel::retakePrices(const QSqlDatabase &db, bool everyPrice)
+{
     const int price = m_layout.roleColumn(Role::Price);
     if (price <= 0)
-        return changed;
+        return QList<int>();
     const QVariant warehouse = outgoingWarehouse();
+    // Every cost is read before any line changes, so that a read that fails leaves the lines as
+    // they were and the window, which shows the rows returned, shows what the model holds.
+    QList<std::pair<int, BillCell>> retaken;
     for (int row = 0; row < rowCount(); ++row) {
         const std::optional<FilledPrice> &filled = cell(row, price).filled;
         if (!isLine(row) || !filled || filled->source != ItemPriceSource::BookCost)
             continue;
         const FilledPrice now = bookCostSource(row, warehouse);
-        if (*filled == now)
+        if (*filled == now && !everyPrice)
             continue;
         const Result<double> cost = itemBookCost(db, now.itemId.toInt(), warehouse);
         if (!cost)
             return cost.problem();
-        m_rows[row].cells[price - 1] = BillCell::number(*cost, now);
+        retaken.append({row, BillCell::number(*cost, now)});
+    }
+    QList<int> changed;
+    for (const auto &[row, cost] : std::as_const(retaken)) {
+        m_rows[row].cells[price - 1] = cost;
         amountFromPrice(row);
         changed.append(row);
     }
@@ -398,6 +414,7 @@ void BillModel::clear()
     m_operatorName.clear();
     m_checkerName.clear();
     m_header.fill(HeaderValue());
+    m_loadedHeader.clear();
     m_rows.clear();
 }
 
@@ -415,8 +432,13 @@ Status BillModel::startNew(const QSqlDatabase &db, const QDate &today, const QSt
 Status BillModel::startCopy(const QSqlDatabase &db, const QDate &today, const QString &operatorName, const SaveOptions &options,
                             bool clearHeader, bool clearLines)
 {
-    for (Row &row : m_rows)
+    // A copy is a new bill: its lines are stored as they show, nothing of the original kept.
+    for (Row &row : m_rows) {
         row.entryId = 0;
+        row.loaded.clear();
+        row.loadedPriceKept = QVariant();
+    }
+    m_loadedHeader.clear();
     if (clearHeader)
         m_header.fill(HeaderValue());
     if (clearLines) {
@@ -434,7 +456,13 @@ Status BillModel::startCopy(const QSqlDatabase &db, const QDate &today, const QS
     m_serial.clear();
     m_changeStamp.reset();
     m_date = today;
-    return proposeNumber(db, BillMode::New, options);
+    const Status numbered = proposeNumber(db, BillMode::New, options);
+    // A kind priced at book cost prices the copy at the book cost of today, not the original's.
+    if (kind().pricesAtBookCost) {
+        if (const Result<QList<int>> retaken = retakePrices(db, true); !retaken)
+            return retaken.problem();
+    }
+    return numbered;
 }
 
 Status BillModel::proposeNumber(const QSqlDatabase &db, BillMode mode, const SaveOptions &options)
@@ -456,18 +484,28 @@ Status BillModel::load(const QSqlDatabase &db, const BillContext &context)
     const Result<QString> quotedView = Db::checkedIdentifier(view);
     if (!quotedView)
         return quotedView.problem();
-    // The change stamp before the bill: a save in between makes the stamp older than what is shown,
-    // so the window's change is refused rather than saved over the other one.
-    const Result<QVariant> stamp = Db::scalar(db, QStringLiteral("SELECT fChangeStamp FROM icstockbill WHERE finterid = ?"),
+    // The bill as stored before the view (the view reads a NULL as 0 or ''), the change stamp with
+    // it: a save in between makes the stamp older than what is shown, so the window's change is
+    // refused rather than saved over the other one.
+    Result<QSqlQuery> storedBill = Db::select(db, QStringLiteral("SELECT * FROM icstockbill WHERE finterid = ?"),
                                               {context.billId});
-    if (!stamp)
-        return stamp.problem();
+    if (!storedBill)
+        return storedBill.problem();
+    const QSqlRecord billRecord = storedBill->next() ? storedBill->record() : QSqlRecord();
+    storedBill->finish();
+    Result<QSqlQuery> storedLines = Db::select(db, QStringLiteral("SELECT * FROM icstockbillentry WHERE finterid = ?"),
+                                               {context.billId});
+    if (!storedLines)
+        return storedLines.problem();
+    QHash<int, QSqlRecord> lineRecords;
+    while (storedLines->next())
+        lineRecords.insert(storedLines->value(QStringLiteral("fentryid")).toInt(), storedLines->record());
     Result<QSqlQuery> query = Db::select(
         db, QStringLiteral("SELECT * FROM %1 WHERE finterid = ? ORDER BY forderid").arg(*quotedView), {context.billId});
     if (!query)
         return query.problem();
     QSqlQuery &rows = *query;
-    if (!stamp->isValid() || !rows.next())
+    if (billRecord.isEmpty() || !rows.next())
         return Status::refused(BillRefusal::NotFound, MsgBillGone);
 
     const QSqlRecord record = rows.record();
@@ -488,17 +526,20 @@ Status BillModel::load(const QSqlDatabase &db, const BillContext &context)
                             text(field.fieldName + QStringLiteral("Name")).trimmed());
         else
             setHeaderText(int(k), text(field.fieldName).trimmed());
+        if (const int stored = billRecord.indexOf(field.fieldName); stored >= 0)
+            m_loadedHeader.insert(int(k), LoadedHeader{m_header.at(k), billRecord.value(stored)});
     }
     m_operatorName = text(QStringLiteral("fOperatorName"));
     m_checkerName = text(QStringLiteral("fCheckerName"));
     m_date = Db::parseDate(text(QStringLiteral("fdate")));
-    m_changeStamp = stamp->toLongLong();
+    m_changeStamp = billRecord.value(QStringLiteral("fChangeStamp")).toLongLong();
 
     const int itemColumn = m_layout.roleColumn(Role::ItemCode);
     const int roleColumns[] = {m_layout.roleColumn(Role::ItemName), m_layout.roleColumn(Role::Model),
                                m_layout.roleColumn(Role::Unit)};
     const QString roleFields[] = {QStringLiteral("fItemIdname"), QStringLiteral("fModel"), QStringLiteral("funit")};
     const QList<int> stored = m_layout.storedColumns();
+    QList<bool> pricesKept;
     do {
         m_checked = value(QStringLiteral("fstatus")).toInt() >= 1;
         m_cancelled = value(QStringLiteral("fcancellation")).toInt() == 1;
@@ -521,21 +562,54 @@ Status BillModel::load(const QSqlDatabase &db, const BillContext &context)
             BillCell &cell = row.cells[c - 1];
             if (column.isLookUp()) {
                 cell = BillCell::text(text(name + QStringLiteral("Name")), text(name + QStringLiteral("Number")), text(name));
-            } else if (column.role == Role::Rate) {
-                cell = BillCell::number(std::fabs(value(name).toDouble()) * 100);
-            } else if (isAbsoluteRole(column.role) && kind().loadsAbsoluteValues) {
-                cell = BillCell::number(std::fabs(value(name).toDouble()));
             } else if (isPercent(column)) {
-                cell = BillCell::number(cleanZero(value(name).toDouble() * 100));
+                cell = BillCell::number(cleanZero(shownSign(column) * value(name).toDouble() * 100));
             } else if (column.isNumeric()) {
-                cell = BillCell::number(cleanZero(value(name).toDouble()));
+                cell = BillCell::number(cleanZero(shownSign(column) * value(name).toDouble()));
             } else {
                 cell = storedCell(column, value(name));
             }
         }
+        const QSqlRecord line = lineRecords.value(row.entryId);
+        for (const int c : stored) {
+            if (const int index = line.indexOf(m_layout.column(c).fieldName()); index >= 0)
+                row.loaded.insert(c, LoadedCell{row.cells.at(c - 1), line.value(index)});
+        }
+        row.loadedPriceKept = line.value(PriceKeptColumn);
+        pricesKept.append(row.loadedPriceKept.toInt() == 1);
         m_rows.append(row);
     } while (rows.next());
+
+    // Where each price came from: a book cost the program filled in follows the line's item and the
+    // warehouse the goods leave, as on a new bill; a price typed or worked out from a typed amount
+    // stays, and so does every price of a receipt (typed, or its purchase price).
+    const int price = m_layout.roleColumn(Role::Price);
+    const bool atBookCost = kind().pricesAtBookCost || kind().itemPrice == ItemPriceSource::BookCost;
+    if (price > 0 && atBookCost) {
+        const QVariant warehouse = outgoingWarehouse();
+        for (int row = 0; row < rowCount(); ++row) {
+            if (isLine(row) && !pricesKept.at(row))
+                m_rows[row].cells[price - 1].filled = bookCostSource(row, warehouse);
+        }
+    }
     return {};
+}
+
+int BillModel::shownSign(const GridColumn &column) const
+{
+    return m_red && column.red && kind().loadsAbsoluteValues ? -1 : 1;
+}
+
+std::optional<QVariant> BillModel::keptValue(int row, int column) const
+{
+    const auto loaded = m_rows.at(row).loaded.constFind(column);
+    if (loaded == m_rows.at(row).loaded.cend() || !loaded->shown.holdsSameAs(cell(row, column)))
+        return std::nullopt;
+    // A text or a date has one way to say it holds none ('' and the blank date): NULL is stored so.
+    const GridColumn &definition = m_layout.column(column);
+    if (loaded->stored.isNull() && !definition.isNumeric() && definition.role != Role::Rate && !definition.isLookUp())
+        return std::nullopt;
+    return loaded->stored;
 }
 
 Status BillModel::validate(BillMode mode, const SaveOptions &options) const
@@ -611,6 +685,11 @@ Result<BillDraft> BillModel::makeDraft() const
             const HeaderField &field = m_layout.headerFields().at(k);
             if (field.isLookUp() != lookUps || field.fieldName.isEmpty())
                 continue;
+            if (const auto loaded = m_loadedHeader.constFind(int(k));
+                loaded != m_loadedHeader.cend() && sameHeaderValue(loaded->shown, m_header.at(k))) {
+                made.headerFields.append({field.fieldName, loaded->stored});
+                continue;
+            }
             if (lookUps) {
                 const Result<int> id = changeToNumber(m_header.at(k).id);
                 made.headerFields.append({field.fieldName, id ? *id : 0});
@@ -623,6 +702,10 @@ Result<BillDraft> BillModel::makeDraft() const
     const QList<int> stored = m_layout.storedColumns();
     for (const int c : stored)
         made.lineColumns.append(m_layout.column(c).fieldName());
+    const int price = m_layout.roleColumn(Role::Price);
+    const bool keepsPriceSource = price > 0 && !made.lineColumns.contains(PriceKeptColumn, Qt::CaseInsensitive);
+    if (keepsPriceSource)
+        made.lineColumns.append(PriceKeptColumn);
     for (int row = 0; row < rowCount(); ++row) {
         if (!isLine(row))
             continue;
@@ -631,6 +714,10 @@ Result<BillDraft> BillModel::makeDraft() const
         for (const int c : stored) {
             const GridColumn &column = m_layout.column(c);
             const BillCell &value = cell(row, c);
+            if (const std::optional<QVariant> kept = keptValue(row, c)) {
+                line.values.append(*kept);
+                continue;
+            }
             if (column.isLookUp()) {
                 const Result<int> id = changeToNumber(value.id);
                 if (!id)
@@ -644,15 +731,17 @@ Result<BillDraft> BillModel::makeDraft() const
                     return cellRefused(BillRefusal::InvalidCell,
                                        cellRefusalMessage(row + 1, column.caption, belowBoundMessage(QStringLiteral("0"))), row,
                                        c);
-                double stored = isPercent(column) ? *number / 100 : *number;
-                if (m_red && column.red)
-                    stored = -stored;
+                const double stored = shownSign(column) * (isPercent(column) ? *number / 100 : *number);
                 line.values.append(cleanZero(stored));
             } else if (column.cellKind == CellKind::Date) {
                 line.values.append(value.date());
             } else {
                 line.values.append(storedText(value.text()));
             }
+        }
+        if (keepsPriceSource) {
+            const bool loaded = keptValue(row, price).has_value() && m_rows.at(row).loadedPriceKept.isValid();
+            line.values.append(loaded ? m_rows.at(row).loadedPriceKept : QVariant(cell(row, price).filled ? 0 : 1));
         }
         made.lines.append(line);
     }

@@ -8,6 +8,7 @@
 #include "bills/core/itemprice.h"
 
 #include <QDate>
+#include <QHash>
 #include <QList>
 #include <QSqlDatabase>
 #include <QString>
@@ -169,7 +170,9 @@ public:
     // Turns the bill into a new one (copyInfo): no line ids, the header emptied when `clearHeader`,
     // every row emptied when `clearLines`, unchecked, `operatorName` as biller, no checker, dated
     // `today` and then numbered for that date; it stays red or blue, save that a kind taking no red
-    // bills (BillKind::redRefusal) copies a red one as blue.
+    // bills (BillKind::redRefusal) copies a red one as blue. A kind priced at book cost takes every
+    // line's book cost again; the book costs filled in on other kinds follow the item and the
+    // warehouse from then on, as on a new bill. The copy's lines are stored as they show.
     Status startCopy(const QSqlDatabase &db, const QDate &today, const QString &operatorName, const SaveOptions &options,
                      bool clearHeader, bool clearLines);
 
@@ -179,8 +182,12 @@ public:
     // number can be made the number is emptied.
     Status proposeNumber(const QSqlDatabase &db, BillMode mode, const SaveOptions &options);
 
-    // Loads stored bill `context.billId` from the kind's view (getBillInfo), with its change stamp.
-    // NotFound ("数据读取错误!") when the view has no row for it.
+    // Loads stored bill `context.billId` from the kind's view (getBillInfo), with its change stamp
+    // and, for a save of it unchanged, the values as stored. A line's book cost that the program
+    // filled in (fPriceKept 0, as every line stored before it was kept) is marked as filled from the
+    // line's item and the outgoing warehouse, so that it follows them as on a new bill; a receipt's
+    // prices and the prices typed or worked out from a typed amount stay. NotFound ("数据读取错误!") when the view has no
+    // row for it.
     Status load(const QSqlDatabase &db, const BillContext &context);
 
     // The checks of the save command in the order the user meets them: every line has a quantity
@@ -195,7 +202,8 @@ public:
 
     // The draft the engine stores, with the change stamp of a loaded bill: figures as doubles, dates
     // as QDate (an empty date cell as an invalid one, which the engine stores as the blank date),
-    // texts trimmed, look-ups as record ids. InvalidCell with the cell when a number cell holds an
+    // texts trimmed, look-ups as record ids, values left as loaded as stored, and with a price
+    // column where each line's price came from (fPriceKept). InvalidCell with the cell when a number cell holds an
     // infinity or a number of StoredNumberLimit (1e12) or more in magnitude, naming the column's
     // caption and the bound at its decimals ("第2行金额数值超出范围：最大 999,999,999,999.99"), in a
     // bounded column a negative number (its bound 0), or holds NaN or no number ("第r行第c列的数值
@@ -210,14 +218,42 @@ public:
                            const NegativeStockHandler &handler = {});
 
 private:
+    // A value of a loaded bill as stored, with what the window was shown for it: while the cell or
+    // the header field still shows it, a save stores the value back as it was (a NULL, a per cent's
+    // last digit, a sign the entry rules would not give, a figure a cost run wrote unrounded).
+    struct LoadedCell
+    {
+        BillCell shown;
+        QVariant stored;
+    };
+    struct LoadedHeader
+    {
+        HeaderValue shown;
+        QVariant stored;
+    };
     struct Row
     {
         int entryId = 0;
         QList<BillCell> cells;
         // The item picker put the item in without a price: leaving its item cell prices it.
         bool itemUnpriced = false;
+        // The stored values of a loaded line by column (none for a line typed or copied), and where
+        // its price came from as stored (fPriceKept), kept while the price is the one loaded.
+        QHash<int, LoadedCell> loaded;
+        QVariant loadedPriceKept;
     };
     Row emptyRow() const;
+    // The sign a stored figure of `column` is shown with: -1 for a red column of a red bill of a
+    // kind whose red bills reverse its blue ones (stored negated, shown as typed), else 1. A load
+    // and a save use the same sign, so that a figure saved unchanged keeps its sign.
+    int shownSign(const GridColumn &column) const;
+    // The stored value a save writes for `column` of `row` unchanged since the load; none for a
+    // cell that was changed, or not loaded.
+    std::optional<QVariant> keptValue(int row, int column) const;
+    // Takes again the book cost of every line whose price the program filled in and whose item,
+    // outgoing warehouse or colour changed since (or of every such line, `everyPrice`), all or
+    // nothing: a failure leaves every line as it was. The rows whose price changed.
+    Result<QList<int>> retakePrices(const QSqlDatabase &db, bool everyPrice);
     // The amount follows a price or quantity set here: quantity × price to the amount's decimals,
     // as the amount column's formula works it out.
     void amountFromPrice(int row);
@@ -238,6 +274,8 @@ private:
     QString m_operatorName;
     QString m_checkerName;
     QList<HeaderValue> m_header;
+    // The stored header values of a loaded bill by field (none for a new bill or a copy).
+    QHash<int, LoadedHeader> m_loadedHeader;
     QList<Row> m_rows;
 };
 

@@ -189,6 +189,7 @@ TEST_F(AccountSet, VersionTwoReachesEmptyStockRowsThroughAnIndex)
     exec(u"ALTER TABLE icstockbill DROP COLUMN fChangeStamp"_s);
     exec(u"DROP INDEX ix_icstockbillentry_item"_s);
     exec(u"CREATE INDEX ix_icstockbillentry_fitemid ON icstockbillentry (fitemid)"_s);
+    exec(u"ALTER TABLE icstockbillentry DROP COLUMN fPriceKept"_s);
     exec(u"PRAGMA user_version = 1"_s);
     exec(u"INSERT INTO tblTimeStock (fitemid, fstockid, fqty, famount) VALUES (1, 1, 0, 0), (2, 1, 5, 0), (3, 1, 0, 1e-12)"_s);
     ASSERT_TRUE(Schema::upgradeSchema(m_db).ok());
@@ -214,6 +215,7 @@ TEST_F(AccountSet, VersionThreeReadsTheCategoryTreeThroughAnIndex)
     exec(u"ALTER TABLE icstockbill DROP COLUMN fChangeStamp"_s);
     exec(u"DROP INDEX ix_icstockbillentry_item"_s);
     exec(u"CREATE INDEX ix_icstockbillentry_fitemid ON icstockbillentry (fitemid)"_s);
+    exec(u"ALTER TABLE icstockbillentry DROP COLUMN fPriceKept"_s);
     exec(u"PRAGMA user_version = 2"_s);
     ASSERT_TRUE(Schema::upgradeSchema(m_db).ok());
     EXPECT_EQ(*Schema::schemaVersion(m_db), Schema::latestSchemaVersion());
@@ -237,6 +239,7 @@ TEST_F(AccountSet, VersionFourReachesTheResiduesOfSumsThroughTheIndex)
     exec(u"ALTER TABLE icstockbill DROP COLUMN fChangeStamp"_s);
     exec(u"DROP INDEX ix_icstockbillentry_item"_s);
     exec(u"CREATE INDEX ix_icstockbillentry_fitemid ON icstockbillentry (fitemid)"_s);
+    exec(u"ALTER TABLE icstockbillentry DROP COLUMN fPriceKept"_s);
     exec(u"PRAGMA user_version = 3"_s);
     exec(u"INSERT INTO tblTimeStock (fitemid, fstockid, fqty, famount) VALUES "
          "(1, 1, 0, 3.725290298461914e-09), (2, 1, -1.862645149230957e-9, 0), (3, 1, 5, 0), (4, 1, 0.01, 0)"_s);
@@ -258,6 +261,7 @@ TEST_F(AccountSet, VersionFiveGivesEveryBillAChangeStamp)
     exec(u"ALTER TABLE icstockbill DROP COLUMN fChangeStamp"_s);
     exec(u"DROP INDEX ix_icstockbillentry_item"_s);
     exec(u"CREATE INDEX ix_icstockbillentry_fitemid ON icstockbillentry (fitemid)"_s);
+    exec(u"ALTER TABLE icstockbillentry DROP COLUMN fPriceKept"_s);
     exec(u"PRAGMA user_version = 4"_s);
     exec(u"INSERT INTO icstockbill (finterid, fbillno, ftrantype, fdate) VALUES (1, 'RK-1', 1, '2024-03-01')"_s);
     ASSERT_TRUE(Schema::upgradeSchema(m_db).ok());
@@ -275,6 +279,7 @@ TEST_F(AccountSet, VersionSixReadsTheLinesOfAnItemFromTheCoveringIndex)
 {
     exec(u"DROP INDEX ix_icstockbillentry_item"_s);
     exec(u"CREATE INDEX ix_icstockbillentry_fitemid ON icstockbillentry (fitemid)"_s);
+    exec(u"ALTER TABLE icstockbillentry DROP COLUMN fPriceKept"_s);
     exec(u"PRAGMA user_version = 5"_s);
     exec(
         u"INSERT INTO icstockbillentry (finterid, fentryid, fitemid, fqty, famount) VALUES (1, 1, 7, 2, 20), (1, 2, 8, 3, 30)"_s);
@@ -300,6 +305,7 @@ TEST_F(AccountSet, VersionSevenKeepsAnUnsetStockLevelUnset)
     exec(u"DROP VIEW vGNotice"_s);
     exec(u"CREATE VIEW vGNotice AS SELECT fnumber AS fItemNumber, ifnull(fMinQty, 0) AS fMinQty, "
          "ifnull(fMaxQty, 0) AS fMaxQty FROM icitem"_s);
+    exec(u"ALTER TABLE icstockbillentry DROP COLUMN fPriceKept"_s);
     exec(u"PRAGMA user_version = 6"_s);
     exec(u"INSERT INTO icitem (fitemid, fnumber, fname, fMinQty, fMaxQty) VALUES (7, '07', 'x', NULL, 5)"_s);
     ASSERT_TRUE(Schema::upgradeSchema(m_db).ok());
@@ -307,6 +313,22 @@ TEST_F(AccountSet, VersionSevenKeepsAnUnsetStockLevelUnset)
     EXPECT_EQ(Testing::rowsText(m_db, u"SELECT typeof(fMinQty), fMaxQty FROM vGNotice WHERE fItemNumber = '07'"_s),
               u"null|5.0"_s);
     EXPECT_EQ(value(u"SELECT typeof(fMinQty) FROM vGNoticeBatchno WHERE fItemNumber = '07'"_s).toString(), u"null"_s);
+}
+
+// Version 8 keeps with every line where its price came from; lines stored before read as a price
+// the program filled in (0), and so does a line stored later without naming it.
+TEST_F(AccountSet, VersionEightReadsTheLinesStoredBeforeAsFilledIn)
+{
+    exec(u"ALTER TABLE icstockbillentry DROP COLUMN fPriceKept"_s);
+    exec(u"PRAGMA user_version = 7"_s);
+    exec(u"INSERT INTO icstockbillentry (finterid, fentryid, fitemid, fqty, fprice) VALUES (1, 1, 7, 2, 10)"_s);
+    ASSERT_TRUE(Schema::upgradeSchema(m_db).ok());
+    EXPECT_EQ(*Schema::schemaVersion(m_db), Schema::latestSchemaVersion());
+    exec(u"INSERT INTO icstockbillentry (finterid, fentryid, fitemid, fqty, fprice) VALUES (1, 2, 8, 3, 11)"_s);
+    EXPECT_EQ(Testing::rowsText(m_db,
+                                u"SELECT typeof(fPriceKept) || ':' || fPriceKept FROM icstockbillentry "
+                                "ORDER BY fentryid"_s),
+              u"integer:0,integer:0"_s);
 }
 
 } // namespace

@@ -166,10 +166,10 @@ qint64 EntryWindowTest::storedTransfer(const QList<std::pair<int, double>> &line
     draft.rob = red ? 1 : 0;
     draft.headerFields = {
         {u"fstockid2"_s, MainWarehouse}, {u"fstockid1"_s, SiteWarehouse}, {u"femperid"_s, 0}, {u"fexplanation"_s, u""_s}};
-    draft.lineColumns = {u"fitemid"_s, u"fqty"_s, u"fprice"_s, u"famount"_s};
+    draft.lineColumns = {u"fitemid"_s, u"fqty"_s, u"fprice"_s, u"famount"_s, u"fPriceKept"_s};
     const double sign = red ? -1 : 1;
     for (const auto &[item, qty] : lines)
-        draft.lines.append({0, {item, sign * qty, 10.0, sign * qty * 10}});
+        draft.lines.append({0, {item, sign * qty, 10.0, sign * qty * 10, 1}});
     SaveOptions options;
     options.operatorId = 1;
     options.year = 2024;

@@ -64,7 +64,8 @@ protected:
     // A transfer of `qty` steel at `price` from the main warehouse to the site, ready to save.
     void fillTransfer(double qty = 2, double price = 12);
 
-    // A stored transfer made through the engine (blue, unchecked unless said), returning its id.
+    // A stored transfer made through the engine (blue, unchecked unless said), each line at a typed
+    // price of 10, returning its id.
     qint64 storedTransfer(const QList<std::pair<int, double>> &lines, bool red = false, bool checked = false);
 
     QStringList messageTexts() const;

@@ -157,6 +157,7 @@ TEST(CheckLogin, BringsAnOlderSchemaUpToDate)
     run(path, u"ALTER TABLE icstockbill DROP COLUMN fChangeStamp"_s);
     run(path, u"DROP INDEX ix_icstockbillentry_item"_s);
     run(path, u"CREATE INDEX ix_icstockbillentry_fitemid ON icstockbillentry (fitemid)"_s);
+    run(path, u"ALTER TABLE icstockbillentry DROP COLUMN fPriceKept"_s);
     run(path, u"PRAGMA user_version = 1"_s);
 
     const Result<Session> outcome = Login::checkLogin(path, u"管理员"_s, QString(), Session());
