@@ -192,6 +192,50 @@ TEST_F(EntryCellsTest, TheTotalsRowLeavesOutNoLineAndSaysWhenItPassesTheBound)
     EXPECT_EQ(total(CellsAmount), pastTheBound) << "1,100,000,000,020 in all";
 }
 
+// Another warehouse the goods leave takes the book costs of the lines again all or nothing: when the
+// cost of the second line cannot be read the message says why and no line changes, so that the model
+// and the screen show the same prices; once the costs can be read, the warehouse left again prices
+// both lines there.
+TEST_F(EntryCellsTest, ARetakeOfPricesThatFailsHalfWayLeavesEveryLineAsTheScreenShowsIt)
+{
+    exec(u"INSERT INTO tblTimeStock (fitemid, fstockid, fqty, famount) VALUES (7, 201, 4, 100), (8, 201, 2, 10)"_s);
+    openBill(3);
+    typeCell(0, CellsItem, u"01.007"_s);
+    typeCell(0, CellsQty, u"1"_s);
+    typeCell(1, CellsItem, u"01.008"_s);
+    typeCell(1, CellsQty, u"1"_s);
+    const auto shown = [this](int row) { return QStringList{cellText(row, CellsPrice), cellText(row, CellsAmount)}.join(u'|'); };
+    const auto held = [this](int row) {
+        return QStringList{formatNumber(modelCell(row, CellsPrice).number().value_or(-1), u"0.00"_s),
+                           formatNumber(modelCell(row, CellsAmount).number().value_or(-1), u"0.00"_s)}
+            .join(u'|');
+    };
+    // The main warehouse's costs: steel 100 / 10, cement 80 / 20.
+    ASSERT_EQ(shown(0), u"10.00|10.00"_s);
+    ASSERT_EQ(shown(1), u"4.00|4.00"_s);
+
+    // Cement's current stock cannot be read: an integer overflow while its rows are read.
+    exec(u"ALTER TABLE tblTimeStock RENAME TO tblTimeStockHeld"_s);
+    exec(u"CREATE VIEW tblTimeStock AS SELECT * FROM tblTimeStockHeld "
+         "WHERE CASE WHEN fitemid = 8 THEN abs(-9223372036854775807 - 1) ELSE 1 END"_s);
+    Dovrak::Testing::messages().clear();
+    typeCombo(1, u"002"_s);
+    EXPECT_EQ(messageTexts().size(), 1) << "the failure is said";
+    for (int row = 0; row < 2; ++row) {
+        EXPECT_EQ(held(row), shown(row)) << "row " << row;
+        EXPECT_EQ(shown(row), row == 0 ? u"10.00|10.00"_s : u"4.00|4.00"_s) << "row " << row;
+    }
+
+    exec(u"DROP VIEW tblTimeStock"_s);
+    exec(u"ALTER TABLE tblTimeStockHeld RENAME TO tblTimeStock"_s);
+    typeCombo(1, u"002"_s);
+    // The site's costs: steel 100 / 4, cement 10 / 2.
+    EXPECT_EQ(shown(0), u"25.00|25.00"_s);
+    EXPECT_EQ(shown(1), u"5.00|5.00"_s);
+    for (int row = 0; row < 2; ++row)
+        EXPECT_EQ(held(row), shown(row)) << "row " << row;
+}
+
 // How a kind prices a line going out of a warehouse (the purchase price for a receipt under gFPrice1,
 // none for one without it, else the book cost there), and the price typed into the other line.
 struct FollowCase
@@ -327,6 +371,63 @@ TEST_P(FilledPrices, FollowTheirItemWarehouseAndColourWhileATypedPriceStays)
     EXPECT_EQ(storedLines(), stored) << "opened and left";
     ASSERT_EQ(save(), QStringList{u"数据修改成功！"_s});
     EXPECT_EQ(storedLines(), stored) << "opened and saved unchanged";
+    EXPECT_TRUE(Dovrak::Testing::stockIsARebuild(m_db));
+}
+
+// A bill opened again or copied prices its lines as a new one: the price the program filled in takes
+// the book cost of another item typed over the line's and of another warehouse the goods leave, while
+// the price typed (or worked out from a typed amount) stays through both, and a receipt's loaded
+// price stays. A stocktake's copy takes the book cost of its warehouse as it is now. Every save
+// leaves current stock of both warehouses a rebuild from the bills.
+TEST_P(FilledPrices, FollowTheirItemAndWarehouseOnABillOpenedAgainOrCopied)
+{
+    const bool receipt = GetParam().billType == 1;
+    const bool stocktake = GetParam().billType == 5;
+    openBill(GetParam().billType);
+    if (isTransfer())
+        typeCombo(2, u"002"_s);
+    typeCell(0, CellsItem, u"01.007"_s);
+    typeCell(0, CellsQty, u"2"_s);
+    typeCell(1, CellsItem, u"01.007"_s);
+    typeCell(1, CellsQty, u"1"_s);
+    typeCell(1, stocktake ? CellsAmount : CellsPrice, QString::number(TypedPrice));
+    ASSERT_EQ(save(), QStringList{u"数据保存成功！"_s});
+    EXPECT_TRUE(Dovrak::Testing::stockIsARebuild(m_db));
+
+    // A receipt keeps the price it was stored with (its purchase price, or none).
+    const double receiptPrice = kindPrice(Steel, MainWarehouse).value_or(0);
+    const auto reopenedPrice = [&](int item, int warehouse) {
+        return receipt ? std::optional<double>(receiptPrice) : kindPrice(item, warehouse);
+    };
+    reopen();
+    typeCombo(1, u"003"_s);
+    expectPrices(reopenedPrice(Steel, ThirdWarehouse), "opened again, another warehouse the goods leave");
+    typeCell(0, CellsItem, u"01.008"_s);
+    // A stocktake prices any item typed into a line at its book cost, its second line keeps its item.
+    if (!stocktake)
+        typeCell(1, CellsItem, u"01.008"_s);
+    expectPrices(reopenedPrice(Cement, ThirdWarehouse), "opened again, another item typed over the lines");
+    ASSERT_EQ(save(), QStringList{u"数据修改成功！"_s});
+    EXPECT_TRUE(Dovrak::Testing::stockIsARebuild(m_db));
+    const double third = reopenedPrice(Cement, ThirdWarehouse).value_or(0);
+    const QList<QVariantList> stored = Dovrak::Testing::storedRows(
+        m_db, u"SELECT fitemid, fprice, famount FROM icstockbillentry ORDER BY forderid"_s);
+    ASSERT_EQ(stored.size(), 2);
+    EXPECT_EQ(stored.at(0), (QVariantList{Cement, third, Round(2 * third, 2)})) << "the price filled in, stored whole";
+    EXPECT_EQ(stored.at(1), (QVariantList{stocktake ? Steel : Cement, TypedPrice, TypedPrice})) << "the price typed";
+
+    action(u"Copy"_s)->trigger();
+    if (stocktake) {
+        // The stocktake just saved added 2 cement at the third warehouse: 3 + 2 = 5 worth
+        // 100 + 66.67 = 166.67.
+        const double bookCost = 166.67 / 5;
+        expectPrices(bookCost, "a stocktake copied");
+    } else {
+        expectPrices(reopenedPrice(Cement, ThirdWarehouse), "copied");
+        typeCombo(1, u"001"_s);
+        expectPrices(reopenedPrice(Cement, MainWarehouse), "copied, another warehouse the goods leave");
+    }
+    ASSERT_EQ(save(), QStringList{u"数据保存成功！"_s});
     EXPECT_TRUE(Dovrak::Testing::stockIsARebuild(m_db));
 }
 
