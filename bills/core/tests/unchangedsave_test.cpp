@@ -7,6 +7,7 @@
 #include "common/stock/stockrebuild.h"
 #include "common/stock/tests/stockcheck.h"
 #include "schema/billviews.h"
+#include "testsupport/storedtext.h"
 
 using namespace Dovrak;
 using namespace Qt::Literals::StringLiterals;
@@ -23,29 +24,6 @@ struct UnchangedCase
 void PrintTo(const UnchangedCase &c, std::ostream *out)
 {
     *out << c.name;
-}
-
-// Every row of a table as text, each value with its type, a figure with every digit it holds.
-QString storedRows(const QSqlDatabase &db, const QString &sql)
-{
-    QSqlQuery query(db);
-    EXPECT_TRUE(query.exec(sql)) << qPrintable(sql);
-    QString text;
-    while (query.next()) {
-        for (int i = 0; i < query.record().count(); ++i) {
-            const QVariant value = query.value(i);
-            text += query.record().fieldName(i) + u'=';
-            if (value.isNull())
-                text += u"NULL"_s;
-            else if (value.typeId() == QMetaType::Double)
-                text += QString::number(value.toDouble(), 'g', 17);
-            else
-                text += QString::fromLatin1(value.typeName()) + u':' + value.toString();
-            text += u' ';
-        }
-        text += u'\n';
-    }
-    return text;
 }
 
 class UnchangedSave : public Testing::EngineTest, public ::testing::WithParamInterface<UnchangedCase>
@@ -103,7 +81,9 @@ protected:
     }
     QString storedBill()
     {
-        return snapshot(Stamps::Left) + storedRows(m_db, u"SELECT * FROM icstockbillentry ORDER BY finterid, fentryid"_s);
+        // Every value apart: a REAL from an INTEGER, NULL from 0 and from '', every digit a double holds.
+        return snapshot(Stamps::Left)
+            + Testing::rowsText(m_db, u"SELECT * FROM icstockbillentry ORDER BY finterid, fentryid"_s, {}, {u"|"_s, u"\n"_s});
     }
 };
 
