@@ -236,6 +236,72 @@ TEST_F(EntryCellsTest, ARetakeOfPricesThatFailsHalfWayLeavesEveryLineAsTheScreen
         EXPECT_EQ(held(row), shown(row)) << "row " << row;
 }
 
+// A bill of each kind and colour opened with 修改 and saved unchanged three times keeps every stored
+// column of its lines: a red tax column (税额) and a red per-cent column (扣率, a third) of a red bill
+// keep their sign and every digit, a price and amount a cost run wrote below zero stay so, a figure
+// left NULL stays NULL and the unit no layout names stays; current stock stays a rebuild.
+TEST_F(EntryCellsTest, ABillOpenedAndSavedUnchangedKeepsEveryStoredColumn)
+{
+    // Stock enough at both warehouses that no bill asks about stock below zero.
+    for (const char *table : {"tblTimeStock", "tblStockbal"})
+        exec(u"INSERT INTO %1 (fitemid, fstockid, fqty, famount) VALUES (7, 201, 10, 100), (8, 201, 10, 40)"_s.arg(
+            QLatin1String(table)));
+    exec(u"ALTER TABLE icstockbillentry ADD COLUMN ftax REAL"_s);
+    exec(u"ALTER TABLE icstockbillentry ADD COLUMN fdiscount REAL"_s);
+    exec(u"ALTER TABLE icstockbillentry ADD COLUMN fextra REAL"_s);
+    for (const int type : {1, 3, 5, 9}) {
+        exec(u"INSERT INTO tblBillInfoEntry (ftypeid, fCol, fcaption, fFieldName, fType, fIsRed, fNumberDec, fIsInsert, "
+             "fIsVisible, fWidth) VALUES (?, 10, '税额', 'ftax', 2, 1, 2, 1, 1, 1200), "
+             "(?, 11, '扣率', 'fdiscount', 7, 1, 2, 1, 1, 1200), (?, 12, '附加', 'fextra', 2, 0, 4, 1, 1, 1200)"_s,
+             {type, type, type});
+        ASSERT_TRUE(Schema::rebuildBillView(m_db, type).ok());
+    }
+    const std::pair<int, bool> bills[] = {{1, false}, {1, true}, {3, false}, {3, true}, {5, false}, {9, false}, {9, true}};
+    for (const auto &[type, red] : bills) {
+        SCOPED_TRACE(std::to_string(type) + (red ? " red" : " blue"));
+        BillComponent::of(type).initialise();
+        const double sign = red ? -1 : 1;
+        BillDraft draft;
+        draft.billType = type;
+        draft.date = QDate(2024, 3, 5);
+        draft.rob = red ? 1 : 0;
+        draft.headerFields = {{u"fstockid1"_s, MainWarehouse}, {u"fstockid2"_s, SiteWarehouse}};
+        draft.lineColumns = {u"fitemid"_s, u"funitid"_s, u"fqty"_s,      u"fprice"_s,
+                             u"famount"_s, u"ftax"_s,    u"fdiscount"_s, u"fextra"_s};
+        const double price = 41.234567891234567;
+        draft.lines = {{0, {Steel, 61, sign * 3, price, sign * 3 * price, sign * 1.95, sign / 3, QVariant()}},
+                       {0, {Cement, 62, sign * 2, -12.5, sign * -25, QVariant(), sign * 0.17, 2.5}}};
+        SaveOptions options;
+        options.operatorId = 1;
+        options.year = 2024;
+        options.period = 3;
+        BillEngine engine(m_db);
+        const Result<SavedBill> saved = engine.insertBill(draft, options, [](const NegativeStockWarning &) { return true; });
+        ASSERT_TRUE(saved.ok()) << qPrintable(saved.error());
+        // Every column of the header but the change stamp, and of the lines.
+        const QString header = Dovrak::Testing::rowsText(
+            m_db, u"SELECT name FROM pragma_table_info('icstockbill') WHERE name <> 'fChangeStamp'"_s, {}, {u"|"_s, u", "_s});
+        const auto storedBill = [&]() -> QString {
+            return Dovrak::Testing::rowsText(m_db, u"SELECT %1 FROM icstockbill WHERE finterid = ?"_s.arg(header),
+                                             {saved->interId})
+                + u'\n'
+                + Dovrak::Testing::rowsText(m_db, u"SELECT * FROM icstockbillentry WHERE finterid = ? ORDER BY fentryid"_s,
+                                            {saved->interId});
+        };
+        const QString stored = storedBill();
+        m_context = std::make_unique<BillContext>(type, BillMode::Modify, saved->interId, QList<qint64>{saved->interId}, true);
+        open(*m_context);
+        EXPECT_EQ(cellText(0, 10), u"1.95"_s) << "a red column shows as typed";
+        for (int time = 1; time <= 3; ++time) {
+            ASSERT_EQ(save(), QStringList{u"数据修改成功！"_s}) << time;
+            EXPECT_EQ(storedBill(), stored) << time;
+            EXPECT_TRUE(Dovrak::Testing::stockIsARebuild(m_db)) << time;
+            reopen();
+        }
+        close();
+    }
+}
+
 // How a kind prices a line going out of a warehouse (the purchase price for a receipt under gFPrice1,
 // none for one without it, else the book cost there), and the price typed into the other line.
 struct FollowCase
