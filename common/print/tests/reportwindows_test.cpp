@@ -16,6 +16,7 @@
 #include <QPrinter>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -78,18 +79,39 @@ TEST(ReportWindows, PrintingCancelledInThePrintDialogPrintsNothingAndSaysSo)
     EXPECT_EQ(hooked.fetched, 1) << "the records are fetched before the dialog";
 }
 
-// A stored template whose left and right margins leave less than its table's narrowest fit is refused
-// before it is previewed or printed, in the words of the page set-up, naming the width left: 100 and
-// 100 mm on A4 leave 10 mm for the receipt's eight columns. No window opens.
-TEST(ReportWindows, AStoredTemplateWithoutRoomAcrossForItsTableIsRefusedBeforeAnyWindow)
+// A stored template whose left and right margins leave less than its page needs across is refused
+// when it is previewed or printed, in the words of the page set-up, naming the width left: 100 and 100
+// mm on A4 leave 10 mm, less than the receipt's page header needs with its captions at 7 pt. The records
+// are read first, for their figures: the preview refuses once they are read and closes; a print refuses
+// before its print dialog.
+TEST(ReportWindows, AStoredTemplateWithoutRoomAcrossIsRefusedOnceItsRecordsAreRead)
 {
     const struct
     {
         const char *what;
         std::function<void(Report &)> output;
     } outputs[] = {
-        {"预览", [](Report &report) { printPreview(report); }},
-        {"打印", [](Report &report) { EXPECT_FALSE(print(report, true)); }},
+        {"预览",
+         [](Report &report) {
+             bool closedItself = false;
+             Dovrak::Testing::whenOpen<PrintPreviewWindow>([&closedItself](PrintPreviewWindow *window) {
+                 closedItself = QTest::qWaitFor([window] { return !window->isVisible(); });
+                 if (!closedItself)
+                     window->reject();
+             });
+             printPreview(report);
+             EXPECT_TRUE(closedItself);
+         }},
+        {"打印",
+         [](Report &report) {
+             bool asked = false;
+             Dovrak::Testing::whenOpen<QPrintDialog>([&asked](QPrintDialog *dialog) {
+                 asked = true;
+                 dialog->reject();
+             });
+             EXPECT_FALSE(print(report, true));
+             EXPECT_FALSE(asked) << "refused before the print dialog";
+         }},
     };
     for (const auto &output : outputs) {
         SCOPED_TRACE(output.what);
@@ -97,14 +119,12 @@ TEST(ReportWindows, AStoredTemplateWithoutRoomAcrossForItsTableIsRefusedBeforeAn
         Template layout = billTemplate(1);
         layout.page.marginLeft = layout.page.marginRight = 100;
         hooked.report.setTemplate(layout);
-        const Dovrak::Testing::ModalCloser closer;
         Dovrak::Testing::messages().clear();
         output.output(hooked.report);
-        EXPECT_EQ(closer.closed(), 0);
         const QStringList shown = Dovrak::Testing::messages().texts();
         ASSERT_EQ(shown.size(), 1);
         EXPECT_TRUE(
-            QRegularExpression(QStringLiteral("^页边距过大，左右边距之间只剩 10 毫米，放不下表格最窄所需的 [0-9.]+ 毫米!$"))
+            QRegularExpression(QStringLiteral("^页边距过大，左右边距之间只剩 10 毫米，放不下页眉最窄所需的 [0-9.]+ 毫米!$"))
                 .match(shown.first())
                 .hasMatch())
             << shown.first().toStdString();
