@@ -304,7 +304,9 @@ static GridPrinter::Layout makeLayout(const QPageLayout &page, int dpi, const Gr
 
     // The title and the page footer stand within the margins, and no row is printed below the bottom
     // margin nor over the page footer.
-    layout.titleHeight = QFontMetricsF(printFont(false), &device).height() * 1.6;
+    // Their lines are measured at one resolution, so that they take the same room on every device.
+    const QImage measuredOn = Print::resolutionDevice(MeasuredDpi);
+    layout.titleHeight = QFontMetricsF(printFont(false), &measuredOn).height() * 1.6 * dpi / MeasuredDpi;
     layout.rowsPerPage =
         std::max(0, int(std::floor((layout.body.height() - 3 * layout.titleHeight - layout.headerHeight) / layout.rowHeight)));
     if (layout.rowsPerPage > 0)
