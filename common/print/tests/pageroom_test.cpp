@@ -11,8 +11,11 @@
 #include "common/print/report.h"
 #include "common/print/tablefit.h"
 #include "common/print/tests/billrows.h"
+#include "common/print/tests/paintrecorder.h"
 #include "common/print/tests/pdftext.h"
 
+#include <QPainter>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -231,6 +234,117 @@ TEST_F(PageRoom, EveryTextOfEveryBandPrintsWithinTheMarginsAtTheLeastRoomTheSetU
     // upright A5.
     EXPECT_GT(printedCases, 60);
     EXPECT_GE(refusedCases, 1);
+}
+
+// Down the paper a page set-up must leave the first page its report header, the page header, the
+// table's titles, a row and the page footer, and a page the report footer moves to its page header,
+// the report footer and the page footer: less is refused naming what the room is for. Worked from the
+// bands' heights: the receive–issue detail list 26 + 7 + 6 + 8, a receipt 30 + 8 + 7 + 16, a user
+// report's layout 20 + 7 + 6 + 8 (or 0 + 60 + 8 with a report footer of 60 mm).
+TEST(PageRoomDown, TheFirstPageCountsItsReportHeaderAndAFooterPageItsReportFooter)
+{
+    Template detailList = detailListTemplate();
+    detailList.page.orientation = Orientation::Landscape;
+    Template tallHeader = defaultTemplateForColumns(u"自定义报表"_s, {{u"f1"_s, u"名称"_s, 20, 1, false}});
+    tallHeader.ensureBand(BandKind::ReportHeader).height = 300;
+    Template tallFooter = defaultTemplateForColumns(u"自定义报表"_s, {{u"f1"_s, u"名称"_s, 20, 1, false}});
+    tallFooter.ensureBand(BandKind::ReportFooter).height = 60;
+    const struct
+    {
+        const char *what;
+        Template layout;
+        double margin; // top and bottom
+        QString refusal;
+    } cases[] = {
+        {"the detail list turned, 94.5 mm above and below", detailList, 94.5,
+         u"页边距过大，上下边距之间只剩 21 毫米，放不下报表头、页眉、一行明细和页脚所需的 47 毫米!"_s},
+        {"the detail list turned, 81.5 mm above and below", detailList, 81.5, QString()},
+        {"a report header of 300 mm", tallHeader, 0,
+         u"页边距过大，上下边距之间只剩 297 毫米，放不下报表头、页眉、一行明细和页脚所需的 321 毫米!"_s},
+        {"a report footer of 60 mm", tallFooter, 123.5, u"页边距过大，上下边距之间只剩 50 毫米，放不下页眉、报表尾和页脚所需的 68 毫米!"_s},
+        {"a report footer of 60 mm, 114.5 mm above and below", tallFooter, 114.5, QString()},
+        {"a receipt, 120 mm above and below", billTemplate(1), 120,
+         u"页边距过大，上下边距之间只剩 57 毫米，放不下页眉、一行明细和页脚所需的 61 毫米!"_s},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        Template layout = c.layout;
+        layout.page.marginTop = layout.page.marginBottom = c.margin;
+        const Status room = checkPageRoom(layout);
+        EXPECT_EQ(room.ok() ? QString() : room.error(), c.refusal);
+        if (!room.ok())
+            continue;
+        // Taken, the first page holds a row, and no page more than its room.
+        const QList<PagePlan> pages = paginate(layout, 3);
+        ASSERT_FALSE(pages.isEmpty());
+        EXPECT_GE(pages.first().recordCount, 1);
+        for (const PagePlan &page : pages) {
+            double height = layout.bandHeight(BandKind::PageHeader) + layout.bandHeight(BandKind::PageFooter);
+            height += page.reportHeader ? layout.bandHeight(BandKind::ReportHeader) : 0;
+            height += page.columnHeader ? layout.bandHeight(BandKind::ColumnHeader) : 0;
+            height += (page.recordCount + (page.totalRow ? 1 : 0)) * layout.bandHeight(BandKind::Detail);
+            height += page.reportFooter ? layout.bandHeight(BandKind::ReportFooter) : 0;
+            EXPECT_LE(height, layout.page.contentHeight() + 1e-6);
+        }
+    }
+}
+
+// Across, a band needs room for its texts: a receipt in the designer (no records read) on A4 with 80
+// and 80 mm leaves 50 mm, where its page header's captions ("单据编号:" in a box of 21 of the 180 mm
+// designed) would not hold even at 7 pt over the two lines their 6 mm hold. Refused naming the page
+// header; a millimetre more than it needs is taken.
+TEST(PageRoomAcross, ABandNeedsRoomForItsCaptionsAtTheReadableFloor)
+{
+    Template receipt = billTemplate(1);
+    receipt.page.marginLeft = receipt.page.marginRight = 80;
+    const Status refused = checkPageRoom(receipt);
+    const QRegularExpressionMatch named =
+        QRegularExpression(u"^页边距过大，左右边距之间只剩 50 毫米，放不下页眉最窄所需的 ([0-9.]+) 毫米!$"_s).match(refused.error());
+    ASSERT_TRUE(named.hasMatch()) << refused.error().toStdString();
+    const double needed = named.captured(1).toDouble();
+    // Two characters a line of 7 pt (2.5 mm each) and the box's margins: 6.1 of 21 mm at least.
+    EXPECT_GT(needed, 180 * 6.1 / 21);
+    EXPECT_LT(needed, 180);
+    receipt.page.marginLeft = receipt.page.marginRight = (210 - needed - 1) / 2;
+    EXPECT_TRUE(checkPageRoom(receipt).ok());
+}
+
+// A column of figures sets its title smaller or over lines, never cut short: a report of a name and
+// two amounts under titles of thirteen characters prints every title whole, in type of 7 pt or more, at
+// 80 and 80 mm on A4 and at the least room its page set-up takes; half a millimetre less is refused.
+TEST(PageRoomAcross, AFigureColumnsTitleIsNeverCutShort)
+{
+    const QList<ColumnSpec> columns{{u"f1"_s, u"名称"_s, 20, 1, false},
+                                    {u"f2"_s, u"本期入库数量合计非常非常长"_s, 20, 3, true},
+                                    {u"f3"_s, u"本期出库金额合计非常非常长"_s, 20, 3, true}};
+    Template layout = defaultTemplateForColumns(u"自定义报表"_s, columns);
+    RecordSet records(layout.fields);
+    // A name of two letters, which even a column of words at its least holds.
+    appendGridRecord(records, {u"A1"_s, u"20"_s, u"79,000"_s});
+    const std::optional<QList<WidestTexts>> widest = widestColumnTexts(layout.table, records);
+    const KnownRecords known{&records, &*widest, QDate(2026, 12, 13)};
+    const RoomNeeded needed = pageRoomNeeded(layout, known);
+    EXPECT_EQ(needed.widthHolds, u"表格"_s);
+    layout.page.marginLeft = layout.page.marginRight = (210 - needed.width + 0.5) / 2;
+    EXPECT_FALSE(checkPageRoom(layout, known).ok());
+    for (const double margin : {80.0, (210 - needed.width - 0.01) / 2}) {
+        SCOPED_TRACE(margin);
+        layout.page.marginLeft = layout.page.marginRight = margin;
+        ASSERT_TRUE(checkPageRoom(layout, known).ok());
+        PaintRecorder device(210, 297, 300);
+        Renderer renderer(layout, records);
+        renderer.setPdfFonts(true);
+        QPainter painter(&device);
+        renderer.paintPage(painter, 0, device.dotsPerMm());
+        painter.end();
+        QString texts;
+        for (const PaintedText &text : device.texts()) {
+            EXPECT_FALSE(text.text.contains(u'…')) << text.text.toStdString();
+            EXPECT_GE(text.points, ReadableFloorPoints - 0.05) << text.text.toStdString();
+            texts += text.text;
+        }
+        EXPECT_EQ(texts.count(u"非常非常长"_s), 2) << texts.toStdString();
+    }
 }
 
 } // namespace
