@@ -77,8 +77,8 @@ double narrowestBandWidth(const Band &band, const BandTexts &texts, const QPaint
         const QSizeF designed((item.width - 2 * TextInnerMarginMm) * unitsPerMm, height);
         if (!setsWhole(text, font, designed, &device, wrapping))
             continue;
-        const double narrowest =
-            narrowestWholeWidth(text, font, height, &device, wrapping, PrecisionMm * unitsPerMm) / unitsPerMm;
+        const double narrowest = narrowestWholeWidth(text, font, height, &device, wrapping, PrecisionMm * unitsPerMm)
+            / unitsPerMm;
         share = std::max(share, (narrowest + 2 * TextInnerMarginMm) / item.width);
     }
     return spanOf(band).width() * std::min(1.0, share);

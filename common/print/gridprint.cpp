@@ -307,13 +307,14 @@ static GridPrinter::Layout makeLayout(const QPageLayout &page, int dpi, const Gr
     // Their lines are measured at one resolution, so that they take the same room on every device.
     const QImage measuredOn = Print::resolutionDevice(MeasuredDpi);
     layout.titleHeight = QFontMetricsF(printFont(false), &measuredOn).height() * 1.6 * dpi / MeasuredDpi;
-    layout.rowsPerPage =
-        std::max(0, int(std::floor((layout.body.height() - 3 * layout.titleHeight - layout.headerHeight) / layout.rowHeight)));
+    layout.rowsPerPage = std::max(
+        0, int(std::floor((layout.body.height() - 3 * layout.titleHeight - layout.headerHeight) / layout.rowHeight)));
     if (layout.rowsPerPage > 0)
         layout.pages = std::max(1, int((data.rows.size() + layout.rowsPerPage - 1) / layout.rowsPerPage));
     // The page footer is printed whole within the margins: the last page's needs its room across.
-    layout.narrowestWidth = std::max(layout.narrowestWidth, QFontMetricsF(printFont(false), &device)
-                                                                .horizontalAdvance(GridPrinter::pageFooter(layout.pages, layout.pages)));
+    layout.narrowestWidth = std::max(
+        layout.narrowestWidth,
+        QFontMetricsF(printFont(false), &device).horizontalAdvance(GridPrinter::pageFooter(layout.pages, layout.pages)));
     for (QList<QHash<QString, QString>> &shown : layout.shown)
         shown.resize(data.columns.size());
     return layout;
@@ -385,7 +386,8 @@ void GridPrinter::paintPage(QPainter &painter, int index)
     // margins leave less room than it takes.
     const double titleHeight = layout.titleHeight;
     painter.setFont(printFont(true));
-    const QString title = QFontMetricsF(painter.font(), painter.device()).elidedText(m_title, Qt::ElideRight, layout.body.width());
+    const QString title =
+        QFontMetricsF(painter.font(), painter.device()).elidedText(m_title, Qt::ElideRight, layout.body.width());
     painter.drawText(QRectF(layout.body.left(), layout.body.top(), layout.body.width(), titleHeight),
                      Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, title);
 

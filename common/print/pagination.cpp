@@ -181,14 +181,13 @@ Status checkPageRoom(double width, double height, const RoomNeeded &needed)
     const double neededHeight = std::max(LeastRoom, needed.height);
     if (width < needed.width - Epsilon && needed.width > LeastRoom)
         return Status::failure(QStringLiteral("页边距过大，左右边距之间只剩 %1 毫米，放不下%2最窄所需的 %3 毫米!")
-                                   .arg(millimetresText(std::max(0.0, width)), needed.widthHolds,
-                                        millimetresText(needed.width)));
+                                   .arg(millimetresText(std::max(0.0, width)), needed.widthHolds, millimetresText(needed.width)));
     if (width < LeastRoom - Epsilon)
         return Status::failure(MsgNoRoomOnPaper);
     if (height < neededHeight - Epsilon)
-        return Status::failure(QStringLiteral("页边距过大，上下边距之间只剩 %1 毫米，放不下%2所需的 %3 毫米!")
-                                   .arg(millimetresText(std::max(0.0, height)), needed.heightHolds,
-                                        millimetresText(neededHeight)));
+        return Status::failure(
+            QStringLiteral("页边距过大，上下边距之间只剩 %1 毫米，放不下%2所需的 %3 毫米!")
+                .arg(millimetresText(std::max(0.0, height)), needed.heightHolds, millimetresText(neededHeight)));
     return {};
 }
 

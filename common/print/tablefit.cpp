@@ -125,8 +125,9 @@ PrintColumnNeed columnNeed(const Column &column, const WidestTexts &texts, const
     const double title = fonts.millimetres(fonts.titleMetrics, column.title);
     const double whole = std::max(widths.whole, title);
     const bool holdsFigures = widths.figures > 0;
-    const double compact = holdsFigures ? std::max(widths.whole, figureTitleWidth(column, widths, fonts, headerHeight, widths.whole))
-                                        : whole;
+    const double compact = holdsFigures
+        ? std::max(widths.whole, figureTitleWidth(column, widths, fonts, headerHeight, widths.whole))
+        : whole;
     return {column.width, whole + CellPaddingMm, columnLeast(column, widths, fonts, headerHeight), holdsFigures,
             compact + CellPaddingMm};
 }

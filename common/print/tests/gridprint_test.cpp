@@ -620,7 +620,8 @@ TEST(GridPrintRoom, TheTitlesRowAsPrintedAndARowMustFitAndNoRowPrintsBelowTheBot
         for (int index = 0; index < pages; ++index) {
             const DrawnPage page = drawnPage(printer, index);
             // Below the bottom margin, nothing: the page footer stands above it.
-            EXPECT_TRUE(page.blank(QRect(QPoint(0, page.body.bottom() + 2), QPoint(page.image.width() - 1, page.image.height() - 1))))
+            EXPECT_TRUE(
+                page.blank(QRect(QPoint(0, page.body.bottom() + 2), QPoint(page.image.width() - 1, page.image.height() - 1))))
                 << "page " << index + 1;
         }
         const QString path = dir.filePath(QStringLiteral("即时库存%1.pdf").arg(fits));

@@ -68,22 +68,21 @@ QList<Printed> printedLayouts()
     QList<Printed> layouts;
     for (const int type : shippedBillTypes())
         layouts.append(billPrint(type));
-    const QStringList ledgerRow{u"12"_s,      u"2026-12-01"_s, u"采购入库"_s, u"期初"_s,       u"RK26120001"_s, u"吨"_s,
-                                u"总仓库"_s,  u"滨江花园"_s,   u"20"_s,       u"3,950.00"_s,   u"79,000.00"_s,  u"5"_s,
-                                u"3,950.00"_s, u"19,750.00"_s, u"15"_s,       u"3,950.00"_s,   u"59,250.00"_s,  u"附质保书"_s};
+    const QStringList ledgerRow{u"12"_s,       u"2026-12-01"_s, u"采购入库"_s, u"期初"_s,     u"RK26120001"_s, u"吨"_s,
+                                u"总仓库"_s,   u"滨江花园"_s,   u"20"_s,       u"3,950.00"_s, u"79,000.00"_s,  u"5"_s,
+                                u"3,950.00"_s, u"19,750.00"_s,  u"15"_s,       u"3,950.00"_s, u"59,250.00"_s,  u"附质保书"_s};
     layouts.append(resultPrint(StockLedgerFileNames.first(), stockLedgerTemplate(),
                                {u"2026-12-01"_s, u"2026-12-31"_s, u"货品: 01.001 螺纹钢"_s}, {ledgerRow, ledgerRow}));
-    const QStringList detailRow{u"2026-12-01"_s, u"RK26120001"_s, u"采购入库"_s, u"总仓库"_s, u"滨江花园"_s, u"01.001"_s,
-                                u"螺纹钢"_s,     u"HRB400 Φ12"_s, u"附质保书"_s, u"吨"_s,     u"20"_s,       u"3,950.00"_s,
+    const QStringList detailRow{u"2026-12-01"_s, u"RK26120001"_s, u"采购入库"_s, u"总仓库"_s,   u"滨江花园"_s, u"01.001"_s,
+                                u"螺纹钢"_s,     u"HRB400 Φ12"_s, u"附质保书"_s, u"吨"_s,       u"20"_s,       u"3,950.00"_s,
                                 u"79,000.00"_s,  u"吨"_s,         u"5"_s,        u"3,950.00"_s, u"19,750.00"_s};
     layouts.append(resultPrint(DetailListFileName, detailListTemplate(),
                                {u"2026-12-01"_s, u"2026-12-31"_s, u"从 01 到 09"_s, u"从 01 到 09"_s, u"从 01 到 09"_s},
                                {detailRow, detailRow}));
     // A user report as its result prints without a template of its own: three columns upright, and
     // ten turned.
-    const QList<ColumnSpec> three{{u"f1"_s, u"货品名称"_s, 20, 1, false},
-                                  {u"f2"_s, u"数量"_s, 20, 3, true},
-                                  {u"f3"_s, u"金额"_s, 20, 3, true}};
+    const QList<ColumnSpec> three{
+        {u"f1"_s, u"货品名称"_s, 20, 1, false}, {u"f2"_s, u"数量"_s, 20, 3, true}, {u"f3"_s, u"金额"_s, 20, 3, true}};
     layouts.append(resultPrint(u"自定义报表 三列"_s, defaultTemplateForColumns(u"自定义报表"_s, three), {},
                                {{u"螺纹钢"_s, u"20"_s, u"79,000"_s}, {u"H型钢"_s, u"1,200.5"_s, u"5,162,150"_s}}));
     QList<ColumnSpec> ten;
@@ -138,8 +137,8 @@ QList<std::pair<double, double>> tableSpans(const Template &layout, const Record
         if (plan.reportHeader)
             top += layout.bandHeight(BandKind::ReportHeader);
         const double rows = plan.recordCount + (plan.totalRow ? 1 : 0);
-        const double height =
-            (plan.columnHeader ? layout.bandHeight(BandKind::ColumnHeader) : 0) + rows * layout.bandHeight(BandKind::Detail);
+        const double height = (plan.columnHeader ? layout.bandHeight(BandKind::ColumnHeader) : 0)
+            + rows * layout.bandHeight(BandKind::Detail);
         spans.append({top, top + height});
     }
     return spans;
@@ -185,7 +184,8 @@ TEST_F(PageRoom, EveryTextOfEveryBandPrintsWithinTheMarginsAtTheLeastRoomTheSetU
                     layout.page.marginLeft = layout.page.marginRight = 0;
                     const Status refused = checkPageRoom(layout, known);
                     EXPECT_FALSE(refused.ok());
-                    EXPECT_TRUE(refused.error().startsWith(u"页边距过大，左右边距之间只剩 %1 毫米"_s.arg(layout.page.pageWidth())))
+                    EXPECT_TRUE(
+                        refused.error().startsWith(u"页边距过大，左右边距之间只剩 %1 毫米"_s.arg(layout.page.pageWidth())))
                         << refused.error().toStdString();
                     ++refusedCases;
                     continue;
@@ -215,9 +215,9 @@ TEST_F(PageRoom, EveryTextOfEveryBandPrintsWithinTheMarginsAtTheLeastRoomTheSetU
                     for (qsizetype p = 0; p < pages.size(); ++p) {
                         for (const PdfWord &word : pages.at(p)) {
                             EXPECT_TRUE(allowed.contains(word.box))
-                                << "page " << p + 1 << ": \"" << word.text.toStdString() << "\" at " << word.box.left() / PointsPerMm
-                                << "–" << word.box.right() / PointsPerMm << " mm across, " << word.box.top() / PointsPerMm << "–"
-                                << word.box.bottom() / PointsPerMm << " mm down";
+                                << "page " << p + 1 << ": \"" << word.text.toStdString() << "\" at "
+                                << word.box.left() / PointsPerMm << "–" << word.box.right() / PointsPerMm << " mm across, "
+                                << word.box.top() / PointsPerMm << "–" << word.box.bottom() / PointsPerMm << " mm down";
                             const double middle = word.box.center().y() / PointsPerMm;
                             if (middle >= table.at(p).first && middle <= table.at(p).second)
                                 continue;
@@ -261,7 +261,8 @@ TEST(PageRoomDown, TheFirstPageCountsItsReportHeaderAndAFooterPageItsReportFoote
         {"the detail list turned, 81.5 mm above and below", detailList, 81.5, QString()},
         {"a report header of 300 mm", tallHeader, 0,
          u"页边距过大，上下边距之间只剩 297 毫米，放不下报表头、页眉、一行明细和页脚所需的 321 毫米!"_s},
-        {"a report footer of 60 mm", tallFooter, 123.5, u"页边距过大，上下边距之间只剩 50 毫米，放不下页眉、报表尾和页脚所需的 68 毫米!"_s},
+        {"a report footer of 60 mm", tallFooter, 123.5,
+         u"页边距过大，上下边距之间只剩 50 毫米，放不下页眉、报表尾和页脚所需的 68 毫米!"_s},
         {"a report footer of 60 mm, 114.5 mm above and below", tallFooter, 114.5, QString()},
         {"a receipt, 120 mm above and below", billTemplate(1), 120,
          u"页边距过大，上下边距之间只剩 57 毫米，放不下页眉、一行明细和页脚所需的 61 毫米!"_s},
@@ -298,8 +299,9 @@ TEST(PageRoomAcross, ABandNeedsRoomForItsCaptionsAtTheReadableFloor)
     Template receipt = billTemplate(1);
     receipt.page.marginLeft = receipt.page.marginRight = 80;
     const Status refused = checkPageRoom(receipt);
-    const QRegularExpressionMatch named =
-        QRegularExpression(u"^页边距过大，左右边距之间只剩 50 毫米，放不下页眉最窄所需的 ([0-9.]+) 毫米!$"_s).match(refused.error());
+    const QRegularExpressionMatch named = QRegularExpression(
+                                              u"^页边距过大，左右边距之间只剩 50 毫米，放不下页眉最窄所需的 ([0-9.]+) 毫米!$"_s)
+                                              .match(refused.error());
     ASSERT_TRUE(named.hasMatch()) << refused.error().toStdString();
     const double needed = named.captured(1).toDouble();
     // Two characters a line of 7 pt (2.5 mm each) and the box's margins: 6.1 of 21 mm at least.

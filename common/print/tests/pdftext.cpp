@@ -37,8 +37,8 @@ QList<QList<PdfWord>> pdfWords(const QString &path, int first, int last)
     if (last > 0)
         arguments << QStringLiteral("-l") << QString::number(last);
     const QString html = run(arguments << path << QStringLiteral("-"));
-    static const QRegularExpression pageOrWord(QStringLiteral(
-        R"re(<page |<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re"));
+    static const QRegularExpression pageOrWord(
+        QStringLiteral(R"re(<page |<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re"));
     QList<QList<PdfWord>> pages;
     auto it = pageOrWord.globalMatch(html);
     while (it.hasNext()) {
