@@ -94,8 +94,8 @@ public:
     // in type too small to read, or no row within its margins. Before the rows are read (prepare()) the
     // widest numbers are not known and count as nothing.
     Status checkPageRoom(const PageSetup &setup) const;
-    // What a print on `setup` needs of that: room down the page for the titles' row and a row (a page
-    // set-up stored before it was refused prints no row within its margins). Across, a grid whose
+    // What a print on `setup` needs of that: room down the page for the title, the titles' row, a row
+    // and the page footer (a page set-up stored before it was refused prints no row within its margins). Across, a grid whose
     // numbers are too wide for the paper is set smaller.
     Status checkRoomForRows(const PageSetup &setup) const;
     void setPaper(const QPageSize &paper);
