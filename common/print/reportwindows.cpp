@@ -65,7 +65,7 @@ void printPreview(Report &report, QWidget *parent, int pageBound)
 bool print(Report &report, bool showDialog, QWidget *parent)
 {
     report.prepare();
-    Status printed = Status::cancelled();
+    Status printed;
     {
         Renderer renderer(report.layout(), report.records(), recordsInSteps(report));
         printed = printChecked(renderer, report.pageLayout(), showDialog, parent);
