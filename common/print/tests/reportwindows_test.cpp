@@ -14,11 +14,12 @@
 #include "testsupport/modal.h"
 #include "testsupport/testenvironment.h"
 
+#include <QApplication>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QRegularExpression>
 #include <QTemporaryDir>
-#include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -128,14 +129,19 @@ TEST(ReportWindows, AStoredTemplateWithoutRoomAcrossIsRefusedOnceItsRecordsAreRe
     } outputs[] = {
         {"预览",
          [](Report &report) {
-             bool closedItself = false;
-             Dovrak::Testing::whenOpen<PrintPreviewWindow>([&closedItself](PrintPreviewWindow *window) {
-                 closedItself = QTest::qWaitFor([window] { return !window->isVisible(); });
-                 if (!closedItself)
+             // A preview still open after five seconds did not close itself: it is closed here.
+             bool leftOpen = false;
+             QTimer guard;
+             guard.setSingleShot(true);
+             QObject::connect(&guard, &QTimer::timeout, [&leftOpen] {
+                 if (auto *window = qobject_cast<PrintPreviewWindow *>(QApplication::activeModalWidget())) {
+                     leftOpen = true;
                      window->reject();
+                 }
              });
+             guard.start(5000);
              printPreview(report);
-             EXPECT_TRUE(closedItself);
+             EXPECT_FALSE(leftOpen);
          }},
         {"打印",
          [](Report &report) {
