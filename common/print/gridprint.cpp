@@ -23,8 +23,6 @@ namespace Dovrak {
 namespace {
 
 constexpr double TwipsPerInch = 1440.0;
-// The page footer stands this far above the bottom edge of the paper.
-constexpr int FooterFromBottomTwips = 600;
 const QString PrintFontFamily = QStringLiteral("WenQuanYi Micro Hei");
 // The rows read between two reports of progress while the widest numbers are found.
 constexpr qint64 RowsPerProgress = 4096;
@@ -88,6 +86,10 @@ struct GridPrinter::Layout
     QRectF paper;
     QRectF body;
     double fontScale = 1;
+    // The height of the title's line and of the page footer's, in the grid's own type: the title
+    // stands in the first line within the margins, a line above the table, and the page footer in the
+    // last.
+    double titleHeight = 0;
     double rowHeight = 0;
     double headerHeight = 0;
     double textPadding = 0;
@@ -300,10 +302,19 @@ static GridPrinter::Layout makeLayout(const QPageLayout &page, int dpi, const Gr
     }
     layout.headerHeight = layout.rowHeight + (lines - 1) * QFontMetricsF(titleFont, &device).lineSpacing();
 
-    // No row is printed below the bottom margin.
-    layout.rowsPerPage = std::max(0, int(std::floor((layout.body.height() - layout.headerHeight) / layout.rowHeight)));
+    // The title and the page footer stand within the margins, and no row is printed below the bottom
+    // margin nor over the page footer.
+    // Their lines are measured at one resolution, so that they take the same room on every device.
+    const QImage measuredOn = Print::resolutionDevice(MeasuredDpi);
+    layout.titleHeight = QFontMetricsF(printFont(false), &measuredOn).height() * 1.6 * dpi / MeasuredDpi;
+    layout.rowsPerPage = std::max(
+        0, int(std::floor((layout.body.height() - 3 * layout.titleHeight - layout.headerHeight) / layout.rowHeight)));
     if (layout.rowsPerPage > 0)
         layout.pages = std::max(1, int((data.rows.size() + layout.rowsPerPage - 1) / layout.rowsPerPage));
+    // The page footer is printed whole within the margins: the last page's needs its room across.
+    layout.narrowestWidth = std::max(
+        layout.narrowestWidth,
+        QFontMetricsF(printFont(false), &device).horizontalAdvance(GridPrinter::pageFooter(layout.pages, layout.pages)));
     for (QList<QHash<QString, QString>> &shown : layout.shown)
         shown.resize(data.columns.size());
     return layout;
@@ -326,7 +337,8 @@ GridPrinter::Room GridPrinter::roomFor(const PageSetup &setup) const
                                      m_widest ? *m_widest : unread);
     const double millimetresPerDot = 25.4 / MeasuredDpi;
     return {layout.body.width() * millimetresPerDot, layout.body.height() * millimetresPerDot,
-            layout.narrowestWidth * millimetresPerDot, (layout.headerHeight + layout.rowHeight) * millimetresPerDot};
+            layout.narrowestWidth * millimetresPerDot,
+            (3 * layout.titleHeight + layout.headerHeight + layout.rowHeight) * millimetresPerDot};
 }
 
 Status GridPrinter::checkPageRoom(const PageSetup &setup) const
@@ -370,11 +382,14 @@ void GridPrinter::paintPage(QPainter &painter, int index)
     const double lineHeight = layout.rowHeight;
     painter.setPen(QPen(Qt::black, qMax(1.0, layout.dotsPerTwip * 10)));
 
-    // Page header: the title in the left part of the top margin.
-    const double titleHeight = QFontMetricsF(printFont(false), painter.device()).height() * 1.6;
+    // Page header: the title in the first line within the margins, cut short with "…" where the
+    // margins leave less room than it takes.
+    const double titleHeight = layout.titleHeight;
     painter.setFont(printFont(true));
-    painter.drawText(QRectF(layout.body.left(), layout.body.top() - 2 * titleHeight, layout.body.width(), titleHeight),
-                     Qt::AlignLeft | Qt::AlignVCenter, m_title);
+    const QString title =
+        QFontMetricsF(painter.font(), painter.device()).elidedText(m_title, Qt::ElideRight, layout.body.width());
+    painter.drawText(QRectF(layout.body.left(), layout.body.top(), layout.body.width(), titleHeight),
+                     Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, title);
 
     const QFont rowFonts[2] = {printFont(false, layout.fontScale), printFont(true, layout.fontScale)};
     const QFontMetricsF rowMetrics[2] = {QFontMetricsF(rowFonts[0], painter.device()),
@@ -429,7 +444,7 @@ void GridPrinter::paintPage(QPainter &painter, int index)
         GridPrintRow titles;
         for (const GridPrintColumn &column : m_data.columns)
             titles.texts.append(column.title);
-        double top = layout.body.top();
+        double top = layout.body.top() + 2 * titleHeight;
         drawRow(top, layout.headerHeight, titles, true);
         top += layout.headerHeight - lineHeight;
         const int firstRow = (page - 1) * layout.rowsPerPage;
@@ -440,10 +455,14 @@ void GridPrinter::paintPage(QPainter &painter, int index)
         }
     }
 
+    // The page footer in the last line within the margins, from the middle of the room between them,
+    // or as far left as it must start to end within the right margin.
     painter.setFont(printFont(false));
-    const double footerTop = layout.paper.height() - FooterFromBottomTwips * layout.dotsPerTwip;
-    painter.drawText(QRectF(layout.paper.width() / 2, footerTop, layout.paper.width() / 2, titleHeight),
-                     Qt::AlignLeft | Qt::AlignTop, pageFooter(page, layout.pages));
+    const QString footer = pageFooter(page, layout.pages);
+    const double footerWidth = QFontMetricsF(painter.font(), painter.device()).horizontalAdvance(footer);
+    const double footerLeft = std::max(layout.body.left(), std::min(layout.body.center().x(), layout.body.right() - footerWidth));
+    painter.drawText(QRectF(footerLeft, layout.body.bottom() - titleHeight, layout.body.right() - footerLeft, titleHeight),
+                     Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, footer);
 }
 
 Status GridPrinter::printToPdf(const QString &path) const

@@ -55,11 +55,11 @@ struct GridPrintData
 // whose values (Qt::EditRole) are all numbers is a number column.
 GridPrintData gridPrintData(const QTableView &view);
 
-// Prints a grid as a paged document: the page header (the title in the left part) in the top
-// margin, the column header row repeated at the top of every page, the rows in the column widths
-// of the screen, and on every page n of N
-// the footer "第 n 页  共 N 页", starting at half the page width, 600 twips above the paper's bottom
-// edge. An empty grid still prints one page with its header row. Text is set in WenQuanYi Micro
+// Prints a grid as a paged document, everything within the margins: the page header (the title in the
+// left part) in the first line, the column header row a line below it on every page, the rows in the
+// column widths of the screen, and on every page n of N the footer "第 n 页  共 N 页" in the last line,
+// starting at the middle of the room between the margins (further left where it would pass the right
+// margin). An empty grid still prints one page with its header row. Text is set in WenQuanYi Micro
 // Hei, so that Chinese prints the same on every machine and the PDF's text layer can be read.
 // A number is never cut short: a number column is at least as wide as its widest number; when the
 // page is too narrow, number columns give up what they have beyond their widest number and the text
@@ -88,13 +88,14 @@ public:
     void setPageSetup(const PageSetup &setup);
     // Whether `setup` leaves room on this paper between its margins (Print::checkPageRoom): across for
     // the grid's narrowest fit (its columns at their least, a number column as wide as its widest number,
-    // set smaller down to the readable floor), down for the titles' row as it prints (its titles wrapped
-    // in their columns) and one row of the grid. Without it a page would print the grid past the paper or
+    // set smaller down to the readable floor) and the page footer, down for the title's line and the one
+    // under it, the titles' row as it prints (its titles wrapped in their columns), one row of the grid
+    // and the page footer's line. Without it a page would print the grid past the paper or
     // in type too small to read, or no row within its margins. Before the rows are read (prepare()) the
     // widest numbers are not known and count as nothing.
     Status checkPageRoom(const PageSetup &setup) const;
-    // What a print on `setup` needs of that: room down the page for the titles' row and a row (a page
-    // set-up stored before it was refused prints no row within its margins). Across, a grid whose
+    // What a print on `setup` needs of that: room down the page for the title, the titles' row, a row
+    // and the page footer (a page set-up stored before it was refused prints no row within its margins). Across, a grid whose
     // numbers are too wide for the paper is set smaller.
     Status checkRoomForRows(const PageSetup &setup) const;
     void setPaper(const QPageSize &paper);

@@ -11,8 +11,6 @@ namespace Dovrak::Print {
 
 namespace {
 
-constexpr double InnerMarginMm = 0.6;
-
 int horizontalFlags(HAlign align)
 {
     switch (align) {
@@ -46,7 +44,7 @@ void appendFittedLines(QList<PaintedLine> &lines, const QPaintDevice *device, co
 {
     if (text.isEmpty())
         return;
-    const double margin = scale.mm(InnerMarginMm);
+    const double margin = scale.mm(TextInnerMarginMm);
     const QRectF inner = rect.adjusted(margin, 0, -margin, 0);
     SetText setHere;
     if (!setter)

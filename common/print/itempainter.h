@@ -18,6 +18,9 @@ namespace Dovrak::Print {
 
 class TextSetter;
 
+// The inner margin a text keeps from either side of its item's box or its cell, in mm.
+inline constexpr double TextInnerMarginMm = 0.6;
+
 struct PaintScale
 {
     double unitsPerMm = 1;

@@ -1,6 +1,8 @@
 #include "common/print/pagination.h"
 
 #include "common/db/numbers.h"
+#include "common/platform/clock.h"
+#include "common/print/bandfit.h"
 #include "common/print/fontresolver.h"
 #include "common/print/pageddocument.h"
 #include "common/print/tablefit.h"
@@ -121,36 +123,71 @@ QList<PagePlan> paginate(const Template &tmpl, int recordCount)
 
 double pageHeightNeeded(const Template &tmpl)
 {
-    const double bands = tmpl.bandHeight(BandKind::PageHeader) + tmpl.bandHeight(BandKind::ColumnHeader)
-        + tmpl.bandHeight(BandKind::Detail) + tmpl.bandHeight(BandKind::PageFooter);
-    return std::max(LeastRoom, bands);
+    return pageRoomNeeded(tmpl).height;
 }
 
-double pageWidthNeeded(const Template &tmpl, const QList<WidestTexts> *widest)
+double pageWidthNeeded(const Template &tmpl, const KnownRecords &known)
 {
+    return pageRoomNeeded(tmpl, known).width;
+}
+
+RoomNeeded pageRoomNeeded(const Template &tmpl, const KnownRecords &known)
+{
+    RoomNeeded needed;
+    const double pageHeader = tmpl.bandHeight(BandKind::PageHeader);
+    const double pageFooter = tmpl.bandHeight(BandKind::PageFooter);
+    const double reportHeader = tmpl.bandHeight(BandKind::ReportHeader);
+    const double firstPage = pageHeader + reportHeader + tmpl.bandHeight(BandKind::ColumnHeader)
+        + tmpl.bandHeight(BandKind::Detail) + pageFooter;
+    const double footerPage = pageHeader + tmpl.bandHeight(BandKind::ReportFooter) + pageFooter;
+    needed.height = std::max({LeastRoom, firstPage, footerPage});
+    if (footerPage > firstPage)
+        needed.heightHolds = QStringLiteral("页眉、报表尾和页脚");
+    else if (reportHeader > 0)
+        needed.heightHolds = QStringLiteral("报表头、页眉、一行明细和页脚");
+
     const QImage device = resolutionDevice(MeasuredDpi);
-    const double table = narrowestTableWidth(tmpl, widest, resolveFont(tmpl.table.titleFont, false),
-                                             resolveFont(tmpl.table.contentFont, false), device);
-    return std::max(LeastRoom, table);
+    needed.width = narrowestTableWidth(tmpl, known.widest, resolveFont(tmpl.table.titleFont, false),
+                                       resolveFont(tmpl.table.contentFont, false), device);
+    const int records = known.records ? known.records->count() : 0;
+    const BandTexts texts{&tmpl, known.records, int(paginate(tmpl, records).size()),
+                          known.today.isValid() ? known.today : Clock::today()};
+    for (const Band &band : tmpl.bands) {
+        const double width = narrowestBandWidth(band, texts, device);
+        if (width > needed.width) {
+            needed.width = width;
+            needed.widthHolds = bandCaption(band.kind);
+        }
+    }
+    needed.width = std::max(LeastRoom, needed.width);
+    return needed;
 }
 
-Status checkPageRoom(const Template &tmpl, const QList<WidestTexts> *widest)
+Status checkPageRoom(const Template &tmpl, const KnownRecords &known)
 {
-    return checkPageRoom(tmpl.page.contentWidth(), tmpl.page.contentHeight(), pageHeightNeeded(tmpl),
-                         pageWidthNeeded(tmpl, widest));
+    return checkPageRoom(tmpl.page.contentWidth(), tmpl.page.contentHeight(), pageRoomNeeded(tmpl, known));
 }
 
 Status checkPageRoom(double width, double height, double neededHeight, double neededWidth)
 {
-    neededHeight = std::max(LeastRoom, neededHeight);
-    if (width < neededWidth - Epsilon && neededWidth > LeastRoom)
-        return Status::failure(QStringLiteral("页边距过大，左右边距之间只剩 %1 毫米，放不下表格最窄所需的 %2 毫米!")
-                                   .arg(millimetresText(std::max(0.0, width)), millimetresText(neededWidth)));
+    RoomNeeded needed;
+    needed.height = neededHeight;
+    needed.width = neededWidth;
+    return checkPageRoom(width, height, needed);
+}
+
+Status checkPageRoom(double width, double height, const RoomNeeded &needed)
+{
+    const double neededHeight = std::max(LeastRoom, needed.height);
+    if (width < needed.width - Epsilon && needed.width > LeastRoom)
+        return Status::failure(QStringLiteral("页边距过大，左右边距之间只剩 %1 毫米，放不下%2最窄所需的 %3 毫米!")
+                                   .arg(millimetresText(std::max(0.0, width)), needed.widthHolds, millimetresText(needed.width)));
     if (width < LeastRoom - Epsilon)
         return Status::failure(MsgNoRoomOnPaper);
     if (height < neededHeight - Epsilon)
-        return Status::failure(QStringLiteral("页边距过大，上下边距之间只剩 %1 毫米，放不下页眉、一行明细和页脚所需的 %2 毫米!")
-                                   .arg(millimetresText(std::max(0.0, height)), millimetresText(neededHeight)));
+        return Status::failure(
+            QStringLiteral("页边距过大，上下边距之间只剩 %1 毫米，放不下%2所需的 %3 毫米!")
+                .arg(millimetresText(std::max(0.0, height)), needed.heightHolds, millimetresText(neededHeight)));
     return {};
 }
 

@@ -3,7 +3,9 @@
 #include "common/platform/result.h"
 #include "common/platform/widesttexts.h"
 #include "common/print/printtemplate.h"
+#include "common/print/recordset.h"
 
+#include <QDate>
 #include <QList>
 
 namespace Dovrak::Print {
@@ -30,23 +32,51 @@ struct PagePlan
 // than any page can hold is still printed, one to a page, cut at the page's end.
 QList<PagePlan> paginate(const Template &tmpl, int recordCount);
 
-// The height a page of the template needs between its top and bottom margins: its page header, the
-// table's titles (the column header), one detail row and its page footer; at least 10 mm.
+// The height a page of the template needs between its top and bottom margins: the first page its
+// page header, report header, the table's titles (the column header), one detail row and its page
+// footer, and a page the report footer moves to its page header, the report footer and the page
+// footer; at least 10 mm.
 double pageHeightNeeded(const Template &tmpl);
 
-// The width a page of the template needs between its left and right margins: its table's narrowest
-// fit (narrowestTableWidth in tablefit.h) in the fonts it prints in, over `widest` (the widest texts of
-// its columns) once its records were read; at least 10 mm.
-double pageWidthNeeded(const Template &tmpl, const QList<WidestTexts> *widest = nullptr);
+// What the room a report's pages need is judged over besides its template, once its records were
+// read: the records themselves (whose number the page numbers count up to, and whose first record's
+// values its bands' fields are measured with) and the widest texts of its table's columns
+// (widestColumnTexts); and the date the pages print (today where none is given). Before the records are
+// read (the designer, a stored template) no figure is known: every column of the table counts as one
+// of words, a field as its caption, and the pages as one.
+struct KnownRecords
+{
+    const RecordSet *records = nullptr;
+    const QList<WidestTexts> *widest = nullptr;
+    QDate today;
+};
+
+// The width a page of the template needs between its left and right margins: the table's narrowest
+// fit (narrowestTableWidth in tablefit.h) in the fonts it prints in, and each band's narrowest
+// (narrowestBandWidth in bandfit.h); at least 10 mm.
+double pageWidthNeeded(const Template &tmpl, const KnownRecords &known = {});
+
+// What a page needs between its margins, and what that room holds, as a refusal names it.
+struct RoomNeeded
+{
+    double height = 0;
+    QString heightHolds = QStringLiteral("页眉、一行明细和页脚");
+    double width = 0;
+    QString widthHolds = QStringLiteral("表格");
+};
+RoomNeeded pageRoomNeeded(const Template &tmpl, const KnownRecords &known = {});
 
 // Whether the template's paper and margins leave room for its pages: the width a page needs
 // (pageWidthNeeded) between the left and right margins, and the height (pageHeightNeeded) between the
-// top and bottom ones. A page set-up without it would print a table past the paper's edge or in type
-// too small to read, or a row a page with the footer over the table, or nothing: it is refused, the
-// message naming the room left.
-Status checkPageRoom(const Template &tmpl, const QList<WidestTexts> *widest = nullptr);
+// top and bottom ones. A page set-up without it would print a table or a band's texts past the paper's
+// edge or in type too small to read, or a page with no row or below its bottom margin: it is refused,
+// the message naming the room left, the room needed and what it is needed for. The designer, the
+// preview and every print judge a set-up by this one check, over the records' figures where they were
+// read.
+Status checkPageRoom(const Template &tmpl, const KnownRecords &known = {});
 // The same for any printed page: `width` and `height` millimetres left between the margins, of which a
 // page needs `neededHeight` in height and `neededWidth` in width (each at least 10 mm).
 Status checkPageRoom(double width, double height, double neededHeight, double neededWidth = 0);
+Status checkPageRoom(double width, double height, const RoomNeeded &needed);
 
 } // namespace Dovrak::Print

@@ -11,12 +11,10 @@ namespace Dovrak::Print {
 void showPrintPreview(const Template &tmpl, const RecordSet &records, QWidget *parent,
                       std::function<bool(const StepProgress &)> fillRecords, int pageBound)
 {
-    if (const Status room = checkPageRoom(tmpl); !room) {
-        warning(room.error());
-        return;
-    }
     Renderer renderer(tmpl, records, std::move(fillRecords));
     PrintPreviewWindow window(renderer, parent);
+    // The room a page needs is judged over the records' figures, which are read as the window opens.
+    window.setOpeningCheck([&renderer] { return renderer.checkPageRoom(renderer.pageSetup()); });
     window.setWindowTitle(tmpl.title.isEmpty() ? QStringLiteral("打印预览") : tmpl.title);
     window.setWindowState(window.windowState() | Qt::WindowMaximized);
     // The pages are laid out once the records are there, before the paper can be turned or set up.
@@ -27,7 +25,7 @@ void showPrintPreview(const Template &tmpl, const RecordSet &records, QWidget *p
             return Status::failure(MsgPreviewPageBound.arg(pageBound));
         return Status();
     };
-    // Across, the room is that of the table's narrowest fit over the records' widest texts.
+    // Across, the room is that of the table's narrowest fit over the records' widest texts, and the bands'.
     window.setTurnCheck([&renderer, &pagesFit](QPageLayout::Orientation orientation) {
         PageSetup page = renderer.pageSetup();
         page.orientation = orientation == QPageLayout::Landscape ? Orientation::Landscape : Orientation::Portrait;

@@ -131,6 +131,7 @@ PrintPreviewWindow::PrintPreviewWindow(PagedDocument &document, QWidget *parent)
     connect(m_print, &QAction::triggered, this, &PrintPreviewWindow::printWithDialog);
     connect(m_view, &PageView::currentPageChanged, this, &PrintPreviewWindow::pageShown);
     connect(m_view, &PageView::zoomChanged, this, &PrintPreviewWindow::zoomShown);
+    connect(m_view, &PageView::ready, this, &PrintPreviewWindow::checkOpening);
     connect(m_view, &PageView::ready, this, &PrintPreviewWindow::updateActions);
     connect(m_view, &PageView::busy, this, &PrintPreviewWindow::updateActions);
     connect(m_view, &PageView::preparationCancelled, this, &QDialog::reject);
@@ -166,6 +167,25 @@ void PrintPreviewWindow::setPageSetup(std::function<bool(QWidget *owner)> edit)
 void PrintPreviewWindow::setTurnCheck(std::function<Status(QPageLayout::Orientation)> check)
 {
     m_turnCheck = std::move(check);
+}
+
+void PrintPreviewWindow::setOpeningCheck(std::function<Status()> check)
+{
+    m_openingCheck = std::move(check);
+    // A document prepared before the window asks once the window shows.
+    if (m_view->isReady())
+        QMetaObject::invokeMethod(this, &PrintPreviewWindow::checkOpening, Qt::QueuedConnection);
+}
+
+void PrintPreviewWindow::checkOpening()
+{
+    if (!m_openingCheck)
+        return;
+    const Status opened = std::exchange(m_openingCheck, nullptr)();
+    if (opened)
+        return;
+    warning(opened.error());
+    reject();
 }
 
 void PrintPreviewWindow::pageShown(int page)

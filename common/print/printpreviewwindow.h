@@ -42,10 +42,15 @@ public:
     // as it was.
     void setTurnCheck(std::function<Status(QPageLayout::Orientation)> check);
 
+    // Asked once the document is prepared, before its pages show: a document it refuses (a page set-up
+    // without room for the records' figures) is refused with its message, and the window closes.
+    void setOpeningCheck(std::function<Status()> check);
+
     // 打印: the print dialog, then the pages on the printer chosen; false when cancelled or failed.
     bool printWithDialog();
 
 private:
+    void checkOpening();
     QAction *toolAction(const QString &name, const QString &caption);
     void pageShown(int page);
     void zoomShown(double factor);
@@ -61,6 +66,7 @@ private:
     bool m_pdfFonts = false;
     std::function<bool(QWidget *)> m_editPageSetup;
     std::function<Status(QPageLayout::Orientation)> m_turnCheck;
+    std::function<Status()> m_openingCheck;
     QComboBox *m_zoom;
     QLineEdit *m_pageNumber;
     QIntValidator *m_pageValidator;

@@ -50,6 +50,16 @@ Renderer::Renderer(Template tmpl, const RecordSet &records, std::function<bool(c
     }
     m_titleFont = resolveFont(m_template.table.titleFont, m_pdfFonts);
     m_contentFont = resolveFont(m_template.table.contentFont, m_pdfFonts);
+    placeBands();
+}
+
+void Renderer::placeBands()
+{
+    m_placements.clear();
+    for (int kind = 0; kind < BandKindCount; ++kind) {
+        const Band *band = m_template.band(BandKind(kind));
+        m_placements.append(band ? placeBand(*band, m_template.page.contentWidth()) : BandPlacement{});
+    }
 }
 
 void Renderer::setPdfFonts(bool pdf)
@@ -69,6 +79,7 @@ void Renderer::setPageSetup(const PageSetup &page)
 {
     m_painted.clear();
     m_template.page = page;
+    placeBands();
     m_pages = paginate(m_template, m_records.count());
     m_fitted.clear();
     m_textSetter.clear();
@@ -78,7 +89,7 @@ Status Renderer::checkPageRoom(const PageSetup &page) const
 {
     Template laidOut = m_template;
     laidOut.page = page;
-    return Print::checkPageRoom(laidOut, m_widest ? &*m_widest : nullptr);
+    return Print::checkPageRoom(laidOut, KnownRecords{&m_records, m_widest ? &*m_widest : nullptr, m_today});
 }
 
 void Renderer::setOrientation(QPageLayout::Orientation orientation)
@@ -176,10 +187,11 @@ void Renderer::addBand(BandKind kind, const Cursor &cursor, int record) const
         return;
     const QList<int> &fields = m_itemFields.at(int(kind));
     const double left = m_template.page.marginLeft;
+    const BandPlacement &placed = m_placements.at(int(kind));
     for (qsizetype i = 0; i < band->items.size(); ++i) {
         const Item &item = band->items.at(i);
-        const QRectF rect(cursor.scale.mm(left + item.x), cursor.scale.mm(cursor.top + item.y), cursor.scale.mm(item.width),
-                          cursor.scale.mm(item.height));
+        const QRectF rect(cursor.scale.mm(left + placed.x(item.x)), cursor.scale.mm(cursor.top + item.y),
+                          cursor.scale.mm(placed.width(item.width)), cursor.scale.mm(item.height));
         cursor.parts->append(itemPainting(cursor.device, item, rect, itemText(item, fields.value(i, -1), cursor, record),
                                           font(item.font), cursor.scale, &m_textSetter));
     }

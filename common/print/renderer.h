@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/platform/result.h"
+#include "common/print/bandfit.h"
 #include "common/print/itempainter.h"
 #include "common/print/pageddocument.h"
 #include "common/print/pagination.h"
@@ -62,7 +63,8 @@ public:
     const PageSetup &pageSetup() const { return m_template.page; }
     void setPageSetup(const PageSetup &page);
     // Whether `page` leaves room for the pages (Print::checkPageRoom): across, for the table's narrowest
-    // fit over its records' widest texts once they were read (prepare()).
+    // fit over its records' widest texts and the bands' texts with the page numbers of its records once
+    // they were read (prepare()).
     Status checkPageRoom(const PageSetup &page) const;
 
     bool prepare(const StepProgress &progress) override;
@@ -91,6 +93,8 @@ private:
     // The detail table as it prints on a device, fitted once per resolution.
     const FittedTable &fittedTable(const QPaintDevice &device) const;
     struct Cursor;
+    // Each band's placement between the margins of the page set-up (bandfit.h), by kind.
+    void placeBands();
     // Add what a band and a row of the table paint at the cursor to its parts.
     void addBand(BandKind kind, const Cursor &cursor, int record) const;
     void addTableRow(const Cursor &cursor, double height, const QStringList &texts, const QFont &font, bool titleRow) const;
@@ -105,6 +109,7 @@ private:
     // Per band kind, the index in the records of each item's field (-1 none).
     QList<QList<int>> m_itemFields;
     QList<PagePlan> m_pages;
+    QList<BandPlacement> m_placements;
     QDate m_today;
     bool m_pdfFonts = false;
     QFont m_titleFont;

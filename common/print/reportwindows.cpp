@@ -32,6 +32,27 @@ void releaseRecordsFilledInSteps(Report &report)
     releaseFreedMemory();
 }
 
+// The records read first, off the window's thread: the room a page needs is judged over their figures,
+// a set-up without it refused with its message (given as cancelled, the message shown). Then the print
+// dialog, where asked for, and the pages on the printer.
+Status printChecked(Renderer &renderer, const QPageLayout &layout, bool showDialog, QWidget *parent)
+{
+    if (!prepareWithProgress(renderer, parent))
+        return Status::cancelled();
+    if (const Status room = renderer.checkPageRoom(renderer.pageSetup()); !room) {
+        warning(room.error());
+        return Status::cancelled();
+    }
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageLayout(layout);
+    if (showDialog) {
+        QPrintDialog dialog(&printer, parent);
+        if (dialog.exec() != QDialog::Accepted)
+            return Status::cancelled();
+    }
+    return printDocument(renderer, printer, parent);
+}
+
 } // namespace
 
 void printPreview(Report &report, QWidget *parent, int pageBound)
@@ -44,21 +65,10 @@ void printPreview(Report &report, QWidget *parent, int pageBound)
 bool print(Report &report, bool showDialog, QWidget *parent)
 {
     report.prepare();
-    if (const Status room = checkPageRoom(report.layout()); !room) {
-        warning(room.error());
-        return false;
-    }
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setPageLayout(report.pageLayout());
-    if (showDialog) {
-        QPrintDialog dialog(&printer, parent);
-        if (dialog.exec() != QDialog::Accepted)
-            return false;
-    }
     Status printed;
     {
         Renderer renderer(report.layout(), report.records(), recordsInSteps(report));
-        printed = printDocument(renderer, printer, parent);
+        printed = printChecked(renderer, report.pageLayout(), showDialog, parent);
     }
     releaseRecordsFilledInSteps(report);
     if (!printed.ok() && !printed.wasCancelled())

@@ -87,12 +87,31 @@ TextWidths measure(const WidestTexts &texts, const TableFonts &fonts, Measured m
     return widths;
 }
 
-// The least a printed column is given: a column of figures its widest figure, any other two
-// characters and "…" (or its designed width where that is less); its cell's margins included.
-double columnLeast(const Column &column, const TextWidths &widths, const TableFonts &fonts)
+// The narrowest a column of figures sets its title in, smaller or over the lines the header's cell
+// (`headerHeight` mm high) holds but not cut short, no narrower than its figures (nor than `atLeast`);
+// 0 for a column of words.
+double figureTitleWidth(const Column &column, const TextWidths &widths, const TableFonts &fonts, double headerHeight,
+                        double atLeast = 0)
+{
+    if (widths.figures <= 0)
+        return 0;
+    const double title = fonts.millimetres(fonts.titleMetrics, column.title);
+    atLeast = std::max(atLeast, widths.figures);
+    if (title <= atLeast)
+        return title;
+    const Wrapping wrapping = isFigureText(column.title) ? Wrapping::Never : Wrapping::AfterShrinking;
+    const double set = narrowestWholeWidth(column.title, fonts.title, headerHeight * fonts.unitsPerMm, fonts.device, wrapping,
+                                           TitlePrecisionMm * fonts.unitsPerMm, atLeast * fonts.unitsPerMm);
+    return std::min(title, set / fonts.unitsPerMm);
+}
+
+// The least a printed column is given: a column of figures its widest figure and its title set whole
+// (smaller or over lines), any other two characters and "…" (or its designed width where that is
+// less); its cell's margins included.
+double columnLeast(const Column &column, const TextWidths &widths, const TableFonts &fonts, double headerHeight)
 {
     if (widths.figures > 0)
-        return widths.figures + CellPaddingMm;
+        return std::max(widths.figures, figureTitleWidth(column, widths, fonts, headerHeight)) + CellPaddingMm;
     const double leastText = 2 * fonts.contentMetrics.averageCharWidth() / fonts.unitsPerMm + CellPaddingMm;
     return std::min(column.width, leastText);
 }
@@ -106,15 +125,11 @@ PrintColumnNeed columnNeed(const Column &column, const WidestTexts &texts, const
     const double title = fonts.millimetres(fonts.titleMetrics, column.title);
     const double whole = std::max(widths.whole, title);
     const bool holdsFigures = widths.figures > 0;
-    double compact = whole;
-    if (holdsFigures && title > widths.whole) {
-        const Wrapping wrapping = isFigureText(column.title) ? Wrapping::Never : Wrapping::AfterShrinking;
-        const double titleSet = narrowestWholeWidth(column.title, fonts.title, headerHeight * fonts.unitsPerMm, fonts.device,
-                                                    wrapping, TitlePrecisionMm * fonts.unitsPerMm,
-                                                    widths.whole * fonts.unitsPerMm);
-        compact = std::max(widths.whole, std::min(title, titleSet / fonts.unitsPerMm));
-    }
-    return {column.width, whole + CellPaddingMm, columnLeast(column, widths, fonts), holdsFigures, compact + CellPaddingMm};
+    const double compact = holdsFigures
+        ? std::max(widths.whole, figureTitleWidth(column, widths, fonts, headerHeight, widths.whole))
+        : whole;
+    return {column.width, whole + CellPaddingMm, columnLeast(column, widths, fonts, headerHeight), holdsFigures,
+            compact + CellPaddingMm};
 }
 
 bool printsColumn(const Column &column)
@@ -290,10 +305,13 @@ double narrowestTableWidth(const Template &tmpl, const QList<WidestTexts> *wides
     const TableFonts fonts(titleFont, contentFont, device);
     const double contentPoints = contentFont.pointSizeF();
     const double floorScale = contentPoints > ReadableFloorPoints ? ReadableFloorPoints / contentPoints : 1.0;
+    const TableFonts atFloor = fonts.scaled(floorScale);
+    const double headerHeight = tmpl.bandHeight(BandKind::ColumnHeader);
     // Set smaller, the columns keep their least in proportion (printcolumns.h) and the type shrinks
     // until each figure fits its column within the cell's margins, which do not shrink: the room in
     // which the type reaches the floor is the one where the column whose figures are the narrowest
-    // beside its margins holds them at the floor.
+    // beside its margins holds them at the floor. A title over figures is set smaller down to the
+    // floor, not below it: its column holds it set whole in the type of the floor too.
     double least = 0;
     double scale = floorScale;
     const WidestTexts unread;
@@ -301,11 +319,15 @@ double narrowestTableWidth(const Template &tmpl, const QList<WidestTexts> *wides
         const Column &column = tmpl.table.columns.at(c);
         if (!printsColumn(column))
             continue;
-        const TextWidths widths = measure(widest ? widest->at(c) : unread, fonts, Measured::Figures);
-        const double columnLeastWidth = columnLeast(column, widths, fonts);
+        const WidestTexts &texts = widest ? widest->at(c) : unread;
+        const TextWidths widths = measure(texts, fonts, Measured::Figures);
+        const double columnLeastWidth = columnLeast(column, widths, fonts, headerHeight);
         least += columnLeastWidth;
-        if (widths.figures > 0)
-            scale = std::max(scale, (CellPaddingMm + floorScale * widths.figures) / columnLeastWidth);
+        if (widths.figures <= 0)
+            continue;
+        const double held = std::max(floorScale * widths.figures,
+                                     figureTitleWidth(column, measure(texts, atFloor, Measured::Figures), atFloor, headerHeight));
+        scale = std::max(scale, (CellPaddingMm + held) / columnLeastWidth);
     }
     return least * std::min(1.0, scale);
 }

@@ -205,6 +205,11 @@ SetText setTextInBox(const QString &text, const QFont &font, QSizeF box, const Q
     return withMetrics(setTextLines(text, font, box, device, wrapping), device);
 }
 
+bool setsWhole(const QString &text, const QFont &font, QSizeF box, const QPaintDevice *device, Wrapping wrapping)
+{
+    return setWhole(Setting(text, font, box, device), wrapping).has_value();
+}
+
 double narrowestWholeWidth(const QString &text, const QFont &font, double height, const QPaintDevice *device, Wrapping wrapping,
                            double precision, double atLeast)
 {

@@ -41,6 +41,9 @@ struct SetText
 // Sets `text` in a box of `box` device units on `device`, in `font` or smaller.
 SetText setTextInBox(const QString &text, const QFont &font, QSizeF box, const QPaintDevice *device, Wrapping wrapping);
 
+// Whether setTextInBox sets `text` whole in `box`: at its size, smaller or over lines, but not cut short.
+bool setsWhole(const QString &text, const QFont &font, QSizeF box, const QPaintDevice *device, Wrapping wrapping);
+
 // The narrowest width (device units, to within `precision`), no narrower than `atLeast`, of a box
 // `height` units high in which setTextInBox sets `text` whole, smaller or over lines but not cut short;
 // the text's width on one line at its own size when it is cut short even there.

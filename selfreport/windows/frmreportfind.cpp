@@ -18,6 +18,7 @@
 #include "common/print/report.h"
 #include "common/print/reportwindows.h"
 #include "common/print/templatestore.h"
+#include "common/session/session.h"
 #include "common/ui/sheet.h"
 #include "common/ui/twips.h"
 #include "common/ui/waitcursor.h"
@@ -298,7 +299,7 @@ bool frmReportFind::previewResult(Print::Report report, QueryResult result)
 {
     const qsizetype records = result.rows.size();
     // The records are made as the preview opens, off the window's thread.
-    fillReportInSteps(report, std::move(result));
+    fillReportInSteps(report, std::move(result), session().loginUserName);
     if (reportPageCount(report, records) > MaxPreviewPages) {
         m_context.message(MsgTooManyPages.arg(MaxPreviewPages), MessageIcon::Warning);
         return false;

@@ -87,12 +87,17 @@ Print::Template printedLayout(const Print::Template &layout)
     return Print::defaultTemplateForColumns(ReportTitle, {{QStringLiteral("f1"), QStringLiteral("f1"), 20, 1, false}});
 }
 
-// The layout and the title a result prints with; no records yet.
-void layOutReport(Print::Report &report, const QueryResult &result)
+// The report footer's control that takes the user's name, as in the result windows' layouts.
+constexpr int FooterUserControl = 2;
+
+// The layout, the title and the user's name a result prints with; no records yet.
+void layOutReport(Print::Report &report, const QueryResult &result, const QString &userName)
 {
     if (report.layout().table.columns.isEmpty())
         report.setTemplate(resultLayout(result));
     report.setTitle(ReportTitle);
+    if (!userName.isEmpty())
+        report.appendControlText(Print::BandKind::ReportFooter, FooterUserControl, userName);
     report.records().clear();
 }
 
@@ -124,15 +129,15 @@ int reportPageCount(const Print::Report &report, qsizetype records)
     return int(Print::paginate(report.layout(), int(records)).size());
 }
 
-void fillReport(Print::Report &report, const QueryResult &result)
+void fillReport(Print::Report &report, const QueryResult &result, const QString &userName)
 {
-    layOutReport(report, result);
+    layOutReport(report, result, userName);
     Print::fetchRecordsFromRows(report.records(), result.columns, result.rows);
 }
 
-void fillReportInSteps(Print::Report &report, QueryResult result)
+void fillReportInSteps(Print::Report &report, QueryResult result, const QString &userName)
 {
-    layOutReport(report, result);
+    layOutReport(report, result, userName);
     auto rows = std::make_shared<QueryResult>(std::move(result));
     // The records once made: they share their values with the report's, and hold nothing more.
     auto made = std::make_shared<std::optional<Print::RecordSet>>();

@@ -8,6 +8,7 @@
 #include "common/db/connection.h"
 #include "common/platform/messages.h"
 #include "common/print/designer/frmuserdesign.h"
+#include "common/print/templateformat.h"
 #include "common/print/templatestore.h"
 #include "common/session/rightscheck.h"
 #include "common/ui/twips.h"
@@ -71,17 +72,17 @@ Print::Template defaultTimeStockTemplate(const StockGridView &grid)
     return Report::defaultResultTemplate(timeStockBrowserDefinition(), at.snapshot);
 }
 
-std::unique_ptr<Print::Report> newGridReport(const StockGridView &grid, int reportKind)
+std::unique_ptr<Print::Report> newGridReport(const StockGridView &grid, int reportKind, const std::optional<QByteArray> &design)
 {
     auto report = std::make_unique<Print::Report>();
     Print::Report *raw = report.get();
     const StockGridView *view = &grid;
-    report->onInitialize = [raw, view, reportKind] {
+    report->onInitialize = [raw, view, reportKind, design] {
         const BrowserPrintSnapshot at(*view);
         Report::Run run;
         run.kind = reportKind;
         Report::initializeResultReport(*raw, timeStockBrowserDefinition(), run, at.snapshot, moduleState().gLoginUserName,
-                                       storedBrowserTemplate(reportKind));
+                                       design ? design : storedBrowserTemplate(reportKind));
     };
     Report::fetchRecordsFromGrid(*report, timeStockBrowserDefinition(), [view] {
         const auto at = std::make_shared<const BrowserPrintSnapshot>(*view);
@@ -101,8 +102,14 @@ void designTemplate(QWidget *owner, const StockGridView &grid, int reportKind)
             return;
         }
     }
+    // A page set-up in the designer is judged as the window would print the design.
+    const StockGridView *view = &grid;
+    const auto printed = [view, reportKind](const Print::Template &design) {
+        return newGridReport(*view, reportKind, Print::serializeTemplate(design));
+    };
     frmUserDesign designer(
-        std::make_unique<Report::ResultPrintTarget>(mdlMain::connection(), reportKind, defaultTimeStockTemplate(grid)), owner);
+        std::make_unique<Report::ResultPrintTarget>(mdlMain::connection(), reportKind, defaultTimeStockTemplate(grid), printed),
+        owner);
     designer.exec();
 }
 

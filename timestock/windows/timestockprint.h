@@ -5,6 +5,7 @@
 #include "common/report/windows/resultprint.h"
 
 #include <memory>
+#include <optional>
 
 class QWidget;
 
@@ -27,8 +28,9 @@ inline const QString ReportTitle = QStringLiteral("即时库存");
 const Report::Definition &timeStockBrowserDefinition();
 
 // A new report over the grid under the report kind; every output (preview, print, PDF) reads the
-// kind's template and the grid's rows afresh.
-std::unique_ptr<Print::Report> newGridReport(const StockGridView &grid, int reportKind);
+// kind's template (or takes `design`, a template's bytes, in its place) and the grid's rows afresh.
+std::unique_ptr<Print::Report> newGridReport(const StockGridView &grid, int reportKind,
+                                             const std::optional<QByteArray> &design = std::nullopt);
 
 // The layout a kind prints with while it has no template: title, the grid's visible columns with
 // their captions, widths and formats, the print date, "制表人:" and "第 n 页  共 m 页" on every page.

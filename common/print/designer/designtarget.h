@@ -3,9 +3,11 @@
 #include "common/platform/result.h"
 #include "common/print/fielddescriptions.h"
 #include "common/print/printtemplate.h"
+#include "common/print/report.h"
 
 #include <QByteArray>
 
+#include <memory>
 #include <optional>
 
 namespace Dovrak::Db {
@@ -30,6 +32,14 @@ public:
     // Bill templates list the fields of the bill view (menu 单据信息).
     virtual bool hasFieldDescriptions() const { return false; }
     virtual Result<QList<FieldDescription>> fieldDescriptions() { return QList<FieldDescription>{}; }
+    // The report the window the designer was opened from would print `design` as, where that window
+    // holds records (a result window's grid): its page set-up is judged over their figures, as its
+    // preview and its print judge it. None by default: the design is judged by itself.
+    virtual std::unique_ptr<Report> printedReport(const Template &design) const
+    {
+        Q_UNUSED(design)
+        return nullptr;
+    }
 };
 
 // The template of a bill type in tblBillPrint. The program saves it under the file name its list

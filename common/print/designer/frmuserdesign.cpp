@@ -6,6 +6,8 @@
 #include "common/print/designer/propertypanel.h"
 #include "common/print/designer/templatedesigner.h"
 #include "common/print/printpreview.h"
+#include "common/print/printrun.h"
+#include "common/print/renderer.h"
 #include "common/print/templateformat.h"
 
 #include <QAction>
@@ -14,6 +16,8 @@
 #include <QMenuBar>
 #include <QToolBar>
 #include <QVBoxLayout>
+
+#include <optional>
 
 namespace Dovrak {
 
@@ -170,7 +174,23 @@ void frmUserDesign::MenuPreview_Click()
 
 void frmUserDesign::MenuPrintSetup_Click()
 {
-    PageSetupDialog dialog(m_designer->currentTemplate(), this);
+    const Template &design = m_designer->currentTemplate();
+    PageSetupDialog dialog(design, this);
+    // Where the design prints records the window it came from holds, a set-up is judged over their
+    // figures, read first off the window's thread, as the preview and the print judge it.
+    const std::unique_ptr<Report> printed = m_target->printedReport(design);
+    std::optional<Renderer> renderer;
+    if (printed) {
+        printed->prepare();
+        Report *report = printed.get();
+        std::function<bool(const StepProgress &)> fill;
+        if (report->fetchesRecordsInSteps())
+            fill = [report](const StepProgress &progress) { return report->fetchRecordsInSteps(progress); };
+        renderer.emplace(report->layout(), report->records(), std::move(fill));
+        if (!prepareWithProgress(*renderer, this))
+            return;
+        dialog.setRoomCheck([&renderer](const PageSetup &page) { return renderer->checkPageRoom(page); });
+    }
     if (dialog.exec() != QDialog::Accepted)
         return;
     const PageSetup page = dialog.pageSetup();

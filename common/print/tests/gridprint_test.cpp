@@ -101,26 +101,47 @@ TEST_F(GridPrintTest, PdfHoldsEveryRowTheHeaderOnEveryPageAndTheFooter)
     }
 }
 
-TEST_F(GridPrintTest, FooterStartsAtHalfThePageWidthAboveTheBottomEdge)
+// The title and the page footer stand within the margins whatever they are: the title in the first
+// line, the page footer in the last, from the middle of the room between the margins, or further left
+// where it would pass the right margin; the column titles a title's line below the title.
+TEST_F(GridPrintTest, TheTitleAndThePageFooterStandWithinTheMargins)
 {
     ListGrid grid;
     fillList(grid, 5);
-    const QString path = dir.filePath(QStringLiteral("footer.pdf"));
-    ASSERT_TRUE(GridPrinter(gridPrintData(grid), QStringLiteral("货品")).printToPdf(path).ok());
-
+    const struct
+    {
+        const char *what;
+        PageSetup setup;
+    } cases[] = {
+        {"as the list keeps them", PageSetup{}},
+        {"no margins", PageSetup{0, 0, 0, 0}},
+        {"wide top and bottom margins", PageSetup{600, 4000, 600, 4000}},
+        {"the room between the margins on the left", PageSetup{0, 1500, 7200, 600}},
+    };
     QPrinter pdf(QPrinter::HighResolution);
     pdf.setOutputFormat(QPrinter::PdfFormat);
     const QSizeF paper = pdf.pageLayout().fullRect(QPageLayout::Point).size();
-    const QRectF footer = PdfText::wordBox(path, 1, QStringLiteral("第"));
-    ASSERT_FALSE(footer.isEmpty());
-    EXPECT_NEAR(footer.left(), paper.width() / 2, 2.0);
-    EXPECT_NEAR(footer.top(), paper.height() - 600 * PointsPerTwip, 4.0);
-
-    // The body starts at the top margin and at the left margin of 600 twips.
-    const QRectF header = PdfText::wordBox(path, 1, QStringLiteral("货品代码"));
-    ASSERT_FALSE(header.isEmpty());
-    EXPECT_GT(header.top(), 1500 * PointsPerTwip);
-    EXPECT_GT(header.left(), 600 * PointsPerTwip);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = dir.filePath(QStringLiteral("%1.pdf").arg(QString::fromLatin1(c.what)));
+        ASSERT_TRUE(GridPrinter(gridPrintData(grid), QStringLiteral("货品"), c.setup).printToPdf(path).ok());
+        const QRectF body(c.setup.leftTwips * PointsPerTwip, c.setup.topTwips * PointsPerTwip,
+                          paper.width() - (c.setup.leftTwips + c.setup.rightTwips) * PointsPerTwip,
+                          paper.height() - (c.setup.topTwips + c.setup.bottomTwips) * PointsPerTwip);
+        const QRectF within = body.adjusted(-1, -1, 1, 1);
+        const QRectF title = PdfText::wordBox(path, 1, QStringLiteral("货品"));
+        const QRectF footer = PdfText::wordBox(path, 1, QStringLiteral("第"));
+        const QRectF pages = PdfText::wordBox(path, 1, QStringLiteral("页"));
+        const QRectF header = PdfText::wordBox(path, 1, QStringLiteral("货品代码"));
+        for (const QRectF &box : {title, footer, pages, header}) {
+            ASSERT_FALSE(box.isEmpty());
+            EXPECT_TRUE(within.contains(box)) << box.left() << "–" << box.right() << ", " << box.top() << "–" << box.bottom();
+        }
+        EXPECT_LT(title.top(), body.top() + 12) << "the first line";
+        EXPECT_GT(header.top(), title.bottom()) << "the column titles below the title";
+        EXPECT_GT(footer.bottom(), body.bottom() - 12) << "the last line";
+        EXPECT_NEAR(footer.left(), body.center().x(), 2.0);
+    }
 }
 
 TEST_F(GridPrintTest, EmptyGridPrintsOnePageWithItsHeaderRow)
@@ -598,9 +619,9 @@ TEST(GridPrintRoom, TheTitlesRowAsPrintedAndARowMustFitAndNoRowPrintsBelowTheBot
         EXPECT_EQ(pages, fits ? 5 : 1);
         for (int index = 0; index < pages; ++index) {
             const DrawnPage page = drawnPage(printer, index);
-            // Between the bottom margin and the footer 600 twips above the paper's edge, nothing.
-            const int footerTop = page.image.height() - int(600 * 150 / 1440.0);
-            EXPECT_TRUE(page.blank(QRect(QPoint(0, page.body.bottom() + 2), QPoint(page.image.width() - 1, footerTop - 2))))
+            // Below the bottom margin, nothing: the page footer stands above it.
+            EXPECT_TRUE(
+                page.blank(QRect(QPoint(0, page.body.bottom() + 2), QPoint(page.image.width() - 1, page.image.height() - 1))))
                 << "page " << index + 1;
         }
         const QString path = dir.filePath(QStringLiteral("即时库存%1.pdf").arg(fits));

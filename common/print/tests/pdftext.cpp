@@ -31,20 +31,37 @@ QStringList pdfPages(const QString &path)
     return pages;
 }
 
-QRectF wordBox(const QString &path, int page, const QString &word)
+QList<QList<PdfWord>> pdfWords(const QString &path, int first, int last)
 {
-    const QString html = run({QStringLiteral("-bbox"), QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"),
-                              QString::number(page), path, QStringLiteral("-")});
-    static const QRegularExpression wordLine(
-        QStringLiteral(R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re"));
-    auto it = wordLine.globalMatch(html);
+    QStringList arguments{QStringLiteral("-bbox"), QStringLiteral("-f"), QString::number(first)};
+    if (last > 0)
+        arguments << QStringLiteral("-l") << QString::number(last);
+    const QString html = run(arguments << path << QStringLiteral("-"));
+    static const QRegularExpression pageOrWord(
+        QStringLiteral(R"re(<page |<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re"));
+    QList<QList<PdfWord>> pages;
+    auto it = pageOrWord.globalMatch(html);
     while (it.hasNext()) {
         const QRegularExpressionMatch m = it.next();
-        if (m.captured(5) == word) {
-            const double x1 = m.captured(1).toDouble();
-            const double y1 = m.captured(2).toDouble();
-            return QRectF(x1, y1, m.captured(3).toDouble() - x1, m.captured(4).toDouble() - y1);
+        if (m.captured(5).isNull() && m.captured(1).isNull()) {
+            pages.append(QList<PdfWord>());
+            continue;
         }
+        if (pages.isEmpty())
+            continue;
+        const double x1 = m.captured(1).toDouble();
+        const double y1 = m.captured(2).toDouble();
+        pages.last().append(PdfWord{m.captured(5), QRectF(x1, y1, m.captured(3).toDouble() - x1, m.captured(4).toDouble() - y1)});
+    }
+    return pages;
+}
+
+QRectF wordBox(const QString &path, int page, const QString &word)
+{
+    const QList<QList<PdfWord>> pages = pdfWords(path, page, page);
+    for (const PdfWord &found : pages.value(0)) {
+        if (found.text == word)
+            return found.box;
     }
     return {};
 }

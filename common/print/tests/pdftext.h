@@ -13,4 +13,13 @@ QStringList pdfPages(const QString &path);
 // The box (in points) of the first word on a page equal to `word`; empty when there is none.
 QRectF wordBox(const QString &path, int page, const QString &word);
 
+// A word as pdftotext reads it: its text and its box, in points from the page's top left corner.
+struct PdfWord
+{
+    QString text;
+    QRectF box;
+};
+// Every word of every page, page by page (pages from `first`, to `last` where given).
+QList<QList<PdfWord>> pdfWords(const QString &path, int first = 1, int last = 0);
+
 } // namespace Dovrak::Print::Testing

@@ -495,8 +495,9 @@ void typeMargins(PageSetupDialog *dialog, double top, double bottom)
 }
 
 // A preview keeps room for a page, and its bound on pages, whatever page set-up is chosen in it: a
-// set-up or a turn of the paper that leaves no room for the titles, a row and the page footer (21 mm in
-// the stock list's layout) is refused naming the room left; one that would lay out more pages than the
+// set-up or a turn of the paper that leaves no room for the first page's report header, the titles, a
+// row and the page footer (20 + 7 + 6 + 8 = 41 mm in the stock list's layout) is refused naming the room
+// left; one that would lay out more pages than the
 // preview's bound, by its margins or by turning the paper, is refused naming the bound; the dialog
 // stays open on the figures typed, and the pages stay as they were.
 TEST(PrintPreview, APageSetUpWithoutRoomOrPastThePreviewsBoundIsRefusedAndThePagesStay)
@@ -515,7 +516,7 @@ TEST(PrintPreview, APageSetUpWithoutRoomOrPastThePreviewsBoundIsRefusedAndThePag
         // 430 lines on A4 (297 mm high) with margins of 12 mm: 39 on the first page (under the report
         // header of 20 mm), 43 on each of the nine after, the last 4 with the total row on the eleventh.
         {"150 and 150 mm", 12, 11, 11, 150, 150, false,
-         u"页边距过大，上下边距之间只剩 0 毫米，放不下页眉、一行明细和页脚所需的 21 毫米!"_s},
+         u"页边距过大，上下边距之间只剩 0 毫米，放不下报表头、页眉、一行明细和页脚所需的 41 毫米!"_s},
         // 297 - 100 - 100 = 97 mm: 13 rows of 6 mm under the titles of 7 above the footer of 8, more
         // pages than the 11 the preview holds.
         {"100 and 100 mm", 12, 11, 11, 100, 100, false, u"这样设置后报表超过11页,不能预览,请重新设置!"_s},
@@ -524,7 +525,7 @@ TEST(PrintPreview, APageSetUpWithoutRoomOrPastThePreviewsBoundIsRefusedAndThePag
         // Margins of 100 mm leave 97 mm upright (10 rows on the first page, 13 on the 32 after, the last
         // 4 on the 34th) and 10 turned.
         {"landscape without room", 100, 0, 34, 0, 0, true,
-         u"页边距过大，上下边距之间只剩 10 毫米，放不下页眉、一行明细和页脚所需的 21 毫米!"_s},
+         u"页边距过大，上下边距之间只剩 10 毫米，放不下报表头、页眉、一行明细和页脚所需的 41 毫米!"_s},
     };
     LongReport report = longStockList(10);
     ASSERT_EQ(report.records.count(), 430);
@@ -625,7 +626,9 @@ TEST(PrintPreview, APageSetUpOrATurnWithoutRoomAcrossForTheTableIsRefusedNamingT
     ASSERT_EQ(refusals.size(), 1) << refusals.join(u'\n').toStdString();
     EXPECT_EQ(named.left, 10) << refusals.first().toStdString();
     EXPECT_GT(named.needed, 10) << refusals.first().toStdString();
-    EXPECT_GT(named.needed, pageWidthNeeded(report.layout) + 5) << "the quantities' widest figure counts";
+    Template tableAlone = report.layout;
+    tableAlone.bands.clear();
+    EXPECT_GT(named.needed, pageWidthNeeded(tableAlone) + 5) << "the quantities' widest figure counts";
     EXPECT_TRUE(taken);
 
     // Landscape with margins that leave upright 2 mm or more less than the table needs: turned upright,

@@ -2,8 +2,10 @@
 // dialog run the report's hooks first, and a printer gets the same pages as the core's PDF.
 
 #include "common/print/defaulttemplates.h"
+#include "common/print/pagination.h"
 #include "common/print/printpreviewwindow.h"
 #include "common/print/printrun.h"
+#include "common/print/recordfeed.h"
 #include "common/print/renderer.h"
 #include "common/print/report.h"
 #include "common/print/reportwindows.h"
@@ -12,10 +14,12 @@
 #include "testsupport/modal.h"
 #include "testsupport/testenvironment.h"
 
+#include <QApplication>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -78,36 +82,100 @@ TEST(ReportWindows, PrintingCancelledInThePrintDialogPrintsNothingAndSaysSo)
     EXPECT_EQ(hooked.fetched, 1) << "the records are fetched before the dialog";
 }
 
-// A stored template whose left and right margins leave less than its table's narrowest fit is refused
-// before it is previewed or printed, in the words of the page set-up, naming the width left: 100 and
-// 100 mm on A4 leave 10 mm for the receipt's eight columns. No window opens.
-TEST(ReportWindows, AStoredTemplateWithoutRoomAcrossForItsTableIsRefusedBeforeAnyWindow)
+// A receipt of three lines with margins of 100 and 100 mm on A4.
+Report receiptAtHundredMillimetres()
+{
+    Template layout = billTemplate(1);
+    layout.page.marginLeft = layout.page.marginRight = 100;
+    Report report;
+    report.setTemplate(layout);
+    const BillRows bill = receiptBill(3);
+    fetchRecordsFromRows(report.records(), bill.columns, bill.rows);
+    return report;
+}
+
+// The receive–issue detail list turned on A4 with margins of 93.5 and 93.5 mm (110 between them) over
+// lines whose amounts run to ten digits: its table counted as words fits, but not with those figures.
+Report detailListWithLargeAmounts()
+{
+    Template layout = detailListTemplate();
+    layout.page.orientation = Orientation::Landscape;
+    layout.page.marginLeft = layout.page.marginRight = 93.5;
+    Report report;
+    report.setTemplate(layout);
+    for (int line = 1; line <= 3; ++line) {
+        appendGridRecord(report.records(),
+                         {QStringLiteral("2026-12-01"), QStringLiteral("RK2612000%1").arg(line), QStringLiteral("采购入库"),
+                          QStringLiteral("总仓库"), QStringLiteral("滨江花园"), QStringLiteral("01.001"),
+                          QStringLiteral("螺纹钢"), QStringLiteral("HRB400"), QString(), QStringLiteral("吨"),
+                          QStringLiteral("123,456.75"), QStringLiteral("3,950.00"), QStringLiteral("1,234,567,890.12"), QString(),
+                          QString(), QString(), QString()});
+    }
+    return report;
+}
+
+// A stored template whose left and right margins leave less than its page needs across is refused
+// when it is previewed or printed, in the words of the page set-up, naming the width left and what it
+// is needed for: a receipt at 100 and 100 mm on A4 (10 mm between), less than its page header needs with
+// its captions at 7 pt; the detail list above, whose margins only its records' figures refuse. The
+// records are read first, for their figures: the preview refuses once they are read and closes; a print
+// refuses before its print dialog.
+TEST(ReportWindows, AStoredTemplateWithoutRoomAcrossIsRefusedOnceItsRecordsAreRead)
 {
     const struct
     {
         const char *what;
         std::function<void(Report &)> output;
     } outputs[] = {
-        {"预览", [](Report &report) { printPreview(report); }},
-        {"打印", [](Report &report) { EXPECT_FALSE(print(report, true)); }},
+        {"预览",
+         [](Report &report) {
+             // A preview still open after five seconds did not close itself: it is closed here.
+             bool leftOpen = false;
+             QTimer guard;
+             guard.setSingleShot(true);
+             QObject::connect(&guard, &QTimer::timeout, [&leftOpen] {
+                 if (auto *window = qobject_cast<PrintPreviewWindow *>(QApplication::activeModalWidget())) {
+                     leftOpen = true;
+                     window->reject();
+                 }
+             });
+             guard.start(5000);
+             printPreview(report);
+             EXPECT_FALSE(leftOpen);
+         }},
+        {"打印",
+         [](Report &report) {
+             bool asked = false;
+             Dovrak::Testing::whenOpen<QPrintDialog>([&asked](QPrintDialog *dialog) {
+                 asked = true;
+                 dialog->reject();
+             });
+             EXPECT_FALSE(print(report, true));
+             EXPECT_FALSE(asked) << "refused before the print dialog";
+         }},
     };
-    for (const auto &output : outputs) {
-        SCOPED_TRACE(output.what);
-        HookedReport hooked(3);
-        Template layout = billTemplate(1);
-        layout.page.marginLeft = layout.page.marginRight = 100;
-        hooked.report.setTemplate(layout);
-        const Dovrak::Testing::ModalCloser closer;
-        Dovrak::Testing::messages().clear();
-        output.output(hooked.report);
-        EXPECT_EQ(closer.closed(), 0);
-        const QStringList shown = Dovrak::Testing::messages().texts();
-        ASSERT_EQ(shown.size(), 1);
-        EXPECT_TRUE(
-            QRegularExpression(QStringLiteral("^页边距过大，左右边距之间只剩 10 毫米，放不下表格最窄所需的 [0-9.]+ 毫米!$"))
-                .match(shown.first())
-                .hasMatch())
-            << shown.first().toStdString();
+    const struct
+    {
+        const char *what;
+        std::function<Report()> make;
+        QString refusal;
+    } reports[] = {
+        {"a receipt", receiptAtHundredMillimetres,
+         QStringLiteral("^页边距过大，左右边距之间只剩 10 毫米，放不下页眉最窄所需的 [0-9.]+ 毫米!$")},
+        {"the detail list", detailListWithLargeAmounts,
+         QStringLiteral("^页边距过大，左右边距之间只剩 110 毫米，放不下表格最窄所需的 [0-9.]+ 毫米!$")},
+    };
+    EXPECT_TRUE(checkPageRoom(detailListWithLargeAmounts().layout()).ok()) << "the table counted as words fits";
+    for (const auto &made : reports) {
+        for (const auto &output : outputs) {
+            SCOPED_TRACE(std::string(made.what) + ", " + output.what);
+            Report report = made.make();
+            Dovrak::Testing::messages().clear();
+            output.output(report);
+            const QStringList shown = Dovrak::Testing::messages().texts();
+            ASSERT_EQ(shown.size(), 1);
+            EXPECT_TRUE(QRegularExpression(made.refusal).match(shown.first()).hasMatch()) << shown.first().toStdString();
+        }
     }
 }
 

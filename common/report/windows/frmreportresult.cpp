@@ -9,6 +9,7 @@
 #include "common/platform/profile.h"
 #include "common/print/designer/frmuserdesign.h"
 #include "common/print/reportwindows.h"
+#include "common/print/templateformat.h"
 #include "common/print/templatestore.h"
 #include "common/session/rightscheck.h"
 #include "common/ui/columnwidthstore.h"
@@ -245,12 +246,13 @@ std::optional<QByteArray> frmReportResult::storedTemplate()
     return (*stored)->content;
 }
 
-std::unique_ptr<Print::Report> frmReportResult::newReport()
+std::unique_ptr<Print::Report> frmReportResult::newReport(const std::optional<QByteArray> &design)
 {
     auto report = std::make_unique<Print::Report>();
     Print::Report *raw = report.get();
-    report->onInitialize = [this, raw] {
-        initializeResultReport(*raw, m_definition, m_run, snapshot(), m_context.loginUserName, storedTemplate());
+    report->onInitialize = [this, raw, design] {
+        initializeResultReport(*raw, m_definition, m_run, snapshot(), m_context.loginUserName,
+                               design ? design : storedTemplate());
     };
     fetchRecordsFromGrid(*report, m_definition, [this] { return std::make_shared<const GridSnapshot>(snapshot()); });
     return report;
@@ -284,8 +286,10 @@ void frmReportResult::MenuPrintModle_Click()
     }
     if (!m_context.connection->isOpen())
         m_context.connection->setConnectionString(m_context.connectionString);
+    // A page set-up in the designer is judged as the window would print the design.
+    const auto printed = [this](const Print::Template &design) { return newReport(Print::serializeTemplate(design)); };
     frmUserDesign designer(std::make_unique<ResultPrintTarget>(*m_context.connection, templateKind(m_run.kind),
-                                                               defaultResultTemplate(m_definition, snapshot(), m_run)),
+                                                               defaultResultTemplate(m_definition, snapshot(), m_run), printed),
                            this);
     designer.exec();
 }

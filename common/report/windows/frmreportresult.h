@@ -90,8 +90,9 @@ public:
     // Writes the grid to the file the user chooses (.xlsx): true when written, false when the user
     // cancelled; a failure says why.
     Result<bool> exportGridToExcel();
-    // A new report object for a print or preview, over the run's template.
-    std::unique_ptr<Print::Report> newReport();
+    // A new report object for a print or preview, over the run's template, or over `design` (a
+    // template's bytes) in its place.
+    std::unique_ptr<Print::Report> newReport(const std::optional<QByteArray> &design = std::nullopt);
     GridSnapshot snapshot() const;
 
     void done(int result) override;

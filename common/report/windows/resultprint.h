@@ -71,17 +71,25 @@ bool appendResultRecords(Print::RecordSet &records, const Definition &definition
 void fetchRecordsFromGrid(Print::Report &report, const Definition &definition,
                           std::function<std::shared_ptr<const GridSnapshot>()> takeGrid);
 
-// The design target of the run's template row, starting from the default layout.
+// The design target of the run's template row, starting from the default layout. `printed`, where
+// given, makes the report the window prints a design as (its criteria, its user, its grid's rows and
+// formats), over whose figures the designer judges a page set-up.
 class ResultPrintTarget : public Print::ReportPrintTarget
 {
 public:
-    ResultPrintTarget(Db::Connection &connection, int kind, Print::Template starting)
-        : Print::ReportPrintTarget(connection, kind), m_starting(std::move(starting))
+    using PrintedReport = std::function<std::unique_ptr<Print::Report>(const Print::Template &design)>;
+    ResultPrintTarget(Db::Connection &connection, int kind, Print::Template starting, PrintedReport printed = {})
+        : Print::ReportPrintTarget(connection, kind), m_starting(std::move(starting)), m_printed(std::move(printed))
     { }
     Print::Template startingTemplate() const override { return m_starting; }
+    std::unique_ptr<Print::Report> printedReport(const Print::Template &design) const override
+    {
+        return m_printed ? m_printed(design) : nullptr;
+    }
 
 private:
     Print::Template m_starting;
+    PrintedReport m_printed;
 };
 
 } // namespace Dovrak::Report

@@ -13,6 +13,7 @@
 #include "common/print/reportwindows.h"
 #include "common/print/templateformat.h"
 #include "common/print/valueformat.h"
+#include "common/session/session.h"
 #include "common/ui/sheet.h"
 #include "testsupport/pdftext.h"
 #include "testsupport/sheettyping.h"
@@ -89,6 +90,7 @@ protected:
         QStringList fields;
         QList<QVariantList> rows;
         QList<QStringList> printed; // each record's texts as its table's columns print them
+        QString madeBy;             // the report footer's second control: "制表人:" and the user's name
     };
     static void capturePreview(frmReportFind &window, PreviewSeen &seen)
     {
@@ -97,6 +99,8 @@ protected:
             // The records are made as the preview makes them as it opens.
             EXPECT_TRUE(report.fetchRecordsInSteps());
             seen.title = report.title();
+            const Result<QString> madeBy = report.controlText(Print::BandKind::ReportFooter, 2);
+            seen.madeBy = madeBy.ok() ? madeBy.value() : QString();
             for (const Print::FieldDef &f : report.records().fields())
                 seen.fields.append(f.name);
             for (int r = 0; r < report.records().count(); ++r) {
@@ -304,8 +308,12 @@ TEST_F(SelfReportRunWindow, ANumberKeyReachesTheStatementAsTypedWithEveryDigitAD
     EXPECT_EQ(seen.rows.at(0), (QVariantList{123456789012.3456, u"123456789012.3456"_s}));
 }
 
-TEST_F(SelfReportRunWindow, AReportWithoutTableColumnsPrintsTheResultsColumns)
+// A report without a template prints the result's columns, and its "制表人:" the user's name, as the
+// result windows' prints do.
+TEST_F(SelfReportRunWindow, AReportWithoutTableColumnsPrintsTheResultsColumnsAndTheUsersName)
 {
+    const auto restore = qScopeGuard([before = session().loginUserName] { session().loginUserName = before; });
+    session().loginUserName = u"张三"_s;
     addReport(1, u"select fnumber as 代码, fname as 名称 from icitem where fnumber in ('01.002', '{货品}') order by fnumber"_s);
     frmReportFind window(*m_context, 1);
     PreviewSeen seen;
@@ -315,6 +323,7 @@ TEST_F(SelfReportRunWindow, AReportWithoutTableColumnsPrintsTheResultsColumns)
     EXPECT_EQ(seen.fields, (QStringList{u"代码"_s, u"名称"_s}));
     ASSERT_EQ(seen.rows.size(), 2);
     EXPECT_EQ(seen.rows.at(1).at(0), u"01.002"_s);
+    EXPECT_EQ(seen.madeBy, u"制表人: 张三"_s);
 }
 
 TEST_F(SelfReportRunWindow, AStatementThatWritesIsRefusedAndNothingIsGone)
@@ -633,12 +642,13 @@ TEST_F(SelfReportRunWindow, MarginsWithoutRoomForAPageAndPageSetUpsPastTheBoundA
         EXPECT_TRUE(window.isVisible());
     }
 
-    // 1,000 lines in the layout of a report without a template: 24 pages. Margins of 130 and 140 mm
-    // leave 27: the titles (7), two rows of 6 and the footer (8), and no row on the first page under
-    // the report header (20): more than 500 pages, past the bound. 50 and 50 leave 197 mm.
+    // 2,500 lines in the layout of a report without a template. Margins of 130 and 140 mm leave 27: the
+    // first page's report header (20), the titles (7), a row (6) and the footer (8) take 41. Margins of
+    // 128 and 128 leave those 41: one row on the first page and 4 on each other, 626 pages, past the
+    // bound. 50 and 50 leave 197 mm.
     addReport(
         2,
-        u"with recursive c(x) as (select 1 union all select x + 1 from c limit 1000) select x as 序号, x * 2 as 两倍 from c"_s);
+        u"with recursive c(x) as (select 1 union all select x + 1 from c limit 2500) select x as 序号, x * 2 as 两倍 from c"_s);
     frmReportFind window(*m_context, 2);
     recorder().clear();
     const struct
@@ -646,7 +656,9 @@ TEST_F(SelfReportRunWindow, MarginsWithoutRoomForAPageAndPageSetUpsPastTheBoundA
         double top;
         double bottom;
         QString refusal;
-    } setUps[] = {{130, 140, u"这样设置后报表超过500页,不能预览,请重新设置!"_s}, {50, 50, QString()}};
+    } setUps[] = {{130, 140, u"页边距过大，上下边距之间只剩 27 毫米，放不下报表头、页眉、一行明细和页脚所需的 41 毫米!"_s},
+                  {128, 128, u"这样设置后报表超过500页,不能预览,请重新设置!"_s},
+                  {50, 50, QString()}};
     QList<int> pages;
     QStringList refusals;
     whenOpen<Print::PrintPreviewWindow>([&](Print::PrintPreviewWindow *preview) {
@@ -672,10 +684,11 @@ TEST_F(SelfReportRunWindow, MarginsWithoutRoomForAPageAndPageSetUpsPastTheBoundA
         preview->reject();
     });
     EXPECT_TRUE(window.cmdXPOK_Click());
-    EXPECT_EQ(refusals, (QStringList{setUps[0].refusal, QString()}));
-    // 1,000 lines: 39 on the first page and 43 on each other with margins of 12 mm (273 mm high); 27 on
-    // the first and 30 on each other with margins of 50 mm (197 mm high), the last 13 with the total.
-    EXPECT_EQ(pages, (QList<int>{24, 24, 34}));
+    EXPECT_EQ(refusals, (QStringList{setUps[0].refusal, setUps[1].refusal, QString()}));
+    // 2,500 lines: 39 on the first page and 43 on each other with margins of 12 mm (273 mm high), the
+    // last 10 with the total; 27 on the first and 30 on each other with margins of 50 mm (197 mm high),
+    // the last 13 with the total.
+    EXPECT_EQ(pages, (QList<int>{59, 59, 59, 84}));
 }
 
 TEST_F(SelfReportRunWindow, AReportWithoutItsOwnTemplatePrintsWholeNumbersAsTheStatementGivesThemAndGroupsFigures)

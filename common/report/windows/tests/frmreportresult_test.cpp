@@ -9,7 +9,10 @@
 #include "common/io/spreadsheetreader.h"
 #include "common/platform/profile.h"
 #include "common/print/designer/frmuserdesign.h"
+#include "common/print/designer/pagesetupdialog.h"
+#include "common/print/designer/templatedesigner.h"
 #include "common/print/pageview.h"
+#include "common/print/pagination.h"
 #include "common/print/printpreviewwindow.h"
 #include "common/print/templatestore.h"
 #include "common/session/session.h"
@@ -22,6 +25,7 @@
 #include <QFile>
 #include <QInputDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -420,6 +424,48 @@ TEST_F(ResultWindow, DesignOpensTheTemplateOfTheKindAndSavesOneRowUnderIt)
     EXPECT_TRUE(Dovrak::Testing::messages().contains(u"保存成功!"_s));
     EXPECT_EQ(value(u"select count(*) from tblReportPrint where finterid = 200"_s).toInt(), 1);
     EXPECT_EQ(value(u"select count(*) from tblReportPrint where finterid in (201, 202)"_s).toInt(), 0);
+}
+
+// The designer opened from a result window judges a page set-up as the window would print the design:
+// over its grid's figures. Margins that leave a millimetre more than the design's table needs counted as
+// words are refused once an amount of ten digits counts, naming the table, and the dialog stays open.
+TEST_F(ResultWindow, TheDesignersPageSetUpCountsTheGridsFigures)
+{
+    Table table = purchaseSummary();
+    const int r = table.appendRow(RowKind::Data, {u"009"_s});
+    table.setText(r, 2, u"009"_s);
+    table.setNumber(r, 5, 1);
+    table.setNumber(r, 6, 1234567890.12);
+    table.setNumber(r, 7, 1234567890.12);
+    frmReportResult *w = open(u"frmResult1"_s, std::move(table));
+    QString refusal;
+    bool stayed = false;
+    double margin = 0;
+    whenOpen<frmUserDesign>([&](frmUserDesign *designer) {
+        Print::Template design = designer->designer()->currentTemplate();
+        margin = std::floor((design.page.pageWidth() - Print::pageRoomNeeded(design).width - 1) / 2 * 10) / 10;
+        design.page.marginLeft = design.page.marginRight = margin;
+        EXPECT_TRUE(Print::checkPageRoom(design).ok()) << "counted as words, the design fits";
+        whenOpen<Print::PageSetupDialog>([&](Print::PageSetupDialog *dialog) {
+            for (const QString &name : {u"txtMargin0"_s, u"txtMargin2"_s}) {
+                auto *edit = dialog->findChild<QLineEdit *>(name);
+                edit->setText(QString::number(margin));
+                edit->setModified(true);
+            }
+            Dovrak::Testing::messages().clear();
+            dialog->accept();
+            refusal = Dovrak::Testing::messages().texts().join(u'|');
+            stayed = dialog->isVisible();
+            dialog->reject();
+        });
+        designer->MenuPrintSetup_Click();
+        designer->reject();
+    });
+    w->MenuPrintModle_Click();
+    EXPECT_GT(margin, 10);
+    EXPECT_TRUE(refusal.startsWith(u"页边距过大，左右边距之间只剩 %1 毫米，放不下表格最窄所需的"_s.arg(210 - 2 * margin)))
+        << refusal.toStdString();
+    EXPECT_TRUE(stayed);
 }
 
 TEST_F(ResultWindow, DesignWithoutAConnectionSaysSo)

@@ -1,0 +1,352 @@
+// Everything a page holds prints within its margins: every text of every band of the shipped templates
+// and of a user report's layout, on A4 and A5, upright and turned, at the margins the page set-up takes
+// up to the least room it leaves, read back from the PDF's text boxes; and the room a page needs down
+// the paper counts the report header of the first page.
+
+#include "common/platform/clock.h"
+#include "common/print/defaulttemplates.h"
+#include "common/print/pagination.h"
+#include "common/print/recordfeed.h"
+#include "common/print/renderer.h"
+#include "common/print/report.h"
+#include "common/print/tablefit.h"
+#include "common/print/tests/billrows.h"
+#include "common/print/tests/paintrecorder.h"
+#include "common/print/tests/pdftext.h"
+
+#include <QPainter>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace Dovrak;
+using namespace Dovrak::Print;
+using namespace Dovrak::Print::Testing;
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+constexpr double PointsPerMm = 72 / 25.4;
+// What a word's box may reach beyond the box its text was set in: pdftotext measures a glyph by its
+// font's ascent and descent, a little more than the line the text was set in.
+constexpr double SlackPoints = 1;
+
+// A layout the system prints with, and records it prints.
+struct Printed
+{
+    QString name;
+    Template layout;
+    RecordSet records;
+};
+
+Printed billPrint(int billType)
+{
+    Printed printed{billTemplateFileName(billType), billTemplate(billType), {}};
+    printed.records = RecordSet(printed.layout.fields);
+    const BillRows bill = longNamesReceipt();
+    fetchRecordsFromRows(printed.records, bill.columns, bill.rows);
+    return printed;
+}
+
+// A result window's layout as it fills it: criteria texts after the report header's captions and the
+// user's name after "制表人:".
+Printed resultPrint(const QString &name, Template layout, const QStringList &criteria, const QList<QStringList> &rows)
+{
+    Band &header = layout.ensureBand(BandKind::ReportHeader);
+    for (qsizetype k = 0; k < criteria.size() && k + 1 < header.items.size(); ++k)
+        header.items[k + 1].text += u' ' + criteria.at(k);
+    layout.ensureBand(BandKind::ReportFooter).items[1].text += u" 张三"_s;
+    Printed printed{name, layout, RecordSet(layout.fields)};
+    for (const QStringList &row : rows)
+        appendGridRecord(printed.records, row);
+    return printed;
+}
+
+QList<Printed> printedLayouts()
+{
+    QList<Printed> layouts;
+    for (const int type : shippedBillTypes())
+        layouts.append(billPrint(type));
+    const QStringList ledgerRow{u"12"_s,       u"2026-12-01"_s, u"采购入库"_s, u"期初"_s,     u"RK26120001"_s, u"吨"_s,
+                                u"总仓库"_s,   u"滨江花园"_s,   u"20"_s,       u"3,950.00"_s, u"79,000.00"_s,  u"5"_s,
+                                u"3,950.00"_s, u"19,750.00"_s,  u"15"_s,       u"3,950.00"_s, u"59,250.00"_s,  u"附质保书"_s};
+    layouts.append(resultPrint(StockLedgerFileNames.first(), stockLedgerTemplate(),
+                               {u"2026-12-01"_s, u"2026-12-31"_s, u"货品: 01.001 螺纹钢"_s}, {ledgerRow, ledgerRow}));
+    const QStringList detailRow{u"2026-12-01"_s, u"RK26120001"_s, u"采购入库"_s, u"总仓库"_s,   u"滨江花园"_s, u"01.001"_s,
+                                u"螺纹钢"_s,     u"HRB400 Φ12"_s, u"附质保书"_s, u"吨"_s,       u"20"_s,       u"3,950.00"_s,
+                                u"79,000.00"_s,  u"吨"_s,         u"5"_s,        u"3,950.00"_s, u"19,750.00"_s};
+    layouts.append(resultPrint(DetailListFileName, detailListTemplate(),
+                               {u"2026-12-01"_s, u"2026-12-31"_s, u"从 01 到 09"_s, u"从 01 到 09"_s, u"从 01 到 09"_s},
+                               {detailRow, detailRow}));
+    // A user report as its result prints without a template of its own: three columns upright, and
+    // ten turned.
+    const QList<ColumnSpec> three{
+        {u"f1"_s, u"货品名称"_s, 20, 1, false}, {u"f2"_s, u"数量"_s, 20, 3, true}, {u"f3"_s, u"金额"_s, 20, 3, true}};
+    layouts.append(resultPrint(u"自定义报表 三列"_s, defaultTemplateForColumns(u"自定义报表"_s, three), {},
+                               {{u"螺纹钢"_s, u"20"_s, u"79,000"_s}, {u"H型钢"_s, u"1,200.5"_s, u"5,162,150"_s}}));
+    QList<ColumnSpec> ten;
+    QStringList tenRow;
+    for (int c = 1; c <= 10; ++c) {
+        ten.append({u"f"_s + QString::number(c), u"列"_s + QString::number(c), 20, c > 5 ? 3 : 1, c > 5});
+        tenRow.append(c > 5 ? QString::number(c * 1000) : u"名称"_s + QString::number(c));
+    }
+    layouts.append(resultPrint(u"自定义报表 十列"_s, defaultTemplateForColumns(u"自定义报表"_s, ten), {}, {tenRow, tenRow}));
+    return layouts;
+}
+
+struct Paper
+{
+    const char *name;
+    double width;
+    double height;
+};
+
+// The margins a case prints with, in mm.
+struct Margins
+{
+    const char *what;
+    double left;
+    double top;
+    double right;
+    double bottom;
+};
+
+// The margins at which the page set-up leaves a page no more than the room it needs, a hair more:
+// the room across all in the middle, all on the right and all on the left.
+QList<Margins> leastRoomMargins(Template layout, const KnownRecords &known)
+{
+    layout.page.marginLeft = layout.page.marginRight = layout.page.marginTop = layout.page.marginBottom = 0;
+    const double spareDown = layout.page.pageHeight() - pageRoomNeeded(layout, known).height - 0.01;
+    layout.page.marginTop = layout.page.marginBottom = spareDown / 2;
+    const double spareAcross = layout.page.pageWidth() - pageRoomNeeded(layout, known).width - 0.01;
+    const double half = spareDown / 2;
+    return {{"the least room in the middle", spareAcross / 2, half, spareAcross / 2, half},
+            {"the least room on the right", spareAcross, half, 0, half},
+            {"the least room on the left", 0, half, spareAcross, half}};
+}
+
+// The part of each page the table takes, in mm from the paper's top: its texts are fitted as the
+// table is (a text column's text may end in "…"); nothing else a page holds is cut short.
+QList<std::pair<double, double>> tableSpans(const Template &layout, const RecordSet &records)
+{
+    const Renderer renderer(layout, records);
+    QList<std::pair<double, double>> spans;
+    for (const PagePlan &plan : renderer.pages()) {
+        double top = layout.page.marginTop + layout.bandHeight(BandKind::PageHeader);
+        if (plan.reportHeader)
+            top += layout.bandHeight(BandKind::ReportHeader);
+        const double rows = plan.recordCount + (plan.totalRow ? 1 : 0);
+        const double height = (plan.columnHeader ? layout.bandHeight(BandKind::ColumnHeader) : 0)
+            + rows * layout.bandHeight(BandKind::Detail);
+        spans.append({top, top + height});
+    }
+    return spans;
+}
+
+class PageRoom : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!havePdfToText())
+            GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+        Dovrak::Clock::setNow(QDateTime(QDate(2026, 12, 13), QTime(9, 0)));
+    }
+    void TearDown() override { Dovrak::Clock::reset(); }
+    QTemporaryDir m_dir;
+};
+
+// On A4 and A5, upright and turned, every layout either prints at the least room its page set-up takes
+// — the room across in the middle, all on the right or all on the left — with every word of every page
+// within the margins, and none but the table's cut short; or, where the paper leaves no room for it
+// even without margins, the set-up is refused naming the room left.
+TEST_F(PageRoom, EveryTextOfEveryBandPrintsWithinTheMarginsAtTheLeastRoomTheSetUpTakes)
+{
+    const Paper papers[] = {{"A4", 210, 297}, {"A5", 148, 210}};
+    int printedCases = 0;
+    int refusedCases = 0;
+    for (const Printed &printed : printedLayouts()) {
+        const std::optional<QList<WidestTexts>> widest = widestColumnTexts(printed.layout.table, printed.records);
+        ASSERT_TRUE(widest);
+        const KnownRecords known{&printed.records, &*widest, Dovrak::Clock::today()};
+        for (const Paper &paper : papers) {
+            for (const Orientation orientation : {Orientation::Portrait, Orientation::Landscape}) {
+                Template layout = printed.layout;
+                layout.page.paper = QString::fromLatin1(paper.name);
+                layout.page.width = paper.width;
+                layout.page.height = paper.height;
+                layout.page.orientation = orientation;
+                const char *turned = orientation == Orientation::Portrait ? "upright" : "turned";
+                SCOPED_TRACE(printed.name.toStdString() + " on " + paper.name + ", " + turned);
+                const RoomNeeded needed = pageRoomNeeded(layout, known);
+                if (needed.width > layout.page.pageWidth()) {
+                    layout.page.marginLeft = layout.page.marginRight = 0;
+                    const Status refused = checkPageRoom(layout, known);
+                    EXPECT_FALSE(refused.ok());
+                    EXPECT_TRUE(
+                        refused.error().startsWith(u"页边距过大，左右边距之间只剩 %1 毫米"_s.arg(layout.page.pageWidth())))
+                        << refused.error().toStdString();
+                    ++refusedCases;
+                    continue;
+                }
+                for (const Margins &margins : leastRoomMargins(layout, known)) {
+                    SCOPED_TRACE(margins.what);
+                    layout.page.marginLeft = margins.left;
+                    layout.page.marginTop = margins.top;
+                    layout.page.marginRight = margins.right;
+                    layout.page.marginBottom = margins.bottom;
+                    const Status room = checkPageRoom(layout, known);
+                    ASSERT_TRUE(room.ok()) << room.error().toStdString();
+                    Report report;
+                    report.setTemplate(layout);
+                    report.records() = printed.records;
+                    const QString path = m_dir.filePath(u"page%1.pdf"_s.arg(printedCases++));
+                    ASSERT_TRUE(report.exportPdf(path).ok());
+
+                    const QList<QList<PdfWord>> pages = pdfWords(path);
+                    const QList<std::pair<double, double>> table = tableSpans(layout, printed.records);
+                    ASSERT_EQ(pages.size(), table.size());
+                    const PageSetup &page = layout.page;
+                    const QRectF within(page.marginLeft * PointsPerMm, page.marginTop * PointsPerMm,
+                                        page.contentWidth() * PointsPerMm, page.contentHeight() * PointsPerMm);
+                    const QRectF allowed = within.adjusted(-SlackPoints, -SlackPoints, SlackPoints, SlackPoints);
+                    int bandWords = 0;
+                    for (qsizetype p = 0; p < pages.size(); ++p) {
+                        for (const PdfWord &word : pages.at(p)) {
+                            EXPECT_TRUE(allowed.contains(word.box))
+                                << "page " << p + 1 << ": \"" << word.text.toStdString() << "\" at "
+                                << word.box.left() / PointsPerMm << "–" << word.box.right() / PointsPerMm << " mm across, "
+                                << word.box.top() / PointsPerMm << "–" << word.box.bottom() / PointsPerMm << " mm down";
+                            const double middle = word.box.center().y() / PointsPerMm;
+                            if (middle >= table.at(p).first && middle <= table.at(p).second)
+                                continue;
+                            ++bandWords;
+                            EXPECT_FALSE(word.text.contains(u'…')) << "page " << p + 1 << ": " << word.text.toStdString();
+                        }
+                    }
+                    EXPECT_GT(bandWords, 0);
+                }
+            }
+        }
+    }
+    // Most layouts print on every paper; the stock ledger's eighteen columns are too many for an
+    // upright A5.
+    EXPECT_GT(printedCases, 60);
+    EXPECT_GE(refusedCases, 1);
+}
+
+// Down the paper a page set-up must leave the first page its report header, the page header, the
+// table's titles, a row and the page footer, and a page the report footer moves to its page header,
+// the report footer and the page footer: less is refused naming what the room is for. Worked from the
+// bands' heights: the receive–issue detail list 26 + 7 + 6 + 8, a receipt 30 + 8 + 7 + 16, a user
+// report's layout 20 + 7 + 6 + 8 (or 0 + 60 + 8 with a report footer of 60 mm).
+TEST(PageRoomDown, TheFirstPageCountsItsReportHeaderAndAFooterPageItsReportFooter)
+{
+    Template detailList = detailListTemplate();
+    detailList.page.orientation = Orientation::Landscape;
+    Template tallHeader = defaultTemplateForColumns(u"自定义报表"_s, {{u"f1"_s, u"名称"_s, 20, 1, false}});
+    tallHeader.ensureBand(BandKind::ReportHeader).height = 300;
+    Template tallFooter = defaultTemplateForColumns(u"自定义报表"_s, {{u"f1"_s, u"名称"_s, 20, 1, false}});
+    tallFooter.ensureBand(BandKind::ReportFooter).height = 60;
+    const struct
+    {
+        const char *what;
+        Template layout;
+        double margin; // top and bottom
+        QString refusal;
+    } cases[] = {
+        {"the detail list turned, 94.5 mm above and below", detailList, 94.5,
+         u"页边距过大，上下边距之间只剩 21 毫米，放不下报表头、页眉、一行明细和页脚所需的 47 毫米!"_s},
+        {"the detail list turned, 81.5 mm above and below", detailList, 81.5, QString()},
+        {"a report header of 300 mm", tallHeader, 0,
+         u"页边距过大，上下边距之间只剩 297 毫米，放不下报表头、页眉、一行明细和页脚所需的 321 毫米!"_s},
+        {"a report footer of 60 mm", tallFooter, 123.5,
+         u"页边距过大，上下边距之间只剩 50 毫米，放不下页眉、报表尾和页脚所需的 68 毫米!"_s},
+        {"a report footer of 60 mm, 114.5 mm above and below", tallFooter, 114.5, QString()},
+        {"a receipt, 120 mm above and below", billTemplate(1), 120,
+         u"页边距过大，上下边距之间只剩 57 毫米，放不下页眉、一行明细和页脚所需的 61 毫米!"_s},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        Template layout = c.layout;
+        layout.page.marginTop = layout.page.marginBottom = c.margin;
+        const Status room = checkPageRoom(layout);
+        EXPECT_EQ(room.ok() ? QString() : room.error(), c.refusal);
+        if (!room.ok())
+            continue;
+        // Taken, the first page holds a row, and no page more than its room.
+        const QList<PagePlan> pages = paginate(layout, 3);
+        ASSERT_FALSE(pages.isEmpty());
+        EXPECT_GE(pages.first().recordCount, 1);
+        for (const PagePlan &page : pages) {
+            double height = layout.bandHeight(BandKind::PageHeader) + layout.bandHeight(BandKind::PageFooter);
+            height += page.reportHeader ? layout.bandHeight(BandKind::ReportHeader) : 0;
+            height += page.columnHeader ? layout.bandHeight(BandKind::ColumnHeader) : 0;
+            height += (page.recordCount + (page.totalRow ? 1 : 0)) * layout.bandHeight(BandKind::Detail);
+            height += page.reportFooter ? layout.bandHeight(BandKind::ReportFooter) : 0;
+            EXPECT_LE(height, layout.page.contentHeight() + 1e-6);
+        }
+    }
+}
+
+// Across, a band needs room for its texts: a receipt in the designer (no records read) on A4 with 80
+// and 80 mm leaves 50 mm, where its page header's captions ("单据编号:" in a box of 21 of the 180 mm
+// designed) would not hold even at 7 pt over the two lines their 6 mm hold. Refused naming the page
+// header; a millimetre more than it needs is taken.
+TEST(PageRoomAcross, ABandNeedsRoomForItsCaptionsAtTheReadableFloor)
+{
+    Template receipt = billTemplate(1);
+    receipt.page.marginLeft = receipt.page.marginRight = 80;
+    const Status refused = checkPageRoom(receipt);
+    const QRegularExpressionMatch named = QRegularExpression(
+                                              u"^页边距过大，左右边距之间只剩 50 毫米，放不下页眉最窄所需的 ([0-9.]+) 毫米!$"_s)
+                                              .match(refused.error());
+    ASSERT_TRUE(named.hasMatch()) << refused.error().toStdString();
+    const double needed = named.captured(1).toDouble();
+    // Two characters a line of 7 pt (2.5 mm each) and the box's margins: 6.1 of 21 mm at least.
+    EXPECT_GT(needed, 180 * 6.1 / 21);
+    EXPECT_LT(needed, 180);
+    receipt.page.marginLeft = receipt.page.marginRight = (210 - needed - 1) / 2;
+    EXPECT_TRUE(checkPageRoom(receipt).ok());
+}
+
+// A column of figures sets its title smaller or over lines, never cut short: a report of a name and
+// two amounts under titles of thirteen characters prints every title whole, in type of 7 pt or more, at
+// 80 and 80 mm on A4 and at the least room its page set-up takes; half a millimetre less is refused.
+TEST(PageRoomAcross, AFigureColumnsTitleIsNeverCutShort)
+{
+    const QList<ColumnSpec> columns{{u"f1"_s, u"名称"_s, 20, 1, false},
+                                    {u"f2"_s, u"本期入库数量合计非常非常长"_s, 20, 3, true},
+                                    {u"f3"_s, u"本期出库金额合计非常非常长"_s, 20, 3, true}};
+    Template layout = defaultTemplateForColumns(u"自定义报表"_s, columns);
+    RecordSet records(layout.fields);
+    // A name of two letters, which even a column of words at its least holds.
+    appendGridRecord(records, {u"A1"_s, u"20"_s, u"79,000"_s});
+    const std::optional<QList<WidestTexts>> widest = widestColumnTexts(layout.table, records);
+    const KnownRecords known{&records, &*widest, QDate(2026, 12, 13)};
+    const RoomNeeded needed = pageRoomNeeded(layout, known);
+    EXPECT_EQ(needed.widthHolds, u"表格"_s);
+    layout.page.marginLeft = layout.page.marginRight = (210 - needed.width + 0.5) / 2;
+    EXPECT_FALSE(checkPageRoom(layout, known).ok());
+    for (const double margin : {80.0, (210 - needed.width - 0.01) / 2}) {
+        SCOPED_TRACE(margin);
+        layout.page.marginLeft = layout.page.marginRight = margin;
+        ASSERT_TRUE(checkPageRoom(layout, known).ok());
+        PaintRecorder device(210, 297, 300);
+        Renderer renderer(layout, records);
+        renderer.setPdfFonts(true);
+        QPainter painter(&device);
+        renderer.paintPage(painter, 0, device.dotsPerMm());
+        painter.end();
+        QString texts;
+        for (const PaintedText &text : device.texts()) {
+            EXPECT_FALSE(text.text.contains(u'…')) << text.text.toStdString();
+            EXPECT_GE(text.points, ReadableFloorPoints - 0.05) << text.text.toStdString();
+            texts += text.text;
+        }
+        EXPECT_EQ(texts.count(u"非常非常长"_s), 2) << texts.toStdString();
+    }
+}
+
+} // namespace
