@@ -256,7 +256,7 @@ Result<QList<StockRow>> computeCurrentStock(const QSqlDatabase &db)
 {
     QList<StockRow> rows;
     const Status computed = forEachStockRow(db, [&rows](qint64 itemId, const RebuildGroup &group) {
-        rows.append({int(itemId), group.stock(), group.qty.value, group.amount.value});
+        rows.append({itemId, group.stock(), group.qty.value, group.amount.value});
         return Status();
     });
     if (!computed)

@@ -219,7 +219,7 @@ bool frmUser::deleteUser()
     }
     if (m_vsf1->currentRow() < 0)
         return false;
-    const int userId = currentUserId();
+    const qint64 userId = currentUserId();
     if (QString::number(userId) == session().loginUserId) {
         warning(Users::MsgLoggedInUser);
         return false;

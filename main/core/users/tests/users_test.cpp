@@ -22,7 +22,7 @@ protected:
     int userCount() { return value(u"SELECT count(*) FROM tblUser"_s).toInt(); }
     int addUser(const QString &name, const QString &password = QString(), int type = Users::NormalType)
     {
-        const Result<int> id = Users::insertUser(m_db, {name, password, password, type});
+        const Result<qint64> id = Users::insertUser(m_db, {name, password, password, type});
         EXPECT_TRUE(id.ok()) << id.error().toStdString();
         return id.ok() ? *id : 0;
     }
@@ -75,7 +75,7 @@ TEST_F(UsersTest, RefusedNewUsersWriteNothing)
         {{u"管理员"_s, u""_s, u""_s, 1}, Users::Refusal::NameExists, u"用户名称已经存在！"_s},
     };
     for (const Case &c : cases) {
-        const Result<int> refused = Users::insertUser(m_db, c.user);
+        const Result<qint64> refused = Users::insertUser(m_db, c.user);
         EXPECT_TRUE(refused.is(c.refusal)) << c.user.name.toStdString();
         EXPECT_EQ(refused.error(), c.message);
     }
