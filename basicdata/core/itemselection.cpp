@@ -39,8 +39,8 @@ Result<QList<HandOverLine>> expandAssembly(const QSqlDatabase &db, const HandOve
         return Result<QList<HandOverLine>>::failure(parts.error());
     QList<HandOverLine> lines;
     while (parts.value().next()) {
-        lines.append(
-            {parts.value().value(0).toInt(), parts.value().value(1).toInt(), parts.value().value(2).toDouble() * line.qty});
+        lines.append({parts.value().value(0).toLongLong(), parts.value().value(1).toLongLong(),
+                      parts.value().value(2).toDouble() * line.qty});
     }
     if (lines.isEmpty())
         lines.append(line);

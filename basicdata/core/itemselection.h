@@ -28,7 +28,7 @@ Result<std::optional<SelectableItem>> readSelectableItem(const QSqlDatabase &db,
 struct HandOverLine
 {
     qint64 itemId = 0;
-    int stockId = 0;
+    qint64 stockId = 0;
     double qty = 0;
 };
 

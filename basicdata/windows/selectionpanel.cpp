@@ -107,7 +107,8 @@ QList<HandOverLine> ItemSelectionPanel::lines() const
     const SheetModel *model = m_fps1->sheetModel();
     QList<HandOverLine> lines;
     for (int row = 0; row < model->rowCount(); ++row)
-        lines.append({model->cellId(row, Number).toLongLong(), model->cellId(row, Name).toInt(), model->number(row, Quantity)});
+        lines.append(
+            {model->cellId(row, Number).toLongLong(), model->cellId(row, Name).toLongLong(), model->number(row, Quantity)});
     return lines;
 }
 

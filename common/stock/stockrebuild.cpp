@@ -295,7 +295,7 @@ Result<QList<StockRow>> readTimeStock(const QSqlDatabase &db)
         return Result<QList<StockRow>>::failure(query.error());
     QList<StockRow> rows;
     while (query.value().next())
-        rows.append({query->value(0).toInt(), query->value(1), query->value(2).toDouble(), query->value(3).toDouble()});
+        rows.append({query->value(0).toLongLong(), query->value(1), query->value(2).toDouble(), query->value(3).toDouble()});
     return rows;
 }
 

@@ -143,9 +143,9 @@ QString frmUser::currentCell(int column) const
     return row < 0 ? QString() : m_vsf1->listModel()->text(row, column);
 }
 
-int frmUser::currentUserId() const
+qint64 frmUser::currentUserId() const
 {
-    return m_vsf1->currentRow() < 0 ? 0 : currentCell(ColId).toInt();
+    return m_vsf1->currentRow() < 0 ? 0 : currentCell(ColId).toLongLong();
 }
 
 void frmUser::MenuFP_Click()

@@ -39,7 +39,7 @@ TEST_F(GridEntry, AnItemCodeTypedFillsNameModelUnitAndTheBookCost)
     EXPECT_EQ(cellText(0, 3), u"HRB400"_s);
     EXPECT_EQ(cellText(0, 4), u"吨"_s);
     EXPECT_EQ(cellText(0, 6), u"10.00"_s) << "the book cost of the sending warehouse";
-    EXPECT_EQ(m_window->model().cell(0, 1).id, u"7"_s);
+    EXPECT_EQ(m_window->model().cell(0, 1).record.id, 7);
     EXPECT_TRUE(m_window->isChanged());
 
     // A price already there stays when the code is typed again.
@@ -398,7 +398,7 @@ TEST_F(GridEntry, AHeaderFieldTakesAKnownCodeAndShowsItsName)
     auto *combo = control<HeaderCombo>(u"td(1)"_s);
     EXPECT_EQ(combo->currentText(), u"主仓库"_s) << "the name once left";
     EXPECT_EQ(combo->storedValue(), u"200&**&001&**&主仓库"_s);
-    EXPECT_EQ(m_window->model().headerValue(0).id, u"200"_s);
+    EXPECT_EQ(m_window->model().headerValue(0).record.id, 200);
     combo->setFocus();
     QCoreApplication::processEvents();
     EXPECT_EQ(combo->currentText(), u"001"_s) << "the code while it has the focus";
@@ -432,7 +432,7 @@ TEST_F(GridEntry, EnterInAHeaderFieldTakesTheFirstMatchAndMovesOn)
     EXPECT_EQ(list->topLevelItem(0)->text(0), u"0"_s);
     EXPECT_EQ(list->topLevelItem(1)->text(0), u" 0"_s);
     press(Qt::Key_Return);
-    EXPECT_EQ(combo->recordId(), u"200"_s);
+    EXPECT_EQ(combo->recordId(), 200);
     EXPECT_TRUE(control<HeaderCombo>(u"td(2)"_s)->hasFocus()) << "Enter moves on as Tab";
     // Enter in the edit box moves on too.
     control<QLineEdit>(u"teB(1)"_s)->setFocus();
@@ -502,16 +502,16 @@ TEST_F(GridEntry, F7InAHeaderFieldOpensThePickerOfItsClassWithTheTextTyped)
     QApplication::setActiveWindow(m_window.get());
     QCoreApplication::processEvents();
     EXPECT_EQ(listed, 2) << "the warehouses whose code holds 00";
-    EXPECT_EQ(combo->recordId(), u"201"_s);
+    EXPECT_EQ(combo->recordId(), 201);
     EXPECT_EQ(combo->currentText(), u"002"_s) << "the code while the field has the focus";
-    EXPECT_EQ(m_window->model().headerValue(0).name, u"工地仓库"_s);
+    EXPECT_EQ(m_window->model().headerValue(0).record.name, u"工地仓库"_s);
 
     // Closed without a choice, the field stays as it was.
     whenOpen<QDialog>([](QDialog *picker) { picker->reject(); }, u"frmBasicInfoList"_s);
     action(u"View"_s)->trigger();
     QApplication::setActiveWindow(m_window.get());
     QCoreApplication::processEvents();
-    EXPECT_EQ(combo->recordId(), u"201"_s);
+    EXPECT_EQ(combo->recordId(), 201);
     EXPECT_TRUE(combo->hasFocus());
 }
 
