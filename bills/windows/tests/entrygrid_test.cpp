@@ -378,6 +378,74 @@ TEST_F(GridEntry, TypingIntoTheItemCellOffersMatchesWithTheirStock)
     EXPECT_EQ(cellText(2, 2), u"水泥"_s);
 }
 
+// Records whose ids lie beyond 32 bits and beyond a double's 53 bits, each odd above 2^53 so that
+// none is a double, chosen from the match lists of the header and the grid, are stored under their
+// ids as the id columns hold them.
+TEST_F(GridEntry, RecordsChosenFromTheListsAreStoredUnderTheirWholeIds)
+{
+    struct Ids
+    {
+        qint64 item;
+        qint64 receiving;
+        qint64 sending;
+    };
+    const Ids cases[] = {{Q_INT64_C(2147483649), Q_INT64_C(2147483651), Q_INT64_C(2147483653)},
+                         {Q_INT64_C(9007199254740993), Q_INT64_C(9007199254740995), Q_INT64_C(9007199254740997)}};
+    for (const Ids &c : cases) {
+        SCOPED_TRACE(c.item);
+        exec(u"DELETE FROM tblItem WHERE fnumber IN ('W1', 'W2', '01.901')"_s);
+        exec(u"INSERT INTO tblItem (fitemid, fnumber, fname, fitemclassid, fisdetail, fislock) VALUES "
+             "(?, 'W1', '一号库', 4, 1, 0), (?, 'W2', '二号库', 4, 1, 0), (?, '01.901', '大号钢', 3, 1, 0)"_s,
+             {c.receiving, c.sending, c.item});
+        exec(u"INSERT INTO tblStock (fitemid, fnumber, fname) VALUES (?, 'W1', '一号库'), (?, 'W2', '二号库')"_s,
+             {c.receiving, c.sending});
+        exec(u"INSERT INTO icitem (fitemid, fnumber, fname, funit) VALUES (?, '01.901', '大号钢', '吨')"_s, {c.item});
+        exec(u"INSERT INTO tblStockbal (fitemid, fstockid, fqty, famount) VALUES (?, ?, 10, 100), (?, ?, 1, 50)"_s,
+             {c.item, c.sending, c.item, c.receiving});
+        exec(u"INSERT INTO tblTimeStock (fitemid, fstockid, fqty, famount) VALUES (?, ?, 10, 100), (?, ?, 1, 50)"_s,
+             {c.item, c.sending, c.item, c.receiving});
+
+        openNew();
+        // td(1) is the sending warehouse, td(2) the receiving one: Enter takes the first match.
+        for (const auto &[index, code] : {std::pair{1, u"W2"_s}, std::pair{2, u"W1"_s}}) {
+            control<HeaderCombo>(u"td(%1)"_s.arg(index))->setFocus();
+            typeKeys(code);
+            press(Qt::Key_Return);
+        }
+        moveTo(0, 1);
+        typeKeys(u"01.9"_s);
+        auto *list = control<SearchList>(u"cmbEntry"_s);
+        ASSERT_EQ(list->rowCount(), 1);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->topLevelItem(0)).center());
+        press(Qt::Key_Tab);
+        EXPECT_EQ(cellText(0, 6), u"10.00"_s) << "the book cost of the sending warehouse";
+        typeCell(0, 5, u"2"_s);
+
+        Dovrak::Testing::messages().clear();
+        action(u"Save"_s)->trigger();
+        ASSERT_EQ(messageTexts(), QStringList{u"数据保存成功！"_s});
+        EXPECT_EQ(value(u"SELECT count(*) FROM icstockbill WHERE fstockid1 = ? AND fstockid2 = ? "
+                        "AND typeof(fstockid1) = 'integer' AND typeof(fstockid2) = 'integer'"_s,
+                        {c.receiving, c.sending})
+                      .toInt(),
+                  1);
+        EXPECT_EQ(
+            value(u"SELECT count(*) FROM icstockbillentry WHERE fitemid = ? AND typeof(fitemid) = 'integer'"_s, {c.item}).toInt(),
+            1);
+        EXPECT_DOUBLE_EQ(
+            value(u"SELECT fqty FROM tblTimeStock WHERE fitemid = ? AND fstockid = ?"_s, {c.item, c.receiving}).toDouble(), 3);
+        EXPECT_DOUBLE_EQ(
+            value(u"SELECT fqty FROM tblTimeStock WHERE fitemid = ? AND fstockid = ?"_s, {c.item, c.sending}).toDouble(), 8);
+        close();
+        exec(u"DELETE FROM icstockbillentry"_s);
+        exec(u"DELETE FROM icstockbill"_s);
+        exec(u"DELETE FROM tblStockbal WHERE fitemid = ?"_s, {c.item});
+        exec(u"DELETE FROM tblTimeStock WHERE fitemid = ?"_s, {c.item});
+        exec(u"DELETE FROM tblStock WHERE fnumber IN ('W1', 'W2')"_s);
+        exec(u"DELETE FROM icitem WHERE fnumber = '01.901'"_s);
+    }
+}
+
 TEST_F(GridEntry, NumbersAndTextCellsOfferNoMatches)
 {
     openNew();
