@@ -6,6 +6,7 @@
 #include "bills/core/codelookup.h"
 #include "bills/core/codesearch.h"
 #include "bills/core/tests/billfixtures.h"
+#include "bills/core/tests/wholeids.h"
 #include "common/db/counters.h"
 #include "common/session/session.h"
 #include "common/stock/stockrebuild.h"
@@ -18,21 +19,7 @@ namespace {
 using Bills::Role::Price;
 using Bills::Role::Qty;
 
-// The ids of one case: an item and two warehouses. Above 2^53 every one of them is odd, so that
-// none is a double: an id that went through a double comes back as its even neighbour.
-struct IdCase
-{
-    const char *name;
-    qint64 item;
-    qint64 receiving;
-    qint64 sending;
-};
-
-const IdCase IdCases[] = {
-    {"above 2^31", Q_INT64_C(2147483649), Q_INT64_C(2147483651), Q_INT64_C(2147483653)},
-    {"above 2^53", Q_INT64_C(9007199254740993), Q_INT64_C(9007199254740995), Q_INT64_C(9007199254740997)},
-    {"the last ids", Q_INT64_C(9223372036854775803), Q_INT64_C(9223372036854775805), Q_INT64_C(9223372036854775807)},
-};
+using Testing::WholeIds;
 
 class RecordIds : public Testing::EngineTest
 {
@@ -41,21 +28,6 @@ protected:
     {
         Testing::EngineTest::SetUp();
         session().userType = 1;
-    }
-
-    // The records of `c`: the item 01.901 and the warehouses W1 (receiving) and W2 (sending), whose
-    // opening stock of the item is priced 50 and 10.
-    void addRecords(const IdCase &c)
-    {
-        exec(u"INSERT INTO tblItem (fitemid, fnumber, fname, fitemclassid, fisdetail, fislock) VALUES "
-             "(?, 'W1', '一号库', 4, 1, 0), (?, 'W2', '二号库', 4, 1, 0), (?, '01.901', '大号钢', 3, 1, 0)"_s,
-             {c.receiving, c.sending, c.item});
-        exec(u"INSERT INTO tblStock (fitemid, fnumber, fname) VALUES (?, 'W1', '一号库'), (?, 'W2', '二号库')"_s,
-             {c.receiving, c.sending});
-        exec(u"INSERT INTO icitem (fitemid, fnumber, fname, funit) VALUES (?, '01.901', '大号钢', '吨')"_s, {c.item});
-        exec(u"INSERT INTO tblStockbal (fitemid, fstockid, fqty, famount) VALUES (?, ?, 1, 50), (?, ?, 10, 100)"_s,
-             {c.item, c.receiving, c.item, c.sending});
-        ASSERT_TRUE(Stock::updateStock(m_db).ok());
     }
 
     Bills::CodeRecord found(int classId, const QString &code, const QVariant &warehouse = QVariant())
@@ -102,15 +74,9 @@ protected:
 
 TEST_F(RecordIds, ALookUpChosenFromTheListReachesTheStoredRowAsTheSameId)
 {
-    for (const IdCase &c : IdCases) {
+    for (const WholeIds &c : Testing::WholeIdCases) {
         SCOPED_TRACE(c.name);
-        exec(u"DELETE FROM tblItem"_s);
-        exec(u"DELETE FROM tblStock"_s);
-        exec(u"DELETE FROM icitem"_s);
-        exec(u"DELETE FROM tblStockbal"_s);
-        exec(u"DELETE FROM icstockbillentry"_s);
-        exec(u"DELETE FROM icstockbill"_s);
-        addRecords(c);
+        Testing::addWholeIdRecords(m_db, c);
 
         // The list offers each record with its id as stored.
         const auto items = Bills::searchCodes(m_db, Bills::CodeKind::ClassRecord, 3, u"01.9"_s);
@@ -124,20 +90,8 @@ TEST_F(RecordIds, ALookUpChosenFromTheListReachesTheStoredRowAsTheSameId)
         const Result<Bills::SavedBill> saved = bill.save(*m_engine, context, Testing::saveOptions(), Testing::keepTheBill);
         ASSERT_TRUE(saved.ok()) << qPrintable(saved.error());
 
-        // Compared in SQL with the ids bound as integers, and read back as integers.
-        EXPECT_EQ(value(u"SELECT count(*) FROM icstockbill WHERE fstockid1 = ? AND fstockid2 = ? "
-                        "AND typeof(fstockid1) = 'integer' AND typeof(fstockid2) = 'integer'"_s,
-                        {c.receiving, c.sending})
-                      .toInt(),
-                  1);
-        EXPECT_EQ(
-            value(u"SELECT count(*) FROM icstockbillentry WHERE fitemid = ? AND typeof(fitemid) = 'integer'"_s, {c.item}).toInt(),
-            1);
+        EXPECT_TRUE(Testing::storedUnderWholeIds(m_db, c));
         EXPECT_EQ(value(u"SELECT fitemid FROM icstockbillentry"_s).toLongLong(), c.item);
-        EXPECT_EQ(value(u"SELECT fqty FROM tblTimeStock WHERE fitemid = ? AND fstockid = ?"_s, {c.item, c.receiving}).toDouble(),
-                  3);
-        EXPECT_EQ(value(u"SELECT fqty FROM tblTimeStock WHERE fitemid = ? AND fstockid = ?"_s, {c.item, c.sending}).toDouble(),
-                  8);
         const auto [stored, rebuilt] = stockAndRebuild();
         EXPECT_EQ(stored, rebuilt);
 
@@ -152,14 +106,15 @@ TEST_F(RecordIds, ALookUpChosenFromTheListReachesTheStoredRowAsTheSameId)
         ASSERT_TRUE(loaded.save(*m_engine, context, Testing::saveOptions(), Testing::keepTheBill).ok());
         EXPECT_EQ(value(u"SELECT count(*) FROM icstockbillentry WHERE fitemid = ?"_s, {c.item}).toInt(), 1);
         EXPECT_EQ(value(u"SELECT count(*) FROM icstockbill WHERE fstockid2 = ?"_s, {c.sending}).toInt(), 1);
+        Testing::removeWholeIdRecords(m_db, c);
     }
 }
 
 // Two warehouses whose ids differ only beyond a double's precision are two warehouses.
 TEST_F(RecordIds, WarehousesApartOnlyBeyondADoubleAreNotTheSame)
 {
-    const IdCase c{"", Q_INT64_C(9007199254740993), Q_INT64_C(9007199254740995), Q_INT64_C(9007199254740997)};
-    addRecords(c);
+    const WholeIds &c = Testing::WholeIdCases[1];
+    Testing::addWholeIdRecords(m_db, c);
     Bills::BillModel bill = transfer();
     bill.setHeaderRecord(bill.layout().headerFieldIndex(u"fstockid1"_s), {c.sending - 1, u"W0"_s, u"零号库"_s});
     EXPECT_TRUE(bill.validate(Bills::BillMode::New, Testing::saveOptions()).ok());
@@ -172,8 +127,7 @@ TEST_F(RecordIds, WarehousesApartOnlyBeyondADoubleAreNotTheSame)
 // nothing is written: no bill, no number taken, no stock moved, the counter as it was.
 TEST_F(RecordIds, TheBillCounterGoesOnBeyond32BitsAndEndsInWords)
 {
-    const IdCase c{"", 7, 200, 201};
-    addRecords(c);
+    Testing::addWholeIdRecords(m_db, WholeIds{"", 7, 200, 201});
     setNextBillId(Q_INT64_C(4294967301));
     Bills::BillModel bill = transfer();
     Bills::BillContext context(Testing::Transfer);

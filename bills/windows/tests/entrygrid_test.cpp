@@ -1,6 +1,7 @@
 // Typing lines and header fields: code look-ups, refusals, the match lists, spare rows and totals.
 
 #include "bills/core/billcomponent.h"
+#include "bills/core/tests/wholeids.h"
 #include "bills/windows/lookupwidgets.h"
 #include "bills/windows/tests/entrywindowtesting.h"
 #include "common/stock/tests/stockcheck.h"
@@ -378,33 +379,13 @@ TEST_F(GridEntry, TypingIntoTheItemCellOffersMatchesWithTheirStock)
     EXPECT_EQ(cellText(2, 2), u"水泥"_s);
 }
 
-// Records whose ids lie beyond 32 bits and beyond a double's 53 bits, each odd above 2^53 so that
-// none is a double, chosen from the match lists of the header and the grid, are stored under their
-// ids as the id columns hold them.
+// Records whose ids lie beyond 32 bits and beyond a double's 53 bits, chosen from the match lists
+// of the header and the grid, are stored under their ids as the id columns hold them.
 TEST_F(GridEntry, RecordsChosenFromTheListsAreStoredUnderTheirWholeIds)
 {
-    struct Ids
-    {
-        qint64 item;
-        qint64 receiving;
-        qint64 sending;
-    };
-    const Ids cases[] = {{Q_INT64_C(2147483649), Q_INT64_C(2147483651), Q_INT64_C(2147483653)},
-                         {Q_INT64_C(9007199254740993), Q_INT64_C(9007199254740995), Q_INT64_C(9007199254740997)}};
-    for (const Ids &c : cases) {
-        SCOPED_TRACE(c.item);
-        exec(u"DELETE FROM tblItem WHERE fnumber IN ('W1', 'W2', '01.901')"_s);
-        exec(u"INSERT INTO tblItem (fitemid, fnumber, fname, fitemclassid, fisdetail, fislock) VALUES "
-             "(?, 'W1', '一号库', 4, 1, 0), (?, 'W2', '二号库', 4, 1, 0), (?, '01.901', '大号钢', 3, 1, 0)"_s,
-             {c.receiving, c.sending, c.item});
-        exec(u"INSERT INTO tblStock (fitemid, fnumber, fname) VALUES (?, 'W1', '一号库'), (?, 'W2', '二号库')"_s,
-             {c.receiving, c.sending});
-        exec(u"INSERT INTO icitem (fitemid, fnumber, fname, funit) VALUES (?, '01.901', '大号钢', '吨')"_s, {c.item});
-        exec(u"INSERT INTO tblStockbal (fitemid, fstockid, fqty, famount) VALUES (?, ?, 10, 100), (?, ?, 1, 50)"_s,
-             {c.item, c.sending, c.item, c.receiving});
-        exec(u"INSERT INTO tblTimeStock (fitemid, fstockid, fqty, famount) VALUES (?, ?, 10, 100), (?, ?, 1, 50)"_s,
-             {c.item, c.sending, c.item, c.receiving});
-
+    for (const Dovrak::Testing::WholeIds &c : Dovrak::Testing::WholeIdCases) {
+        SCOPED_TRACE(c.name);
+        Dovrak::Testing::addWholeIdRecords(m_db, c);
         openNew();
         // td(1) is the sending warehouse, td(2) the receiving one: Enter takes the first match.
         for (const auto &[index, code] : {std::pair{1, u"W2"_s}, std::pair{2, u"W1"_s}}) {
@@ -424,25 +405,9 @@ TEST_F(GridEntry, RecordsChosenFromTheListsAreStoredUnderTheirWholeIds)
         Dovrak::Testing::messages().clear();
         action(u"Save"_s)->trigger();
         ASSERT_EQ(messageTexts(), QStringList{u"数据保存成功！"_s});
-        EXPECT_EQ(value(u"SELECT count(*) FROM icstockbill WHERE fstockid1 = ? AND fstockid2 = ? "
-                        "AND typeof(fstockid1) = 'integer' AND typeof(fstockid2) = 'integer'"_s,
-                        {c.receiving, c.sending})
-                      .toInt(),
-                  1);
-        EXPECT_EQ(
-            value(u"SELECT count(*) FROM icstockbillentry WHERE fitemid = ? AND typeof(fitemid) = 'integer'"_s, {c.item}).toInt(),
-            1);
-        EXPECT_DOUBLE_EQ(
-            value(u"SELECT fqty FROM tblTimeStock WHERE fitemid = ? AND fstockid = ?"_s, {c.item, c.receiving}).toDouble(), 3);
-        EXPECT_DOUBLE_EQ(
-            value(u"SELECT fqty FROM tblTimeStock WHERE fitemid = ? AND fstockid = ?"_s, {c.item, c.sending}).toDouble(), 8);
+        EXPECT_TRUE(Dovrak::Testing::storedUnderWholeIds(m_db, c));
         close();
-        exec(u"DELETE FROM icstockbillentry"_s);
-        exec(u"DELETE FROM icstockbill"_s);
-        exec(u"DELETE FROM tblStockbal WHERE fitemid = ?"_s, {c.item});
-        exec(u"DELETE FROM tblTimeStock WHERE fitemid = ?"_s, {c.item});
-        exec(u"DELETE FROM tblStock WHERE fnumber IN ('W1', 'W2')"_s);
-        exec(u"DELETE FROM icitem WHERE fnumber = '01.901'"_s);
+        Dovrak::Testing::removeWholeIdRecords(m_db, c);
     }
 }
 
