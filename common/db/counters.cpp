@@ -26,7 +26,7 @@ QString kindOf(const QString &key)
 
 template<typename T> Result<T> atEnd(const QString &key)
 {
-    return Result<T>::refused(CounterRefusal::AtEnd, counterAtEndMessage(key));
+    return Result<T>::refused(counterAtEndMessage(key));
 }
 
 } // namespace

@@ -19,16 +19,16 @@ inline const QString CounterUsers = QStringLiteral("tblUser");
 // The last id a counter hands out: the largest whole number SQLite stores.
 inline constexpr qint64 LastId = std::numeric_limits<qint64>::max();
 
-// What a counter at its end answers (CounterRefusal::AtEnd): that no new record of its kind can be
-// saved, naming the kind ("单据", "基础资料", …) and the last id.
-enum class CounterRefusal { AtEnd = 1 };
+// What a counter at its end answers: that no new record of its kind can be saved, naming the kind
+// ("单据", "基础资料", …) and the last id. The refusal carries no code of its own, so that no window
+// takes it for one of the refusals its rule numbers.
 QString counterAtEndMessage(const QString &key);
 
 // The next id of counter `key` (tblMaxNum): the stored last id + 1, raised in the database by adding
 // 1 to the stored value. A missing row starts the counter at 1, or at 2 for users, since id 1 is the
 // built-in administrator. Call it inside the transaction that writes the row the id is for, so
 // that an id is never handed out twice. Ids are 64-bit, as every id column is; a counter that has
-// handed out LastId refuses (CounterRefusal::AtEnd) and stays as it is, so that the caller's work is
+// handed out LastId refuses (counterAtEndMessage) and stays as it is, so that the caller's work is
 // rolled back rather than saved under an id given before.
 Result<qint64> nextId(const QSqlDatabase &db, const QString &key);
 // The same through the prepared statements of the connection, for work that takes many ids (a bill's

@@ -152,6 +152,7 @@ TEST_F(RecordIds, TheBillCounterGoesOnBeyond32BitsAndEndsInWords)
                                                               Testing::keepTheBill);
         ASSERT_FALSE(outcome.ok());
         EXPECT_EQ(outcome.kind(), Failure::Refused);
+        EXPECT_EQ(Testing::refusalOf(outcome), Bills::BillRefusal::None) << "none of the refusals the window acts on";
         EXPECT_EQ(outcome.error(), u"内码已用到最大值 9223372036854775807，不能再增加新的单据!"_s);
         EXPECT_EQ(refusedContext.billId, 0);
         EXPECT_EQ(snapshot(), before);
@@ -159,7 +160,7 @@ TEST_F(RecordIds, TheBillCounterGoesOnBeyond32BitsAndEndsInWords)
     // Once the last bill is deleted its id is not given again.
     exec(u"DELETE FROM icstockbillentry WHERE finterid = 9223372036854775807"_s);
     exec(u"DELETE FROM icstockbill WHERE finterid = 9223372036854775807"_s);
-    EXPECT_TRUE(Db::nextId(m_db, Db::CounterBills).is(Db::CounterRefusal::AtEnd));
+    EXPECT_EQ(Db::nextId(m_db, Db::CounterBills).error(), Db::counterAtEndMessage(Db::CounterBills));
 }
 
 } // namespace

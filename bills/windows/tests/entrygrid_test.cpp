@@ -411,6 +411,23 @@ TEST_F(GridEntry, RecordsChosenFromTheListsAreStoredUnderTheirWholeIds)
     }
 }
 
+// At the bill counter's end the save is refused in words, as a warning, and nothing is stored.
+TEST_F(GridEntry, ASaveAtTheBillCountersEndIsRefusedInWords)
+{
+    exec(u"DELETE FROM tblMaxNum WHERE ftablename = 'ICStockBill'"_s);
+    exec(u"INSERT INTO tblMaxNum (ftablename, fmaxnum) VALUES ('ICStockBill', 9223372036854775807)"_s);
+    const QString stock = value(u"SELECT group_concat(fitemid || '@' || fstockid || ':' || fqty) FROM tblTimeStock"_s).toString();
+    openNew();
+    fillTransfer();
+    Dovrak::Testing::messages().clear();
+    action(u"Save"_s)->trigger();
+    ASSERT_EQ(messageTexts(), QStringList{u"内码已用到最大值 9223372036854775807，不能再增加新的单据!"_s});
+    EXPECT_EQ(Dovrak::Testing::messages().messages().last().icon, MessageIcon::Warning);
+    EXPECT_EQ(value(u"SELECT count(*) FROM icstockbill"_s).toInt(), 0);
+    EXPECT_EQ(value(u"SELECT group_concat(fitemid || '@' || fstockid || ':' || fqty) FROM tblTimeStock"_s).toString(), stock);
+    EXPECT_TRUE(m_window->isChanged()) << "the bill stays on the screen as typed";
+}
+
 TEST_F(GridEntry, NumbersAndTextCellsOfferNoMatches)
 {
     openNew();

@@ -103,7 +103,7 @@ TEST_F(Counters, ACounterRunsToTheLastIdAndThenRefusesInWords)
         for (int again = 0; again < 2; ++again) {
             const Result<qint64> refused = Db::nextId(m_db, c.key);
             ASSERT_FALSE(refused.ok());
-            EXPECT_TRUE(refused.is(Db::CounterRefusal::AtEnd));
+            EXPECT_EQ(refused.kind(), Failure::Refused);
             EXPECT_EQ(refused.error(), c.message);
         }
         EXPECT_EQ(value(u"SELECT typeof(fmaxnum) || ' ' || fmaxnum FROM tblMaxNum"_s).toString(),
@@ -115,11 +115,11 @@ TEST_F(Counters, ACounterRunsToTheLastIdAndThenRefusesInWords)
 TEST_F(Counters, ACounterStoredPastTheLastIdIsAtItsEnd)
 {
     exec(u"INSERT INTO tblMaxNum (ftablename, fmaxnum) VALUES ('ICStockBill', 9223372036854775807.0 * 2)"_s);
-    EXPECT_TRUE(Db::nextId(m_db, Db::CounterBills).is(Db::CounterRefusal::AtEnd));
+    EXPECT_EQ(Db::nextId(m_db, Db::CounterBills).error(), Db::counterAtEndMessage(Db::CounterBills));
     Db::Statements statements(m_db);
     Db::CounterIds ids(statements, Db::CounterBills);
     ASSERT_TRUE(ids.read().ok());
-    EXPECT_TRUE(ids.take().is(Db::CounterRefusal::AtEnd));
+    EXPECT_EQ(ids.take().error(), Db::counterAtEndMessage(Db::CounterBills));
 }
 
 // Ids taken in memory follow the same end, and the last one is stored whole.
@@ -135,7 +135,7 @@ TEST_F(Counters, IdsTakenInMemoryStopAtTheLastId)
         ASSERT_TRUE(ids.read().ok());
         EXPECT_EQ(*ids.take(), Last);
         const Result<qint64> refused = ids.take();
-        EXPECT_TRUE(refused.is(Db::CounterRefusal::AtEnd));
+        EXPECT_EQ(refused.kind(), Failure::Refused);
         EXPECT_EQ(refused.error(), c.message);
         EXPECT_EQ(ids.last(), Last);
         ASSERT_TRUE(ids.store().ok());
