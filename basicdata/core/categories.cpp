@@ -12,9 +12,9 @@ const QString CategoryColumns = QStringLiteral("fitemid, fname, fparentid, fdept
 Category categoryFrom(const QSqlQuery &query)
 {
     Category category;
-    category.id = query.value(0).toInt();
+    category.id = query.value(0).toLongLong();
     category.name = query.value(1).toString();
-    category.parentId = query.value(2).toInt();
+    category.parentId = query.value(2).toLongLong();
     category.depth = query.value(3).isNull() ? 1 : query.value(3).toInt();
     category.path = query.value(4).toString();
     category.number = query.value(5).toString();
@@ -38,7 +38,7 @@ Result<QList<Category>> readCategories(const QSqlDatabase &db, int classId)
     return categories;
 }
 
-Result<std::optional<Category>> readCategory(const QSqlDatabase &db, int classId, int categoryId)
+Result<std::optional<Category>> readCategory(const QSqlDatabase &db, int classId, qint64 categoryId)
 {
     Result<QSqlQuery> query = Db::select(
         db,
@@ -56,7 +56,7 @@ QString categoryCaption(const QString &name, const QString &number)
     return name + u'(' + number + u')';
 }
 
-Result<std::optional<Query::Condition>> categoryCondition(const QSqlDatabase &db, int classId, int categoryId)
+Result<std::optional<Query::Condition>> categoryCondition(const QSqlDatabase &db, int classId, qint64 categoryId)
 {
     using Outcome = Result<std::optional<Query::Condition>>;
     if (categoryId == 0)
@@ -79,7 +79,7 @@ Result<std::optional<Query::Condition>> categoryCondition(const QSqlDatabase &db
         {classId, QString(Db::escapeLike(path) + u'%')}, {QStringLiteral("fitemid")}, Query::Condition::Form::Term));
 }
 
-QString childPath(const std::optional<Category> &parent, int id)
+QString childPath(const std::optional<Category> &parent, qint64 id)
 {
     const QString own = QString::number(id) + u'.';
     return parent ? QString(parent->path + own) : QString(u'.' + own);

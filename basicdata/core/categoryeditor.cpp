@@ -23,12 +23,12 @@ Result<QList<ParentChoice>> parentChoices(const QSqlDatabase &db, int classId)
         const QString number = query.value().value(3).toString();
         const QString indent(3 * (depth - 1), u' ');
         choices.append(
-            {query.value().value(0).toInt(), number, indent + categoryCaption(query.value().value(1).toString(), number)});
+            {query.value().value(0).toLongLong(), number, indent + categoryCaption(query.value().value(1).toString(), number)});
     }
     return choices;
 }
 
-Result<std::optional<CategoryInput>> readCategoryInput(const QSqlDatabase &db, int classId, int categoryId)
+Result<std::optional<CategoryInput>> readCategoryInput(const QSqlDatabase &db, int classId, qint64 categoryId)
 {
     Result<QSqlQuery> query = Db::select(
         db,
@@ -41,7 +41,7 @@ Result<std::optional<CategoryInput>> readCategoryInput(const QSqlDatabase &db, i
         return std::optional<CategoryInput>();
     const QSqlQuery &row = query.value();
     return std::optional<CategoryInput>(
-        CategoryInput{row.value(0).toString(), row.value(1).toString(), row.value(2).toString(), row.value(3).toInt()});
+        CategoryInput{row.value(0).toString(), row.value(1).toString(), row.value(2).toString(), row.value(3).toLongLong()});
 }
 
 Status checkCategoryInput(const CategoryInput &input)
@@ -56,7 +56,7 @@ Status checkCategoryInput(const CategoryInput &input)
 namespace {
 
 // Whether another row of the class, category or record, has the full code.
-Result<bool> codeTaken(const QSqlDatabase &db, int classId, int ownId, const QString &number)
+Result<bool> codeTaken(const QSqlDatabase &db, int classId, qint64 ownId, const QString &number)
 {
     const Result<QVariant> taken = Db::scalar(
         db, QStringLiteral("SELECT 1 FROM tblItem WHERE fnumber = ? AND fitemclassid = ? AND fitemid <> ?"),
@@ -68,7 +68,7 @@ Result<bool> codeTaken(const QSqlDatabase &db, int classId, int ownId, const QSt
 
 // The parent category as it stands now; none for the top level. A parent deleted since the editor
 // read its list is refused.
-Result<std::optional<Category>> currentParent(const QSqlDatabase &db, int classId, int parentId)
+Result<std::optional<Category>> currentParent(const QSqlDatabase &db, int classId, qint64 parentId)
 {
     if (parentId <= 0)
         return std::optional<Category>();
@@ -80,7 +80,7 @@ Result<std::optional<Category>> currentParent(const QSqlDatabase &db, int classI
 
 // Checks that come first in both saves: the input, the code and the parent. The parent as it stands
 // now; none for the top level.
-Result<std::optional<Category>> checkCategory(const QSqlDatabase &db, int classId, int ownId, const CategoryInput &input)
+Result<std::optional<Category>> checkCategory(const QSqlDatabase &db, int classId, qint64 ownId, const CategoryInput &input)
 {
     if (const Status checked = checkCategoryInput(input); !checked)
         return checked.problem();
@@ -94,9 +94,9 @@ Result<std::optional<Category>> checkCategory(const QSqlDatabase &db, int classI
 
 } // namespace
 
-Result<int> insertCategory(const QSqlDatabase &db, int classId, const CategoryInput &input)
+Result<qint64> insertCategory(const QSqlDatabase &db, int classId, const CategoryInput &input)
 {
-    return Db::inTransaction(db, [&]() -> Result<int> {
+    return Db::inTransaction(db, [&]() -> Result<qint64> {
         const Result<std::optional<Category>> parent = checkCategory(db, classId, 0, input);
         if (!parent)
             return parent.problem();
@@ -109,10 +109,10 @@ Result<int> insertCategory(const QSqlDatabase &db, int classId, const CategoryIn
                            "fisdetail, fdepth, fstatus, fcheckerid, fislock, flockerid, ffullname, fNBNumber) "
                            "VALUES (?, ?, ?, ?, ?, ?, 0, ?, 0, 0, 0, 0, '', ?)"),
             {*id, input.shortNumber.trimmed(), input.number.trimmed(), input.name.trimmed(), classId, *parent ? (*parent)->id : 0,
-             childDepth(*parent), childPath(*parent, int(*id))});
+             childDepth(*parent), childPath(*parent, *id)});
         if (!inserted)
             return inserted.problem();
-        return int(*id);
+        return *id;
     });
 }
 
@@ -137,7 +137,7 @@ QString subtreePattern(const QString &path)
     return Db::escapeLike(path) + u'%';
 }
 
-Result<CategoryPlace> readPlace(const QSqlDatabase &db, int classId, int categoryId)
+Result<CategoryPlace> readPlace(const QSqlDatabase &db, int classId, qint64 categoryId)
 {
     const Result<std::optional<Category>> category = readCategory(db, classId, categoryId);
     if (!category)
@@ -222,7 +222,7 @@ Status rewriteSubtree(const QSqlDatabase &db, const ItemClass &itemClass, const 
 
 } // namespace
 
-Status updateCategory(const QSqlDatabase &db, const ItemClass &itemClass, int categoryId, const CategoryInput &input)
+Status updateCategory(const QSqlDatabase &db, const ItemClass &itemClass, qint64 categoryId, const CategoryInput &input)
 {
     return Db::inTransaction(db, [&]() -> Status {
         const Result<std::optional<Category>> parent = checkCategory(db, itemClass.id, categoryId, input);

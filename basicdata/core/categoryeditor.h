@@ -24,7 +24,7 @@ inline const QString MsgSubtreeCodeMismatch = QStringLiteral("下级代码与原
 // of the class by code, indented three blanks for every level below the first.
 struct ParentChoice
 {
-    int id = 0;
+    qint64 id = 0;
     QString number;
     QString caption;
 };
@@ -37,22 +37,22 @@ struct CategoryInput
     QString shortNumber; // as typed; stored without blanks at both ends
     QString number;      // the full code shown; stored without blanks at both ends
     QString name;
-    int parentId = 0; // 0 = top level
+    qint64 parentId = 0; // 0 = top level
 };
 
 // The category as the editor shows it for editing; none when it is no category of the class.
-Result<std::optional<CategoryInput>> readCategoryInput(const QSqlDatabase &db, int classId, int categoryId);
+Result<std::optional<CategoryInput>> readCategoryInput(const QSqlDatabase &db, int classId, qint64 categoryId);
 
 // The name first, then the short code: the first empty one (blanks only count as empty) names itself.
 Status checkCategoryInput(const CategoryInput &input);
 
 // Stores a new category under its parent, with a new id from the counter 'tblItem', in one
 // transaction. The outcome holds the new id.
-Result<int> insertCategory(const QSqlDatabase &db, int classId, const CategoryInput &input);
+Result<qint64> insertCategory(const QSqlDatabase &db, int classId, const CategoryInput &input);
 
 // Renames or moves the category `categoryId`: its own row, and the codes, paths and depths of every
 // category and record below it (in tblItem and in the class's table), in one transaction. A code
 // below it is rewritten only in its leading part, the category's old code.
-Status updateCategory(const QSqlDatabase &db, const ItemClass &itemClass, int categoryId, const CategoryInput &input);
+Status updateCategory(const QSqlDatabase &db, const ItemClass &itemClass, qint64 categoryId, const CategoryInput &input);
 
 } // namespace Dovrak::BasicData

@@ -8,7 +8,7 @@ namespace Dovrak::BasicData {
 
 namespace {
 
-Result<bool> entryCodeTaken(const QSqlDatabase &db, int classId, int ownId, const QString &number)
+Result<bool> entryCodeTaken(const QSqlDatabase &db, int classId, qint64 ownId, const QString &number)
 {
     const Result<QVariant> taken = Db::scalar(
         db, QStringLiteral("SELECT 1 FROM tblSubType WHERE fnumber = ? AND fitemclassid = ? AND fitemid <> ?"),
@@ -19,7 +19,7 @@ Result<bool> entryCodeTaken(const QSqlDatabase &db, int classId, int ownId, cons
 }
 
 // The checks both saves of an entry make before they write.
-Status checkEntry(const QSqlDatabase &db, int classId, int ownId, const QString &number, const QString &name)
+Status checkEntry(const QSqlDatabase &db, int classId, qint64 ownId, const QString &number, const QString &name)
 {
     if (const Status checked = checkEntryInput(number, name); !checked)
         return checked;
@@ -41,11 +41,12 @@ Result<QList<CodeListEntry>> readCodeListEntries(const QSqlDatabase &db, int cla
         return Result<QList<CodeListEntry>>::failure(query.error());
     QList<CodeListEntry> entries;
     while (query.value().next())
-        entries.append({query.value().value(0).toInt(), query.value().value(1).toString(), query.value().value(2).toString()});
+        entries.append(
+            {query.value().value(0).toLongLong(), query.value().value(1).toString(), query.value().value(2).toString()});
     return entries;
 }
 
-Result<std::optional<CodeListEntry>> readCodeListEntry(const QSqlDatabase &db, int entryId)
+Result<std::optional<CodeListEntry>> readCodeListEntry(const QSqlDatabase &db, qint64 entryId)
 {
     Result<QSqlQuery> query = Db::select(db, QStringLiteral("SELECT fitemid, fnumber, fname FROM tblSubType WHERE fitemid = ?"),
                                          {entryId});
@@ -54,7 +55,7 @@ Result<std::optional<CodeListEntry>> readCodeListEntry(const QSqlDatabase &db, i
     if (!query.value().next())
         return std::optional<CodeListEntry>();
     return std::optional<CodeListEntry>(
-        CodeListEntry{query.value().value(0).toInt(), query.value().value(1).toString(), query.value().value(2).toString()});
+        CodeListEntry{query.value().value(0).toLongLong(), query.value().value(1).toString(), query.value().value(2).toString()});
 }
 
 Status checkEntryInput(const QString &number, const QString &name)
@@ -66,9 +67,9 @@ Status checkEntryInput(const QString &number, const QString &name)
     return {};
 }
 
-Result<int> insertJCZL(const QSqlDatabase &db, int classId, const QString &number, const QString &name)
+Result<qint64> insertJCZL(const QSqlDatabase &db, int classId, const QString &number, const QString &name)
 {
-    return Db::inTransaction(db, [&]() -> Result<int> {
+    return Db::inTransaction(db, [&]() -> Result<qint64> {
         if (const Status checked = checkEntry(db, classId, 0, number, name); !checked)
             return checked.problem();
         const Result<qint64> id = Db::nextId(db, Db::CounterListEntries);
@@ -79,11 +80,11 @@ Result<int> insertJCZL(const QSqlDatabase &db, int classId, const QString &numbe
             {*id, number.trimmed(), name.trimmed(), classId});
         if (!inserted)
             return inserted.problem();
-        return int(*id);
+        return *id;
     });
 }
 
-Status updateJCZL(const QSqlDatabase &db, int classId, int entryId, const QString &number, const QString &name)
+Status updateJCZL(const QSqlDatabase &db, int classId, qint64 entryId, const QString &number, const QString &name)
 {
     return Db::inTransaction(db, [&] {
         if (const Status checked = checkEntry(db, classId, entryId, number, name); !checked)
@@ -93,7 +94,7 @@ Status updateJCZL(const QSqlDatabase &db, int classId, int entryId, const QStrin
     });
 }
 
-Status delJCZL(const QSqlDatabase &db, int entryId)
+Status delJCZL(const QSqlDatabase &db, qint64 entryId)
 {
     return Db::execute(db, QStringLiteral("DELETE FROM tblSubType WHERE fitemid = ?"), {entryId});
 }

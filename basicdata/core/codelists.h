@@ -28,7 +28,7 @@ inline constexpr int MaxCodeListId = 32767;
 // One entry of a simple code list (tblSubType).
 struct CodeListEntry
 {
-    int id = 0;
+    qint64 id = 0;
     QString number;
     QString name;
 };
@@ -43,17 +43,17 @@ struct CodeList
 // The entries of a list, by code.
 Result<QList<CodeListEntry>> readCodeListEntries(const QSqlDatabase &db, int classId);
 // One entry; none when it no longer exists.
-Result<std::optional<CodeListEntry>> readCodeListEntry(const QSqlDatabase &db, int entryId);
+Result<std::optional<CodeListEntry>> readCodeListEntry(const QSqlDatabase &db, qint64 entryId);
 
 // Code and name, stored without blanks at both ends: the first empty one names itself.
 Status checkEntryInput(const QString &number, const QString &name);
 
 // Stores a new entry of list `classId`, its id taken from the counter 'tblSubType' in the same
 // transaction. The outcome holds the new id.
-Result<int> insertJCZL(const QSqlDatabase &db, int classId, const QString &number, const QString &name);
+Result<qint64> insertJCZL(const QSqlDatabase &db, int classId, const QString &number, const QString &name);
 // Stores the edited entry; its code must stay unique within its list.
-Status updateJCZL(const QSqlDatabase &db, int classId, int entryId, const QString &number, const QString &name);
-Status delJCZL(const QSqlDatabase &db, int entryId);
+Status updateJCZL(const QSqlDatabase &db, int classId, qint64 entryId, const QString &number, const QString &name);
+Status delJCZL(const QSqlDatabase &db, qint64 entryId);
 
 // Every simple code list by id.
 Result<QList<CodeList>> readCodeLists(const QSqlDatabase &db);

@@ -104,7 +104,8 @@ Result<QList<LookupEntry>> readLookupEntries(const QSqlDatabase &db, const Field
         return Result<QList<LookupEntry>>::failure(query.error());
     QList<LookupEntry> entries;
     while (query.value().next())
-        entries.append({query.value().value(0).toInt(), query.value().value(1).toString(), query.value().value(2).toString()});
+        entries.append(
+            {query.value().value(0).toLongLong(), query.value().value(1).toString(), query.value().value(2).toString()});
     return entries;
 }
 
@@ -125,7 +126,7 @@ Result<QList<LookupEntry>> readParentEntries(const QSqlDatabase &db, int classId
     QList<LookupEntry> entries{{0, NoParent, QString()}};
     while (query.value().next()) {
         const QSqlQuery &row = query.value();
-        entries.append({row.value(0).toInt(),
+        entries.append({row.value(0).toLongLong(),
                         parentEntryText(row.value(2).toInt(), row.value(1).toString(), row.value(3).toString()),
                         row.value(3).toString()});
     }
@@ -135,7 +136,7 @@ Result<QList<LookupEntry>> readParentEntries(const QSqlDatabase &db, int classId
 namespace {
 
 // The name of a look-up value by its id.
-Result<QString> lookupName(const QSqlDatabase &db, const FieldDefinition &field, int id)
+Result<QString> lookupName(const QSqlDatabase &db, const FieldDefinition &field, qint64 id)
 {
     const QString sql = field.valueClassKind == 1 ? QStringLiteral("SELECT fname FROM tblSubType WHERE fitemid = ?")
                                                   : QStringLiteral("SELECT fname FROM tblItem WHERE fitemid = ?");
@@ -145,7 +146,7 @@ Result<QString> lookupName(const QSqlDatabase &db, const FieldDefinition &field,
     return name->toString();
 }
 
-Status readTreeColumns(const QSqlDatabase &db, const ItemClass &itemClass, int itemId, StoredRecord &record, bool &found)
+Status readTreeColumns(const QSqlDatabase &db, const ItemClass &itemClass, qint64 itemId, StoredRecord &record, bool &found)
 {
     Result<QSqlQuery> query = Db::select(
         db,
@@ -162,7 +163,7 @@ Status readTreeColumns(const QSqlDatabase &db, const ItemClass &itemClass, int i
     const QSqlQuery &row = query.value();
     record.values.append(row.value(0).toString());
     record.lookupIds.append(0);
-    record.parentId = row.value(1).toInt();
+    record.parentId = row.value(1).toLongLong();
     record.locked = row.value(2).toInt() == 1;
     if (record.parentId != 0) {
         record.parentNumber = row.value(3).toString();
@@ -174,7 +175,7 @@ Status readTreeColumns(const QSqlDatabase &db, const ItemClass &itemClass, int i
 } // namespace
 
 Result<std::optional<StoredRecord>> readRecord(const QSqlDatabase &db, const ItemClass &itemClass,
-                                               const QList<FieldDefinition> &fields, int itemId)
+                                               const QList<FieldDefinition> &fields, qint64 itemId)
 {
     using Outcome = Result<std::optional<StoredRecord>>;
     StoredRecord record;
@@ -199,7 +200,7 @@ Result<std::optional<StoredRecord>> readRecord(const QSqlDatabase &db, const Ite
             record.lookupIds.append(0);
             continue;
         }
-        const int id = value.toInt();
+        const qint64 id = value.toLongLong();
         const Result<QString> name = id ? lookupName(db, fields.at(i), id) : Result<QString>(QString());
         if (!name)
             return Outcome::failure(name.error());

@@ -49,7 +49,7 @@ Result<QSet<QString>> dateFieldColumns(const QSqlDatabase &db, int classId);
 // An entry of a drop-down list of the record window: a look-up value or a category.
 struct LookupEntry
 {
-    int id = 0;
+    qint64 id = 0;
     QString text;
     QString number;
 };
@@ -67,9 +67,9 @@ QString parentEntryText(int depth, const QString &name, const QString &number);
 // A stored record as the record window shows it.
 struct StoredRecord
 {
-    QList<QString> values; // per field, in definition order (look-up fields: the value's name)
-    QList<int> lookupIds;  // per field, the id of a look-up value (0 otherwise)
-    int parentId = 0;
+    QList<QString> values;   // per field, in definition order (look-up fields: the value's name)
+    QList<qint64> lookupIds; // per field, the id of a look-up value (0 otherwise)
+    qint64 parentId = 0;
     QString parentNumber;
     QString parentText;
     bool locked = false;
@@ -77,6 +77,6 @@ struct StoredRecord
 
 // The record of the class; none when it no longer exists.
 Result<std::optional<StoredRecord>> readRecord(const QSqlDatabase &db, const ItemClass &itemClass,
-                                               const QList<FieldDefinition> &fields, int itemId);
+                                               const QList<FieldDefinition> &fields, qint64 itemId);
 
 } // namespace Dovrak::BasicData

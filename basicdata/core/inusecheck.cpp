@@ -65,7 +65,7 @@ Result<QList<BillReference>> billReferences(const QSqlDatabase &db, int classId)
     return references;
 }
 
-Result<bool> isRecordInUse(const QSqlDatabase &db, int classId, int itemId)
+Result<bool> isRecordInUse(const QSqlDatabase &db, int classId, qint64 itemId)
 {
     const Result<QList<BillReference>> references = billReferences(db, classId);
     if (!references)

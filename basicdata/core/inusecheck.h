@@ -22,6 +22,6 @@ struct BillReference
 Result<QList<BillReference>> billReferences(const QSqlDatabase &db, int classId);
 
 // Whether any bill, of any type, checked or not, cancelled or not, refers to the record.
-Result<bool> isRecordInUse(const QSqlDatabase &db, int classId, int itemId);
+Result<bool> isRecordInUse(const QSqlDatabase &db, int classId, qint64 itemId);
 
 } // namespace Dovrak::BasicData

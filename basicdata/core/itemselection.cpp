@@ -5,7 +5,7 @@
 
 namespace Dovrak::BasicData {
 
-Result<std::optional<SelectableItem>> readSelectableItem(const QSqlDatabase &db, int itemId)
+Result<std::optional<SelectableItem>> readSelectableItem(const QSqlDatabase &db, qint64 itemId)
 {
     using Outcome = Result<std::optional<SelectableItem>>;
     Result<QSqlQuery> query = Db::select(
@@ -39,8 +39,8 @@ Result<QList<HandOverLine>> expandAssembly(const QSqlDatabase &db, const HandOve
         return Result<QList<HandOverLine>>::failure(parts.error());
     QList<HandOverLine> lines;
     while (parts.value().next()) {
-        lines.append(
-            {parts.value().value(0).toInt(), parts.value().value(1).toInt(), parts.value().value(2).toDouble() * line.qty});
+        lines.append({parts.value().value(0).toLongLong(), parts.value().value(1).toLongLong(),
+                      parts.value().value(2).toDouble() * line.qty});
     }
     if (lines.isEmpty())
         lines.append(line);
@@ -55,7 +55,7 @@ Status addItemsToBill(const QSqlDatabase &db, const QString &userId, const QList
     return Db::inTransaction(db, [&] {
         if (Status cleared = Db::execute(db, QStringLiteral("DELETE FROM tblItemInput WHERE fuserid = ?"), {user}); !cleared)
             return cleared;
-        int entryId = 0;
+        qint64 entryId = 0;
         for (const HandOverLine &panelLine : lines) {
             const Result<QList<HandOverLine>> written = expandAssembly(db, panelLine);
             if (!written)

@@ -13,7 +13,7 @@ namespace Dovrak::BasicData {
 // An item gathered for a bill in the list window's selection panel.
 struct SelectableItem
 {
-    int itemId = 0;
+    qint64 itemId = 0;
     QString number;
     QString name;
     QString model;
@@ -22,13 +22,13 @@ struct SelectableItem
 };
 
 // The item with its current stock; none when icitem has no such item.
-Result<std::optional<SelectableItem>> readSelectableItem(const QSqlDatabase &db, int itemId);
+Result<std::optional<SelectableItem>> readSelectableItem(const QSqlDatabase &db, qint64 itemId);
 
 // One line of the hand-over to a bill.
 struct HandOverLine
 {
-    int itemId = 0;
-    int stockId = 0;
+    qint64 itemId = 0;
+    qint64 stockId = 0;
     double qty = 0;
 };
 

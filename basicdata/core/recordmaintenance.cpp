@@ -11,7 +11,7 @@ namespace Dovrak::BasicData {
 namespace {
 
 // Why the record may not be deleted; success when it may.
-Status checkDeletable(const QSqlDatabase &db, int classId, int itemId)
+Status checkDeletable(const QSqlDatabase &db, int classId, qint64 itemId)
 {
     Result<QSqlQuery> row = Db::select(db, QStringLiteral("SELECT coalesce(fislock, 0), fname FROM tblItem WHERE fitemid = ?"),
                                        {itemId});
@@ -31,7 +31,7 @@ Status checkDeletable(const QSqlDatabase &db, int classId, int itemId)
 
 // Sets the lock flag to `locked` unless it already stands there. An empty flag counts as neither, so
 // such a record can be locked as well as unlocked. A record that is gone is said to be gone.
-Status setLock(const QSqlDatabase &db, int itemId, int locked, const QString &alreadyMessage)
+Status setLock(const QSqlDatabase &db, qint64 itemId, int locked, const QString &alreadyMessage)
 {
     Result<QSqlQuery> row = Db::select(db, QStringLiteral("SELECT fislock FROM tblItem WHERE fitemid = ?"), {itemId});
     if (!row)
@@ -46,7 +46,7 @@ Status setLock(const QSqlDatabase &db, int itemId, int locked, const QString &al
 
 } // namespace
 
-Status delDetail(const QSqlDatabase &db, const ItemClass &itemClass, int itemId)
+Status delDetail(const QSqlDatabase &db, const ItemClass &itemClass, qint64 itemId)
 {
     return Db::inTransaction(db, [&] {
         if (const Status deletable = checkDeletable(db, itemClass.id, itemId); !deletable)
@@ -59,17 +59,17 @@ Status delDetail(const QSqlDatabase &db, const ItemClass &itemClass, int itemId)
     });
 }
 
-Status lockDetail(const QSqlDatabase &db, int itemId)
+Status lockDetail(const QSqlDatabase &db, qint64 itemId)
 {
     return setLock(db, itemId, 1, MsgAlreadyLocked);
 }
 
-Status unlockDetail(const QSqlDatabase &db, int itemId)
+Status unlockDetail(const QSqlDatabase &db, qint64 itemId)
 {
     return setLock(db, itemId, 0, MsgNotLocked);
 }
 
-Status deleteCategory(const QSqlDatabase &db, int classId, int categoryId)
+Status deleteCategory(const QSqlDatabase &db, int classId, qint64 categoryId)
 {
     return Db::inTransaction(db, [&] {
         const Result<QVariant> child = Db::scalar(db, QStringLiteral("SELECT fitemid FROM tblItem WHERE fparentid = ? LIMIT 1"),

@@ -33,14 +33,14 @@ inline const QString DeleteRecord = QStringLiteral("06");
 
 // Deletes the record from tblItem and from the class's table in one transaction, unless it is
 // locked or any bill refers to it (checked inside that transaction).
-Status delDetail(const QSqlDatabase &db, const ItemClass &itemClass, int itemId);
+Status delDetail(const QSqlDatabase &db, const ItemClass &itemClass, qint64 itemId);
 
 // Sets or clears the lock flag; an already locked (unlocked) record is refused, and so is one that
 // no longer exists (MsgRecordMissing).
-Status lockDetail(const QSqlDatabase &db, int itemId);
-Status unlockDetail(const QSqlDatabase &db, int itemId);
+Status lockDetail(const QSqlDatabase &db, qint64 itemId);
+Status unlockDetail(const QSqlDatabase &db, qint64 itemId);
 
 // Deletes an empty category; one with a category or record below it is refused.
-Status deleteCategory(const QSqlDatabase &db, int classId, int categoryId);
+Status deleteCategory(const QSqlDatabase &db, int classId, qint64 categoryId);
 
 } // namespace Dovrak::BasicData

@@ -51,7 +51,7 @@ Result<PreparedRecord> prepareValues(const RecordInput &input)
 }
 
 // Refuses a code that another row of the class has; checked again inside the transaction.
-Status checkCodeFree(const QSqlDatabase &db, const ItemClass &itemClass, int itemId, const RecordInput &input)
+Status checkCodeFree(const QSqlDatabase &db, const ItemClass &itemClass, qint64 itemId, const RecordInput &input)
 {
     const Result<QVariant> taken = Db::scalar(
         db, QStringLiteral("SELECT 1 FROM tblItem WHERE fnumber = ? AND fitemclassid = ? AND fitemid <> ?"),
@@ -64,8 +64,8 @@ Status checkCodeFree(const QSqlDatabase &db, const ItemClass &itemClass, int ite
 }
 
 // Refusals and questions that come before anything is written; the values to write.
-Result<PreparedRecord> checkBeforeSave(const QSqlDatabase &db, const ItemClass &itemClass, int itemId, const RecordInput &input,
-                                       const NameQuestion &askName)
+Result<PreparedRecord> checkBeforeSave(const QSqlDatabase &db, const ItemClass &itemClass, qint64 itemId,
+                                       const RecordInput &input, const NameQuestion &askName)
 {
     if (const Status required = checkRequiredFields(input); !required)
         return required.problem();
@@ -94,7 +94,7 @@ Result<PreparedRecord> checkBeforeSave(const QSqlDatabase &db, const ItemClass &
     return prepared;
 }
 
-Status writeNewRecord(const QSqlDatabase &db, const ItemClass &itemClass, int id, const RecordInput &input,
+Status writeNewRecord(const QSqlDatabase &db, const ItemClass &itemClass, qint64 id, const RecordInput &input,
                       const PreparedRecord &prepared)
 {
     QStringList placeholders(prepared.columns.size() + 1, QStringLiteral("?"));
@@ -112,7 +112,7 @@ Status writeNewRecord(const QSqlDatabase &db, const ItemClass &itemClass, int id
                         childDepth(prepared.parent), childPath(prepared.parent, id), input.shortNumber()});
 }
 
-Status writeEditedRecord(const QSqlDatabase &db, const ItemClass &itemClass, int id, const RecordInput &input,
+Status writeEditedRecord(const QSqlDatabase &db, const ItemClass &itemClass, qint64 id, const RecordInput &input,
                          const PreparedRecord &prepared)
 {
     QStringList assignments;
@@ -133,35 +133,35 @@ Status writeEditedRecord(const QSqlDatabase &db, const ItemClass &itemClass, int
 
 // Runs the writes of one save in one transaction, with the code check inside it.
 template<typename Write>
-Result<int> saveInTransaction(const QSqlDatabase &db, const ItemClass &itemClass, int itemId, const RecordInput &input,
-                              Write write)
+Result<qint64> saveInTransaction(const QSqlDatabase &db, const ItemClass &itemClass, qint64 itemId, const RecordInput &input,
+                                 Write write)
 {
-    return Db::inTransaction(db, [&]() -> Result<int> {
+    return Db::inTransaction(db, [&]() -> Result<qint64> {
         if (const Status free = checkCodeFree(db, itemClass, itemId, input); !free)
             return free.problem();
         const Result<qint64> id = itemId ? Result<qint64>(itemId) : Db::nextId(db, Db::CounterItems);
         if (!id)
             return id.problem();
-        if (const Status written = write(int(*id)); !written)
+        if (const Status written = write(*id); !written)
             return written.problem();
-        return int(*id);
+        return *id;
     });
 }
 
 } // namespace
 
-Result<int> insertBasicInfo(const QSqlDatabase &db, const ItemClass &itemClass, const RecordInput &input,
-                            const NameQuestion &askName)
+Result<qint64> insertBasicInfo(const QSqlDatabase &db, const ItemClass &itemClass, const RecordInput &input,
+                               const NameQuestion &askName)
 {
     const Result<PreparedRecord> prepared = checkBeforeSave(db, itemClass, 0, input, askName);
     if (!prepared)
         return prepared.problem();
     return saveInTransaction(db, itemClass, 0, input,
-                             [&](int id) { return writeNewRecord(db, itemClass, id, input, *prepared); });
+                             [&](qint64 id) { return writeNewRecord(db, itemClass, id, input, *prepared); });
 }
 
-Result<int> updateBasicInfo(const QSqlDatabase &db, const ItemClass &itemClass, int itemId, const RecordInput &input,
-                            const NameQuestion &askName)
+Result<qint64> updateBasicInfo(const QSqlDatabase &db, const ItemClass &itemClass, qint64 itemId, const RecordInput &input,
+                               const NameQuestion &askName)
 {
     if (const Status required = checkRequiredFields(input); !required)
         return required.problem();
@@ -171,14 +171,14 @@ Result<int> updateBasicInfo(const QSqlDatabase &db, const ItemClass &itemClass, 
     if (!lock)
         return lock.problem();
     if (!lock->isValid())
-        return Result<int>::refused(MsgRecordMissing);
+        return Result<qint64>::refused(MsgRecordMissing);
     if (lock->toInt() == 1)
-        return Result<int>::refused(MsgRecordLocked);
+        return Result<qint64>::refused(MsgRecordLocked);
     const Result<PreparedRecord> prepared = checkBeforeSave(db, itemClass, itemId, input, askName);
     if (!prepared)
         return prepared.problem();
     return saveInTransaction(db, itemClass, itemId, input,
-                             [&](int id) { return writeEditedRecord(db, itemClass, id, input, *prepared); });
+                             [&](qint64 id) { return writeEditedRecord(db, itemClass, id, input, *prepared); });
 }
 
 } // namespace Dovrak::BasicData

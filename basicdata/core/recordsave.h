@@ -21,8 +21,8 @@ struct RecordInput
 {
     QList<FieldDefinition> fields;
     QList<QString> values;
-    QList<int> lookupIds;
-    int parentId = 0;
+    QList<qint64> lookupIds;
+    qint64 parentId = 0;
 
     QString shortNumber() const { return values.value(ShortNumberRow); }
     QString number() const { return values.value(NumberRow).trimmed(); }
@@ -38,11 +38,11 @@ Status checkRequiredFields(const RecordInput &input);
 // Stores a new record of the class: its tblItem row and its class-table row, with a new id from the
 // counter 'tblItem', all in one transaction. The record's id; refused with the reason (a missing
 // value, a code taken, a category gone), cancelled when askName was answered No.
-Result<int> insertBasicInfo(const QSqlDatabase &db, const ItemClass &itemClass, const RecordInput &input,
-                            const NameQuestion &askName);
+Result<qint64> insertBasicInfo(const QSqlDatabase &db, const ItemClass &itemClass, const RecordInput &input,
+                               const NameQuestion &askName);
 
 // Stores the edited record `itemId` in one transaction; a locked record is refused.
-Result<int> updateBasicInfo(const QSqlDatabase &db, const ItemClass &itemClass, int itemId, const RecordInput &input,
-                            const NameQuestion &askName);
+Result<qint64> updateBasicInfo(const QSqlDatabase &db, const ItemClass &itemClass, qint64 itemId, const RecordInput &input,
+                               const NameQuestion &askName);
 
 } // namespace Dovrak::BasicData

@@ -28,7 +28,7 @@ QString shortNumberAfter(const QString &greatest)
     return next;
 }
 
-Result<QString> nextShortNumber(const QSqlDatabase &db, int classId, int parentId)
+Result<QString> nextShortNumber(const QSqlDatabase &db, int classId, qint64 parentId)
 {
     const Result<QVariant> greatest = Db::scalar(
         db,

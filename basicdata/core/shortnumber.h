@@ -16,7 +16,7 @@ QString shortNumberAfter(const QString &greatest);
 
 // The next free short code under category `parentId` (0 = top level) of the class, counting the
 // categories and records there alike.
-Result<QString> nextShortNumber(const QSqlDatabase &db, int classId, int parentId);
+Result<QString> nextShortNumber(const QSqlDatabase &db, int classId, qint64 parentId);
 
 // The full code: the parent's code, a full stop and the short code; the short code alone at the top
 // level (parent code empty or "0") or when the short code is empty.

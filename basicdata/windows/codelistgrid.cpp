@@ -36,12 +36,12 @@ bool CodeListGrid::showEntries(int classId)
     return true;
 }
 
-std::optional<int> CodeListGrid::currentEntryId() const
+std::optional<qint64> CodeListGrid::currentEntryId() const
 {
     const int row = currentRow();
     if (listModel()->rowCount() == 0 || row < 0)
         return std::nullopt;
-    return listModel()->rowId(row).toInt();
+    return listModel()->rowId(row).toLongLong();
 }
 
 void CodeListGrid::reloadKeepingRow()

@@ -25,7 +25,7 @@ public:
     const CodeListContext &list() const { return m_list; }
 
     // The entry of the current row; none when the grid has no rows or no current row.
-    std::optional<int> currentEntryId() const;
+    std::optional<qint64> currentEntryId() const;
 
     // After an entry was saved: reloads the entries and puts the cursor back on the same row number.
     void reloadKeepingRow();

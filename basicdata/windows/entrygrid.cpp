@@ -93,7 +93,7 @@ void RecordEntryGrid::buildParentRow(const QList<LookupEntry> &parents)
     model->setCellType(row, Value, CellType::combo(texts));
 }
 
-void RecordEntryGrid::setParent(int id, const QString &number, const QString &text)
+void RecordEntryGrid::setParent(qint64 id, const QString &number, const QString &text)
 {
     SheetModel *model = m_sheet->sheetModel();
     model->setValue(parentRow(), ChosenId, QString::number(id));
@@ -101,9 +101,9 @@ void RecordEntryGrid::setParent(int id, const QString &number, const QString &te
     model->setValue(parentRow(), Value, text);
 }
 
-int RecordEntryGrid::parentId() const
+qint64 RecordEntryGrid::parentId() const
 {
-    return std::max(0, m_sheet->sheetModel()->text(parentRow(), ChosenId).toInt());
+    return std::max<qint64>(0, m_sheet->sheetModel()->text(parentRow(), ChosenId).toLongLong());
 }
 
 void RecordEntryGrid::setFieldValue(int row, const QString &text)
@@ -171,7 +171,7 @@ std::optional<RecordInput> RecordEntryGrid::input() const
     input.fields = m_fields;
     for (int row = 0; row < m_fields.size(); ++row) {
         input.values.append(valueText(row));
-        input.lookupIds.append(m_sheet->sheetModel()->text(row, ChosenId).toInt());
+        input.lookupIds.append(m_sheet->sheetModel()->text(row, ChosenId).toLongLong());
     }
     input.parentId = parentId();
     return input;

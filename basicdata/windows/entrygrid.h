@@ -41,8 +41,8 @@ public:
     void build(const QList<FieldDefinition> &fields, const QList<QList<LookupEntry>> &lookups, const QList<LookupEntry> &parents);
 
     int parentRow() const { return int(m_fields.size()); }
-    void setParent(int id, const QString &number, const QString &text);
-    int parentId() const;
+    void setParent(qint64 id, const QString &number, const QString &text);
+    qint64 parentId() const;
 
     void fill(const StoredRecord &record);
     // clearEntryGrid's first step: every field row empty, the category kept.
@@ -58,7 +58,7 @@ Q_SIGNALS:
     // The user changed a cell.
     void edited();
     // The user chose the record's category (0 for none).
-    void parentChosen(int parentId);
+    void parentChosen(qint64 parentId);
 
 private:
     void buildFieldRow(int row, const FieldDefinition &field, const QList<LookupEntry> &lookup);

@@ -40,7 +40,8 @@ frmBasicInfo::frmBasicInfo(RecordContext context, QWidget *parent) : QDialog(par
     layout->addWidget(m_fps1, 1);
     connect(m_grid, &RecordEntryGrid::edited, this, [this] { m_dirty = true; });
     // The category chosen last is where the next new record starts, here and in the next window.
-    connect(m_grid, &RecordEntryGrid::parentChosen, this, [this](int parentId) { m_context.list->currentParentId = parentId; });
+    connect(m_grid, &RecordEntryGrid::parentChosen, this,
+            [this](qint64 parentId) { m_context.list->currentParentId = parentId; });
 }
 
 frmBasicInfo::~frmBasicInfo() = default;
@@ -122,7 +123,7 @@ void frmBasicInfo::setModeCaption()
 
 bool frmBasicInfo::buildEntryGrid()
 {
-    const int parentId = m_context.list->currentParentId;
+    const qint64 parentId = m_context.list->currentParentId;
     const Status built = call().withDatabase([&](const QSqlDatabase &db) -> Status {
         const Result<QList<FieldDefinition>> fields = readFieldDefinitions(db, itemClass());
         if (!fields)
@@ -169,7 +170,7 @@ bool frmBasicInfo::getBasicInfo()
     return true;
 }
 
-QString frmBasicInfo::nextShortNumber(int parentId)
+QString frmBasicInfo::nextShortNumber(qint64 parentId)
 {
     const Result<QString> next = call().withDatabase(
         [&](const QSqlDatabase &db) { return BasicData::nextShortNumber(db, itemClass().id, parentId); });
@@ -202,7 +203,7 @@ void frmBasicInfo::toolbarSave()
     }
     const bool editing = m_context.editing();
     const auto question = [this](const QString &text) { return askName(text); };
-    const Result<int> saved = call().withDatabase([&](const QSqlDatabase &db) {
+    const Result<qint64> saved = call().withDatabase([&](const QSqlDatabase &db) {
         return editing ? updateBasicInfo(db, itemClass(), m_context.recordId, input, question)
                        : insertBasicInfo(db, itemClass(), input, question);
     });

@@ -31,7 +31,7 @@ public:
     bool buildEntryGrid();
     bool getBasicInfo();
     void clearEntryGrid();
-    QString nextShortNumber(int parentId);
+    QString nextShortNumber(qint64 parentId);
 
     // Whether any save succeeded since the window opened.
     bool savedAny() const { return m_savedAny; }

@@ -322,7 +322,7 @@ void frmBasicInfoList::tv1_NodeClick(QTreeWidgetItem *node)
 {
     if (!node)
         return;
-    m_selectedCategory = node->data(0, Qt::UserRole).toString().mid(1).toInt();
+    m_selectedCategory = node->data(0, Qt::UserRole).toString().mid(1).toLongLong();
     m_context.currentParentId = m_selectedCategory;
     findInfo(1);
 }
@@ -334,7 +334,7 @@ void frmBasicInfoList::vsf1_RowActivated(int row)
     if (!m_context.picking)
         MenuEditUpdate_Click();
     else if (m_context.gathersForBill)
-        m_frame3->addSelectedItem(m_vsf1->listModel()->rowId(row).toInt());
+        m_frame3->addSelectedItem(m_vsf1->listModel()->rowId(row).toLongLong());
     else
         pickRow(row);
 }
@@ -406,7 +406,7 @@ void frmBasicInfoList::MenuEditUpdate_Click()
     const int row = m_vsf1->currentRow();
     if (row < 0)
         return;
-    openRecordWindow({EditMode::Edit, m_vsf1->listModel()->rowId(row).toInt(), &m_context});
+    openRecordWindow({EditMode::Edit, m_vsf1->listModel()->rowId(row).toLongLong(), &m_context});
 }
 
 void frmBasicInfoList::openRecordWindow(const RecordContext &record)

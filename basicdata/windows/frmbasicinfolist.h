@@ -85,7 +85,7 @@ private:
     Pick m_pick;
     ListCommands *m_commands = nullptr;
     ListDefinition m_definition;
-    int m_selectedCategory = 0;
+    qint64 m_selectedCategory = 0;
 
     QToolBar *m_toolbar = nullptr;
     QTreeWidget *m_tv1 = nullptr;

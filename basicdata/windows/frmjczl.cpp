@@ -61,7 +61,7 @@ void frmJCZL::focusEmptyField(const QString &message)
 
 bool frmJCZL::insertJCZL()
 {
-    const Result<int> saved = m_context.list->call.withDatabase([&](const QSqlDatabase &db) {
+    const Result<qint64> saved = m_context.list->call.withDatabase([&](const QSqlDatabase &db) {
         return BasicData::insertJCZL(db, m_context.list->classId, m_number->text(), m_name->text());
     });
     if (!saved)

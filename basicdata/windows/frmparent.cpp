@@ -80,7 +80,7 @@ bool frmParent::loadCategoryForm()
     return true;
 }
 
-bool frmParent::loadCategory(int categoryId)
+bool frmParent::loadCategory(qint64 categoryId)
 {
     m_cmdOperate->setText(CaptionEdit);
     const Result<std::optional<CategoryInput>> category = m_context.list->call.withDatabase(
@@ -99,7 +99,7 @@ bool frmParent::loadCategory(int categoryId)
     return true;
 }
 
-void frmParent::chooseParent(int parentId)
+void frmParent::chooseParent(qint64 parentId)
 {
     const int index = m_parents->findData(parentId, IdRole);
     m_parents->setCurrentIndex(index < 0 ? 0 : index);
@@ -118,7 +118,7 @@ void frmParent::parentChosen()
 
 CategoryInput frmParent::typedInput() const
 {
-    return {m_shortNumber->text(), m_number->text(), m_name->text(), m_parents->currentData(IdRole).toInt()};
+    return {m_shortNumber->text(), m_number->text(), m_name->text(), m_parents->currentData(IdRole).toLongLong()};
 }
 
 bool frmParent::checkCategoryInput()

@@ -33,8 +33,8 @@ public:
     void done(int result) override;
 
 private:
-    bool loadCategory(int categoryId);
-    void chooseParent(int parentId);
+    bool loadCategory(qint64 categoryId);
+    void chooseParent(qint64 parentId);
     void shortNumberChanged(const QString &typed);
     void parentChosen();
     void cmdOperate_Click();

@@ -72,7 +72,7 @@ void ListCommands::MenuEditDelete_Click()
     const std::optional<int> row = selectedRecordRow();
     if (!row || !ask(MsgConfirmDelete))
         return;
-    const int id = grid()->listModel()->rowId(*row).toInt();
+    const qint64 id = grid()->listModel()->rowId(*row).toLongLong();
     if (!showIfFailed(
             m_context.call.withDatabase([&](const QSqlDatabase &db) { return delDetail(db, m_context.itemClass, id); })))
         return;
@@ -97,7 +97,7 @@ void ListCommands::changeLock(bool lock)
     const std::optional<int> row = selectedRecordRow();
     if (!row || !ask(lock ? MsgConfirmLock : MsgConfirmUnlock))
         return;
-    const int id = grid()->listModel()->rowId(*row).toInt();
+    const qint64 id = grid()->listModel()->rowId(*row).toLongLong();
     const Status changed = m_context.call.withDatabase(
         [&](const QSqlDatabase &db) { return lock ? lockDetail(db, id) : unlockDetail(db, id); });
     if (!showIfFailed(changed))
@@ -106,12 +106,12 @@ void ListCommands::changeLock(bool lock)
     grid()->listModel()->setRowForeground(*row, lock ? QVariant(LockedRowColor) : QVariant());
 }
 
-std::optional<int> ListCommands::selectedCategoryId() const
+std::optional<qint64> ListCommands::selectedCategoryId() const
 {
     const QTreeWidgetItem *node = tree()->currentItem();
     if (!node || !node->isSelected())
         return std::nullopt;
-    return node->data(0, Qt::UserRole).toString().mid(1).toInt();
+    return node->data(0, Qt::UserRole).toString().mid(1).toLongLong();
 }
 
 void ListCommands::MenuParentEditNew_Click()
@@ -124,7 +124,7 @@ void ListCommands::MenuParentEditUpdate_Click()
 {
     if (!checkRight(RightCode::EditCategory))
         return;
-    const std::optional<int> id = selectedCategoryId();
+    const std::optional<qint64> id = selectedCategoryId();
     if (id && *id != 0)
         openCategoryEditor({EditMode::Edit, *id, &m_context});
 }
@@ -143,7 +143,7 @@ void ListCommands::MenuParentEditDelete_Click()
 {
     if (!checkRight(RightCode::DeleteCategory))
         return;
-    const std::optional<int> id = selectedCategoryId();
+    const std::optional<qint64> id = selectedCategoryId();
     if (!id || *id == 0 || !ask(MsgConfirmDelete))
         return;
     const int index = selectedNodeIndex();

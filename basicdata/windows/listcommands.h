@@ -48,7 +48,7 @@ private:
     void changeLock(bool lock);
     bool checkRight(const QString &code) const;
     // The id of the selected tree node; none when no node is selected.
-    std::optional<int> selectedCategoryId() const;
+    std::optional<qint64> selectedCategoryId() const;
     void openCategoryEditor(const RecordContext &category);
     void rebuildTree();
     int selectedNodeIndex() const;

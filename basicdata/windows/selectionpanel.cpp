@@ -52,17 +52,17 @@ bool ItemSelectionPanel::isEmpty() const
     return m_fps1->sheetModel()->rowCount() == 0;
 }
 
-bool ItemSelectionPanel::alreadyGathered(int itemId) const
+bool ItemSelectionPanel::alreadyGathered(qint64 itemId) const
 {
     const SheetModel *model = m_fps1->sheetModel();
     for (int row = 0; row < model->rowCount(); ++row) {
-        if (model->cellId(row, Number).toInt() == itemId)
+        if (model->cellId(row, Number).toLongLong() == itemId)
             return true;
     }
     return false;
 }
 
-void ItemSelectionPanel::addSelectedItem(int itemId)
+void ItemSelectionPanel::addSelectedItem(qint64 itemId)
 {
     if (alreadyGathered(itemId)
         && !ask(QStringLiteral("该") + m_className + QStringLiteral("已经加入选定的") + m_className
@@ -107,7 +107,8 @@ QList<HandOverLine> ItemSelectionPanel::lines() const
     const SheetModel *model = m_fps1->sheetModel();
     QList<HandOverLine> lines;
     for (int row = 0; row < model->rowCount(); ++row)
-        lines.append({model->cellId(row, Number).toInt(), model->cellId(row, Name).toInt(), model->number(row, Quantity)});
+        lines.append(
+            {model->cellId(row, Number).toLongLong(), model->cellId(row, Name).toLongLong(), model->number(row, Quantity)});
     return lines;
 }
 

@@ -26,7 +26,7 @@ public:
     ItemSelectionPanel(CallContext call, QString className, QWidget *parent = nullptr);
 
     // addSelectedItem: adds the item at the end, asking first when it is in the panel already.
-    void addSelectedItem(int itemId);
+    void addSelectedItem(qint64 itemId);
     // cmdRemoveItem_Click: removes the active row after a question.
     void removeItem();
     bool isEmpty() const;
@@ -40,7 +40,7 @@ Q_SIGNALS:
     void addToBillRequested();
 
 private:
-    bool alreadyGathered(int itemId) const;
+    bool alreadyGathered(qint64 itemId) const;
     void appendItem(const SelectableItem &item);
 
     CallContext m_call;

@@ -46,7 +46,7 @@ struct ListContext
     QString findValue{};         // the caller's text: narrows the list when the window opens
 
     // Kept while the window is open, and shared with its editors.
-    int currentParentId = 0;           // the category last clicked or chosen, 0 for the root
+    qint64 currentParentId = 0;        // the category last clicked or chosen, 0 for the root
     bool stayAfterSave = false;        // the record window stays on a new record once it is stored
     Query::Condition categoryFilter{}; // the condition of the category last clicked
     Query::Condition lastCondition{};  // the condition the list shows now, applied again after a save

@@ -18,7 +18,7 @@ QString storedNumber(const QVariant &value)
 
 } // namespace
 
-Result<QList<BatchRow>> getBatchNoInfo(const QSqlDatabase &db, int itemId)
+Result<QList<BatchRow>> getBatchNoInfo(const QSqlDatabase &db, qint64 itemId)
 {
     using Found = Result<QList<BatchRow>>;
     Result<QSqlQuery> query = Db::select(

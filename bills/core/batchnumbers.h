@@ -22,7 +22,7 @@ struct BatchRow
     QString qty;
 };
 
-Result<QList<BatchRow>> getBatchNoInfo(const QSqlDatabase &db, int itemId);
+Result<QList<BatchRow>> getBatchNoInfo(const QSqlDatabase &db, qint64 itemId);
 
 // The first row whose batch number contains `text` (without regard to case); -1
 // when none does or the text is empty, so that the current row stays.

@@ -21,12 +21,11 @@ BillCell BillCell::date(const QDate &date)
     return cell;
 }
 
-BillCell BillCell::text(const QString &text, const QString &code, const QString &id)
+BillCell BillCell::text(const QString &text, const RecordRef &record)
 {
     BillCell cell;
     cell.value = text;
-    cell.code = code;
-    cell.id = id;
+    cell.record = record;
     return cell;
 }
 
@@ -72,7 +71,7 @@ QVariant BillCell::sheetValue() const
 
 bool BillCell::holdsSameAs(const BillCell &other) const
 {
-    return value == other.value && code == other.code && id == other.id;
+    return value == other.value && record == other.record;
 }
 
 BillCell storedCell(const GridColumn &column, const QVariant &stored)

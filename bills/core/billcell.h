@@ -1,6 +1,7 @@
 #pragma once
 
 #include "bills/core/itemprice.h"
+#include "bills/core/recordref.h"
 
 #include <QDate>
 #include <QString>
@@ -20,32 +21,30 @@ struct GridColumn;
 struct FilledPrice
 {
     ItemPriceSource source = ItemPriceSource::BookCost;
-    QString itemId;
+    qint64 itemId = 0;
     QVariant warehouse; // the warehouse the book cost was asked for (none: the lowest warehouse id)
     bool red = false;
 
     friend bool operator==(const FilledPrice &, const FilledPrice &) = default;
 };
 
-// One cell of the line grid: the value the sheet checked — a figure, a date or a text — and its two
-// hidden texts, the cell code and the cell id (for a look-up cell the code and the id of the record
-// it names; its text is the record's code in the item cell, its name elsewhere). A price the
-// program filled in also says what it was taken from.
+// One cell of the line grid: the value the sheet checked — a figure, a date or a text —, and for a
+// look-up cell the record it names (its text is the record's code in the item cell, its name
+// elsewhere). A price the program filled in also says what it was taken from.
 //
 //   model.setCell(row, qty, Bills::BillCell::number(5));
 //   model.setCell(row, due, Bills::BillCell::date(QDate(2024, 4, 1)));
-//   model.setCell(row, unit, Bills::BillCell::text(u"吨"_s, u"T"_s, u"61"_s));
+//   model.setCell(row, unit, Bills::BillCell::text(u"吨"_s, Bills::RecordRef{61, u"T"_s, u"吨"_s}));
 struct BillCell
 {
     std::variant<std::monostate, double, QDate, QString> value;
-    QString code;
-    QString id;
+    RecordRef record;
     std::optional<FilledPrice> filled;
 
     static BillCell number(double number, const std::optional<FilledPrice> &filled = std::nullopt);
     // The set's blank date, or no date, makes an empty cell: a date nobody typed is shown as none.
     static BillCell date(const QDate &date);
-    static BillCell text(const QString &text, const QString &code = {}, const QString &id = {});
+    static BillCell text(const QString &text, const RecordRef &record = {});
 
     // No figure, no date and no text but blanks.
     bool isEmpty() const;
@@ -57,7 +56,7 @@ struct BillCell
     QString text() const;
     // The value as a sheet cell holds it: a double, a QDate, a QString, or nothing.
     QVariant sheetValue() const;
-    // The same value, code and id, wherever each came from.
+    // The same value and record, wherever each came from.
     bool holdsSameAs(const BillCell &other) const;
 };
 

@@ -68,10 +68,11 @@ bool sameRows(QList<Stock::NegativeStockRow> agreed, QList<Stock::NegativeStockR
 }
 
 // Why a value may not go into a number column: it is, or reads as, a number that is not finite or
-// reaches StoredNumberLimit; empty when it may.
+// reaches StoredNumberLimit; empty when it may. A whole number handed over as one (a record's
+// 64-bit id) is stored exactly as it is: the bound is for figures.
 QString numberRefusal(const QVariant &value)
 {
-    if (value.isNull())
+    if (value.isNull() || value.typeId() == QMetaType::LongLong)
         return QString();
     bool ok = false;
     const double number = value.toDouble(&ok);
@@ -418,7 +419,7 @@ struct BillEngine::Private
         return bills;
     }
 
-    Status changeStates(const QList<qint64> &interIds, StateChange change, int checkerId, QList<qint64> *missing)
+    Status changeStates(const QList<qint64> &interIds, StateChange change, qint64 checkerId, QList<qint64> *missing)
     {
         QList<qint64> gone;
         const Status changed = Db::inTransaction(db, [&]() -> Status {
@@ -446,7 +447,7 @@ struct BillEngine::Private
         return changed;
     }
 
-    Status changeState(const StoredBill &bill, StateChange change, int checkerId)
+    Status changeState(const StoredBill &bill, StateChange change, qint64 checkerId)
     {
         switch (change) {
         case StateChange::Check:
@@ -633,7 +634,7 @@ Result<SavedBill> BillEngine::updateBill(qint64 interId, const BillDraft &draft,
     return d->saveAsking([&] { return d->writeChange(interId, draft, *checked, billNo, options); }, options, handler);
 }
 
-Status BillEngine::checkBill(const QList<qint64> &interIds, int checkerId, QList<qint64> *missing)
+Status BillEngine::checkBill(const QList<qint64> &interIds, qint64 checkerId, QList<qint64> *missing)
 {
     return d->changeStates(interIds, StateChange::Check, checkerId, missing);
 }

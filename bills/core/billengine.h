@@ -74,7 +74,7 @@ public:
     // changed. An open bill can be checked, deleted or cancelled; a checked bill only unchecked; a
     // cancelled bill only uncancelled. Delete and cancel take the bills out of current stock and
     // uncancel posts them again, each by its own type's signs; delete frees each bill's serial.
-    Status checkBill(const QList<qint64> &interIds, int checkerId, QList<qint64> *missing = nullptr);
+    Status checkBill(const QList<qint64> &interIds, qint64 checkerId, QList<qint64> *missing = nullptr);
     Status unCheckBill(const QList<qint64> &interIds, QList<qint64> *missing = nullptr);
     Status deleteBill(const QList<qint64> &interIds, QList<qint64> *missing = nullptr);
     Status cancelBill(const QList<qint64> &interIds, QList<qint64> *missing = nullptr);

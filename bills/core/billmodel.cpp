@@ -59,27 +59,20 @@ const QString PriceKeptColumn = QStringLiteral("fPriceKept");
 // The same header value, record and text alike.
 bool sameHeaderValue(const HeaderValue &a, const HeaderValue &b)
 {
-    return a.text == b.text && a.id == b.id && a.code == b.code && a.name == b.name;
+    return a.text == b.text && a.record == b.record && a.holdsRecord == b.holdsRecord;
 }
 
-// Two header fields that store the same value, none of them empty: a look-up field its record's
-// id, an edit box its trimmed text.
+// Two header fields that store the same value, none of them empty: look-up fields the same record,
+// edit boxes the same trimmed text.
 bool sameStoredValue(const HeaderField &first, const HeaderValue &firstValue, const HeaderField &second,
                      const HeaderValue &secondValue)
 {
-    const auto stored = [](const HeaderField &field, const HeaderValue &value) {
-        return (field.isLookUp() ? value.id : value.text).trimmed();
-    };
-    const QString a = stored(first, firstValue);
-    const QString b = stored(second, secondValue);
-    if (a.isEmpty() || b.isEmpty())
+    if (first.isLookUp() != second.isLookUp())
         return false;
-    if (first.isLookUp() && second.isLookUp()) {
-        const Result<int> idA = changeToNumber(a);
-        const Result<int> idB = changeToNumber(b);
-        return idA && idB && *idA != 0 && *idA == *idB;
-    }
-    return a == b;
+    if (first.isLookUp())
+        return firstValue.record.names() && firstValue.record.id == secondValue.record.id;
+    const QString a = firstValue.text.trimmed();
+    return !a.isEmpty() && a == secondValue.text.trimmed();
 }
 
 Problem cellRefused(BillRefusal refusal, const QString &message, int row, int column)
@@ -117,9 +110,9 @@ void BillModel::setHeaderText(int field, const QString &text)
     m_header[field].text = text;
 }
 
-void BillModel::setHeaderRecord(int field, const QString &id, const QString &code, const QString &name)
+void BillModel::setHeaderRecord(int field, const RecordRef &record)
 {
-    m_header[field] = HeaderValue{name, id, code, name};
+    m_header[field] = HeaderValue{record.name, record, true};
 }
 
 void BillModel::clearHeaderValue(int field)
@@ -181,22 +174,22 @@ QVariant BillModel::outgoingWarehouse() const
     const int red = m_red ? -1 : 1;
     const QString field = red * posting.signStock2 < 0 ? QStringLiteral("fstockid2") : QStringLiteral("fstockid1");
     const int index = m_layout.headerFieldIndex(field);
-    if (index < 0 || m_header.at(index).id.isEmpty())
+    if (index < 0 || !m_header.at(index).record.names())
         return QVariant();
-    return m_header.at(index).id.toInt();
+    return m_header.at(index).record.bound();
 }
 
 FilledPrice BillModel::bookCostSource(int row, const QVariant &warehouse) const
 {
     const int itemColumn = m_layout.roleColumn(Role::ItemCode);
-    return FilledPrice{ItemPriceSource::BookCost, itemColumn > 0 ? cell(row, itemColumn).id : QString(), warehouse, m_red};
+    return FilledPrice{ItemPriceSource::BookCost, itemColumn > 0 ? cell(row, itemColumn).record.id : 0, warehouse, m_red};
 }
 
 void BillModel::takeItem(int row, const CodeRecord &item, const ItemPricing &pricing)
 {
     // The item the line held: a visit to a cell left as it was changes none of the line's figures.
     const int itemColumn = m_layout.roleColumn(Role::ItemCode);
-    const bool newItem = itemColumn <= 0 || cell(row, itemColumn).id != item.id || m_rows.at(row).itemUnpriced;
+    const bool newItem = itemColumn <= 0 || cell(row, itemColumn).record.id != item.record.id || m_rows.at(row).itemUnpriced;
     setItem(row, item);
     m_rows[row].itemUnpriced = false;
     const int price = m_layout.roleColumn(Role::Price);
@@ -207,7 +200,7 @@ void BillModel::takeItem(int row, const CodeRecord &item, const ItemPricing &pri
                                                                 : pricing.enteredItem(item, cell(row, price));
     if (value) {
         const FilledPrice source = atBookCost ? bookCostSource(row, item.bookCostWarehouse)
-                                              : FilledPrice{ItemPriceSource::PurchasePrice, item.id, QVariant(), m_red};
+                                              : FilledPrice{ItemPriceSource::PurchasePrice, item.record.id, QVariant(), m_red};
         m_rows[row].cells[price - 1] = BillCell::number(*value, source);
     }
     amountFromPrice(row);
@@ -228,7 +221,7 @@ void BillModel::setItemInput(int row, const ItemInput &input, const ItemPricing 
         source = bookCostSource(row, input.item.bookCostWarehouse);
     } else if (price > 0) {
         value = pricing.importedItem(input.item.inPrice);
-        source = FilledPrice{ItemPriceSource::PurchasePrice, input.item.id, QVariant(), m_red};
+        source = FilledPrice{ItemPriceSource::PurchasePrice, input.item.record.id, QVariant(), m_red};
     }
     if (value)
         m_rows[row].cells[price - 1] = BillCell::number(*value, source);
@@ -257,7 +250,7 @@ Result<QList<int>> BillModel::retakePrices(const QSqlDatabase &db, bool everyPri
         const FilledPrice now = bookCostSource(row, warehouse);
         if (*filled == now && !everyPrice)
             continue;
-        const Result<double> cost = itemBookCost(db, now.itemId.toInt(), warehouse);
+        const Result<double> cost = itemBookCost(db, now.itemId, warehouse);
         if (!cost)
             return cost.problem();
         retaken.append({row, BillCell::number(*cost, now)});
@@ -301,8 +294,7 @@ void BillModel::clearCode(int row, int column)
 void BillModel::refuseCode(int row, int column)
 {
     BillCell &refused = m_rows[row].cells[column - 1];
-    refused.code.clear();
-    refused.id.clear();
+    refused.record = RecordRef();
     if (column != m_layout.roleColumn(Role::ItemCode))
         return;
     QList<int> cleared;
@@ -363,8 +355,8 @@ bool BillModel::priceFromAmount(int row)
 
 void BillModel::setItem(int row, const CodeRecord &item)
 {
-    setRoleCell(row, Role::ItemCode, BillCell::text(item.number, item.number, item.id));
-    setRoleCell(row, Role::ItemName, BillCell::text(item.name));
+    setRoleCell(row, Role::ItemCode, BillCell::text(item.record.code, item.record));
+    setRoleCell(row, Role::ItemName, BillCell::text(item.record.name));
     setRoleCell(row, Role::Model, BillCell::text(item.model));
     setRoleCell(row, Role::Unit, BillCell::text(item.unit));
     // The item's own columns as stored, each as its grid column holds such a value.
@@ -374,7 +366,7 @@ void BillModel::setItem(int row, const CodeRecord &item)
         if (column > 0)
             m_rows[row].cells[column - 1] = storedCell(m_layout.column(column), fields[i]);
     }
-    setRoleCell(row, Role::ItemFieldH, BillCell::text(item.fieldHName, item.fieldHNumber, item.fieldH));
+    setRoleCell(row, Role::ItemFieldH, BillCell::text(item.fieldH.name, item.fieldH));
 }
 
 bool BillModel::isLine(int row) const
@@ -514,6 +506,11 @@ Status BillModel::load(const QSqlDatabase &db, const BillContext &context)
         return index < 0 ? QVariant() : rows.value(index);
     };
     const auto text = [&value](const QString &name) { return value(name).toString(); };
+    // A look-up column's record: its id column read as a whole number, its code and name columns.
+    const auto storedRecord = [&value, &text](const QString &name) {
+        return RecordRef{storedRecordId(value(name)), text(name + QStringLiteral("Number")).trimmed(),
+                         text(name + QStringLiteral("Name")).trimmed()};
+    };
 
     clear();
     m_billNo = text(QStringLiteral("fbillno"));
@@ -522,8 +519,7 @@ Status BillModel::load(const QSqlDatabase &db, const BillContext &context)
         if (field.fieldName.isEmpty())
             continue;
         if (field.isLookUp())
-            setHeaderRecord(int(k), text(field.fieldName).trimmed(), text(field.fieldName + QStringLiteral("Number")).trimmed(),
-                            text(field.fieldName + QStringLiteral("Name")).trimmed());
+            setHeaderRecord(int(k), storedRecord(field.fieldName));
         else
             setHeaderText(int(k), text(field.fieldName).trimmed());
         if (const int stored = billRecord.indexOf(field.fieldName); stored >= 0)
@@ -549,7 +545,7 @@ Status BillModel::load(const QSqlDatabase &db, const BillContext &context)
         row.entryId = value(QStringLiteral("fentryid")).toInt();
         if (itemColumn > 0)
             row.cells[itemColumn - 1] = BillCell::text(text(QStringLiteral("fitemIdNumber")),
-                                                       text(QStringLiteral("fitemIdNumber")), text(QStringLiteral("fitemid")));
+                                                       storedRecord(QStringLiteral("fitemId")));
         for (int i = 0; i < 3; ++i) {
             if (roleColumns[i] > 0)
                 row.cells[roleColumns[i] - 1] = BillCell::text(text(roleFields[i]));
@@ -561,7 +557,7 @@ Status BillModel::load(const QSqlDatabase &db, const BillContext &context)
             const QString name = column.fieldName();
             BillCell &cell = row.cells[c - 1];
             if (column.isLookUp()) {
-                cell = BillCell::text(text(name + QStringLiteral("Name")), text(name + QStringLiteral("Number")), text(name));
+                cell = BillCell::text(text(name + QStringLiteral("Name")), storedRecord(name));
             } else if (isPercent(column)) {
                 cell = BillCell::number(cleanZero(shownSign(column) * value(name).toDouble() * 100));
             } else if (column.isNumeric()) {
@@ -691,8 +687,7 @@ Result<BillDraft> BillModel::makeDraft() const
                 continue;
             }
             if (lookUps) {
-                const Result<int> id = changeToNumber(m_header.at(k).id);
-                made.headerFields.append({field.fieldName, id ? *id : 0});
+                made.headerFields.append({field.fieldName, m_header.at(k).record.bound()});
             } else {
                 made.headerFields.append({field.fieldName, storedText(m_header.at(k).text)});
             }
@@ -719,10 +714,7 @@ Result<BillDraft> BillModel::makeDraft() const
                 continue;
             }
             if (column.isLookUp()) {
-                const Result<int> id = changeToNumber(value.id);
-                if (!id)
-                    return cellRefused(BillRefusal::InvalidCell, invalidNumberMessage(row + 1, c), row, c);
-                line.values.append(*id);
+                line.values.append(value.record.bound());
             } else if (column.isNumeric() || column.role == Role::Rate) {
                 const std::optional<double> number = figureOf(value);
                 if (!number || !isStorableNumber(*number))

@@ -21,14 +21,13 @@ class BillEngine;
 struct CodeRecord;
 struct ItemInput;
 
-// One header field's value: an edit box's text, or a look-up combo's record (id, code, name) with
-// the text the combo shows.
+// One header field's value: an edit box's text, or a look-up combo's record with the text the combo
+// shows. An empty field holds no record; a bill stored without one loads a record of id 0.
 struct HeaderValue
 {
     QString text;
-    QString id;
-    QString code;
-    QString name;
+    RecordRef record;
+    bool holdsRecord = false;
 };
 
 // A bill as the entry window shows it, without widgets: the header fields and the grid rows of the
@@ -37,7 +36,7 @@ struct HeaderValue
 //
 //   Bills::BillModel model(*Bills::readEntryLayout(db, 3));
 //   model.setDate(today());
-//   model.setHeaderRecord(model.layout().headerFieldIndex(u"fstockid1"_s), u"200"_s, u"001"_s, u"主仓库"_s);
+//   model.setHeaderRecord(model.layout().headerFieldIndex(u"fstockid1"_s), Bills::RecordRef{200, u"001"_s, u"主仓库"_s});
 //   model.setRowCount(1);
 //   model.setItem(0, *item);                                      // from checkItemNumber
 //   model.setCell(0, model.layout().roleColumn(Bills::Role::Qty), Bills::BillCell::number(5));
@@ -89,7 +88,7 @@ public:
     // header field holds no record.
     QVariant outgoingWarehouse() const;
     void setHeaderText(int field, const QString &text);
-    void setHeaderRecord(int field, const QString &id, const QString &code, const QString &name);
+    void setHeaderRecord(int field, const RecordRef &record);
     void clearHeaderValue(int field);
 
     // Lines

@@ -63,7 +63,7 @@ SaveOptions BillSettings::saveOptions() const
     options.typedNumbers = isUpdateBillNo == 1;
     options.reuseFreedSerials = isAddDelNumber == 1;
     options.negativeStockRefused = yxfkc == 1;
-    options.operatorId = loginUserId.toInt();
+    options.operatorId = loginUserId.toLongLong();
     options.year = currentYear;
     options.period = currentPeriod;
     return options;

@@ -11,7 +11,7 @@ struct SaveOptions
     bool typedNumbers = false;         // gIsUpdateBillNo 1: the user types the bill number
     bool reuseFreedSerials = false;    // gIsAddDelNumber 1: a new bill takes the first freed serial
     bool negativeStockRefused = false; // gYXFKC 1: the negative-stock list offers no 继续
-    int operatorId = 0;                // gLoginUserId: fOperator of the bill
+    qint64 operatorId = 0;             // gLoginUserId: fOperator of the bill
     int year = 0;                      // gCurrentYear, gCurrentPeriod: fyear, fperiod of a new bill
     int period = 0;
 };

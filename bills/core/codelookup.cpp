@@ -29,11 +29,9 @@ Result<std::optional<CodeRecord>> findItem(const QSqlDatabase &db, const QString
         return std::optional<CodeRecord>();
     const QSqlQuery &row = *query;
     CodeRecord item;
-    item.id = row.value(0).toString();
-    item.number = row.value(1).toString();
-    item.name = row.value(2).toString();
+    item.record = RecordRef{storedRecordId(row.value(0)), row.value(1).toString(), row.value(2).toString()};
     readItemColumns(row, 3, item);
-    const Result<double> cost = itemBookCost(db, item.id.toInt(), warehouse);
+    const Result<double> cost = itemBookCost(db, item.record.id, warehouse);
     if (!cost)
         return Found::failure(cost.error());
     item.bookCost = *cost;
@@ -49,9 +47,7 @@ Result<std::optional<CodeRecord>> findRecord(const QSqlDatabase &db, const QStri
     if (!query->next())
         return std::optional<CodeRecord>();
     CodeRecord record;
-    record.id = query->value(0).toString();
-    record.number = query->value(1).toString();
-    record.name = query->value(2).toString();
+    record.record = RecordRef{storedRecordId(query->value(0)), query->value(1).toString(), query->value(2).toString()};
     return std::optional<CodeRecord>(record);
 }
 
@@ -75,9 +71,8 @@ void readItemColumns(const QSqlQuery &row, int first, CodeRecord &item)
     item.fieldE = row.value(first + 8).toDouble();
     item.fieldF = columnTextOr(row.value(first + 9), QString());
     item.fieldG = columnTextOr(row.value(first + 10), QString());
-    item.fieldH = columnTextOr(row.value(first + 11), item.fieldH);
-    item.fieldHNumber = columnTextOr(row.value(first + 12), QString());
-    item.fieldHName = columnTextOr(row.value(first + 13), QString());
+    item.fieldH = RecordRef{storedRecordId(row.value(first + 11)), columnTextOr(row.value(first + 12), QString()),
+                            columnTextOr(row.value(first + 13), QString())};
 }
 
 Result<std::optional<CodeRecord>> checkItemNumber(const QSqlDatabase &db, CodeKind kind, int classId, const QString &code,
@@ -105,7 +100,7 @@ Result<std::optional<CodeRecord>> checkItemNumber(const QSqlDatabase &db, int ki
     return checkItemNumber(db, CodeKind(kind), classId, code, warehouse);
 }
 
-Result<double> itemBookCost(const QSqlDatabase &db, int itemId, const QVariant &warehouse)
+Result<double> itemBookCost(const QSqlDatabase &db, qint64 itemId, const QVariant &warehouse)
 {
     // One row decides: the bill's warehouse first, then the lowest warehouse id, rows kept without
     // a warehouse last.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "bills/core/recordref.h"
 #include "common/platform/result.h"
 
 #include <QSqlDatabase>
@@ -15,9 +16,7 @@ namespace Dovrak::Bills {
 // The record that a code typed into a header field or a grid cell names (checkItemNumber).
 struct CodeRecord
 {
-    QString id;     // fitemid, as text
-    QString number; // fnumber
-    QString name;   // fname
+    RecordRef record; // fitemid, fnumber, fname
 
     // Items only (class 3): the item's columns as stored, each "" or 0 when empty (the dates fF and
     // fG as their stored text).
@@ -32,9 +31,7 @@ struct CodeRecord
     double fieldE = 0;
     QString fieldF;
     QString fieldG;
-    QString fieldH = QStringLiteral("0"); // a record of tblItem: its id, code and name
-    QString fieldHNumber;
-    QString fieldHName;
+    RecordRef fieldH; // a record of tblItem
     // The book cost: amount ÷ quantity of one current-stock row of the item, the row at `warehouse`
     // when there is one, else the one with the lowest warehouse id; 0 without a row, when that
     // row's quantity shows as 0 at the quantity decimals (Stock::ZeroRule), or when its quantity and
@@ -49,7 +46,7 @@ QString columnTextOr(const QVariant &value, const QString &empty);
 
 // Reads an item's own columns into `item` from the current row of `row`, in this order from column
 // `first`: fmodel, funit, fInPrice, fOutPrice, fA, fB, fC, fD, fE, fF, fG, fH, and the code and name
-// of the fH record. Empty texts read as "", empty numbers as 0, and an empty fH as the record's "0".
+// of the fH record. Empty texts read as "", empty numbers as 0, and an empty fH as no record (0).
 void readItemColumns(const QSqlQuery &row, int first, CodeRecord &item);
 
 // The kinds of basic data a code names.
@@ -69,6 +66,6 @@ Result<std::optional<CodeRecord>> checkItemNumber(const QSqlDatabase &db, int ki
 
 // The book cost of item `itemId` as CodeRecord::bookCost describes it, for the bill's `warehouse`
 // (none: the lowest warehouse id).
-Result<double> itemBookCost(const QSqlDatabase &db, int itemId, const QVariant &warehouse = QVariant());
+Result<double> itemBookCost(const QSqlDatabase &db, qint64 itemId, const QVariant &warehouse = QVariant());
 
 } // namespace Dovrak::Bills

@@ -23,16 +23,17 @@ Result<QList<CodeMatch>> searchCodes(const QSqlDatabase &db, CodeKind kind, int 
     QString sql;
     if (items) {
         sql = QStringLiteral(
-            "SELECT t.fnumber, t.fname, ifnull(b.fmodel, ''), ifnull(b.funit, ''), ifnull(d.fqty, 0), ifnull(d.famount, 0) "
+            "SELECT t.fnumber, t.fname, t.fitemid, ifnull(b.fmodel, ''), ifnull(b.funit, ''), ifnull(d.fqty, 0), "
+            "ifnull(d.famount, 0) "
             "FROM tblItem AS t LEFT JOIN icitem AS b ON b.fitemid = t.fitemid "
             "LEFT JOIN (SELECT fitemid, sum(fqty) AS fqty, sum(famount) AS famount FROM tblTimeStock GROUP BY fitemid) AS d "
             "ON d.fitemid = t.fitemid "
             "WHERE ifnull(t.fisdetail, 1) = 1 AND ifnull(t.fislock, 0) = 0 AND t.fitemclassid = ?");
     } else if (kind == CodeKind::ClassRecord) {
-        sql = QStringLiteral("SELECT t.fnumber, t.fname FROM tblItem AS t "
+        sql = QStringLiteral("SELECT t.fnumber, t.fname, t.fitemid FROM tblItem AS t "
                              "WHERE ifnull(t.fisdetail, 1) = 1 AND ifnull(t.fislock, 0) = 0 AND t.fitemclassid = ?");
     } else {
-        sql = QStringLiteral("SELECT t.fnumber, t.fname FROM tblSubType AS t WHERE t.fitemclassid = ?");
+        sql = QStringLiteral("SELECT t.fnumber, t.fname, t.fitemid FROM tblSubType AS t WHERE t.fitemclassid = ?");
     }
     sql += matching + QStringLiteral("ORDER BY t.fnumber, t.fitemid LIMIT %1").arg(SearchLimit);
     Result<QSqlQuery> query = Db::select(db, sql, {classId, pattern, pattern});
@@ -42,13 +43,12 @@ Result<QList<CodeMatch>> searchCodes(const QSqlDatabase &db, CodeKind kind, int 
     while (query->next()) {
         const QSqlQuery &row = *query;
         CodeMatch match;
-        match.number = row.value(0).toString();
-        match.name = row.value(1).toString();
+        match.record = RecordRef{storedRecordId(row.value(2)), row.value(0).toString(), row.value(1).toString()};
         if (items) {
-            match.model = row.value(2).toString();
-            match.unit = row.value(3).toString();
-            const double qty = row.value(4).toDouble();
-            const double amount = row.value(5).toDouble();
+            match.model = row.value(3).toString();
+            match.unit = row.value(4).toString();
+            const double qty = row.value(5).toDouble();
+            const double amount = row.value(6).toDouble();
             match.qty = cleanZero(Round(qty, qtyDecimals));
             match.amount = cleanZero(Round(amount, 2));
             match.price = isZero(qty) ? 0.0 : cleanZero(Round(amount / qty, priceDecimals));
@@ -71,7 +71,7 @@ Result<QList<ItemInput>> readItemInput(const QSqlDatabase &db, const QString &us
             "FROM tblItemInput AS a LEFT JOIN icitem AS b ON b.fitemid = a.fitemid "
             "LEFT JOIN tblItem AS e ON e.fitemid = b.fH "
             "WHERE a.fuserid = ? ORDER BY a.fEntryId, a.rowid"),
-        {userId.toInt()});
+        {userId.toLongLong()});
     if (!query)
         return Found::failure(query.error());
     QList<ItemInput> rows;
@@ -79,10 +79,9 @@ Result<QList<ItemInput>> readItemInput(const QSqlDatabase &db, const QString &us
         const QSqlQuery &row = *query;
         ItemInput input;
         CodeRecord &item = input.item;
-        item.id = row.value(0).isNull() ? QStringLiteral("0") : row.value(0).toString();
+        item.record = RecordRef{storedRecordId(row.value(0)), columnTextOr(row.value(2), QString()),
+                                columnTextOr(row.value(3), QString())};
         input.qty = row.value(1).toDouble();
-        item.number = columnTextOr(row.value(2), QString());
-        item.name = columnTextOr(row.value(3), QString());
         readItemColumns(row, 4, item);
         rows.append(input);
     }
@@ -92,7 +91,7 @@ Result<QList<ItemInput>> readItemInput(const QSqlDatabase &db, const QString &us
 Status addBookCosts(const QSqlDatabase &db, QList<ItemInput> &items, const QVariant &warehouse)
 {
     for (ItemInput &input : items) {
-        const Result<double> cost = itemBookCost(db, input.item.id.toInt(), warehouse);
+        const Result<double> cost = itemBookCost(db, input.item.record.id, warehouse);
         if (!cost)
             return Status::failure(cost.error());
         input.item.bookCost = *cost;

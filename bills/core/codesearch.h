@@ -19,11 +19,10 @@ namespace Dovrak::Bills {
 //
 //   const auto matches = Bills::searchCodes(db, Bills::CodeKind::ClassRecord, 3, u"01"_s,
 //                                           settings.intZeroNumber, settings.intPriceNumber);
-//   for (const Bills::CodeMatch &match : *matches) list.addRow(match.number, match.name, ...);
+//   for (const Bills::CodeMatch &match : *matches) list.addRow(match.record.code, match.record.name, ...);
 struct CodeMatch
 {
-    QString number;
-    QString name;
+    RecordRef record;
     QString model;
     QString unit;
     double qty = 0;

@@ -169,15 +169,19 @@ PullOutcome pullReceiptLines(BillModel &model, const ViewRows &lines)
             if (name.isEmpty() || lines.column(name) < 0)
                 continue;
             if (header.at(field).isLookUp())
-                model.setHeaderRecord(field, text(row, name), text(row, name + QStringLiteral("Number")),
-                                      text(row, name + QStringLiteral("Name")));
+                model.setHeaderRecord(field,
+                                      RecordRef{storedRecordId(value(row, name)), text(row, name + QStringLiteral("Number")),
+                                                text(row, name + QStringLiteral("Name"))});
             else
                 model.setHeaderText(field, text(row, name));
         }
 
         const QString code = valueText(value(row, QStringLiteral("fitemIdNumber")));
         if (itemCode > 0)
-            model.setCell(target, itemCode, BillCell::text(code, code, valueText(value(row, QStringLiteral("fitemid")))));
+            model.setCell(target, itemCode,
+                          BillCell::text(code,
+                                         RecordRef{storedRecordId(value(row, QStringLiteral("fitemid"))), code,
+                                                   valueText(value(row, QStringLiteral("fItemIdname")))}));
         if (itemName > 0)
             model.setCell(target, itemName, BillCell::text(valueText(value(row, QStringLiteral("fItemIdname")))));
         if (itemModel > 0)
@@ -193,10 +197,11 @@ PullOutcome pullReceiptLines(BillModel &model, const ViewRows &lines)
             if (name.isEmpty() || lines.column(name) < 0)
                 continue;
             if (definition.isLookUp()) {
+                const QString shown = valueText(value(row, name + QStringLiteral("Name")));
                 model.setCell(target, column,
-                              BillCell::text(valueText(value(row, name + QStringLiteral("Name"))),
-                                             valueText(value(row, name + QStringLiteral("Number"))),
-                                             valueText(value(row, name))));
+                              BillCell::text(shown,
+                                             RecordRef{storedRecordId(value(row, name)),
+                                                       valueText(value(row, name + QStringLiteral("Number"))), shown}));
                 continue;
             }
             if (definition.role == Role::Rate || isAbsolutePullRole(definition.role)) {

@@ -10,7 +10,7 @@
 
 namespace Dovrak::Bills {
 
-frmBatchno::frmBatchno(BillComponent &component, int itemId, QWidget *parent)
+frmBatchno::frmBatchno(BillComponent &component, qint64 itemId, QWidget *parent)
     : QDialog(parent), m_component(component), m_itemId(itemId)
 {
     setObjectName(QStringLiteral("frmBatchno"));
@@ -87,7 +87,7 @@ void frmBatchno::vsf1_Click(int row)
     accept();
 }
 
-QString frmBatchno::choose(BillComponent &component, int itemId, QWidget *parent)
+QString frmBatchno::choose(BillComponent &component, qint64 itemId, QWidget *parent)
 {
     frmBatchno window(component, itemId, parent);
     window.exec();

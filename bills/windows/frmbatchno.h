@@ -25,10 +25,10 @@ class frmBatchno : public QDialog
     Q_OBJECT
 
 public:
-    frmBatchno(BillComponent &component, int itemId, QWidget *parent = nullptr);
+    frmBatchno(BillComponent &component, qint64 itemId, QWidget *parent = nullptr);
 
     // Shows the window modally; the batch number chosen, trimmed, or empty.
-    static QString choose(BillComponent &component, int itemId, QWidget *parent = nullptr);
+    static QString choose(BillComponent &component, qint64 itemId, QWidget *parent = nullptr);
 
     // The batch chosen (gBatchNo); empty until a row is clicked.
     const QString &batchNo() const { return m_batchNo; }
@@ -40,7 +40,7 @@ public:
 
 private:
     BillComponent &m_component;
-    int m_itemId;
+    qint64 m_itemId;
     QList<BatchRow> m_rows;
     QLineEdit *m_txtSearch = nullptr;
     ListGrid *m_vsf1 = nullptr;

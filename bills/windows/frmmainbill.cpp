@@ -438,10 +438,10 @@ void frmMainBill::showHeader()
     m_txtChecker->setText(m_model->checkerName());
     for (int i = 1; i < int(m_td.size()); ++i) {
         const HeaderValue &value = m_model->headerValue(m_comboField.at(i));
-        if (value.id.isEmpty() && value.code.isEmpty() && value.name.isEmpty())
-            m_td.at(i)->clearRecord();
+        if (value.holdsRecord)
+            m_td.at(i)->setRecord(value.record);
         else
-            m_td.at(i)->setRecord(value.id, value.code, value.name);
+            m_td.at(i)->clearRecord();
     }
     for (int i = 1; i < int(m_teB.size()); ++i)
         m_teB.at(i)->setText(m_model->headerValue(m_editField.at(i)).text);
@@ -480,8 +480,9 @@ void frmMainBill::showCell(int row, int column)
     const BillCell &cell = m_model->cell(row, column);
     if (!sheet->setValue(row, column, cell.sheetValue()))
         sheet->setValue(row, column, QVariant());
-    sheet->setCellCode(row, column, cell.code);
-    sheet->setCellId(row, column, cell.id);
+    // The sheet's hidden texts show the record; what the cell names stays in the model.
+    sheet->setCellCode(row, column, cell.record.code);
+    sheet->setCellId(row, column, cell.record.names() ? QString::number(cell.record.id) : QString());
 }
 
 BillCell frmMainBill::sheetCell(int row, int column) const
@@ -494,7 +495,13 @@ BillCell frmMainBill::sheetCell(int row, int column) const
         return BillCell::date(value.toDate());
     if (!value.isValid() && sheet.cellCode(row, column).isEmpty() && sheet.cellId(row, column).isEmpty())
         return BillCell();
-    return BillCell::text(value.toString(), sheet.cellCode(row, column), sheet.cellId(row, column));
+    // A look-up cell that still shows the model's record names it; any other text names none until
+    // its code is looked up when the cell is left.
+    const BillCell &held = m_model->cell(row, column);
+    const QString code = sheet.cellCode(row, column);
+    if (value.toString() == held.text() && code == held.record.code)
+        return BillCell::text(held.text(), held.record);
+    return BillCell::text(value.toString(), RecordRef{0, code, QString()});
 }
 
 void frmMainBill::takeCell(int row, int column)

@@ -167,7 +167,7 @@ void frmMainBill::MenuCheck_Click()
         return;
     Status outcome;
     if (!withConnection([&](const QSqlDatabase &) {
-            outcome = m_component.engine().checkBill({m_context.billId}, m_component.settings().loginUserId.toInt());
+            outcome = m_component.engine().checkBill({m_context.billId}, m_component.settings().loginUserId.toLongLong());
         }))
         return;
     if (!outcome.ok()) {

@@ -124,7 +124,7 @@ bool frmMainBill::checkCell(int row, int column)
         else
             m_model->setCell(
                 row, column,
-                BillCell::text(definition.classId == ItemClass ? record.number : record.name, record.number, record.id));
+                BillCell::text(definition.classId == ItemClass ? record.record.code : record.record.name, record.record));
         showRow(row);
         refreshTotals();
         return true;
@@ -246,10 +246,11 @@ void frmMainBill::boundEntryData(int column, int row, FieldKind kind, int classI
     QList<QStringList> rows;
     for (const CodeMatch &match : *matches) {
         if (items)
-            rows.append({match.number, match.name, match.model, match.unit, numberShown(match.qty, settings.intZeroNumber),
-                         numberShown(match.price, settings.intPriceNumber), numberShown(match.amount, 2)});
+            rows.append({match.record.code, match.record.name, match.model, match.unit,
+                         numberShown(match.qty, settings.intZeroNumber), numberShown(match.price, settings.intPriceNumber),
+                         numberShown(match.amount, 2)});
         else
-            rows.append({match.number, match.name});
+            rows.append({match.record.code, match.record.name});
     }
     const QStringList captions = items
         ? QStringList{QStringLiteral("代码"), QStringLiteral("名称"), QStringLiteral("规格型号"), QStringLiteral("计量单位"),
@@ -315,7 +316,8 @@ void frmMainBill::boundTdData(int index, const QString &text)
     }
     QList<QStringList> rows;
     for (int i = 0; i < int(matches->size()); ++i)
-        rows.append({(i % 2 == 1 ? QStringLiteral(" ") : QString()) + text, matches->at(i).number, matches->at(i).name});
+        rows.append(
+            {(i % 2 == 1 ? QStringLiteral(" ") : QString()) + text, matches->at(i).record.code, matches->at(i).record.name});
     list->fill({QString(), QStringLiteral("代码"), QStringLiteral("名称")}, rows, 1);
     list->setColumnHidden(0, true);
     const QPoint under = combo->mapTo(this, QPoint(0, combo->height()));
@@ -349,8 +351,8 @@ bool frmMainBill::td_Validate(int index)
         error(found.error());
     if (found && found->has_value()) {
         const CodeRecord &record = **found;
-        combo->setRecord(record.id, record.number, record.name);
-        m_model->setHeaderRecord(k, record.id, record.number, record.name);
+        combo->setRecord(record.record);
+        m_model->setHeaderRecord(k, record.record);
         retakeBookCosts();
         return true;
     }

@@ -97,9 +97,10 @@ void frmMainBill::getBasicInfoEntry(int column)
     if (column == roleColumn(Role::BatchNo)) {
         const int item = roleColumn(Role::ItemCode);
         // The batches of the line's item that current stock holds; a row without item has none.
-        if (item <= 0 || sheet->cellId(row, item).isEmpty())
+        const qint64 itemId = item > 0 ? m_model->cell(row, item).record.id : 0;
+        if (itemId == 0)
             return;
-        const QString batch = frmBatchno::choose(m_component, sheet->cellId(row, item).toInt(), this);
+        const QString batch = frmBatchno::choose(m_component, itemId, this);
         m_fps1->setFocus();
         if (batch.isEmpty())
             return;

@@ -392,7 +392,7 @@ void frmMainBillResult::runStateChange(StateChange change)
             success = QStringLiteral("删除成功!");
             break;
         case StateChange::Check:
-            outcome = engine.checkBill(ids, m_component.settings().loginUserId.toInt(), &missing);
+            outcome = engine.checkBill(ids, m_component.settings().loginUserId.toLongLong(), &missing);
             success = QStringLiteral("审核成功!");
             break;
         case StateChange::UnCheck:

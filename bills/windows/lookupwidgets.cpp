@@ -107,40 +107,36 @@ HeaderCombo::HeaderCombo(QWidget *parent) : QComboBox(parent)
     });
 }
 
-void HeaderCombo::setRecord(const QString &id, const QString &code, const QString &name)
+void HeaderCombo::setRecord(const RecordRef &record)
 {
-    m_id = id;
-    m_code = code;
-    m_name = name;
+    m_record = record;
     m_needsCheck = false;
     showShownText();
 }
 
 void HeaderCombo::clearRecord()
 {
-    m_id.clear();
-    m_code.clear();
-    m_name.clear();
+    m_record.reset();
     m_needsCheck = false;
     setEditText(QString());
 }
 
 void HeaderCombo::forgetRecord()
 {
-    m_id.clear();
-    m_code.clear();
-    m_name.clear();
+    m_record.reset();
 }
 
 QString HeaderCombo::storedValue() const
 {
-    return hasRecord() ? m_id + StoredValueSeparator + m_code + StoredValueSeparator + m_name : QString();
+    return m_record
+        ? QString::number(m_record->id) + StoredValueSeparator + m_record->code + StoredValueSeparator + m_record->name
+        : QString();
 }
 
 void HeaderCombo::showShownText()
 {
-    if (hasRecord())
-        setEditText(hasFocus() ? m_code : m_name);
+    if (m_record)
+        setEditText(hasFocus() ? m_record->code : m_record->name);
 }
 
 void HeaderCombo::showPopup()
@@ -218,8 +214,8 @@ bool HeaderCombo::eventFilter(QObject *watched, QEvent *event)
 void HeaderCombo::focusInEvent(QFocusEvent *event)
 {
     QComboBox::focusInEvent(event);
-    if (hasRecord() && !m_needsCheck)
-        setEditText(m_code);
+    if (m_record && !m_needsCheck)
+        setEditText(m_record->code);
 }
 
 void HeaderCombo::focusOutEvent(QFocusEvent *event)

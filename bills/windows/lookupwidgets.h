@@ -1,8 +1,12 @@
 #pragma once
 
+#include "bills/core/recordref.h"
+
 #include <QComboBox>
 #include <QStringList>
 #include <QTreeWidget>
+
+#include <optional>
 
 namespace Dovrak::Bills {
 
@@ -50,16 +54,14 @@ class HeaderCombo : public QComboBox
 public:
     explicit HeaderCombo(QWidget *parent = nullptr);
 
-    void setRecord(const QString &id, const QString &code, const QString &name);
+    void setRecord(const RecordRef &record);
     void clearRecord();
     // The typed text names no record: the stored value goes, the text stays for the user to mend.
     void forgetRecord();
-    bool hasRecord() const { return !m_id.isEmpty() || !m_code.isEmpty() || !m_name.isEmpty(); }
+    bool hasRecord() const { return m_record.has_value(); }
     // The stored value: id, code and name joined by "&**&", or an empty text.
     QString storedValue() const;
-    const QString &recordId() const { return m_id; }
-    const QString &recordCode() const { return m_code; }
-    const QString &recordName() const { return m_name; }
+    qint64 recordId() const { return m_record ? m_record->id : 0; }
 
     // The text the user typed (or a picker put in) and that was not checked yet.
     bool needsCheck() const { return m_needsCheck; }
@@ -87,9 +89,7 @@ private:
     void showShownText();
     bool leave(bool forward);
 
-    QString m_id;
-    QString m_code;
-    QString m_name;
+    std::optional<RecordRef> m_record;
     bool m_needsCheck = false;
     bool m_checking = false;
     SearchList *m_dropDown = nullptr;

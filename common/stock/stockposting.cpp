@@ -26,9 +26,9 @@ const QString ItemSql = QStringLiteral(
     "SELECT fnumber, fname, ifnull(fmodel, ''), ifnull(funit, '') FROM icitem WHERE fitemid = ?");
 
 // The key of an item and warehouse; a row without warehouse sorts first.
-using StockKey = std::pair<int, std::pair<bool, qint64>>;
+using StockKey = std::pair<qint64, std::pair<bool, qint64>>;
 
-StockKey keyOf(int itemId, const QVariant &stockId)
+StockKey keyOf(qint64 itemId, const QVariant &stockId)
 {
     return {itemId, {!stockId.isNull(), stockId.isNull() ? 0 : stockId.toLongLong()}};
 }
@@ -48,7 +48,7 @@ Result<QList<StockMovement>> StockPoster::billMovements(qint64 interId, Posting 
     const double sign = posting == Posting::Apply ? 1.0 : -1.0;
     // Summed per item and warehouse: a transfer into its own sending warehouse moves nothing.
     QMap<StockKey, StockMovement> summed;
-    const auto add = [&summed](int itemId, const QVariant &stockId, double factor, double qty, double amount) {
+    const auto add = [&summed](qint64 itemId, const QVariant &stockId, double factor, double qty, double amount) {
         StockMovement &movement = summed[keyOf(itemId, stockId)];
         movement.itemId = itemId;
         movement.stockId = stockId;
@@ -56,7 +56,7 @@ Result<QList<StockMovement>> StockPoster::billMovements(qint64 interId, Posting 
         movement.amount += factor * amount;
     };
     const Status read = m_statements.forEachRow(MovementsSql, {interId}, [&](const Db::SqliteStatement &row) {
-        const int itemId = row.value(0).toInt();
+        const qint64 itemId = row.value(0).toLongLong();
         const BillType rule = billType(row.value(3).toInt());
         const double qty = row.value(4).toDouble();
         const double amount = row.value(5).toDouble();
@@ -145,7 +145,7 @@ Status postBill(const QSqlDatabase &db, qint64 interId, Posting posting)
     return poster.removeZeroRows();
 }
 
-Status postStockChange(const QSqlDatabase &db, int itemId, const QVariant &stockId, double qty, double amount)
+Status postStockChange(const QSqlDatabase &db, qint64 itemId, const QVariant &stockId, double qty, double amount)
 {
     StockPoster poster(db);
     return poster.post({StockMovement{itemId, stockId, qty, amount}});

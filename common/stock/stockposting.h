@@ -27,7 +27,7 @@ enum class Posting { Apply = 1, Reverse = -1 };
 // The change of one item's stock in one warehouse (`stockId` null for stock kept without one).
 struct StockMovement
 {
-    int itemId = 0;
+    qint64 itemId = 0;
     QVariant stockId;
     double qty = 0;
     double amount = 0;
@@ -45,7 +45,7 @@ struct NegativeStockRow
     double billQty = 0;     // 出库数: what the bill takes out there
     double stockQty = 0;    // 出库后库存: the stock after the posting
     double stockBefore = 0; // 出库前库存: stockQty + billQty
-    int itemId = 0;
+    qint64 itemId = 0;
     QVariant stockId;
 };
 
@@ -96,7 +96,7 @@ private:
 Status postBill(const QSqlDatabase &db, qint64 interId, Posting posting);
 
 // Adds `qty` and `amount` to the current-stock row of an item and warehouse, inserting it when missing.
-Status postStockChange(const QSqlDatabase &db, int itemId, const QVariant &stockId, double qty, double amount);
+Status postStockChange(const QSqlDatabase &db, qint64 itemId, const QVariant &stockId, double qty, double amount);
 
 // Deletes every current-stock row whose quantity and amount are both zero (ZeroRule).
 Status removeZeroStockRows(const QSqlDatabase &db);

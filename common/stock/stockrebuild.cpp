@@ -256,7 +256,7 @@ Result<QList<StockRow>> computeCurrentStock(const QSqlDatabase &db)
 {
     QList<StockRow> rows;
     const Status computed = forEachStockRow(db, [&rows](qint64 itemId, const RebuildGroup &group) {
-        rows.append({int(itemId), group.stock(), group.qty.value, group.amount.value});
+        rows.append({itemId, group.stock(), group.qty.value, group.amount.value});
         return Status();
     });
     if (!computed)
@@ -295,7 +295,7 @@ Result<QList<StockRow>> readTimeStock(const QSqlDatabase &db)
         return Result<QList<StockRow>>::failure(query.error());
     QList<StockRow> rows;
     while (query.value().next())
-        rows.append({query->value(0).toInt(), query->value(1), query->value(2).toDouble(), query->value(3).toDouble()});
+        rows.append({query->value(0).toLongLong(), query->value(1), query->value(2).toDouble(), query->value(3).toDouble()});
     return rows;
 }
 

@@ -13,7 +13,7 @@ namespace Dovrak::Stock {
 // One row of current stock: an item in a warehouse (fstockid null for opening data kept without one).
 struct StockRow
 {
-    int itemId = 0;
+    qint64 itemId = 0;
     QVariant stockId;
     double qty = 0;
     double amount = 0;

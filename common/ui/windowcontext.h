@@ -24,7 +24,7 @@ enum class EditMode {
 template<typename ListContext> struct EditContext
 {
     EditMode mode = EditMode::New;
-    int recordId = 0;
+    qint64 recordId = 0;
     ListContext *list = nullptr;
 
     bool editing() const { return mode == EditMode::Edit; }

@@ -47,7 +47,8 @@ void frmChangePassword::cmdXPOK_Click()
 bool frmChangePassword::changePassword()
 {
     const Status changed = withProgramDB([&](const QSqlDatabase &db) {
-        return Users::changePassword(db, session().loginUserId.toInt(), m_txt[0]->text(), m_txt[1]->text(), m_txt[2]->text());
+        return Users::changePassword(db, session().loginUserId.toLongLong(), m_txt[0]->text(), m_txt[1]->text(),
+                                     m_txt[2]->text());
     });
     if (changed)
         return true;

@@ -58,7 +58,7 @@ void frmInsertUser::cmdXPOK_Click()
 bool frmInsertUser::insertUser()
 {
     const Users::NewUser user{m_txt[0]->text(), m_txt[1]->text(), m_txt[2]->text(), m_combo1->currentData().toInt()};
-    const Result<int> inserted = withProgramDB([&](const QSqlDatabase &db) { return Users::insertUser(db, user); });
+    const Result<qint64> inserted = withProgramDB([&](const QSqlDatabase &db) { return Users::insertUser(db, user); });
     if (inserted)
         return true;
     // A name taken carries the error icon, the other refusals a warning.

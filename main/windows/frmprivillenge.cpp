@@ -22,7 +22,7 @@ static const QString RootKey = QStringLiteral("D0");
 
 enum RightColumn { ColId, ColTick, ColCaption, ColumnCount };
 
-frmPrivillenge::frmPrivillenge(int userId, QWidget *parent) : QDialog(parent), m_userId(userId)
+frmPrivillenge::frmPrivillenge(qint64 userId, QWidget *parent) : QDialog(parent), m_userId(userId)
 {
     setObjectName(QStringLiteral("frmPrivillenge"));
     setWindowTitle(QStringLiteral("权限设置"));
@@ -106,7 +106,7 @@ void frmPrivillenge::getPrivillengeInfo()
     m_tv1->setCurrentItem(root);
 }
 
-bool frmPrivillenge::loadRightItems(int groupId, int userId)
+bool frmPrivillenge::loadRightItems(int groupId, qint64 userId)
 {
     const Result<QList<Rights::RightEntry>> rights = withProgramDB(
         [&](const QSqlDatabase &db) { return Rights::loadRightItems(db, groupId, userId); });

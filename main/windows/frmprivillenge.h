@@ -19,10 +19,10 @@ class frmPrivillenge : public QDialog
     Q_OBJECT
 
 public:
-    frmPrivillenge(int userId, QWidget *parent = nullptr);
+    frmPrivillenge(qint64 userId, QWidget *parent = nullptr);
 
     void getPrivillengeInfo();
-    bool loadRightItems(int groupId, int userId);
+    bool loadRightItems(int groupId, qint64 userId);
     void selectItem(int value);
     bool saveUserRight();
 

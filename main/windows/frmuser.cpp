@@ -143,9 +143,9 @@ QString frmUser::currentCell(int column) const
     return row < 0 ? QString() : m_vsf1->listModel()->text(row, column);
 }
 
-int frmUser::currentUserId() const
+qint64 frmUser::currentUserId() const
 {
-    return m_vsf1->currentRow() < 0 ? 0 : currentCell(ColId).toInt();
+    return m_vsf1->currentRow() < 0 ? 0 : currentCell(ColId).toLongLong();
 }
 
 void frmUser::MenuFP_Click()
@@ -219,7 +219,7 @@ bool frmUser::deleteUser()
     }
     if (m_vsf1->currentRow() < 0)
         return false;
-    const int userId = currentUserId();
+    const qint64 userId = currentUserId();
     if (QString::number(userId) == session().loginUserId) {
         warning(Users::MsgLoggedInUser);
         return false;

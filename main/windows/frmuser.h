@@ -38,7 +38,7 @@ private:
     QToolBar *buildToolbar();
     void buildMenus();
     // The id in column 0 of the current row; 0 when no user row is current.
-    int currentUserId() const;
+    qint64 currentUserId() const;
     QString currentCell(int column) const;
 
     ListGrid *m_vsf1 = nullptr;

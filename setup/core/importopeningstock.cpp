@@ -27,7 +27,7 @@ Status ImportOpeningStock::prepare()
     return m_itemStock.prepare();
 }
 
-Status ImportOpeningStock::write(int itemId, double qty, double amount)
+Status ImportOpeningStock::write(qint64 itemId, double qty, double amount)
 {
     const QVariantList opening = QVariantList{itemId} + m_openingValues;
     bool unchanged = false;

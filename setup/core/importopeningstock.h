@@ -28,7 +28,7 @@ public:
     // rows stay. Figures that the item's opening rows already come to (ZeroRule) keep the rows as they
     // are, with their warehouses, and so leave current stock as it is: the rebuild of the item's stock
     // reads all its bill lines, which is most of an import's time where an item has many.
-    Status write(int itemId, double qty, double amount);
+    Status write(qint64 itemId, double qty, double amount);
 
 private:
     Db::Statements &m_statements;

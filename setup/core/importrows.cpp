@@ -119,7 +119,7 @@ Result<ImportRows::RowOutcome> ImportRows::underSavepoint(const std::function<St
 {
     if (const Status begun = m_statements.execute(QStringLiteral("SAVEPOINT importrow")); !begun)
         return begun.problem();
-    const int lastId = m_ids.last();
+    const qint64 lastId = m_ids.last();
     const Status written = write();
     if (!written) {
         if (const Status undone = m_statements.execute(QStringLiteral("ROLLBACK TO importrow")); !undone)
@@ -149,7 +149,7 @@ Result<QVariant> ImportRows::fieldValue(int fieldRow, const QVariant &cell)
         return id.problem();
     if (!id->isValid())
         return Result<QVariant>::refused(field.caption + MsgWrongValueSuffix);
-    return QVariant(id->toInt());
+    return QVariant(id->toLongLong());
 }
 
 bool ImportRows::isFurtherValueRow(int r) const
@@ -233,7 +233,7 @@ Result<ImportParent> ImportRows::findParent(const QString &name)
                        "ORDER BY fitemid LIMIT 1"),
         {m_settings.classId, name}, [&](const Db::SqliteStatement &row) {
             found = true;
-            parent.id = row.value(0).toInt();
+            parent.id = row.value(0).toLongLong();
             const QString path = row.value(1).toString();
             parent.path = path.isEmpty() ? QStringLiteral(".") : path;
             parent.depth = row.value(2).toInt() + 1;
@@ -263,7 +263,7 @@ Status ImportRows::importRecord(const QString &parent, const QString &code, cons
         return values.status();
     if (const Status figures = checkItemFigures(*values); !figures)
         return figures;
-    const Result<int> existingId = existingRecord(code);
+    const Result<qint64> existingId = existingRecord(code);
     if (!existingId)
         return existingId.status();
     const Result<ImportParent> place = findParent(parent);
@@ -278,7 +278,7 @@ Status ImportRows::importRecord(const QString &parent, const QString &code, cons
     for (const RowValue &value : *values)
         bound.append(value.value);
     const RecordRow item{*existingId, code, name, shortNumber, *place};
-    const Result<int> id = *existingId == 0 ? insertRecord(item, bound) : updateRecord(item, bound);
+    const Result<qint64> id = *existingId == 0 ? insertRecord(item, bound) : updateRecord(item, bound);
     if (!id)
         return id.status();
     return writeOpeningStock(*id, *values);
@@ -287,9 +287,9 @@ Status ImportRows::importRecord(const QString &parent, const QString &code, cons
 // The id of the record of the class that has `code`, 0 when none has. A code already taken by a
 // category refuses the row in either mode, and so does any taken code when appending: a category's
 // code is never overwritten by a record, which would leave its children without a category.
-Result<int> ImportRows::existingRecord(const QString &code)
+Result<qint64> ImportRows::existingRecord(const QString &code)
 {
-    int id = 0;
+    qint64 id = 0;
     bool found = false;
     bool isCategory = false;
     QString stored;
@@ -298,7 +298,7 @@ Result<int> ImportRows::existingRecord(const QString &code)
                        "ORDER BY fisdetail, fitemid LIMIT 1"),
         {m_settings.classId, code}, [&](const Db::SqliteStatement &row) {
             found = true;
-            id = row.value(0).toInt();
+            id = row.value(0).toLongLong();
             isCategory = row.value(1).toInt() != 1;
             stored = row.value(2).toString();
             return false;
@@ -306,15 +306,18 @@ Result<int> ImportRows::existingRecord(const QString &code)
     if (!read)
         return read.problem();
     if (found && (isCategory || m_settings.mode == ImportMode::Append))
-        return Result<int>::refused(stored + MsgCodeExistsSuffix);
+        return Result<qint64>::refused(stored + MsgCodeExistsSuffix);
     return id;
 }
 
 // A new record under a new id: its tblItem row and its class-table row with `bound` (code, name and
 // the further values).
-Result<int> ImportRows::insertRecord(const RecordRow &item, const QVariantList &bound)
+Result<qint64> ImportRows::insertRecord(const RecordRow &item, const QVariantList &bound)
 {
-    const int id = m_ids.take();
+    const Result<qint64> taken = m_ids.take();
+    if (!taken)
+        return taken;
+    const qint64 id = *taken;
     const Status inserted = m_statements.execute(
         QStringLiteral("INSERT INTO tblItem (fitemid, fshortnumber, fnumber, fname, fitemclassid, fparentid, fisdetail, "
                        "fdepth, fislock, fNBNumber) VALUES (?, ?, ?, ?, ?, ?, 1, ?, 0, ?)"),
@@ -329,9 +332,9 @@ Result<int> ImportRows::insertRecord(const RecordRow &item, const QVariantList &
 
 // The record in place: the id, the status, the lock and every column the sheet does not give stay.
 // A record without a class-table row gets one.
-Result<int> ImportRows::updateRecord(const RecordRow &item, const QVariantList &bound)
+Result<qint64> ImportRows::updateRecord(const RecordRow &item, const QVariantList &bound)
 {
-    const int id = item.existingId;
+    const qint64 id = item.existingId;
     QVariantList itemValues{item.code, item.name, item.place.id, item.place.depth,
                             QString(item.place.path + QString::number(id) + u'.')};
     if (item.shortNumber.isValid())
@@ -367,7 +370,7 @@ Status ImportRows::checkItemFigures(const QList<RowValue> &values) const
     });
 }
 
-Status ImportRows::writeOpeningStock(int itemId, const QList<RowValue> &values)
+Status ImportRows::writeOpeningStock(qint64 itemId, const QList<RowValue> &values)
 {
     if (!m_openingStock)
         return {};
@@ -401,11 +404,13 @@ Status ImportRows::ensureCategory(const QString &parent, const QString &name)
             return Status::refused(stored + MsgNameExistsSuffix);
         return Status();
     }
-    const int id = m_ids.take();
+    const Result<qint64> id = m_ids.take();
+    if (!id)
+        return id.status();
     return m_statements.execute(
         QStringLiteral("INSERT INTO tblItem (fitemid, fshortnumber, fnumber, fname, fitemclassid, fparentid, fisdetail, "
                        "fdepth, fislock, fNBNumber) VALUES (?, '', '', ?, ?, ?, 0, ?, 0, ?)"),
-        {id, name, m_settings.classId, place->id, place->depth, QString(place->path + QString::number(id) + u'.')});
+        {*id, name, m_settings.classId, place->id, place->depth, QString(place->path + QString::number(*id) + u'.')});
 }
 
 } // namespace Dovrak::Setup

@@ -22,7 +22,7 @@ namespace Dovrak::Setup {
 // Where an entry goes in the tree.
 struct ImportParent
 {
-    int id = 0;
+    qint64 id = 0;
     QString path = QStringLiteral(".");
     int depth = 1;
 };
@@ -70,7 +70,7 @@ private:
     // The tblItem columns of a record row.
     struct RecordRow
     {
-        int existingId = 0; // 0: a new record
+        qint64 existingId = 0; // 0: a new record
         QString code;
         QString name;
         QVariant shortNumber; // invalid: not mapped, left as it is
@@ -80,10 +80,10 @@ private:
     Result<RowOutcome> underSavepoint(const std::function<Status()> &write);
     Status importRecord(const QString &parent, const QString &code, const QString &name, qsizetype row);
     Status ensureCategory(const QString &parent, const QString &name);
-    Result<int> existingRecord(const QString &code);
-    Result<int> insertRecord(const RecordRow &item, const QVariantList &bound);
-    Result<int> updateRecord(const RecordRow &item, const QVariantList &bound);
-    Status writeOpeningStock(int itemId, const QList<RowValue> &values);
+    Result<qint64> existingRecord(const QString &code);
+    Result<qint64> insertRecord(const RecordRow &item, const QVariantList &bound);
+    Result<qint64> updateRecord(const RecordRow &item, const QVariantList &bound);
+    Status writeOpeningStock(qint64 itemId, const QList<RowValue> &values);
     Status checkItemFigures(const QList<RowValue> &values) const;
 
     // Whether field row `r` gives a value of the class-table row beyond code and name.

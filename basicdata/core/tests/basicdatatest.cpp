@@ -60,8 +60,9 @@ RecordInput BasicDataTest::recordInput(int classId, int parentId, const QString 
 int BasicDataTest::addRecord(int classId, int parentId, const QString &shortNumber, const QString &name,
                              const QHash<QString, QString> &values)
 {
-    const Result<int> saved = insertBasicInfo(m_db, itemClass(classId), recordInput(classId, parentId, shortNumber, name, values),
-                                              [](const QString &) { return true; });
+    const Result<qint64> saved = insertBasicInfo(m_db, itemClass(classId),
+                                                 recordInput(classId, parentId, shortNumber, name, values),
+                                                 [](const QString &) { return true; });
     EXPECT_TRUE(saved.ok()) << saved.error().toStdString();
     return saved.ok() ? *saved : 0;
 }

@@ -13,14 +13,14 @@ using namespace Qt::StringLiterals;
 class RecordSave : public BasicData::Testing::BasicDataTest
 {
 protected:
-    Result<int> insert(const RecordInput &input, bool answer = true)
+    Result<qint64> insert(const RecordInput &input, bool answer = true)
     {
         return insertBasicInfo(db(), itemClass(3), input, [this, answer](const QString &question) {
             questions.append(question);
             return answer;
         });
     }
-    Result<int> update(int id, const RecordInput &input)
+    Result<qint64> update(qint64 id, const RecordInput &input)
     {
         return updateBasicInfo(db(), itemClass(3), id, input, [](const QString &) { return true; });
     }
@@ -68,7 +68,7 @@ TEST_F(RecordSave, RefusalsStoreNothing)
 
     RecordInput blankName = recordInput(3, 0, u"R302"_s, u"   "_s);
     EXPECT_EQ(insert(blankName).error(), u"名称"_s + MsgRequiredSuffix);
-    const Result<int> taken = insert(recordInput(3, 0, u"R301"_s, u"重复代码"_s));
+    const Result<qint64> taken = insert(recordInput(3, 0, u"R301"_s, u"重复代码"_s));
     EXPECT_EQ(taken.error(), MsgCodeExists);
     EXPECT_TRUE(taken.wasRefused()) << "the window shows a refusal as a warning";
     EXPECT_EQ(insert(recordInput(3, 0, u"R303"_s, u"重量"_s, {{u"fD"_s, u"12 kg"_s}})).error(), u"单重"_s + MsgNotANumber);
@@ -182,8 +182,8 @@ TEST_F(RecordSave, ItemFiguresBelowZeroOrCrossedLevelsAreRefused)
         SCOPED_TRACE(qPrintable(QStringList(c.figures.values()).join(u" / "_s)));
         const QString before = Dovrak::Testing::rowsText(db(), stored, {id});
         const int items = itemCount();
-        const Result<int> inserted = insert(recordInput(3, 0, u"R802"_s, u"新卷材"_s, c.figures));
-        const Result<int> updated = update(id, recordInput(3, 0, u"R801"_s, u"防水卷材"_s, c.figures));
+        const Result<qint64> inserted = insert(recordInput(3, 0, u"R802"_s, u"新卷材"_s, c.figures));
+        const Result<qint64> updated = update(id, recordInput(3, 0, u"R801"_s, u"防水卷材"_s, c.figures));
         if (c.refusal.isEmpty()) {
             ASSERT_TRUE(inserted.ok() && updated.ok()) << qPrintable(inserted.error() + updated.error());
             for (auto figure = c.figures.cbegin(); figure != c.figures.cend(); ++figure) {

@@ -36,8 +36,8 @@ protected:
     {
         Bills::BillModel bill = entryModel(Testing::Receipt);
         bill.setDate(QDate(2024, 3, 5));
-        bill.setHeaderRecord(0, u"200"_s, u"001"_s, u"主仓库"_s);
-        bill.setHeaderRecord(1, u"3"_s, u"S03"_s, u"钢厂"_s);
+        bill.setHeaderRecord(0, {200, u"001"_s, u"主仓库"_s});
+        bill.setHeaderRecord(1, {3, u"S03"_s, u"钢厂"_s});
         bill.setRowCount(int(lines.size()));
         for (int row = 0; row < int(lines.size()); ++row) {
             const auto &[item, qty, price] = lines.at(row);
@@ -183,8 +183,8 @@ TEST_F(BillModelTest, ATransferIntoTheWarehouseItComesFromIsRefused)
     ASSERT_GE(sending, 0);
     ASSERT_GE(receiving, 0);
     bill.setDate(QDate(2024, 3, 5));
-    bill.setHeaderRecord(sending, u"200"_s, u"001"_s, u"主仓库"_s);
-    bill.setHeaderRecord(receiving, u"200"_s, u"001"_s, u"主仓库"_s);
+    bill.setHeaderRecord(sending, {200, u"001"_s, u"主仓库"_s});
+    bill.setHeaderRecord(receiving, {200, u"001"_s, u"主仓库"_s});
     bill.setRowCount(1);
     bill.setItem(0, **Bills::checkItemNumber(m_db, Bills::CodeKind::ClassRecord, 3, u"01.007"_s));
     bill.setCell(0, bill.layout().roleColumn(Qty), Bills::BillCell::number(2));
@@ -207,7 +207,7 @@ TEST_F(BillModelTest, ATransferIntoTheWarehouseItComesFromIsRefused)
     EXPECT_EQ(context.billId, 0);
 
     // Another receiving warehouse, and the same bill is saved.
-    bill.setHeaderRecord(receiving, u"201"_s, u"002"_s, u"工地仓库"_s);
+    bill.setHeaderRecord(receiving, {201, u"002"_s, u"工地仓库"_s});
     EXPECT_TRUE(bill.validate(Bills::BillMode::New, Testing::saveOptions()).ok());
     const Result<Bills::SavedBill> saved = saveModel(bill, context);
     ASSERT_TRUE(saved.ok()) << qPrintable(saved.error());
@@ -241,9 +241,9 @@ TEST_P(OutgoingWarehouse, IsTheOneTheGoodsLeave)
     const int stock2 = bill.layout().headerFieldIndex(u"fstockid2"_s);
     ASSERT_GE(stock1, 0);
     EXPECT_FALSE(bill.outgoingWarehouse().isValid()) << "no warehouse chosen yet";
-    bill.setHeaderRecord(stock1, u"200"_s, u"001"_s, u"主仓库"_s);
+    bill.setHeaderRecord(stock1, {200, u"001"_s, u"主仓库"_s});
     if (stock2 >= 0)
-        bill.setHeaderRecord(stock2, u"201"_s, u"002"_s, u"工地仓库"_s);
+        bill.setHeaderRecord(stock2, {201, u"002"_s, u"工地仓库"_s});
     EXPECT_EQ(bill.outgoingWarehouse(), QVariant(c.warehouse));
 }
 
@@ -385,16 +385,16 @@ TEST_F(BillModelTest, ARedBillStoresItsRedColumnsNegatedAndLoadsThemPositive)
     EXPECT_TRUE(loaded.isRed());
     ASSERT_EQ(loaded.rowCount(), 2);
     EXPECT_EQ(loaded.cell(0, 1).text(), u"01.007"_s);
-    EXPECT_EQ(loaded.cell(0, 1).id, u"7"_s);
+    EXPECT_EQ(loaded.cell(0, 1).record.id, 7);
     EXPECT_EQ(loaded.cell(0, 2).text(), u"螺纹钢"_s);
     EXPECT_EQ(loaded.cell(0, 3).text(), u"HRB400"_s);
     EXPECT_EQ(loaded.cell(0, 5).number(), 5);
     EXPECT_EQ(loaded.cell(1, 7).number(), 7);
     ASSERT_TRUE(loaded.columnTotal(5).ok());
     EXPECT_EQ(*loaded.columnTotal(5), 7.0);
-    EXPECT_EQ(loaded.headerValue(0).name, u"主仓库"_s);
-    EXPECT_EQ(loaded.headerValue(0).code, u"001"_s);
-    EXPECT_EQ(loaded.headerValue(0).id, u"200"_s);
+    EXPECT_EQ(loaded.headerValue(0).record.name, u"主仓库"_s);
+    EXPECT_EQ(loaded.headerValue(0).record.code, u"001"_s);
+    EXPECT_EQ(loaded.headerValue(0).record.id, 200);
     EXPECT_EQ(loaded.headerValue(0).text, u"主仓库"_s);
     EXPECT_EQ(loaded.billNo(), saved->billNo);
     EXPECT_EQ(loaded.serial(), u"0001"_s);
@@ -595,7 +595,7 @@ TEST_F(BillModelTest, AStocktakeLoadsItsGainsAndLossesWithTheirSigns)
 {
     Bills::BillModel bill = entryModel(Testing::Stocktake);
     bill.setDate(QDate(2024, 3, 5));
-    bill.setHeaderRecord(0, u"200"_s, u"001"_s, u"主仓库"_s);
+    bill.setHeaderRecord(0, {200, u"001"_s, u"主仓库"_s});
     bill.setRowCount(2);
     bill.setItem(0, **Bills::checkItemNumber(m_db, Bills::CodeKind::ClassRecord, 3, u"01.007"_s));
     bill.setCell(0, 5, Bills::BillCell::number(-3));
@@ -626,8 +626,8 @@ TEST_F(BillModelTest, SeveralBillsOfDifferentKindsAreOpenAtOnce)
     Bills::BillContext firstContext{Testing::Receipt};
     Bills::BillModel second = entryModel(Testing::Transfer);
     second.setDate(QDate(2024, 3, 6));
-    second.setHeaderRecord(0, u"200"_s, u"001"_s, u"主仓库"_s);
-    second.setHeaderRecord(1, u"201"_s, u"002"_s, u"工地仓库"_s);
+    second.setHeaderRecord(0, {200, u"001"_s, u"主仓库"_s});
+    second.setHeaderRecord(1, {201, u"002"_s, u"工地仓库"_s});
     second.setRowCount(1);
     second.setItem(0, **Bills::checkItemNumber(m_db, Bills::CodeKind::ClassRecord, 3, u"01.007"_s));
     second.setCell(0, 5, Bills::BillCell::number(2));

@@ -154,8 +154,9 @@ TEST_F(SavingBills, UnknownOrReservedColumnsAndOtherTypesAreRefusedBeforeAnythin
 }
 
 // A draft that does not come from the entry window is held to the bound of its number cells: a
-// value of a number column that is not finite or reaches 1e12 in magnitude, as a number or as text,
-// is refused before anything is written, in a new bill and in a change alike.
+// value of a number column that is not finite or reaches 1e12 in magnitude, as a figure or as text,
+// is refused before anything is written, in a new bill and in a change alike. (A whole number handed
+// over as one is a record's id and is stored whole: see the 64-bit ids of the look-ups.)
 TEST_F(SavingBills, NumbersOutOfBoundsAreRefusedBeforeAnythingIsWritten)
 {
     const int stored = save(Testing::billDraft(Receipt, MainWarehouse, 0, {{7, 10, 100}}));
@@ -175,7 +176,7 @@ TEST_F(SavingBills, NumbersOutOfBoundsAreRefusedBeforeAnythingIsWritten)
         {"an amount that is no number", 3, std::numeric_limits<double>::quiet_NaN(), u"nan"_s},
         {"a quantity given as text", 1, u"1e308"_s, u"1e308"_s},
         {"text beyond a double", 1, u" 1e400 "_s, u"1e400"_s},
-        {"a huge item id", 0, qint64(5'000'000'000'000), u"5000000000000"_s},
+        {"a huge item id given as a figure", 0, 5e12, u"5e+12"_s},
         {"a huge warehouse id", Header, 1e13, u"1e+13"_s},
     };
     for (const auto &c : cases) {

@@ -50,7 +50,7 @@ protected:
     {
         QStringList list;
         for (const Bills::CodeMatch &match : matches)
-            list.append(match.number);
+            list.append(match.record.code);
         return list;
     }
 };
@@ -97,7 +97,7 @@ TEST_F(EntryRules, SearchListsOfferDetailsThatAreNotLockedInCodeOrder)
     EXPECT_EQ(numbers(*found), QStringList{u"002"_s}) << "names match too";
     found = Bills::searchCodes(m_db, Bills::CodeKind::ListEntry, 6, QString());
     EXPECT_EQ(numbers(*found), (QStringList{u"K1"_s, u"K2"_s})) << "an empty text lists the class";
-    EXPECT_EQ(found->at(1).name, u"吨_1"_s);
+    EXPECT_EQ(found->at(1).record.name, u"吨_1"_s);
 
     // Quotes and pattern characters stand for themselves.
     EXPECT_EQ(numbers(*Bills::searchCodes(m_db, Bills::CodeKind::ClassRecord, 3, u"100%"_s)), QStringList{u"01.008"_s});
@@ -110,8 +110,8 @@ TEST_F(EntryRules, SearchListsOfferDetailsThatAreNotLockedInCodeOrder)
              {u"9%1"_s.arg(39 - i, 2, 10, QChar(u'0'))});
     found = Bills::searchCodes(m_db, Bills::CodeKind::ClassRecord, 3, u"配件"_s);
     ASSERT_EQ(found->size(), Bills::SearchLimit);
-    EXPECT_EQ(found->first().number, u"900"_s);
-    EXPECT_EQ(found->last().number, u"929"_s);
+    EXPECT_EQ(found->first().record.code, u"900"_s);
+    EXPECT_EQ(found->last().record.code, u"929"_s);
 }
 
 TEST_F(EntryRules, ItemsComeWithTheirStockOverEveryWarehouse)
@@ -139,18 +139,18 @@ TEST_F(EntryRules, ItemsHandedOverComeInTheOrderTheyWereGathered)
     const auto rows = Bills::readItemInput(m_db, u"1"_s);
     ASSERT_TRUE(rows.ok()) << qPrintable(rows.error());
     ASSERT_EQ(rows->size(), 3);
-    EXPECT_EQ(rows->at(0).item.number, u"02.001"_s) << "the parts of an assembly first";
-    EXPECT_EQ(rows->at(1).item.id, u"7"_s);
-    EXPECT_EQ(rows->at(1).item.fieldHNumber, u"01.008"_s);
+    EXPECT_EQ(rows->at(0).item.record.code, u"02.001"_s) << "the parts of an assembly first";
+    EXPECT_EQ(rows->at(1).item.record.id, 7);
+    EXPECT_EQ(rows->at(1).item.fieldH.code, u"01.008"_s);
     EXPECT_DOUBLE_EQ(rows->at(1).qty, 1.5);
-    EXPECT_EQ(rows->at(2).item.name, u"水泥 100%"_s);
+    EXPECT_EQ(rows->at(2).item.record.name, u"水泥 100%"_s);
 
     Bills::BillModel bill = model();
     bill.setRowCount(2);
     bill.setCell(0, bill.layout().roleColumn(Price), Bills::BillCell::number(9));
     bill.setItemInput(0, rows->at(1));
     EXPECT_EQ(bill.cell(0, 1).text(), u"01.007"_s);
-    EXPECT_EQ(bill.cell(0, 1).id, u"7"_s);
+    EXPECT_EQ(bill.cell(0, 1).record.id, 7);
     EXPECT_EQ(bill.cell(0, 2).text(), u"螺纹钢"_s);
     EXPECT_EQ(bill.cell(0, bill.layout().roleColumn(Qty)).number(), 1.5);
     EXPECT_EQ(bill.cell(0, bill.layout().roleColumn(Price)).number(), 9) << "no price is set";
@@ -219,8 +219,8 @@ TEST_F(EntryRules, AFilledPriceFollowsWhatItWasTakenFromAndATypedOneStays)
     bill.setRowCount(4);
     const int sending = bill.layout().headerFieldIndex(u"fstockid2"_s);
     const int receiving = bill.layout().headerFieldIndex(u"fstockid1"_s);
-    bill.setHeaderRecord(sending, u"200"_s, u"001"_s, u"主仓库"_s);
-    bill.setHeaderRecord(receiving, u"201"_s, u"002"_s, u"工地仓库"_s);
+    bill.setHeaderRecord(sending, {200, u"001"_s, u"主仓库"_s});
+    bill.setHeaderRecord(receiving, {201, u"002"_s, u"工地仓库"_s});
     const int qty = bill.layout().roleColumn(Qty);
     const int price = bill.layout().roleColumn(Price);
     const int amount = bill.layout().roleColumn(Amount);
@@ -251,15 +251,15 @@ TEST_F(EntryRules, AFilledPriceFollowsWhatItWasTakenFromAndATypedOneStays)
     EXPECT_EQ(retaken(), QList<int>()) << "nothing it was taken from changed";
 
     // The goods leave the site now, and then, the bill red, the main warehouse it receives into.
-    bill.setHeaderRecord(sending, u"201"_s, u"002"_s, u"工地仓库"_s);
-    bill.setHeaderRecord(receiving, u"200"_s, u"001"_s, u"主仓库"_s);
+    bill.setHeaderRecord(sending, {201, u"002"_s, u"工地仓库"_s});
+    bill.setHeaderRecord(receiving, {200, u"001"_s, u"主仓库"_s});
     EXPECT_EQ(retaken(), QList<int>{0});
     EXPECT_EQ(figures(0), u"15/45"_s);
     bill.setRed(true);
-    bill.setHeaderRecord(receiving, u"201"_s, u"002"_s, u"工地仓库"_s);
+    bill.setHeaderRecord(receiving, {201, u"002"_s, u"工地仓库"_s});
     EXPECT_EQ(retaken(), QList<int>{0});
     EXPECT_EQ(figures(0), u"15/45"_s) << "a red transfer's goods leave its receiving warehouse";
-    bill.setHeaderRecord(receiving, u"200"_s, u"001"_s, u"主仓库"_s);
+    bill.setHeaderRecord(receiving, {200, u"001"_s, u"主仓库"_s});
     EXPECT_EQ(retaken(), QList<int>{0});
     EXPECT_EQ(figures(0), u"10/30"_s);
     EXPECT_EQ(figures(1), u"12/24"_s) << "a typed price stays";
@@ -305,13 +305,12 @@ TEST_F(EntryRules, EmptiedAndRefusedCodesClearTheirLine)
     for (const int c : {5, 7, 8, 9, 10, 11})
         bill.setCell(0, c, Bills::BillCell::number(1));
     const int spare = bill.layout().columnCount() - 4;
-    bill.setCell(0, spare, Bills::BillCell::text(u"备用"_s, u"x"_s, u"5"_s));
+    bill.setCell(0, spare, Bills::BillCell::text(u"备用"_s, {5, u"x"_s, u"备用"_s}));
     const Bills::BillModel filled = bill;
 
     bill.refuseCode(0, 1);
     EXPECT_EQ(bill.cell(0, 1).text(), u"01.007"_s) << "the text typed stays";
-    EXPECT_EQ(bill.cell(0, 1).id, QString());
-    EXPECT_EQ(bill.cell(0, 1).code, QString());
+    EXPECT_EQ(bill.cell(0, 1).record, Bills::RecordRef());
     for (const int c : {2, 3, 4, 6, spare})
         EXPECT_EQ(bill.cell(0, c).text(), QString()) << c;
     for (const int c : {5, 7, 8, 9})
@@ -388,13 +387,13 @@ TEST_F(EntryRules, ANewBillIsDatedFirstAndThenNumbered)
     bill.setRowCount(4);
     bill.takeItem(0, item(u"01.007"_s));
     bill.setRed(true);
-    bill.setHeaderRecord(0, u"200"_s, u"001"_s, u"主仓库"_s);
+    bill.setHeaderRecord(0, {200, u"001"_s, u"主仓库"_s});
     ASSERT_TRUE(bill.startNew(m_db, QDate(2024, 12, 31), u"张三"_s, Testing::saveOptions()).ok());
     EXPECT_EQ(bill.billNo(), u"DB241231007"_s);
     EXPECT_EQ(bill.rowCount(), 4) << "the rows stay, emptied";
     EXPECT_EQ(bill.lineCount(), 0);
     EXPECT_FALSE(bill.isRed());
-    EXPECT_EQ(bill.headerValue(0).id, QString());
+    EXPECT_FALSE(bill.headerValue(0).holdsRecord);
     EXPECT_EQ(bill.operatorName(), u"张三"_s);
     EXPECT_EQ(bill.date(), QDate(2024, 12, 31));
 }
@@ -404,7 +403,7 @@ TEST_F(EntryRules, ACopyIsANewBillOfTodayThatKeepsWhatTheOptionsKeep)
     exec(u"UPDATE tblMaxBillNo SET fPreLetter = 'DB年月序号', fbillno = 6, flength = 3 WHERE ftypeid = 9"_s);
     Bills::BillModel bill = model();
     bill.setDate(QDate(2024, 3, 5));
-    bill.setHeaderRecord(0, u"200"_s, u"001"_s, u"主仓库"_s);
+    bill.setHeaderRecord(0, {200, u"001"_s, u"主仓库"_s});
     bill.setRowCount(2);
     bill.takeItem(0, item(u"01.007"_s));
     bill.setCell(0, 5, Bills::BillCell::number(2));
@@ -417,7 +416,7 @@ TEST_F(EntryRules, ACopyIsANewBillOfTodayThatKeepsWhatTheOptionsKeep)
     EXPECT_EQ(bill.billNo(), u"DB2404007"_s);
     EXPECT_EQ(bill.entryId(0), 0) << "saved as a new line";
     EXPECT_EQ(bill.cell(0, 5).number(), 2);
-    EXPECT_EQ(bill.headerValue(0).name, u"主仓库"_s);
+    EXPECT_EQ(bill.headerValue(0).record.name, u"主仓库"_s);
     EXPECT_TRUE(bill.isRed()) << "a copy of a red bill stays red";
     EXPECT_FALSE(bill.isChecked());
     EXPECT_EQ(bill.checkerName(), QString());
@@ -427,7 +426,7 @@ TEST_F(EntryRules, ACopyIsANewBillOfTodayThatKeepsWhatTheOptionsKeep)
     exec(u"DELETE FROM tblMaxBillNo WHERE ftypeid = 9"_s);
     ASSERT_TRUE(bill.startCopy(m_db, QDate(2024, 4, 1), u"张三"_s, Testing::saveOptions(), true, true).ok());
     EXPECT_EQ(bill.billNo(), QString()) << "no rule, no number; never the copied bill's";
-    EXPECT_EQ(bill.headerValue(0).id, QString());
+    EXPECT_FALSE(bill.headerValue(0).holdsRecord);
     EXPECT_EQ(bill.lineCount(), 0);
     EXPECT_EQ(bill.rowCount(), 2);
     EXPECT_TRUE(bill.isRed());
@@ -456,11 +455,11 @@ TEST_F(EntryRules, ACopiedRowIsANewLineAboveTheRowItCopies)
     bill.setEntryId(1, 9);
     bill.copyRow(1);
     ASSERT_EQ(bill.rowCount(), 4);
-    EXPECT_EQ(bill.cell(1, 1).id, u"7"_s);
+    EXPECT_EQ(bill.cell(1, 1).record.id, 7);
     EXPECT_EQ(bill.cell(1, 5).number(), 2);
     EXPECT_EQ(bill.entryId(1), 0);
     EXPECT_EQ(bill.entryId(2), 9);
-    EXPECT_EQ(bill.cell(2, 1).code, u"01.007"_s);
+    EXPECT_EQ(bill.cell(2, 1).record.code, u"01.007"_s);
 }
 
 } // namespace

@@ -39,7 +39,7 @@ Bills::BillCell heldPriceCell(PriceHeld held)
     case PriceHeld::Typed:
         return Bills::BillCell::number(12);
     case PriceHeld::FilledByTheProgram:
-        return Bills::BillCell::number(12, Bills::FilledPrice{Bills::ItemPriceSource::BookCost, u"5"_s, 200, false});
+        return Bills::BillCell::number(12, Bills::FilledPrice{Bills::ItemPriceSource::BookCost, 5, 200, false});
     }
     return {};
 }

@@ -162,8 +162,7 @@ TEST_F(CodeLookup, FindsAnItemWithItsColumns)
 {
     const std::optional<Bills::CodeRecord> item = find(Bills::CodeKind::ClassRecord, 3, u"01.007"_s);
     ASSERT_TRUE(item.has_value());
-    EXPECT_EQ(item->id, u"7"_s);
-    EXPECT_EQ(item->name, u"螺纹钢"_s);
+    EXPECT_EQ(item->record, (Bills::RecordRef{7, u"01.007"_s, u"螺纹钢"_s}));
     EXPECT_EQ(item->model, u"HRB400"_s);
     EXPECT_EQ(item->unit, u"吨"_s);
     EXPECT_EQ(item->inPrice, 3950.0);
@@ -171,12 +170,10 @@ TEST_F(CodeLookup, FindsAnItemWithItsColumns)
     EXPECT_EQ(item->fieldD, 2.5);
     EXPECT_EQ(item->fieldF, u"2024-01-31"_s);
     EXPECT_EQ(item->fieldG, QString()) << "a date the item lacks is none, not the blank date";
-    EXPECT_EQ(item->fieldH, u"90"_s);
-    EXPECT_EQ(item->fieldHNumber, u"G1"_s);
-    EXPECT_EQ(item->fieldHName, u"甲方"_s);
+    EXPECT_EQ(item->fieldH, (Bills::RecordRef{90, u"G1"_s, u"甲方"_s}));
     EXPECT_EQ(item->bookCost, 0.0) << "no stock anywhere";
-    EXPECT_EQ(find(Bills::CodeKind::ClassRecord, 3, u"01.009"_s)->name, u"'O'型圈"_s) << "a code is a value, never SQL";
-    EXPECT_EQ(find(Bills::CodeKind::ClassRecord, 3, u"01.007"_s.toUpper())->id, u"7"_s);
+    EXPECT_EQ(find(Bills::CodeKind::ClassRecord, 3, u"01.009"_s)->record.name, u"'O'型圈"_s) << "a code is a value, never SQL";
+    EXPECT_EQ(find(Bills::CodeKind::ClassRecord, 3, u"01.007"_s.toUpper())->record.id, 7);
 }
 
 TEST_F(CodeLookup, LockedRecordsAndCategoriesAreNotFound)
@@ -185,9 +182,9 @@ TEST_F(CodeLookup, LockedRecordsAndCategoriesAreNotFound)
     EXPECT_FALSE(find(Bills::CodeKind::ClassRecord, 3, u"01"_s).has_value());
     EXPECT_FALSE(find(Bills::CodeKind::ClassRecord, 4, u"002"_s).has_value());
     EXPECT_FALSE(find(Bills::CodeKind::ClassRecord, 4, u"1"_s).has_value());
-    EXPECT_EQ(find(Bills::CodeKind::ClassRecord, 4, u"001"_s)->name, u"主仓库"_s);
+    EXPECT_EQ(find(Bills::CodeKind::ClassRecord, 4, u"001"_s)->record.name, u"主仓库"_s);
     EXPECT_FALSE(find(Bills::CodeKind::ClassRecord, 2, u"001"_s).has_value()) << "another class";
-    EXPECT_EQ(find(Bills::CodeKind::ListEntry, 12, u"KG"_s)->id, u"300"_s);
+    EXPECT_EQ(find(Bills::CodeKind::ListEntry, 12, u"KG"_s)->record.id, 300);
     EXPECT_FALSE(Bills::checkItemNumber(m_db, 3, 12, u"KG"_s).ok()) << "no such kind of code";
 }
 

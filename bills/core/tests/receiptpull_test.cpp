@@ -104,17 +104,17 @@ TEST_F(ReceiptPull, LinesArriveByReceiptAndLineOrderWithPositiveValuesAndTheLast
     EXPECT_EQ(row(model, 0), u"01.007|螺纹钢|吨|10|100|1000"_s);
     EXPECT_EQ(row(model, 1), u"01.008|水泥|袋|4|30|120"_s);
     EXPECT_EQ(row(model, 2), u"01.008|水泥|袋|2|35|70"_s) << "a red line arrives positive";
-    EXPECT_EQ(model.cell(0, model.layout().roleColumn(ItemCode)).id, u"7"_s);
-    EXPECT_EQ(model.cell(0, model.layout().roleColumn(ItemCode)).code, u"01.007"_s);
+    EXPECT_EQ(model.cell(0, model.layout().roleColumn(ItemCode)).record.id, 7);
+    EXPECT_EQ(model.cell(0, model.layout().roleColumn(ItemCode)).record.code, u"01.007"_s);
     EXPECT_EQ(model.entryId(0), 0) << "nothing refers back to the receipt";
 
     // The receiving warehouse, shared by name with the receipt view, is the last line's; the
     // sending one has no namesake and stays empty.
     const Bills::HeaderValue &receiving = model.headerValue(model.layout().headerFieldIndex(u"fstockid1"_s));
-    EXPECT_EQ(receiving.id, u"201"_s);
-    EXPECT_EQ(receiving.code, u"002"_s);
-    EXPECT_EQ(receiving.name, u"工地仓库"_s);
-    EXPECT_TRUE(model.headerValue(model.layout().headerFieldIndex(u"fstockid2"_s)).id.isEmpty());
+    EXPECT_EQ(receiving.record.id, 201);
+    EXPECT_EQ(receiving.record.code, u"002"_s);
+    EXPECT_EQ(receiving.record.name, u"工地仓库"_s);
+    EXPECT_FALSE(model.headerValue(model.layout().headerFieldIndex(u"fstockid2"_s)).holdsRecord);
 }
 
 TEST_F(ReceiptPull, ASecondPullAppendsAfterTheLastItemAndWritesOverALineWithoutItem)

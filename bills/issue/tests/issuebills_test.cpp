@@ -65,9 +65,9 @@ protected:
     }
     void setWarehouse(Bills::BillModel &bill, int warehouse)
     {
-        bill.setHeaderRecord(field(bill, u"fstockid1"_s), QString::number(warehouse),
-                             warehouse == MainWarehouse ? u"001"_s : u"002"_s,
-                             warehouse == MainWarehouse ? u"主仓库"_s : u"工地仓库"_s);
+        bill.setHeaderRecord(field(bill, u"fstockid1"_s),
+                             {warehouse, warehouse == MainWarehouse ? u"001"_s : u"002"_s,
+                              warehouse == MainWarehouse ? u"主仓库"_s : u"工地仓库"_s});
     }
     void setRows(Bills::BillModel &bill, const QList<Row> &rows)
     {
@@ -97,7 +97,7 @@ protected:
         bill.setDate(QDate(2024, 3, 5));
         bill.setRed(red);
         setWarehouse(bill, warehouse);
-        bill.setHeaderRecord(field(bill, u"fProjectId"_s), u"300"_s, u"P01"_s, u"一号楼"_s);
+        bill.setHeaderRecord(field(bill, u"fProjectId"_s), {300, u"P01"_s, u"一号楼"_s});
         bill.setHeaderText(field(bill, u"fexplanation"_s), u"基础施工"_s);
         setRows(bill, rows);
         return bill;
@@ -345,7 +345,7 @@ TEST_F(IssueBills, TheSaveChecksInTheWindowsOrder)
     setRows(bill, {});
     bill.clearHeaderValue(field(bill, u"fProjectId"_s));
     EXPECT_EQ(save(bill, context).error(), u"工程不能为空"_s);
-    bill.setHeaderRecord(field(bill, u"fProjectId"_s), u"300"_s, u"P01"_s, u"一号楼"_s);
+    bill.setHeaderRecord(field(bill, u"fProjectId"_s), {300, u"P01"_s, u"一号楼"_s});
     EXPECT_EQ(save(bill, context).error(), u"请录入明细!"_s);
     session().rights = u",B02,B03,D01,"_s;
     setRows(bill, {{Cement, 1, 10}});

@@ -42,7 +42,7 @@ protected:
     {
         Bills::BillModel bill = model();
         bill.setDate(QDate(2024, 3, 5));
-        bill.setHeaderRecord(bill.layout().headerFieldIndex(u"fstockid1"_s), u"200"_s, u"001"_s, u"主仓库"_s);
+        bill.setHeaderRecord(bill.layout().headerFieldIndex(u"fstockid1"_s), {200, u"001"_s, u"主仓库"_s});
         bill.setRowCount(int(lines.size()) + 2);
         for (int row = 0; row < int(lines.size()); ++row)
             setLine(bill, row, lines.at(row).first, lines.at(row).second);

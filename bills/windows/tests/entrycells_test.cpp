@@ -108,14 +108,14 @@ TEST_F(CellKinds, EachKindOfCellGoesFromTheKeysTypedToTheStoredRow)
     typeCell(0, DueColumn, u"2024/4/1"_s);
     typeCell(0, UnitColumn, u"k1"_s);
 
-    EXPECT_EQ(modelCell(0, CellsItem).id, u"7"_s);
+    EXPECT_EQ(modelCell(0, CellsItem).record.id, 7);
     EXPECT_EQ(modelCell(0, CellsQty).number(), 1234.5);
     EXPECT_EQ(modelCell(0, CellsPrice).number(), 12.5);
     EXPECT_EQ(modelCell(0, CellsAmount).number(), 15431.25);
     EXPECT_EQ(modelCell(0, 8).text(), u"B-0315"_s);
     EXPECT_EQ(modelCell(0, DueColumn).date(), QDate(2024, 4, 1));
     EXPECT_EQ(modelCell(0, UnitColumn).text(), u"公斤"_s);
-    EXPECT_EQ(modelCell(0, UnitColumn).id, u"61"_s);
+    EXPECT_EQ(modelCell(0, UnitColumn).record.id, 61);
     ASSERT_EQ(save(), QStringList{u"数据保存成功！"_s});
     EXPECT_EQ(storedLine(), u"7|1234.5|12.5|15431.25|B-0315|2024-04-01|61"_s);
     EXPECT_TRUE(Dovrak::Testing::stockIsARebuild(m_db));

@@ -497,7 +497,7 @@ TEST_F(EntryCommands, RowsAreInsertedDeletedAndCopiedAfterTheQuestion)
     EXPECT_EQ(cellText(1, 1), QString());
     EXPECT_EQ(cellText(2, 1), u"01.008"_s);
     EXPECT_EQ(grid()->currentRow(), 1);
-    EXPECT_EQ(m_window->model().cell(2, 1).id, u"8"_s);
+    EXPECT_EQ(m_window->model().cell(2, 1).record.id, 8);
     Dovrak::Testing::messages().answerNext(MessageAnswer::Yes);
     action(u"DeleteRow"_s)->trigger();
     EXPECT_EQ(cellText(1, 1), u"01.008"_s);

@@ -1,6 +1,7 @@
 // Typing lines and header fields: code look-ups, refusals, the match lists, spare rows and totals.
 
 #include "bills/core/billcomponent.h"
+#include "bills/core/tests/wholeids.h"
 #include "bills/windows/lookupwidgets.h"
 #include "bills/windows/tests/entrywindowtesting.h"
 #include "common/stock/tests/stockcheck.h"
@@ -39,7 +40,7 @@ TEST_F(GridEntry, AnItemCodeTypedFillsNameModelUnitAndTheBookCost)
     EXPECT_EQ(cellText(0, 3), u"HRB400"_s);
     EXPECT_EQ(cellText(0, 4), u"吨"_s);
     EXPECT_EQ(cellText(0, 6), u"10.00"_s) << "the book cost of the sending warehouse";
-    EXPECT_EQ(m_window->model().cell(0, 1).id, u"7"_s);
+    EXPECT_EQ(m_window->model().cell(0, 1).record.id, 7);
     EXPECT_TRUE(m_window->isChanged());
 
     // A price already there stays when the code is typed again.
@@ -378,6 +379,55 @@ TEST_F(GridEntry, TypingIntoTheItemCellOffersMatchesWithTheirStock)
     EXPECT_EQ(cellText(2, 2), u"水泥"_s);
 }
 
+// Records whose ids lie beyond 32 bits and beyond a double's 53 bits, chosen from the match lists
+// of the header and the grid, are stored under their ids as the id columns hold them.
+TEST_F(GridEntry, RecordsChosenFromTheListsAreStoredUnderTheirWholeIds)
+{
+    for (const Dovrak::Testing::WholeIds &c : Dovrak::Testing::WholeIdCases) {
+        SCOPED_TRACE(c.name);
+        Dovrak::Testing::addWholeIdRecords(m_db, c);
+        openNew();
+        // td(1) is the sending warehouse, td(2) the receiving one: Enter takes the first match.
+        for (const auto &[index, code] : {std::pair{1, u"W2"_s}, std::pair{2, u"W1"_s}}) {
+            control<HeaderCombo>(u"td(%1)"_s.arg(index))->setFocus();
+            typeKeys(code);
+            press(Qt::Key_Return);
+        }
+        moveTo(0, 1);
+        typeKeys(u"01.9"_s);
+        auto *list = control<SearchList>(u"cmbEntry"_s);
+        ASSERT_EQ(list->rowCount(), 1);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->topLevelItem(0)).center());
+        press(Qt::Key_Tab);
+        EXPECT_EQ(cellText(0, 6), u"10.00"_s) << "the book cost of the sending warehouse";
+        typeCell(0, 5, u"2"_s);
+
+        Dovrak::Testing::messages().clear();
+        action(u"Save"_s)->trigger();
+        ASSERT_EQ(messageTexts(), QStringList{u"数据保存成功！"_s});
+        EXPECT_TRUE(Dovrak::Testing::storedUnderWholeIds(m_db, c));
+        close();
+        Dovrak::Testing::removeWholeIdRecords(m_db, c);
+    }
+}
+
+// At the bill counter's end the save is refused in words, as a warning, and nothing is stored.
+TEST_F(GridEntry, ASaveAtTheBillCountersEndIsRefusedInWords)
+{
+    exec(u"DELETE FROM tblMaxNum WHERE ftablename = 'ICStockBill'"_s);
+    exec(u"INSERT INTO tblMaxNum (ftablename, fmaxnum) VALUES ('ICStockBill', 9223372036854775807)"_s);
+    const QString stock = value(u"SELECT group_concat(fitemid || '@' || fstockid || ':' || fqty) FROM tblTimeStock"_s).toString();
+    openNew();
+    fillTransfer();
+    Dovrak::Testing::messages().clear();
+    action(u"Save"_s)->trigger();
+    ASSERT_EQ(messageTexts(), QStringList{u"内码已用到最大值 9223372036854775807，不能再增加新的单据!"_s});
+    EXPECT_EQ(Dovrak::Testing::messages().messages().last().icon, MessageIcon::Warning);
+    EXPECT_EQ(value(u"SELECT count(*) FROM icstockbill"_s).toInt(), 0);
+    EXPECT_EQ(value(u"SELECT group_concat(fitemid || '@' || fstockid || ':' || fqty) FROM tblTimeStock"_s).toString(), stock);
+    EXPECT_TRUE(m_window->isChanged()) << "the bill stays on the screen as typed";
+}
+
 TEST_F(GridEntry, NumbersAndTextCellsOfferNoMatches)
 {
     openNew();
@@ -398,7 +448,7 @@ TEST_F(GridEntry, AHeaderFieldTakesAKnownCodeAndShowsItsName)
     auto *combo = control<HeaderCombo>(u"td(1)"_s);
     EXPECT_EQ(combo->currentText(), u"主仓库"_s) << "the name once left";
     EXPECT_EQ(combo->storedValue(), u"200&**&001&**&主仓库"_s);
-    EXPECT_EQ(m_window->model().headerValue(0).id, u"200"_s);
+    EXPECT_EQ(m_window->model().headerValue(0).record.id, 200);
     combo->setFocus();
     QCoreApplication::processEvents();
     EXPECT_EQ(combo->currentText(), u"001"_s) << "the code while it has the focus";
@@ -432,7 +482,7 @@ TEST_F(GridEntry, EnterInAHeaderFieldTakesTheFirstMatchAndMovesOn)
     EXPECT_EQ(list->topLevelItem(0)->text(0), u"0"_s);
     EXPECT_EQ(list->topLevelItem(1)->text(0), u" 0"_s);
     press(Qt::Key_Return);
-    EXPECT_EQ(combo->recordId(), u"200"_s);
+    EXPECT_EQ(combo->recordId(), 200);
     EXPECT_TRUE(control<HeaderCombo>(u"td(2)"_s)->hasFocus()) << "Enter moves on as Tab";
     // Enter in the edit box moves on too.
     control<QLineEdit>(u"teB(1)"_s)->setFocus();
@@ -502,16 +552,16 @@ TEST_F(GridEntry, F7InAHeaderFieldOpensThePickerOfItsClassWithTheTextTyped)
     QApplication::setActiveWindow(m_window.get());
     QCoreApplication::processEvents();
     EXPECT_EQ(listed, 2) << "the warehouses whose code holds 00";
-    EXPECT_EQ(combo->recordId(), u"201"_s);
+    EXPECT_EQ(combo->recordId(), 201);
     EXPECT_EQ(combo->currentText(), u"002"_s) << "the code while the field has the focus";
-    EXPECT_EQ(m_window->model().headerValue(0).name, u"工地仓库"_s);
+    EXPECT_EQ(m_window->model().headerValue(0).record.name, u"工地仓库"_s);
 
     // Closed without a choice, the field stays as it was.
     whenOpen<QDialog>([](QDialog *picker) { picker->reject(); }, u"frmBasicInfoList"_s);
     action(u"View"_s)->trigger();
     QApplication::setActiveWindow(m_window.get());
     QCoreApplication::processEvents();
-    EXPECT_EQ(combo->recordId(), u"201"_s);
+    EXPECT_EQ(combo->recordId(), 201);
     EXPECT_TRUE(combo->hasFocus());
 }
 

@@ -132,7 +132,7 @@ TEST_F(EntryPickers, ItemsHandedOverFillTheActiveRowAndPushTheRowsBelowDown)
     EXPECT_EQ(line(6), u"01.007|螺纹钢|HRB400|吨|5.00|10.00|50.00"_s);
     EXPECT_EQ(grid()->currentRow(), 6);
     EXPECT_EQ(grid()->currentColumn(), 1);
-    EXPECT_EQ(m_window->model().cell(3, 1).id, u"9"_s);
+    EXPECT_EQ(m_window->model().cell(3, 1).record.id, 9);
     EXPECT_EQ(m_window->model().cell(3, 7).number(), 70) << "the amount saved follows the quantity";
     EXPECT_GT(m_window->model().entryId(6), 0) << "the stored line keeps its id";
     EXPECT_EQ(m_window->model().entryId(4), 0) << "an inserted line is a new line";

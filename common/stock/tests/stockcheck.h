@@ -17,7 +17,7 @@
 namespace Dovrak::Testing {
 
 // Current stock by item and warehouse: quantity and amount.
-using StockByKey = QMap<std::pair<int, qint64>, std::pair<double, double>>;
+using StockByKey = QMap<std::pair<qint64, qint64>, std::pair<double, double>>;
 
 inline StockByKey stockByKey(const Result<QList<Stock::StockRow>> &rows)
 {

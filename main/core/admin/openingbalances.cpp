@@ -25,7 +25,7 @@ QString openingDataCondition(const QString &alias)
     return Stock::OpeningStock().balanceCondition(alias).sql();
 }
 
-Result<QList<OpeningRow>> oldOpenings(const QSqlDatabase &db, int itemId)
+Result<QList<OpeningRow>> oldOpenings(const QSqlDatabase &db, qint64 itemId)
 {
     Result<QSqlQuery> query = Db::select(
         db,
@@ -45,7 +45,7 @@ Result<QList<OpeningRow>> oldOpenings(const QSqlDatabase &db, int itemId)
 
 // Removes the current-stock row of the item in a warehouse when a change of its opening left it
 // at zero, as every posting does; the row without warehouse stays (it carries the opening).
-Status removeEmptiedWarehouseRow(const QSqlDatabase &db, const Stock::ZeroRule &rule, int itemId, const QVariant &stockId)
+Status removeEmptiedWarehouseRow(const QSqlDatabase &db, const Stock::ZeroRule &rule, qint64 itemId, const QVariant &stockId)
 {
     if (stockId.isNull())
         return {};
@@ -93,7 +93,7 @@ Status writeOpeningRow(const QSqlDatabase &db, const Stock::ZeroRule &rule, cons
 // Rewrites one opening row where it stands and moves the stock of its warehouse by what the row
 // changed. The first row of an item takes the memo (`memo`, null for the others), also when its
 // figures stay; a further row is written only when it changed, and goes when that left it empty.
-Status rewriteOpeningRow(const QSqlDatabase &db, const Stock::ZeroRule &rule, int itemId, const OpeningRow &before,
+Status rewriteOpeningRow(const QSqlDatabase &db, const Stock::ZeroRule &rule, qint64 itemId, const OpeningRow &before,
                          const OpeningRow &after, const QString *memo)
 {
     const double qtyChange = after.qty - before.qty;
@@ -157,7 +157,7 @@ Result<QList<OpeningBalance>> loadInitData(const QSqlDatabase &db, const QString
     QList<OpeningBalance> balances;
     while (query->next()) {
         OpeningBalance b;
-        b.itemId = query->value(0).toInt();
+        b.itemId = query->value(0).toLongLong();
         b.number = query->value(1).toString();
         b.name = query->value(2).toString();
         b.model = query->value(3).toString();

@@ -17,7 +17,7 @@ namespace Dovrak::Admin {
 // opening-data rows (written by an import or an older version) is listed once, with their sums.
 struct OpeningBalance
 {
-    int itemId = 0;
+    qint64 itemId = 0;
     QString number;
     QString name;
     QString model;
@@ -36,7 +36,7 @@ Result<QList<OpeningBalance>> loadInitData(const QSqlDatabase &db, const QString
 // The opening balance an item shall have after the save.
 struct OpeningEntry
 {
-    int itemId = 0;
+    qint64 itemId = 0;
     double qty = 0;
     double price = 0;
     double amount = 0;

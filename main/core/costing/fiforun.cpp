@@ -105,7 +105,7 @@ private:
 };
 
 // The work rows of the user: what the walk left of the last item priced, as a record to look at.
-Status writeWorkRows(Db::Statements &statements, int userId, const FifoPricing &last)
+Status writeWorkRows(Db::Statements &statements, qint64 userId, const FifoPricing &last)
 {
     for (const QString &table : {QStringLiteral("tblInInfo"), QStringLiteral("tblOutInfo")}) {
         if (const Status cleared = statements.execute(QStringLiteral("DELETE FROM %1 WHERE fuserid = ?").arg(table), {userId});

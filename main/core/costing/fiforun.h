@@ -49,7 +49,7 @@ struct FifoRunRequest
 {
     QList<qint64> itemIds; // in the list's order
     DateRange range;
-    int userId = 0; // whose work rows the run leaves behind
+    qint64 userId = 0; // whose work rows the run leaves behind
 };
 
 // What the run reports while it goes: each item once it is priced (or failed), in the order the run

@@ -27,7 +27,7 @@ Result<QList<RightEntry>> getPrivillengeInfo(const QSqlDatabase &db)
                        {});
 }
 
-Result<QList<RightEntry>> loadRightItems(const QSqlDatabase &db, int groupId, int userId)
+Result<QList<RightEntry>> loadRightItems(const QSqlDatabase &db, int groupId, qint64 userId)
 {
     return readEntries(db,
                        QStringLiteral("SELECT a.fitemid, a.fnumber, a.fname, "
@@ -39,7 +39,7 @@ Result<QList<RightEntry>> loadRightItems(const QSqlDatabase &db, int groupId, in
                        {userId, groupId, groupId});
 }
 
-Status saveUserRight(const QSqlDatabase &db, int userId, const QList<RightEntry> &shown)
+Status saveUserRight(const QSqlDatabase &db, qint64 userId, const QList<RightEntry> &shown)
 {
     return Db::inTransaction(db, [&] {
         for (const RightEntry &right : shown) {

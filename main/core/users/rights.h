@@ -27,10 +27,10 @@ Result<QList<RightEntry>> getPrivillengeInfo(const QSqlDatabase &db);
 
 // The rights of a group (group 0: every right), in the order of their codes, each marked granted
 // when `userId` holds it.
-Result<QList<RightEntry>> loadRightItems(const QSqlDatabase &db, int groupId, int userId);
+Result<QList<RightEntry>> loadRightItems(const QSqlDatabase &db, int groupId, qint64 userId);
 
 // Writes the grants of the rights in `shown` for `userId` in one transaction: the rights granted
 // there are granted, the others revoked; grants of rights not in `shown` stay as they are.
-Status saveUserRight(const QSqlDatabase &db, int userId, const QList<RightEntry> &shown);
+Status saveUserRight(const QSqlDatabase &db, qint64 userId, const QList<RightEntry> &shown);
 
 } // namespace Dovrak::Rights

@@ -21,24 +21,24 @@ Result<QList<UserRow>> getUserList(const QSqlDatabase &db)
         return Result<QList<UserRow>>::failure(query.error());
     QList<UserRow> users;
     while (query.value().next())
-        users.append({query.value().value(0).toInt(), query.value().value(1).toString(), query.value().value(2).toInt()});
+        users.append({query.value().value(0).toLongLong(), query.value().value(1).toString(), query.value().value(2).toInt()});
     return users;
 }
 
-Result<int> insertUser(const QSqlDatabase &db, const NewUser &user)
+Result<qint64> insertUser(const QSqlDatabase &db, const NewUser &user)
 {
     const QString name = user.name.trimmed();
     if (name.isEmpty())
-        return Result<int>::refused(Refusal::EmptyName, MsgEmptyName);
+        return Result<qint64>::refused(Refusal::EmptyName, MsgEmptyName);
     if (user.confirmation != user.password)
-        return Result<int>::refused(Refusal::PasswordsDiffer, MsgPasswordsDiffer);
-    return Db::inTransaction(db, [&]() -> Result<int> {
+        return Result<qint64>::refused(Refusal::PasswordsDiffer, MsgPasswordsDiffer);
+    return Db::inTransaction(db, [&]() -> Result<qint64> {
         const Result<QVariant> existing = Db::scalar(
             db, QStringLiteral("SELECT count(*) FROM tblUser WHERE fUserName = ? COLLATE NOCASE"), {name});
         if (!existing)
             return existing.problem();
         if (existing->toInt() > 0)
-            return Result<int>::refused(Refusal::NameExists, MsgNameExists);
+            return Result<qint64>::refused(Refusal::NameExists, MsgNameExists);
         const Result<qint64> id = Db::nextId(db, Db::CounterUsers);
         if (!id)
             return id.problem();
@@ -47,11 +47,11 @@ Result<int> insertUser(const QSqlDatabase &db, const NewUser &user)
             {*id, name, PasswordHash::hashPassword(user.password.trimmed()), user.type});
         if (!inserted)
             return inserted.problem();
-        return int(*id);
+        return *id;
     });
 }
 
-Result<QString> usageOf(const QSqlDatabase &db, int userId)
+Result<QString> usageOf(const QSqlDatabase &db, qint64 userId)
 {
     struct BillTable
     {
@@ -78,7 +78,7 @@ Result<QString> usageOf(const QSqlDatabase &db, int userId)
     return QString();
 }
 
-Status deleteUser(const QSqlDatabase &db, int userId)
+Status deleteUser(const QSqlDatabase &db, qint64 userId)
 {
     return Db::inTransaction(db, [&] {
         const Result<QString> usage = usageOf(db, userId);
@@ -90,12 +90,12 @@ Status deleteUser(const QSqlDatabase &db, int userId)
     });
 }
 
-Status clearPassword(const QSqlDatabase &db, int userId)
+Status clearPassword(const QSqlDatabase &db, qint64 userId)
 {
     return Db::execute(db, QStringLiteral("UPDATE tblUser SET fPassword = '' WHERE fuserid = ?"), {userId});
 }
 
-Status changePassword(const QSqlDatabase &db, int userId, const QString &oldPassword, const QString &newPassword,
+Status changePassword(const QSqlDatabase &db, qint64 userId, const QString &oldPassword, const QString &newPassword,
                       const QString &confirmation)
 {
     if (confirmation != newPassword)

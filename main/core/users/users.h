@@ -24,7 +24,7 @@ inline const QString MsgLoggedInUser = QStringLiteral("当前登陆的用户不�
 
 struct UserRow
 {
-    int id = 0;
+    qint64 id = 0;
     QString name;
     int type = NormalType;
 };
@@ -49,19 +49,19 @@ struct NewUser
 // Adds a user: the trimmed name must be new (compared without regard to letter case), the password
 // typed twice alike. The id comes from the 'tblUser' counter of tblMaxNum, taken in the same
 // transaction as the insert. The new user's id.
-Result<int> insertUser(const QSqlDatabase &db, const NewUser &user);
+Result<qint64> insertUser(const QSqlDatabase &db, const NewUser &user);
 
 // The message of the first bill table in which `userId` made or checked a bill; empty when none.
-Result<QString> usageOf(const QSqlDatabase &db, int userId);
+Result<QString> usageOf(const QSqlDatabase &db, qint64 userId);
 
 // Deletes the user unless a bill table uses it (the usage check and the delete in one transaction).
-Status deleteUser(const QSqlDatabase &db, int userId);
+Status deleteUser(const QSqlDatabase &db, qint64 userId);
 
 // Empties the password of `userId`.
-Status clearPassword(const QSqlDatabase &db, int userId);
+Status clearPassword(const QSqlDatabase &db, qint64 userId);
 
 // Changes the password of `userId` after checking the old one; the row is updated in place.
-Status changePassword(const QSqlDatabase &db, int userId, const QString &oldPassword, const QString &newPassword,
+Status changePassword(const QSqlDatabase &db, qint64 userId, const QString &oldPassword, const QString &newPassword,
                       const QString &confirmation);
 
 } // namespace Dovrak::Users

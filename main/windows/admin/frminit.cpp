@@ -216,7 +216,7 @@ bool frmInit::saveInitData()
     }
     QList<Admin::OpeningEntry> entries;
     for (int row = 0; row < model->rowCount(); ++row) {
-        entries.append({model->cellId(row, ColNumber).toInt(), model->number(row, ColQty), model->number(row, ColPrice),
+        entries.append({model->cellId(row, ColNumber).toLongLong(), model->number(row, ColQty), model->number(row, ColPrice),
                         model->number(row, ColAmount), model->value(row, ColMemo).toString(),
                         row >= int(m_saved.size()) || rowValues(row) != m_saved[size_t(row)]});
     }

@@ -184,7 +184,7 @@ void frmFIFO::cmdHS_Click()
         return;
     SheetModel &list = *m_fps1->sheetModel();
     QList<int> rows;
-    Costing::FifoRunRequest request{{}, m_range, session().loginUserId.toInt()};
+    Costing::FifoRunRequest request{{}, m_range, session().loginUserId.toLongLong()};
     for (int row = 0; row < list.rowCount(); ++row) {
         if (isTicked(row)) {
             rows.append(row);

@@ -52,7 +52,7 @@ protected:
     }
     int addUser(const QString &name, const QString &password, int type = Users::NormalType)
     {
-        const Result<int> id = Users::insertUser(m_db, {name, password, password, type});
+        const Result<qint64> id = Users::insertUser(m_db, {name, password, password, type});
         EXPECT_TRUE(id.ok()) << qPrintable(id.error());
         return id.ok() ? *id : 0;
     }

@@ -966,6 +966,37 @@ TEST_F(ImExportFixture, IdsAnotherProgramTakesBetweenBatchesAreNotTakenAgain)
     EXPECT_EQ(value(u"SELECT fmaxnum FROM tblMaxNum WHERE ftablename = 'tblItem'"_s).toInt(), 110);
 }
 
+// Ids beyond 32 bits are taken and stored whole, the opening stock posted under them; at the
+// counter's end each further row is refused in words and nothing of it is written.
+TEST_F(ImExportFixture, ImportedRecordsTakeWholeIdsUpToTheCountersEnd)
+{
+    startWithoutNewRecords();
+    exec(u"UPDATE tblMaxNum SET fmaxnum = 4294967296 WHERE ftablename = 'tblItem'"_s);
+    auto outcome = import(newRecordsSheet(), Setup::ImportMode::Append);
+    ASSERT_TRUE(outcome.ok()) << qPrintable(outcome.error());
+    EXPECT_EQ(outcome->counts.correct, 7);
+    EXPECT_EQ(newRecords(),
+              (QStringList{u"N1:4294967297"_s, u"N2:4294967298"_s, u"N3:4294967299"_s, u"N4:4294967300"_s, u"N5:4294967301"_s,
+                           u"N6:4294967302"_s, u"N7:4294967303"_s}));
+    EXPECT_EQ(value(u"SELECT fNBNumber FROM tblItem WHERE fnumber = 'N7'"_s).toString(), u".4294967303."_s);
+    EXPECT_EQ(value(u"SELECT fqty FROM tblTimeStock WHERE fitemid = 4294967303"_s).toDouble(), 7);
+    expectStockAsRebuilt();
+
+    startWithoutNewRecords();
+    exec(u"UPDATE tblMaxNum SET fmaxnum = 9223372036854775804 WHERE ftablename = 'tblItem'"_s);
+    outcome = import(newRecordsSheet(), Setup::ImportMode::Append);
+    ASSERT_TRUE(outcome.ok()) << qPrintable(outcome.error());
+    EXPECT_EQ(outcome->counts.correct, 3);
+    EXPECT_EQ(outcome->counts.failed, 4);
+    const QString atEnd = u"内码已用到最大值 9223372036854775807，不能再增加新的基础资料!"_s;
+    EXPECT_EQ(outcome->log,
+              (QStringList{u"行号：5  "_s + atEnd, u"行号：6  "_s + atEnd, u"行号：7  "_s + atEnd, u"行号：8  "_s + atEnd}));
+    EXPECT_EQ(newRecords(), (QStringList{u"N1:9223372036854775805"_s, u"N2:9223372036854775806"_s, u"N3:9223372036854775807"_s}));
+    EXPECT_EQ(value(u"SELECT fmaxnum FROM tblMaxNum WHERE ftablename = 'tblItem'"_s).toLongLong(),
+              Q_INT64_C(9223372036854775807));
+    expectStockAsRebuilt();
+}
+
 TEST_F(ImExportFixture, ABatchEndsOnceItHasRunItsTime)
 {
     // Each row takes at least 2 ms (its progress sleeps), a batch may run 1 ms: one row a batch.

@@ -22,7 +22,7 @@ protected:
     int userCount() { return value(u"SELECT count(*) FROM tblUser"_s).toInt(); }
     int addUser(const QString &name, const QString &password = QString(), int type = Users::NormalType)
     {
-        const Result<int> id = Users::insertUser(m_db, {name, password, password, type});
+        const Result<qint64> id = Users::insertUser(m_db, {name, password, password, type});
         EXPECT_TRUE(id.ok()) << id.error().toStdString();
         return id.ok() ? *id : 0;
     }
@@ -75,7 +75,7 @@ TEST_F(UsersTest, RefusedNewUsersWriteNothing)
         {{u"管理员"_s, u""_s, u""_s, 1}, Users::Refusal::NameExists, u"用户名称已经存在！"_s},
     };
     for (const Case &c : cases) {
-        const Result<int> refused = Users::insertUser(m_db, c.user);
+        const Result<qint64> refused = Users::insertUser(m_db, c.user);
         EXPECT_TRUE(refused.is(c.refusal)) << c.user.name.toStdString();
         EXPECT_EQ(refused.error(), c.message);
     }
@@ -158,4 +158,28 @@ TEST_F(UsersTest, DatabaseFailureIsReportedWithItsCause)
     EXPECT_EQ(failed.kind(), Failure::Error);
     EXPECT_TRUE(failed.error().contains(u"icsale"_s)) << failed.error().toStdString();
     EXPECT_EQ(value(u"SELECT count(*) FROM tblUser WHERE fuserid = ?"_s, {id}).toInt(), 1);
+}
+
+// A user id beyond 32 bits comes back whole; at the counter's end a new user is refused in words and
+// nothing is written.
+TEST_F(UsersTest, UserIdsGoOnBeyond32BitsAndTheCounterEndsInWords)
+{
+    ASSERT_TRUE(Db::execute(m_db, u"UPDATE tblMaxNum SET fmaxnum = 2147483647 WHERE ftablename = 'tblUser'"_s).ok());
+    const Result<qint64> first = Users::insertUser(m_db, {u"王五"_s, QString(), QString(), Users::NormalType});
+    ASSERT_TRUE(first.ok()) << first.error().toStdString();
+    EXPECT_EQ(*first, Q_INT64_C(2147483648));
+    const auto users = Users::getUserList(m_db);
+    ASSERT_TRUE(users.ok());
+    EXPECT_EQ(users->last().id, Q_INT64_C(2147483648));
+    EXPECT_EQ(users->last().name, u"王五"_s);
+
+    ASSERT_TRUE(Db::execute(m_db, u"UPDATE tblMaxNum SET fmaxnum = 9223372036854775807 WHERE ftablename = 'tblUser'"_s).ok());
+    const int before = userCount();
+    const Result<qint64> refused = Users::insertUser(m_db, {u"赵六"_s, QString(), QString(), Users::NormalType});
+    ASSERT_FALSE(refused.ok());
+    EXPECT_EQ(refused.kind(), Failure::Refused);
+    EXPECT_EQ(refused.error(), u"内码已用到最大值 9223372036854775807，不能再增加新的用户!"_s);
+    EXPECT_EQ(userCount(), before);
+    EXPECT_EQ(value(u"SELECT fmaxnum FROM tblMaxNum WHERE ftablename = 'tblUser'"_s).toLongLong(),
+              Q_INT64_C(9223372036854775807));
 }
