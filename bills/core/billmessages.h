@@ -8,6 +8,7 @@ namespace Dovrak::Bills {
 // The texts of the bill engine's refusals, as the windows show them.
 inline const QString MsgNoLines = QStringLiteral("请录入明细!");
 inline const QString MsgNoBillNumber = QStringLiteral("请输入单据编号!");
+inline const QString MsgNoBillDate = QStringLiteral("请输入单据日期!");
 inline const QString MsgNewNumberTaken = QStringLiteral("单据编号不能重复!");
 inline const QString MsgNumberTaken = QStringLiteral("编号不能重复!");
 inline const QString MsgBillGone = QStringLiteral("数据读取错误!");

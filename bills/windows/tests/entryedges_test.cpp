@@ -1,15 +1,17 @@
 // A bill's cells at their edges, typed as a person types them: a code with blanks around it, a
-// look-up cell emptied with Delete.
+// look-up cell emptied with Delete, the set's blank date as the bill's date.
 
 #include "bills/core/billcomponent.h"
 #include "bills/windows/tests/entrywindowtesting.h"
 #include "common/stock/tests/stockcheck.h"
 #include "common/ui/sheet.h"
+#include "testsupport/datetyping.h"
 #include "testsupport/storedtext.h"
 #include "testsupport/testenvironment.h"
 
 #include <QAction>
 #include <QClipboard>
+#include <QDateEdit>
 #include <QGuiApplication>
 
 #include <gtest/gtest.h>
@@ -89,6 +91,25 @@ TEST_F(EntryEdgesTest, DeleteEmptiesALookUpCell)
     EXPECT_TRUE(modelCell(0, EdgeItem).id.isEmpty());
     EXPECT_EQ(cellText(0, EdgeName), QString());
     EXPECT_EQ(save(), QStringList{u"请录入明细!"_s});
+}
+
+// The bill's date typed as 1900-01-01, the set's blank date that every list reads as no date, is
+// refused when the bill is saved in words that say the date is missing; nothing is stored, and the
+// bill saves once it has a date.
+TEST_F(EntryEdgesTest, TheBlankDateIsNoDateForABill)
+{
+    typeCell(0, EdgeItem, u"01.007"_s);
+    typeCell(0, EdgeQty, u"2"_s);
+    auto *date = control<QDateEdit>(u"thdate"_s);
+    Dovrak::Testing::typeIntoDateBox(date, Dovrak::Testing::DateEntry::DoubleClick, u"1900-01-01"_s);
+    EXPECT_EQ(save(), QStringList{u"请输入单据日期!"_s});
+    EXPECT_EQ(value(u"SELECT count(*) FROM icstockbill"_s).toInt(), 0);
+    EXPECT_TRUE(Dovrak::Testing::stockIsARebuild(m_db));
+
+    Dovrak::Testing::typeIntoDateBox(date, Dovrak::Testing::DateEntry::DoubleClick, u"2024-03-16"_s);
+    EXPECT_EQ(save(), QStringList{u"数据保存成功！"_s});
+    EXPECT_EQ(value(u"SELECT fdate FROM icstockbill"_s).toString(), u"2024-03-16"_s);
+    EXPECT_TRUE(Dovrak::Testing::stockIsARebuild(m_db));
 }
 
 } // namespace
