@@ -43,6 +43,12 @@ inline QString emptyQuantityMessage(int row, int column)
     return QStringLiteral("第%1行第%2列不能为空！").arg(row).arg(column);
 }
 
+// "金额合计数值超出范围：最大 999,999,999,999.99": a column's total that the totals row cannot show.
+inline QString totalRefusalMessage(const QString &caption, const QString &why)
+{
+    return caption + QStringLiteral("合计") + why;
+}
+
 // A number cell that holds something other than a number.
 inline QString invalidNumberMessage(int row, int column)
 {

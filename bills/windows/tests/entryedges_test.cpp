@@ -1,7 +1,9 @@
 // A bill's cells at their edges, typed as a person types them: a code with blanks around it, a
-// look-up cell emptied with Delete, the set's blank date as the bill's date.
+// look-up cell emptied with Delete, the set's blank date as the bill's date, totals that round as
+// their lines and totals past what a cell holds.
 
 #include "bills/core/billcomponent.h"
+#include "bills/core/billengine.h"
 #include "bills/windows/tests/entrywindowtesting.h"
 #include "common/stock/tests/stockcheck.h"
 #include "common/ui/sheet.h"
@@ -26,6 +28,7 @@ namespace {
 constexpr int EdgeItem = 1;
 constexpr int EdgeName = 2;
 constexpr int EdgeQty = 5;
+constexpr int EdgeAmount = 7;
 
 class EntryEdgesTest : public EntryWindowTest
 {
@@ -109,6 +112,62 @@ TEST_F(EntryEdgesTest, TheBlankDateIsNoDateForABill)
     Dovrak::Testing::typeIntoDateBox(date, Dovrak::Testing::DateEntry::DoubleClick, u"2024-03-16"_s);
     EXPECT_EQ(save(), QStringList{u"数据保存成功！"_s});
     EXPECT_EQ(value(u"SELECT fdate FROM icstockbill"_s).toString(), u"2024-03-16"_s);
+    EXPECT_TRUE(Dovrak::Testing::stockIsARebuild(m_db));
+}
+
+// A stored receipt of one line whose figures lie on a half of the last decimal shown (a cost run
+// writes amounts unrounded; the quantity decimals may have been lowered since): each total shows
+// what its line shows, halves rounded away from zero, as every shown figure is.
+TEST_F(EntryEdgesTest, ATotalRoundsAsItsLines)
+{
+    close();
+    exec(u"UPDATE tblBillInfoEntry SET fNumberDec = 0 WHERE ftypeid = 1 AND fFieldName = 'fqty'"_s);
+    BillDraft draft;
+    draft.billType = 1;
+    draft.date = QDate(2024, 3, 5);
+    draft.headerFields = {{u"fstockid1"_s, MainWarehouse}};
+    draft.lineColumns = {u"fitemid"_s, u"fqty"_s, u"fprice"_s, u"famount"_s};
+    draft.lines = {{0, {Steel, 12.5, 0.01, 0.125}}};
+    SaveOptions options;
+    options.operatorId = 1;
+    options.year = 2024;
+    options.period = 3;
+    const Result<SavedBill> saved = BillEngine(m_db).insertBill(draft, options);
+    ASSERT_TRUE(saved.ok()) << qPrintable(saved.error());
+    m_context = std::make_unique<BillContext>(1, BillMode::Modify, saved->interId, QList<qint64>{saved->interId}, true);
+    open(*m_context);
+    EXPECT_EQ(cellText(0, EdgeQty), u"13"_s);
+    EXPECT_EQ(total(EdgeQty), u"13"_s) << "12.5 at no decimals";
+    EXPECT_EQ(cellText(0, EdgeAmount), u"0.13"_s);
+    EXPECT_EQ(total(EdgeAmount), u"0.13"_s) << "0.125 at two decimals";
+}
+
+// At four quantity decimals, quantities of 15 significant digits each may add up to a total of 16:
+// the totals row says the total is past what a cell holds, never a figure with a wrong last digit,
+// and the save is refused in those words; a total back within the bound is shown and saved.
+TEST_F(EntryEdgesTest, ATotalPastWhatACellHoldsSaysSoAndIsNotSaved)
+{
+    close();
+    exec(u"UPDATE tblBillInfoEntry SET fNumberDec = 4 WHERE ftypeid = 1 AND fFieldName = 'fqty'"_s);
+    BillComponent::of(1).initialise();
+    openNew(1);
+    typeCombo(1, u"001"_s);
+    typeCell(0, EdgeItem, u"01.007"_s);
+    typeCell(0, EdgeQty, u"1.2345"_s);
+    typeCell(1, EdgeItem, u"01.007"_s);
+    typeCell(1, EdgeQty, u"99999999999.9999"_s);
+    typeCell(2, EdgeItem, u"01.008"_s);
+    typeCell(2, EdgeQty, u"0.0001"_s);
+    const QString past = u"数值超出范围：最大 99,999,999,999.9999"_s;
+    EXPECT_EQ(cellText(1, EdgeQty), u"99999999999.9999"_s) << "each line holds its figure";
+    EXPECT_EQ(total(EdgeQty), past) << "100,000,000,001.2345 has 16 digits";
+    EXPECT_EQ(save(), QStringList{u"数量合计"_s + past});
+    EXPECT_EQ(value(u"SELECT count(*) FROM icstockbill"_s).toInt(), 0);
+
+    typeCell(1, EdgeQty, u"9999999999.9999"_s);
+    EXPECT_EQ(total(EdgeQty), u"10000000001.2345"_s);
+    EXPECT_EQ(save(), QStringList{u"数据保存成功！"_s});
+    EXPECT_EQ(value(u"SELECT sum(fqty) FROM icstockbillentry"_s).toDouble(), 10000000001.2345);
     EXPECT_TRUE(Dovrak::Testing::stockIsARebuild(m_db));
 }
 
