@@ -529,6 +529,14 @@ QString formatNumber(double value, const QString &pattern)
     return NumberFormat(pattern).text(value);
 }
 
+QString totalFigureText(double value, const QString &pattern)
+{
+    const NumberFormat format(pattern);
+    if (std::isfinite(value) && !isHeldFigure(value, format.decimals()))
+        return unheldFigureMessage(value, format.decimals());
+    return format.text(value);
+}
+
 QString decimalsPattern(int decimals)
 {
     return QStringLiteral("#,###0.") + QString(qMax(0, decimals), u'#');

@@ -103,6 +103,8 @@ public:
 
     // formatNumber(value, pattern).
     QString text(double value) const;
+    // The most decimals the pattern shows.
+    int decimals() const { return m_decimals; }
     // The same text, always worked out from the decimal digits of the value.
     QString textFromDigits(double value) const;
 
@@ -116,6 +118,12 @@ private:
     bool m_wholeDigit = false;
     bool m_grouped = false;
 };
+
+// A total (of a report, a list or a grid's total or subtotal row) in `pattern`: formatNumber's text,
+// or for a figure that no cell shows at the pattern's decimals (isHeldFigure) the words for it
+// (unheldFigureMessage), so that no total shows a figure a cell could not hold:
+//   totalFigureText(1100000546382.2, u"#,###.##"_s) -> "数值超出范围：最大 999,999,999,999.99"
+QString totalFigureText(double value, const QString &pattern);
 
 // What a value that is no number shows as: "数值溢出" for an infinity (an amount divided by a zero
 // quantity, a statement's overflow), "无效数值" for a NaN. formatNumber and plainNumberText give it.

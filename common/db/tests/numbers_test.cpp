@@ -499,6 +499,18 @@ TEST(HeldFigure, ACellShowsFifteenDigitsBelowTheStoredBound)
     EXPECT_EQ(largestStorableText(4), u"999,999,999,999.999"_s);
 }
 
+// A total shows its figure in the pattern while a cell holds it at the pattern's decimals, else the
+// words for it; what is no number still shows as such.
+TEST(HeldFigure, ATotalShowsItsFigureOrTheWordsForIt)
+{
+    EXPECT_EQ(totalFigureText(999999999999.99, u"#,###.##"_s), u"999,999,999,999.99"_s);
+    EXPECT_EQ(totalFigureText(1100000546382.2, u"#,###.##"_s), u"数值超出范围：最大 999,999,999,999.99"_s);
+    EXPECT_EQ(totalFigureText(-1.5e12, u"#,###"_s), u"数值超出范围：最小 -999,999,999,999"_s);
+    EXPECT_EQ(totalFigureText(100000000001.2345, u"#,###0.####"_s), u"数值超出范围：最大 99,999,999,999.9999"_s);
+    EXPECT_EQ(totalFigureText(100000000001.2345, u"#,###0.###"_s), u"100,000,000,001.235"_s);
+    EXPECT_EQ(totalFigureText(std::numeric_limits<double>::infinity(), u"#,###.##"_s), notFiniteText(qInf()));
+}
+
 // A figure that goes on as text (a record's typed values, a search value) is written as the decimal it
 // stands for, never in exponent form, and reads back as that figure.
 TEST(DecimalText, WritesTheHeldDecimalWithoutExponentAndReadsBack)
