@@ -91,8 +91,9 @@ QString criteriaMessage(const Query::CriteriaFault &fault)
 
 Result<Query::Condition> buildSeekSQL(const SearchRow &row)
 {
+    // 等于 an empty date finds the records that have none.
     return Query::buildCriteria(
-        {Query::Criterion{{}, row.title, row.fieldName.trimmed(), Query::fieldType(row.kind), row.comparison, row.value}},
+        {Query::Criterion{{}, row.title, row.fieldName.trimmed(), Query::fieldType(row.kind), row.comparison, row.value, true}},
         criteriaMessage);
 }
 

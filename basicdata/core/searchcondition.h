@@ -64,8 +64,10 @@ inline const QString SearchIniSection = QStringLiteral("Dovrax");
 
 // The condition of the row (Query::buildCriteria), empty when the row holds no complete condition.
 // The operator comes from the comparison shown, never from text stored with the row; the value is
-// bound. A number that is not a plain decimal number (MsgNotANumber), a date that is no date
-// (MsgNotADate) and a comparison the field's kind does not offer (MsgNotAComparison) are refused.
+// bound. A date field 等于 an empty value finds the records without a date, 不等于 one those with a
+// date. A number that is not a plain decimal number (MsgNotANumber), a date that is no date
+// (MsgNotADate, also an empty one compared otherwise) and a comparison the field's kind does not
+// offer (MsgNotAComparison) are refused.
 Result<Query::Condition> buildSeekSQL(const SearchRow &row);
 
 inline const QString MsgNotAComparison = QStringLiteral("比较关系不正确!");

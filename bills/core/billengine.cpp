@@ -255,6 +255,10 @@ struct BillEngine::Private
 
     Result<CheckedDraft> checkDraft(const BillDraft &draft)
     {
+        // The set's blank date is its "no date": a bill so dated would be listed and reported as
+        // having none.
+        if (Db::isBlankDate(draft.date))
+            return Result<CheckedDraft>::refused(BillRefusal::NoDate, MsgNoBillDate);
         const Result<Columns> header = headerColumns(draft);
         if (!header)
             return header.problem();

@@ -41,9 +41,10 @@ public:
 
     QSqlDatabase database() const;
 
-    // Both saves first refuse a draft that puts into a number column a value that is not finite or
-    // reaches NumberLimit (as the entry window's cells do: InvalidCell, "数值超出范围: \"1e+308\"",
-    // the line as Place::row), before anything is written.
+    // Both saves first refuse a draft without a date, or dated the set's blank date 1900-01-01 (which
+    // every list and report reads as no date: NoDate, "请输入单据日期!"), and a draft that puts into a
+    // number column a value that is not finite or reaches NumberLimit (as the entry window's cells
+    // do: InvalidCell, "数值超出范围: \"1e+308\"", the line as Place::row), before anything is written.
     //
     // Saves a new bill of a kind in the kind table (insertBill): a red draft of a kind that takes no
     // red bills is refused with the kind's BillKind::redRefusal (RedRefused); with typed numbers the

@@ -8,6 +8,7 @@ namespace Dovrak::Bills {
 // The texts of the bill engine's refusals, as the windows show them.
 inline const QString MsgNoLines = QStringLiteral("请录入明细!");
 inline const QString MsgNoBillNumber = QStringLiteral("请输入单据编号!");
+inline const QString MsgNoBillDate = QStringLiteral("请输入单据日期!");
 inline const QString MsgNewNumberTaken = QStringLiteral("单据编号不能重复!");
 inline const QString MsgNumberTaken = QStringLiteral("编号不能重复!");
 inline const QString MsgBillGone = QStringLiteral("数据读取错误!");
@@ -40,6 +41,12 @@ inline QString billsGoneMessage(const QStringList &billNos)
 inline QString emptyQuantityMessage(int row, int column)
 {
     return QStringLiteral("第%1行第%2列不能为空！").arg(row).arg(column);
+}
+
+// "金额合计数值超出范围：最大 999,999,999,999.99": a column's total that the totals row cannot show.
+inline QString totalRefusalMessage(const QString &caption, const QString &why)
+{
+    return caption + QStringLiteral("合计") + why;
 }
 
 // A number cell that holds something other than a number.

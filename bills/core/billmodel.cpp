@@ -388,9 +388,9 @@ Result<double> BillModel::columnTotal(int column) const
     double total = 0;
     for (int row = 0; row < rowCount(); ++row)
         total += cell(row, column).number().value_or(0.0);
-    if (!isStorableNumber(total))
-        return Result<double>::refused(BillRefusal::InvalidCell,
-                                       unstorableNumberMessage(total, m_layout.column(column).decimals));
+    const int decimals = m_layout.column(column).decimals;
+    if (!isHeldFigure(total, decimals))
+        return Result<double>::refused(BillRefusal::InvalidCell, unheldFigureMessage(total, decimals));
     return toFifteenDigits(total);
 }
 
@@ -668,6 +668,17 @@ Status BillModel::validate(BillMode mode, const SaveOptions &options) const
     return {};
 }
 
+Status BillModel::checkTotals() const
+{
+    // A total that the totals row cannot show is kept by no bill: its print and its lists would
+    // show a figure that no cell holds.
+    for (const int c : m_layout.summedColumns()) {
+        if (const Result<double> total = columnTotal(c); !total)
+            return Status::refused(BillRefusal::InvalidCell, totalRefusalMessage(m_layout.column(c).caption, total.error()));
+    }
+    return {};
+}
+
 Result<BillDraft> BillModel::makeDraft() const
 {
     BillDraft made;
@@ -748,6 +759,8 @@ Result<SavedBill> BillModel::save(BillEngine &engine, BillContext &context, cons
     const Result<BillDraft> draft = makeDraft();
     if (!draft)
         return draft.problem();
+    if (const Status totals = checkTotals(); !totals)
+        return totals.problem();
     Result<SavedBill> result = context.mode == BillMode::New ? engine.insertBill(*draft, options, handler)
                                                              : engine.updateBill(context.billId, *draft, options, handler);
     if (!result)

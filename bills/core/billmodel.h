@@ -153,10 +153,11 @@ public:
     bool isLine(int row) const;
     int lineCount() const;
     // The total of a column as the totals grid shows it: the sum of every figure in the column
-    // (empty cells add nothing), to 15 significant digits. A sum past the bound of stored numbers
-    // is refused with the words the save uses for such a figure, at the column's decimals
-    // ("数值超出范围：最大 999,999,999,999.99"), so that the totals row says so rather than leave a
-    // line out.
+    // (empty cells add nothing), to 15 significant digits. A sum that a cell does not show at the
+    // column's decimals (isHeldFigure: past the bound of stored numbers, or of more than 15
+    // significant digits) is refused with the words for it ("数值超出范围：最大 999,999,999,999.99";
+    // at four decimals "…最大 99,999,999,999.9999"), so that the totals row says so rather than
+    // leave a line out or show a wrong last digit.
     Result<double> columnTotal(int column) const;
 
     // Empties the model for a new bill (blue, unchecked, no rows).
@@ -209,7 +210,12 @@ public:
     // 不正确！").
     Result<BillDraft> makeDraft() const;
 
-    // validate(), makeDraft() and the engine's insertBill (mode New) or updateBill (mode Modify).
+    // Every total of the totals row can be shown: refused (InvalidCell, "金额合计数值超出范围：最大
+    // 999,999,999,999.99") for the first summed column whose columnTotal is refused.
+    Status checkTotals() const;
+
+    // validate(), makeDraft(), checkTotals() and the engine's insertBill (mode New) or updateBill
+    // (mode Modify).
     // After a save the rows keep the line ids they got, the model shows the stored number and serial,
     // keeps the new change stamp and the context names the saved bill; the mode is the window's to
     // change. A refused save changes nothing in the model.

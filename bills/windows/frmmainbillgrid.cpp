@@ -102,14 +102,15 @@ bool frmMainBill::fps1_LeaveCell(const CellMove &move)
     return true;
 }
 
-// The code in a look-up cell names a record, or the cell is refused.
+// The code in a look-up cell names a record, or the cell is refused. Blanks around the code (a
+// code pasted with them) are no part of it, as in the header's look-up fields.
 bool frmMainBill::checkCell(int row, int column)
 {
     const GridColumn &definition = m_model->layout().column(column);
     const QString text = m_fps1->sheetModel()->text(row, column);
     Result<std::optional<CodeRecord>> found = Result<std::optional<CodeRecord>>::failure(QString());
     const bool connected = withConnection([&](const QSqlDatabase &db) {
-        found = checkItemNumber(db, int(definition.fieldKind), definition.classId, text, m_model->outgoingWarehouse());
+        found = checkItemNumber(db, int(definition.fieldKind), definition.classId, text.trimmed(), m_model->outgoingWarehouse());
     });
     if (!connected) {
         m_cellAccepted = false;

@@ -216,9 +216,10 @@ CellType sheetCellType(const GridColumn &column, bool totals, bool bounded)
         return CellType::number(0, floor);
     case Bills::CellKind::Float:
     case Bills::CellKind::Currency:
-        // A line keeps the values it is given (a book cost, a stored price) to the last digit; the
-        // column's decimals say how they are shown and typed.
-        return totals ? CellType::number(column.decimals, floor) : CellType::fullNumber(column.decimals, floor);
+        // A line keeps the values it is given (a book cost, a stored price) to the last digit, and a
+        // total the sum it is given; the column's decimals say how they are shown (halves away from
+        // zero, the one rounding of shown figures, so that a total rounds as its lines) and typed.
+        return CellType::fullNumber(column.decimals, floor);
     case Bills::CellKind::Percent:
         if (totals)
             return CellType::text();

@@ -1,6 +1,7 @@
 #include "common/billview/frmmainbill1.h"
 
 #include "common/db/connection.h"
+#include "common/db/numbers.h"
 #include "common/platform/messages.h"
 #include "common/ui/datebox.h"
 #include "common/ui/sheet.h"
@@ -404,7 +405,12 @@ void frmMainBill1::setSumCell(int column)
     for (auto total = totals.cbegin(); total != totals.cend(); ++total) {
         if (total.key() >= sheet->columnCount())
             continue;
-        showValue(sheet, 0, total.key(), QString::number(total.value(), 'g', 15));
+        // A total past what a cell shows at its column's decimals says so, as the entry window's
+        // totals row does, never with a wrong last digit.
+        const int decimals = m_layout.column(total.key()).decimals;
+        showValue(sheet, 0, total.key(),
+                  isHeldFigure(total.value(), decimals) ? QString::number(total.value(), 'g', 15)
+                                                        : unheldFigureMessage(total.value(), decimals));
     }
 }
 

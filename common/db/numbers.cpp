@@ -53,21 +53,59 @@ QString belowBoundMessage(const QString &bound)
     return QStringLiteral("数值超出范围：最小 %1").arg(bound);
 }
 
+namespace {
+
+// The significant digits a double always holds.
+constexpr int HeldDigits = DBL_DIG;
+
+// The whole digits a figure at `decimals` may have: those below the bound of stored numbers, fewer
+// where the decimals take the rest of the digits a double holds.
+int heldWholeDigits(int decimals)
+{
+    const int storable = int(std::floor(std::log10(StoredNumberLimit - 1))) + 1;
+    return std::clamp(HeldDigits - std::max(0, decimals), 1, storable);
+}
+
+// The refusal of a figure past `largest` (or below its negative).
+QString pastBoundMessage(double value, const QString &largest)
+{
+    return value < 0 ? belowBoundMessage(u'-' + largest) : aboveBoundMessage(largest);
+}
+
+} // namespace
+
 QString largestStorableText(int decimals)
 {
-    const double whole = std::floor(StoredNumberLimit - 1);
     // A figure of more significant digits than a double holds is no figure a cell takes: the double
     // nearest 999,999,999,999.9999 holds its 15 digits only as 1,000,000,000,000, so a cell cannot
     // keep it as typed and refuses it. So the decimals end where the digits a double holds do.
-    const int wholeDigits = int(std::floor(std::log10(whole))) + 1;
-    const int places = std::clamp(decimals, 0, DBL_DIG - wholeDigits);
-    const QString text = formatNumber(whole, QStringLiteral("#,###"));
-    return places > 0 ? text + u'.' + QString(places, u'9') : text;
+    return largestHeldText(std::min(decimals, HeldDigits - heldWholeDigits(0)));
 }
 
 QString unstorableNumberMessage(double value, int decimals)
 {
-    return value < 0 ? belowBoundMessage(u'-' + largestStorableText(decimals)) : aboveBoundMessage(largestStorableText(decimals));
+    return pastBoundMessage(value, largestStorableText(decimals));
+}
+
+bool isHeldFigure(double value, int decimals)
+{
+    if (!std::isfinite(value))
+        return false;
+    const double shown = roundShown(value, std::max(0, decimals));
+    return isStorableNumber(shown) && std::fabs(shown) < std::pow(10.0, heldWholeDigits(decimals));
+}
+
+QString largestHeldText(int decimals)
+{
+    const int whole = heldWholeDigits(decimals);
+    const int places = std::clamp(decimals, 0, HeldDigits - whole);
+    const QString text = formatNumber(std::pow(10.0, whole) - 1, QStringLiteral("#,###"));
+    return places > 0 ? text + u'.' + QString(places, u'9') : text;
+}
+
+QString unheldFigureMessage(double value, int decimals)
+{
+    return pastBoundMessage(value, largestHeldText(decimals));
 }
 
 QString cellRefusalMessage(int row, const QString &caption, const QString &why)
@@ -489,6 +527,14 @@ QString NumberFormat::shownText(bool negative, std::string_view whole, std::stri
 QString formatNumber(double value, const QString &pattern)
 {
     return NumberFormat(pattern).text(value);
+}
+
+QString totalFigureText(double value, const QString &pattern)
+{
+    const NumberFormat format(pattern);
+    if (std::isfinite(value) && !isHeldFigure(value, format.decimals()))
+        return unheldFigureMessage(value, format.decimals());
+    return format.text(value);
 }
 
 QString decimalsPattern(int decimals)

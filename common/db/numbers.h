@@ -42,6 +42,19 @@ QString largestStorableText(int decimals);
 //   unstorableNumberMessage(3.2e13, 2)  -> "数值超出范围：最大 999,999,999,999.99"
 //   unstorableNumberMessage(-1e12, 0)   -> "数值超出范围：最小 -999,999,999,999"
 QString unstorableNumberMessage(double value, int decimals);
+// Whether a cell shows `value` at `decimals` decimals as it is: the figure it shows (roundShown) lies
+// below the bound of stored numbers and has no more significant digits than a double holds (15).
+// A sum of figures that each do may not: 1.2345 + 99,999,999,999.9999 + 0.0001 at four decimals is
+// 100,000,000,001.2345, which would show a wrong last digit.
+bool isHeldFigure(double value, int decimals);
+// The largest figure a cell shows at `decimals`: largestStorableText up to three decimals,
+// "99,999,999,999.9999" at four, "9,999,999,999.99999" at five.
+QString largestHeldText(int decimals);
+// Why a figure a cell does not show (isHeldFigure) is not shown, naming the bound at `decimals`:
+//   unheldFigureMessage(1.1e12, 2)               -> "数值超出范围：最大 999,999,999,999.99"
+//   unheldFigureMessage(100000000001.2345, 4)    -> "数值超出范围：最大 99,999,999,999.9999"
+//   unheldFigureMessage(-1.1e12, 0)              -> "数值超出范围：最小 -999,999,999,999"
+QString unheldFigureMessage(double value, int decimals);
 // A refusal of a grid's cell, naming its row (counted from 1) and its column's caption:
 //   cellRefusalMessage(3, u"金额"_s, unstorableNumberMessage(…)) -> "第3行金额数值超出范围：最大 …"
 QString cellRefusalMessage(int row, const QString &caption, const QString &why);
@@ -90,6 +103,8 @@ public:
 
     // formatNumber(value, pattern).
     QString text(double value) const;
+    // The most decimals the pattern shows.
+    int decimals() const { return m_decimals; }
     // The same text, always worked out from the decimal digits of the value.
     QString textFromDigits(double value) const;
 
@@ -103,6 +118,12 @@ private:
     bool m_wholeDigit = false;
     bool m_grouped = false;
 };
+
+// A total (of a report, a list or a grid's total or subtotal row) in `pattern`: formatNumber's text,
+// or for a figure that no cell shows at the pattern's decimals (isHeldFigure) the words for it
+// (unheldFigureMessage), so that no total shows a figure a cell could not hold:
+//   totalFigureText(1100000546382.2, u"#,###.##"_s) -> "数值超出范围：最大 999,999,999,999.99"
+QString totalFigureText(double value, const QString &pattern);
 
 // What a value that is no number shows as: "数值溢出" for an infinity (an amount divided by a zero
 // quantity, a statement's overflow), "无效数值" for a NaN. formatNumber and plainNumberText give it.

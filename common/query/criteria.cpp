@@ -171,6 +171,17 @@ Condition dateCondition(const QString &column, Compare compare, const QDate &day
     }
 }
 
+// The rows without a date (`without`) or with one: a date left empty is stored as the set's blank
+// date, and older rows may hold NULL or an empty text; the blank date compared as a whole day.
+Condition noDateCondition(const QString &column, bool without)
+{
+    const QString name = quoted(column);
+    const QVariantList blankDay{Db::storedBlankDate(), Db::dayAfter(Db::blankDate())};
+    if (without)
+        return term(QStringLiteral("(%1 IS NULL OR %1 = '' OR (%1 >= ? AND %1 < ?))").arg(name), blankDay, column);
+    return term(QStringLiteral("(%1 <> '' AND (%1 < ? OR %1 >= ?))").arg(name), blankDay, column);
+}
+
 Condition textCondition(const QString &column, Compare compare, const QString &text)
 {
     const QString name = quoted(column);
@@ -212,9 +223,12 @@ std::variant<Condition, CriteriaError> rowCondition(const Criterion &row)
     }
     case FieldType::Date: {
         const QDate day = dateValue(row.value);
-        if (!day.isValid())
-            return CriteriaError::NotADate;
-        return dateCondition(row.fieldName, *compare, day);
+        if (day.isValid())
+            return dateCondition(row.fieldName, *compare, day);
+        if (row.emptyDateIsNoDate && valueText(row.value).trimmed().isEmpty()
+            && (*compare == Compare::Equal || *compare == Compare::NotEqual))
+            return noDateCondition(row.fieldName, *compare == Compare::Equal);
+        return CriteriaError::NotADate;
     }
     case FieldType::None:
         break;

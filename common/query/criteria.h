@@ -56,6 +56,10 @@ struct Criterion
     FieldType type = FieldType::None;
     QString comparison; // a caption of comparisons(type)
     QVariant value;     // as the cell holds it: text, a number or a date
+    // A date field's empty value stands for no date: 等于 finds the rows without a date (NULL, an
+    // empty text or the set's blank date 1900-01-01), 不等于 those with one. Otherwise an empty date is
+    // no date, and refused as one.
+    bool emptyDateIsNoDate = false;
 };
 
 // A number as the criteria and the number boxes take it: a plain decimal ("12", "-3.5", ".5", "7."),
@@ -91,7 +95,8 @@ using CriteriaWording = std::function<QString(const CriteriaFault &)>;
 //   number  the value read by parseNumber (an empty value compares with 0);
 //   text    the value as typed (no value compares with the empty text); 包含 and 不包含 find it
 //           literally anywhere; 为空 and 不为空 take NULL and the empty text alike and ignore the value;
-//   date    whole days (a stored time within the day counts): 等于 is the day, 大于 from the next day.
+//   date    whole days (a stored time within the day counts): 等于 is the day, 大于 from the next day;
+//           an empty value only where the row takes it as no date (Criterion::emptyDateIsNoDate).
 // A row whose field name is no plain column name, whose comparison is not one of its type's, or whose
 // value does not read as its type is refused with the text `wording` gives it (a field name as a
 // failure of the definition, the others as refusals of the input).

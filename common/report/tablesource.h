@@ -74,6 +74,10 @@ public:
     }
 
 protected:
+    // A figure of row `r` shown in `format`: a subtotal or total never shows a figure that no cell
+    // holds at the format's decimals, but the words for it (totalFigureText).
+    QString figureText(int r, double value, const QString &format) const;
+
     TableSource() = default;
     TableSource(const TableSource &) = default;
     TableSource(TableSource &&) = default;

@@ -16,6 +16,12 @@ namespace {
 constexpr auto EntryTriggers = QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked
     | QAbstractItemView::EditKeyPressed;
 
+// A cell that Backspace or Delete empties when it is not being typed into.
+bool emptiedByErasing(const CellType &type)
+{
+    return type.kind == CellKind::Date || (type.kind == CellKind::Text && !type.multiLine);
+}
+
 // Shows the whole text of the cell of `view` under a tooltip request when the cell cuts it; false
 // for a cell that shows its text whole, which the view's own tooltip serves.
 bool showWholeText(const QTableView &view, const QHelpEvent &help)
@@ -217,8 +223,10 @@ void Sheet::keyPressEvent(QKeyEvent *event)
         return;
     case Qt::Key_Backspace:
     case Qt::Key_Delete:
-        // A date cell takes them as its date box does: they empty it (a view passes them over).
-        if (!m_readOnly && currentIndex().isValid() && m_model->cellType(currentRow(), currentColumn()).kind == CellKind::Date
+        // A date cell takes them as its date box does, and a line of text (a code that looks up a
+        // record, a name) as its editor does with the whole text selected: they empty it (a view
+        // passes them over).
+        if (!m_readOnly && currentIndex().isValid() && emptiedByErasing(m_model->cellType(currentRow(), currentColumn()))
             && edit(currentIndex(), AnyKeyPressed, event)) {
             event->accept();
             return;

@@ -34,7 +34,8 @@ struct CellMove
 //
 // A date cell is typed into through a DateBox that accepts an empty text: a cell visited and left as
 // it was keeps its value (an empty one stays empty) and raises no change, and Backspace or Delete on
-// it (in its box, or on the cell itself) empties it.
+// it (in its box, or on the cell itself) empties it. So do they on a cell of one line of text (a code
+// that looks up a record) that is not being typed into.
 //
 // Before the active cell moves — by keys, a click, or setCurrentCell — the leave-cell handler is
 // asked with the cell being left (its typed value already stored) and the cell being entered;

@@ -37,10 +37,12 @@ QString StockWarningModel::displayText(const StockWarning &row, int column) cons
         return row.unit;
     case Quantity:
         return numberText(row.quantity);
+    // A level of 0, or one not set, shows empty, as in the stock-level comparison, current stock
+    // and the item list.
     case MinQty:
-        return numberText(row.minQty);
+        return isZero(row.minQty) ? QString() : numberText(row.minQty);
     case MaxQty:
-        return numberText(row.maxQty);
+        return isZero(row.maxQty) ? QString() : numberText(row.maxQty);
     case Shortage:
         return row.shortage ? numberText(*row.shortage) : QString();
     case Excess:

@@ -7,7 +7,8 @@
 namespace Dovrak {
 
 // The rows of the stock-level warning list for the grid of frmNotice. Numbers show with the
-// session's quantity decimals; the first two headers use the session's item word.
+// session's quantity decimals, a level of 0 (or none) empty; the first two headers use the session's
+// item word.
 class StockWarningModel : public QAbstractTableModel
 {
     Q_OBJECT

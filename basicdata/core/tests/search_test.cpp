@@ -40,6 +40,12 @@ TEST(SeekSql, EachComparisonBindsItsValue)
         {u"1", u"大于", u"", u"\"fName\" > ?", {0.0}},
         {u"1", u"小于等于", u" 2.5 ", u"\"fName\" <= ?", {2.5}},
         {u"3", u"等于", u"2026-03-01", u"(\"fName\" >= ? AND \"fName\" < ?)", {u"2026-03-01"_s, u"2026-03-02"_s}},
+        {u"3",
+         u"等于",
+         u"",
+         u"(\"fName\" IS NULL OR \"fName\" = '' OR (\"fName\" >= ? AND \"fName\" < ?))",
+         {u"1900-01-01"_s, u"1900-01-02"_s}},
+        {u"3", u"不等于", u" ", u"(\"fName\" <> '' AND (\"fName\" < ? OR \"fName\" >= ?))", {u"1900-01-01"_s, u"1900-01-02"_s}},
     };
     for (const auto &c : cases) {
         const Result<Query::Condition> built = buildSeekSQL(
@@ -74,6 +80,7 @@ TEST(SeekSql, BadNumbersDatesAndFieldNamesAreRefused)
     EXPECT_EQ(buildSeekSQL(row(u"fD"_s, u"1"_s, u"等于"_s, u"1,234.5"_s)).error(), MsgNotANumber);
     EXPECT_EQ(buildSeekSQL(row(u"fD"_s, u"1"_s, u"等于"_s, u"inf"_s)).error(), MsgNotANumber);
     EXPECT_EQ(buildSeekSQL(row(u"fF"_s, u"3"_s, u"等于"_s, u"明天"_s)).error(), MsgNotADate);
+    EXPECT_EQ(buildSeekSQL(row(u"fF"_s, u"3"_s, u"大于"_s, QString())).error(), MsgNotADate) << "no date is before or after none";
     EXPECT_FALSE(buildSeekSQL(row(u"fName) OR (1=1"_s, u"2"_s, u"等于"_s, u"x"_s)).ok());
 }
 
@@ -130,4 +137,35 @@ TEST_F(SearchFields, ASearchFindsWhatItSays)
     EXPECT_EQ(found(u"包含"_s, u"50%"_s), QList<int>{percent});
     const QList<int> bothFinished = found(u"包含"_s, u"完成50"_s);
     EXPECT_TRUE(bothFinished.contains(percent) && bothFinished.contains(other));
+}
+
+// A date field 等于 no date finds the records without one, however they hold it (the set's blank
+// date, with or without a time, NULL or an empty text); 不等于 no date finds those with a date.
+TEST_F(SearchFields, AnEmptyDateFindsTheRecordsWithoutADate)
+{
+    const int blank = addRecord(8, 0, u"G01"_s, u"待定工程"_s);
+    const int dated = addRecord(8, 0, u"G02"_s, u"办公楼"_s, {{u"fStartDate"_s, u"2026-03-01"_s}});
+    const int null = addRecord(8, 0, u"G03"_s, u"旧工程"_s);
+    const int empty = addRecord(8, 0, u"G04"_s, u"旧工程二"_s);
+    const int timed = addRecord(8, 0, u"G05"_s, u"旧工程三"_s);
+    exec(u"UPDATE tblGC SET fStartDate = NULL WHERE fitemid = ?"_s, {null});
+    exec(u"UPDATE tblGC SET fStartDate = '' WHERE fitemid = ?"_s, {empty});
+    exec(u"UPDATE tblGC SET fStartDate = '1900-01-01 00:00:00' WHERE fitemid = ?"_s, {timed});
+    ASSERT_EQ(value(u"SELECT fStartDate FROM tblGC WHERE fitemid = ?"_s, {blank}).toString(), u"1900-01-01"_s);
+    const ListDefinition definition = readListDefinition(db(), itemClass(8)).value();
+    const auto found = [&](const QString &comparison) {
+        const Query::Condition condition = buildSeekSQL(row(u"fStartDate"_s, u"3"_s, comparison, QString())).value();
+        Result<QSqlQuery> query = Db::select(db(), listStatement(definition, itemClass(8), condition), condition.values());
+        EXPECT_TRUE(query.ok()) << query.error().toStdString();
+        const QList<int> ours{blank, dated, null, empty, timed};
+        QList<int> ids;
+        while (query && query.value().next()) {
+            if (ours.contains(query.value().value(0).toInt()))
+                ids.append(query.value().value(0).toInt());
+        }
+        std::sort(ids.begin(), ids.end());
+        return ids;
+    };
+    EXPECT_EQ(found(u"等于"_s), (QList<int>{blank, null, empty, timed}));
+    EXPECT_EQ(found(u"不等于"_s), QList<int>{dated});
 }

@@ -8,6 +8,7 @@
 #include "basicdata/windows/frmbasicinfo.h"
 #include "basicdata/windows/frmbasicinfolist.h"
 #include "basicdata/windows/searchrow.h"
+#include "testsupport/datetyping.h"
 #include "testsupport/modal.h"
 #include "testsupport/sheettyping.h"
 
@@ -152,6 +153,53 @@ TEST_F(ListWindow, AnEmptyNumberComparesWithZero)
     EXPECT_TRUE(codes(window.get()).contains(u"J1"_s));
     EXPECT_FALSE(codes(window.get()).contains(u"J2"_s));
     EXPECT_TRUE(Dovrak::Testing::messages().messages().isEmpty());
+}
+
+// 开工日期 等于 with no date, the value cell emptied or given the set's blank date (which the cell
+// shows as none), lists the projects without a start date; 不等于 lists those with one.
+TEST_F(ListWindow, EqualToNoDateFindsTheRecordsWithoutADate)
+{
+    addRecord(8, 0, u"G01"_s, u"待定工程"_s);
+    addRecord(8, 0, u"G02"_s, u"办公楼"_s, {{u"fStartDate"_s, u"2026-03-01"_s}});
+    const int old = addRecord(8, 0, u"G03"_s, u"旧工程"_s);
+    exec(u"UPDATE tblGC SET fStartDate = NULL WHERE fitemid = ?"_s, {old});
+    const auto ours = [](frmBasicInfoList *window) {
+        QStringList listed;
+        for (const QString &code : codes(window)) {
+            if (code.startsWith(u'G'))
+                listed.append(code);
+        }
+        listed.sort();
+        return listed;
+    };
+    for (const QString &typed : {QString(), u"1900-01-01"_s}) {
+        SCOPED_TRACE(typed.toStdString());
+        auto window = open(8);
+        Dovrak::Testing::activate(window.get());
+        auto *fps2 = control<Sheet>(window.get(), u"fps2"_s);
+        choose(fps2, SearchRowEditor::ColTitle, u"开工日期"_s);
+        choose(fps2, SearchRowEditor::ColComparison, u"等于"_s);
+        // The field chosen proposes today; Delete empties the cell.
+        if (typed.isEmpty()) {
+            ASSERT_TRUE(fps2->setCurrentCell(0, SearchRowEditor::ColValue));
+            fps2->setFocus();
+            QTest::keyClick(fps2, Qt::Key_Delete);
+        } else {
+            Dovrak::Testing::typeIntoDateCell(*fps2, 0, SearchRowEditor::ColValue, Dovrak::Testing::DateEntry::Key, typed);
+        }
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(fps2->sheetModel()->text(0, SearchRowEditor::ColValue), QString());
+        Dovrak::Testing::messages().clear();
+        control<QPushButton>(window.get(), u"cmdFind"_s)->click();
+        EXPECT_EQ(Dovrak::Testing::messages().texts(), QStringList());
+        EXPECT_EQ(ours(window.get()), (QStringList{u"G01"_s, u"G03"_s}));
+
+        choose(fps2, SearchRowEditor::ColComparison, u"不等于"_s);
+        control<QPushButton>(window.get(), u"cmdFind"_s)->click();
+        EXPECT_EQ(Dovrak::Testing::messages().texts(), QStringList());
+        EXPECT_EQ(ours(window.get()), QStringList{u"G02"_s});
+        window->reject();
+    }
 }
 
 // A figure typed into the search row's value cell is the figure the search compares with, however

@@ -110,6 +110,32 @@ TEST_F(SavingBills, ATypedNumberIsTrimmedAndMustBeNewAmongAllBills)
     EXPECT_EQ(m_engine->insertBill(again, Testing::saveOptions(false, true)).error(), u"请输入单据编号!"_s);
 }
 
+// A bill must have a date: none, or the set's blank date 1900-01-01 (which every list and report
+// reads as no date), is refused in words before anything is written, as a new bill and as a change.
+TEST_F(SavingBills, ABillWithoutADateIsRefused)
+{
+    const Result<Bills::SavedBill> stored = m_engine->insertBill(Testing::billDraft(Receipt, MainWarehouse, 0, {{7, 1, 1}}),
+                                                                 Testing::saveOptions());
+    ASSERT_TRUE(stored.ok()) << qPrintable(stored.error());
+    const QString before = snapshot();
+    for (const QDate &date : {QDate(), QDate(1900, 1, 1)}) {
+        SCOPED_TRACE(date.toString(Qt::ISODate).toStdString());
+        const Bills::BillDraft draft = Testing::billDraft(Receipt, MainWarehouse, 0, {{7, 2, 2}}, date);
+        const Result<Bills::SavedBill> added = m_engine->insertBill(draft, Testing::saveOptions());
+        EXPECT_EQ(Testing::refusalOf(added), Bills::BillRefusal::NoDate);
+        EXPECT_EQ(added.error(), u"请输入单据日期!"_s);
+        const Result<Bills::SavedBill> changed = m_engine->updateBill(stored->interId, draft, Testing::saveOptions());
+        EXPECT_EQ(Testing::refusalOf(changed), Bills::BillRefusal::NoDate);
+        EXPECT_EQ(changed.error(), u"请输入单据日期!"_s);
+        EXPECT_EQ(snapshot(), before);
+    }
+    EXPECT_TRUE(
+        m_engine
+            ->insertBill(Testing::billDraft(Receipt, MainWarehouse, 0, {{7, 2, 2}}, QDate(1900, 1, 2)), Testing::saveOptions())
+            .ok())
+        << "the day after is a date";
+}
+
 TEST_F(SavingBills, AGeneratedNumberNeverRepeatsOneTypedBefore)
 {
     Bills::BillDraft typed = Testing::billDraft(Receipt, MainWarehouse, 0, {{7, 1, 1}});

@@ -102,6 +102,30 @@ TEST_F(ViewerWindow, ShowsACheckedReceiptLockedWithOnlyClose)
     EXPECT_TRUE(Testing::messages().messages().isEmpty()) << qPrintable(Testing::messages().lastText());
 }
 
+// A stored bill's totals show what their lines show, halves rounded away from zero (12.5 at no
+// decimals is 13 in the line and the total), and a total past what a cell holds says so: a
+// quantity total of 100,000,000,001.2345 at four decimals has 16 digits.
+TEST_F(ViewerWindow, TotalsRoundAsTheirLinesAndSayWhenTheyPassWhatACellHolds)
+{
+    exec(u"UPDATE tblBillInfoEntry SET fNumberDec = 0 WHERE ftypeid = 1 AND fFieldName = 'fqty'"_s);
+    exec(u"DELETE FROM icstockbillentry WHERE finterid = 1 AND forderid > 1"_s);
+    exec(u"UPDATE icstockbillentry SET fqty = 12.5 WHERE finterid = 1"_s);
+    {
+        const auto viewer = open(1);
+        ASSERT_TRUE(viewer->isLoaded());
+        EXPECT_EQ(lines(viewer.get())->text(0, 5), u"13"_s);
+        EXPECT_EQ(totals(viewer.get())->text(0, 5), u"13"_s);
+    }
+    exec(u"UPDATE tblBillInfoEntry SET fNumberDec = 4 WHERE ftypeid = 1 AND fFieldName = 'fqty'"_s);
+    exec(u"UPDATE icstockbillentry SET fqty = 99999999999.9999 WHERE finterid = 1"_s);
+    exec(u"INSERT INTO icstockbillentry (finterid, fentryid, forderid, fitemid, fqty, fprice, famount) "
+         "SELECT finterid, fentryid + 100, 2, fitemid, 1.2346, fprice, famount FROM icstockbillentry WHERE finterid = 1"_s);
+    const auto viewer = open(1);
+    ASSERT_TRUE(viewer->isLoaded());
+    EXPECT_EQ(lines(viewer.get())->text(0, 5), u"99999999999.9999"_s);
+    EXPECT_EQ(totals(viewer.get())->text(0, 5), u"数值超出范围：最大 99,999,999,999.9999"_s);
+}
+
 TEST_F(ViewerWindow, ACheckedRedReceiptShowsBothStampsAndRedPositiveFigures)
 {
     exec(u"UPDATE icstockbill SET fstatus = 1 WHERE finterid = 9"_s);

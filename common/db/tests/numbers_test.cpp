@@ -460,6 +460,57 @@ TEST(HoldsNumber, IntegersAndFloatingPointOnly)
         EXPECT_EQ(holdsNumber(c.value), c.number) << c.value.typeName();
 }
 
+// A cell shows a figure at its decimals while the figure shown lies below the bound of stored
+// numbers and has at most the 15 significant digits a double holds; past it the words name the
+// largest figure a cell shows at those decimals.
+TEST(HeldFigure, ACellShowsFifteenDigitsBelowTheStoredBound)
+{
+    const struct
+    {
+        double value;
+        int decimals;
+        bool held;
+        QString words; // for a figure not held
+    } cases[] = {
+        {999999999999.99, 2, true, {}},
+        {999999999999.994, 2, true, {}},
+        {999999999999.995, 2, false, u"数值超出范围：最大 999,999,999,999.99"_s}, // shows as 1,000,000,000,000.00
+        {1.1e12, 2, false, u"数值超出范围：最大 999,999,999,999.99"_s},
+        {-1.1e12, 0, false, u"数值超出范围：最小 -999,999,999,999"_s},
+        {999999999999.999, 3, true, {}},
+        {99999999999.9999, 4, true, {}},
+        {100000000001.2345, 4, false, u"数值超出范围：最大 99,999,999,999.9999"_s},
+        {-100000000001.2345, 4, false, u"数值超出范围：最小 -99,999,999,999.9999"_s},
+        {100000000001.2345, 3, true, {}},
+        {9999999999.99999, 5, true, {}},
+        {10000000000.5, 5, false, u"数值超出范围：最大 9,999,999,999.99999"_s},
+        {std::numeric_limits<double>::infinity(), 2, false, u"数值超出范围：最大 999,999,999,999.99"_s},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.value << " at " << c.decimals);
+        EXPECT_EQ(isHeldFigure(c.value, c.decimals), c.held);
+        if (!c.held)
+            EXPECT_EQ(unheldFigureMessage(c.value, c.decimals), c.words);
+    }
+    EXPECT_FALSE(isHeldFigure(std::numeric_limits<double>::quiet_NaN(), 2));
+    // Up to three decimals a cell shows what a row stores.
+    for (const int decimals : {0, 1, 2, 3})
+        EXPECT_EQ(largestHeldText(decimals), largestStorableText(decimals)) << decimals;
+    EXPECT_EQ(largestStorableText(4), u"999,999,999,999.999"_s);
+}
+
+// A total shows its figure in the pattern while a cell holds it at the pattern's decimals, else the
+// words for it; what is no number still shows as such.
+TEST(HeldFigure, ATotalShowsItsFigureOrTheWordsForIt)
+{
+    EXPECT_EQ(totalFigureText(999999999999.99, u"#,###.##"_s), u"999,999,999,999.99"_s);
+    EXPECT_EQ(totalFigureText(1100000546382.2, u"#,###.##"_s), u"数值超出范围：最大 999,999,999,999.99"_s);
+    EXPECT_EQ(totalFigureText(-1.5e12, u"#,###"_s), u"数值超出范围：最小 -999,999,999,999"_s);
+    EXPECT_EQ(totalFigureText(100000000001.2345, u"#,###0.####"_s), u"数值超出范围：最大 99,999,999,999.9999"_s);
+    EXPECT_EQ(totalFigureText(100000000001.2345, u"#,###0.###"_s), u"100,000,000,001.235"_s);
+    EXPECT_EQ(totalFigureText(std::numeric_limits<double>::infinity(), u"#,###.##"_s), notFiniteText(qInf()));
+}
+
 // A figure that goes on as text (a record's typed values, a search value) is written as the decimal it
 // stands for, never in exponent form, and reads back as that figure.
 TEST(DecimalText, WritesTheHeldDecimalWithoutExponentAndReadsBack)

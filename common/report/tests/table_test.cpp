@@ -100,6 +100,23 @@ TEST(ReportTable, RowsCarryKindHiddenFlagAndDrillKeys)
     EXPECT_TRUE(table.cell(1, 1).isEmpty());
 }
 
+// A subtotal or total past what a cell holds at its column's decimals shows the words for it, never
+// the figure; a data row shows its figure as it is.
+TEST(ReportTable, ATotalPastWhatACellHoldsSaysSo)
+{
+    Table table = twoColumnTable();
+    const int data = table.appendRow();
+    const int subtotal = table.appendRow(RowKind::Subtotal);
+    const int total = table.appendRow(RowKind::Total);
+    for (const int r : {data, subtotal, total})
+        table.setNumber(r, 1, 1100000546382.2);
+    EXPECT_EQ(table.displayText(data, 1), u"1,100,000,546,382.20"_s);
+    EXPECT_EQ(table.displayText(subtotal, 1), u"数值超出范围：最大 999,999,999,999.99"_s);
+    EXPECT_EQ(table.displayText(total, 1), u"数值超出范围：最大 999,999,999,999.99"_s);
+    table.setNumber(total, 1, -999999999999.99);
+    EXPECT_EQ(table.displayText(total, 1), u"-999,999,999,999.99"_s);
+}
+
 TEST(ReportTable, ARowKeepsTheBackgroundItIsGivenAndOthersHaveNone)
 {
     Table table = twoColumnTable();

@@ -120,6 +120,19 @@ TEST_F(ListGridModelTest, SortsDataRowsBetweenSubtotalRowsAndKeepsThoseInPlace)
     EXPECT_TRUE(checker.failures().isEmpty()) << checker.failures().join(u'\n').toStdString();
 }
 
+// A list's subtotal or total past what a cell holds at the column's decimals (a bill list's total
+// of many bills) shows the words for it; a data row shows its figure.
+TEST_F(ListGridModelTest, ATotalPastWhatACellHoldsSaysSo)
+{
+    ListGridRow total = subtotalRow(QStringLiteral("合计"), 1.2e12);
+    total.kind = ListRowKind::Total;
+    model.setRows({dataRow(QStringLiteral("01"), 6e11, 1), dataRow(QStringLiteral("02"), 6e11, 2),
+                   subtotalRow(QStringLiteral("小计"), 1.2e12), total});
+    EXPECT_EQ(model.text(0, 1), QStringLiteral("600,000,000,000.00"));
+    EXPECT_EQ(model.text(2, 1), QStringLiteral("数值超出范围：最大 999,999,999,999.99"));
+    EXPECT_EQ(model.text(3, 1), QStringLiteral("数值超出范围：最大 999,999,999,999.99"));
+}
+
 TEST_F(ListGridModelTest, NumbersSortByValueAndEmptyValuesFirst)
 {
     model.setRows({dataRow(QStringLiteral("a"), 10, 1), dataRow(QStringLiteral("b"), 9, 2), dataRow(QStringLiteral("c"), -1, 3)});

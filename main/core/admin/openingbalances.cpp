@@ -43,14 +43,12 @@ Result<QList<OpeningRow>> oldOpenings(const QSqlDatabase &db, qint64 itemId)
     return rows;
 }
 
-// Removes the current-stock row of the item in a warehouse when a change of its opening left it
-// at zero, as every posting does; the row without warehouse stays (it carries the opening).
+// Removes the current-stock row of the item in a warehouse (or without one) when a change of its
+// opening left it at zero, as every posting does: a rebuild makes no row that holds nothing.
 Status removeEmptiedWarehouseRow(const QSqlDatabase &db, const Stock::ZeroRule &rule, qint64 itemId, const QVariant &stockId)
 {
-    if (stockId.isNull())
-        return {};
     const Query::Condition empty = rule.emptyRowCondition(QStringLiteral("fqty"), QStringLiteral("famount"));
-    return Db::execute(db, QStringLiteral("DELETE FROM tblTimeStock WHERE fitemid = ? AND fstockid = ?") + empty.andClause(),
+    return Db::execute(db, QStringLiteral("DELETE FROM tblTimeStock WHERE fitemid = ? AND fstockid IS ?") + empty.andClause(),
                        QVariantList{itemId, stockId} + empty.values());
 }
 
@@ -64,14 +62,15 @@ Status checkStorable(const OpeningEntry &entry)
     return {};
 }
 
-// The first opening of an item: one row without warehouse, added to the item's current stock
-// without warehouse (the row is made when missing, and kept also when it holds zero).
-Status writeFirstOpening(const QSqlDatabase &db, const OpeningEntry &entry)
+// The first opening of an item: one row without warehouse (also for an item without figures: it
+// keeps the memo and the price), added to the item's current stock without warehouse. An opening
+// that holds nothing, as the zero rule judges it, moves no stock and makes no stock row.
+Status writeFirstOpening(const QSqlDatabase &db, const Stock::ZeroRule &rule, const OpeningEntry &entry)
 {
     const Status inserted = Db::execute(
         db, QStringLiteral("INSERT INTO tblStockbal (fitemid, fqty, fprice, famount, fmemory) VALUES (?, ?, ?, ?, ?)"),
         {entry.itemId, entry.qty, entry.price, entry.amount, entry.memo});
-    if (!inserted)
+    if (!inserted || rule.isEmptyRow(entry.qty, entry.amount))
         return inserted;
     return Stock::postStockChange(db, entry.itemId, QVariant(), entry.qty, entry.amount);
 }
@@ -121,7 +120,7 @@ Status saveEntry(const QSqlDatabase &db, const Stock::ZeroRule &rule, const Open
     if (Status storable = checkStorable(entry); !storable)
         return storable;
     if (old->isEmpty())
-        return writeFirstOpening(db, entry);
+        return writeFirstOpening(db, rule, entry);
     const QList<OpeningRow> spread = spreadOpening(*old, {entry.qty, entry.price, entry.amount}, rule);
     for (qsizetype i = 0; i < spread.size(); ++i) {
         if (Status s = rewriteOpeningRow(db, rule, entry.itemId, old->at(i), spread.at(i), i == 0 ? &entry.memo : nullptr); !s)

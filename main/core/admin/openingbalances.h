@@ -49,14 +49,15 @@ struct OpeningEntry
 // The save, all items in one transaction or none. An item marked unchanged that has its opening
 // rows keeps them (and its current stock) untouched. An item without an opening row gets one
 // without warehouse and period, added to its current-stock row without warehouse (made when
-// missing, kept also when it holds zero). An item with opening rows keeps them where they stand,
+// missing; an opening that holds nothing makes none). An item with opening rows keeps them where they stand,
 // each in its warehouse: when its quantity and amount equal what its rows hold (as the account
 // set's ZeroRule judges the difference), only the memo is written, to its first row (and the price
 // of a single row of no quantity); otherwise its rows change as spreadOpening (openingrows.h) says,
 // and the current stock of each row's warehouse changes by just what that row changed, so that the
 // item's total changes by the new opening less the old and no other warehouse's stock moves.
+// A current-stock row that a change leaves holding nothing goes, with or without a warehouse.
 // Period rows of tblStockbal never change, and current stock stays what a rebuild from balances and
-// bills gives. An entry to be written (changed, or of an item without an opening row, however
+// bills gives, row for row. An entry to be written (changed, or of an item without an opening row, however
 // `changed` is marked) with a figure that is not finite or reaches StoredNumberLimit is refused
 // ("数值超出范围: …"), nothing saved.
 Status saveInitData(const QSqlDatabase &db, const QList<OpeningEntry> &entries);

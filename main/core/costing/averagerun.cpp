@@ -20,8 +20,6 @@ namespace Dovrak::Costing {
 
 namespace {
 
-const QString MsgNoEndDate = QStringLiteral("请输入核算截止日期!");
-
 struct Pool
 {
     double qty = 0;
@@ -100,9 +98,7 @@ Status writePrices(const QSqlDatabase &db, const QHash<qint64, Pool> &pools, QLi
 
 Status checkAverageRange(const DateRange &range)
 {
-    if (!range.end.isValid())
-        return Status::refused(MsgNoEndDate);
-    return {};
+    return checkRunEnd(range.end);
 }
 
 Status calcAverageOutPrice(const QSqlDatabase &db, const DateRange &range)

@@ -25,11 +25,12 @@ namespace Dovrak::Costing {
 // and no other program can change the bills between the read and the write. An end before the start
 // prices nothing but still removes empty rows and records the date.
 //
-// Refused with "请输入核算截止日期!" when the range has no end (checkAverageRange).
+// Refused with "请输入核算截止日期!" when the range has no end, or ends on the set's blank date
+// (checkAverageRange).
 Status calcAverageOutPrice(const QSqlDatabase &db, const DateRange &range);
 
 // Whether the weighted-average run takes the range: refused with "请输入核算截止日期!" when it has no
-// end. A window asks it before it asks whether to run.
+// end (checkRunEnd). A window asks it before it asks whether to run.
 Status checkAverageRange(const DateRange &range);
 
 } // namespace Dovrak::Costing

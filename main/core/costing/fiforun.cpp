@@ -383,6 +383,8 @@ Result<QDate> lastCostRunDate(const QSqlDatabase &db)
 
 Result<FifoRunResult> runFifo(const QSqlDatabase &db, const FifoRunRequest &request, const FifoProgress &progress)
 {
+    if (const Status end = checkRunEnd(request.range.end); !end)
+        return end.problem();
     const RunPageCache cache(db);
     return Db::inTransaction(db, [&]() -> Result<FifoRunResult> {
         // Everything the run prices by is read inside its write transaction: no other program can

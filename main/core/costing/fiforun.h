@@ -73,7 +73,8 @@ struct FifoRunResult
     QList<qint64> failed;
 };
 
-// Runs the cost run; see above. A database failure writes nothing.
+// Runs the cost run; see above. A database failure writes nothing; a range without an end
+// (checkRunEnd) is refused before anything is read.
 Result<FifoRunResult> runFifo(const QSqlDatabase &db, const FifoRunRequest &request, const FifoProgress &progress = {});
 
 // The date of the last cost run (tblSystemInfo 最后一次核算日期), invalid when there was none.

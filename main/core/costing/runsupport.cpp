@@ -1,5 +1,6 @@
 #include "main/core/costing/runsupport.h"
 
+#include "common/db/dates.h"
 #include "common/db/query.h"
 #include "common/stock/readingconnection.h"
 #include "common/stock/stockposting.h"
@@ -37,6 +38,13 @@ Query::Condition billsOfTypes(std::initializer_list<int> types)
     }
     return Query::Condition(QStringLiteral("a.ftrantype IN (%1)").arg(marks.join(QStringLiteral(", "))), values, {},
                             Query::Condition::Form::Term);
+}
+
+Status checkRunEnd(const QDate &end)
+{
+    if (Db::isBlankDate(end))
+        return Status::refused(QStringLiteral("请输入核算截止日期!"));
+    return {};
 }
 
 QDate billDay(const QString &stored)

@@ -36,6 +36,10 @@ Query::Condition billsOfTypes(std::initializer_list<int> types);
 // The day of a bill date as stored ("2024-06-01", possibly followed by a time).
 QDate billDay(const QString &stored);
 
+// A cost run's end must be given: none, or the set's blank date 1900-01-01 (which stands for no
+// date), is refused with "请输入核算截止日期!". Both runs and the windows that take their dates ask it.
+Status checkRunEnd(const QDate &end);
+
 // The changes a run makes to the amounts of issue lines, summed per item and warehouse. Current
 // stock is kept by posting (stockposting.h) and always equals a rebuild from the balances and bills;
 // an issue line takes its amount out of its warehouse, so repricing it changes that warehouse's stock

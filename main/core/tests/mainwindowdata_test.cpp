@@ -277,7 +277,8 @@ TEST(StockWarningModel, ShowsTheGridOfTheWarningList)
     EXPECT_EQ(model.headerData(8, Qt::Horizontal).toString(), u"超出"_s);
     auto cell = [&](int column) { return model.index(0, column).data().toString(); };
     EXPECT_EQ(cell(StockWarningModel::Quantity), u"1,234.500"_s);
-    EXPECT_EQ(cell(StockWarningModel::MaxQty), u"0.000"_s);
+    EXPECT_EQ(cell(StockWarningModel::MinQty), u"2,000.000"_s);
+    EXPECT_EQ(cell(StockWarningModel::MaxQty), QString()) << "a level not set, or of 0, shows empty";
     EXPECT_EQ(cell(StockWarningModel::Shortage), u"765.500"_s);
     EXPECT_EQ(cell(StockWarningModel::Excess), QString());
 }

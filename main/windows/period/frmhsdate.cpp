@@ -6,6 +6,7 @@
 #include "common/platform/messages.h"
 #include "common/ui/datebox.h"
 #include "main/core/costing/fiforun.h"
+#include "main/core/costing/runsupport.h"
 #include "main/core/programdb.h"
 
 #include <QGroupBox>
@@ -84,6 +85,10 @@ void frmHSDate::loadCalcDates()
 
 void frmHSDate::cmdOK_Click()
 {
+    if (const Status end = Costing::checkRunEnd(m_dtp2->date()); !end) {
+        showFailure(end.problem());
+        return;
+    }
     if (m_dtp1->date() > m_dtp2->date()) {
         warning(MsgStartAfterEnd);
         return;

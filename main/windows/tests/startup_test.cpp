@@ -188,6 +188,27 @@ TEST_F(Startup, WarningListLeavesOutStockAtALevelButForADoublesError)
     EXPECT_EQ(mdiMain::frame()->mainWindow()->noticeCount(), 1);
 }
 
+// A level of 0 shows empty in the list, as in the stock-level comparison, current stock and the item
+// list, and so does a level not set; the other level and the stock show their figures.
+TEST_F(Startup, WarningListShowsALevelOfZeroEmpty)
+{
+    const QString path = accountSetWithoutWarnings();
+    run(path,
+        u"INSERT INTO icitem (fitemid, fnumber, fname, fmodel, funit, fMinQty, fMaxQty) VALUES "
+        "(9011, 'Z11', '预警庚', '', '个', 0, 10), (9012, 'Z12', '预警辛', '', '个', NULL, 1), (9013, 'Z13', '预警壬', '', '个', 5, 0)"_s);
+    run(path,
+        u"INSERT INTO tblTimeStock (fitemid, fstockid, fqty, famount) VALUES (9011, 1, -2, 0), (9012, 1, 3, 0), (9013, 1, 1, 0)"_s);
+    QStringList listed;
+    loginToSetWhenShown(path, u"管理员"_s);
+    whenOpen<frmNotice>([&](frmNotice *notice) {
+        listed = shownWarningsThenOK(notice,
+                                     {StockWarningModel::Number, StockWarningModel::Quantity, StockWarningModel::MinQty,
+                                      StockWarningModel::MaxQty, StockWarningModel::Shortage, StockWarningModel::Excess});
+    });
+    ASSERT_TRUE(startProgram());
+    EXPECT_EQ(listed, (QStringList{u"Z11 -2.00  10.00 2.00 "_s, u"Z12 3.00  1.00  2.00"_s, u"Z13 1.00 5.00   1.00"_s}));
+}
+
 // The list after login judges the rows at the set's quantity decimals, on the figures it shows: at
 // four decimals a row written by 10,000 receipts of 1,234.5678 shows 12,345,678.0000 beside levels of
 // 12,345,678 and is not listed; one of 10.006 is 0.0060 over a maximum of 10.

@@ -2,6 +2,7 @@
 // make, the model over them, and the export of the current-stock windows (every cell as text).
 
 #include "timestock/core/stockquery.h"
+#include "timestock/windows/stockgrid.h"
 #include "timestock/windows/stocktable.h"
 #include "timestock/windows/tests/gridstockfixture.h"
 
@@ -66,6 +67,28 @@ TEST_F(StockTableSourceTest, GivesTheGridsRowsAndColumnsAsAReportTable)
     // The result window's data rows are tinted, the total row has its own colour.
     EXPECT_EQ(rows.rowShade(0), 0xFFFFDA);
     EXPECT_EQ(rows.rowShade(2), 0xFBE98A);
+}
+
+// A total amount past what a cell holds (many rows each within the bound) shows the words for it in
+// the result window, its export and the browser's grid, never a figure no cell holds.
+TEST_F(StockTableSourceTest, ATotalPastWhatACellHoldsSaysSo)
+{
+    addItem(1003, u"01.003"_s, u"钢材"_s);
+    addStock(1003, 101, 1, 600000000000);
+    addStock(1003, 102, 1, 500000000000);
+    const QString past = u"数值超出范围：最大 999,999,999,999.99"_s;
+    const StockTableSource rows(byItem());
+    const int total = rows.rowCount() - 1;
+    ASSERT_EQ(rows.rowKind(total), Report::RowKind::Total);
+    EXPECT_EQ(rows.displayText(total, RAmount), past) << "1,100,000,008,460 in all";
+    EXPECT_EQ(rows.displayText(total - 1, RAmount), u"1,100,000,000,000"_s) << "a row of one item shows its figure";
+    EXPECT_EQ(rows.displayText(total, RQty), u"57"_s);
+
+    StockGridModel browser;
+    browser.setGrid(runStock(Member::Browser));
+    const int browserTotal = browser.rowCount() - 1;
+    ASSERT_TRUE(browser.isTotalRow(browserTotal));
+    EXPECT_EQ(browser.text(browserTotal, BAmount), past);
 }
 
 TEST_F(StockTableSourceTest, TheResultModelShowsTheRowsWithTheirShadesAndTheTotalInBold)

@@ -61,14 +61,13 @@ protected:
     }
     void rebuild() { ASSERT_TRUE(Stock::updateStock(m_db).ok()); }
 
-    // Current stock as stored equals a rebuild from balances and bills. Rows at zero aside: the
-    // opening keeps one per item, which the next posting removes and a rebuild leaves out.
+    // Current stock as stored equals a rebuild from balances and bills, row for row: no row that
+    // holds nothing, which a rebuild leaves out.
     void expectStockEqualsRebuild()
     {
-        auto stored = Stock::readTimeStock(m_db);
+        const auto stored = Stock::readTimeStock(m_db);
         const auto computed = Stock::computeCurrentStock(m_db);
         ASSERT_TRUE(stored.ok() && computed.ok());
-        stored->removeIf([](const Stock::StockRow &row) { return Dovrak::isZero(row.qty) && Dovrak::isZero(row.amount); });
         ASSERT_EQ(stored->size(), computed->size());
         for (qsizetype i = 0; i < stored->size(); ++i) {
             SCOPED_TRACE(i);
@@ -156,9 +155,33 @@ TEST_F(OpeningBalancesTest, UnchangedRowsKeepTheirOpeningAndEveryItemGetsOne)
     EXPECT_EQ(stockQty(Steel, Warehouse), 6.125);
     for (int item : {Cement, Sand}) {
         EXPECT_EQ(rows(u"tblStockbal"_s, item), 1) << item;
-        EXPECT_EQ(rows(u"tblTimeStock"_s, item), 1) << item;
-        EXPECT_EQ(stockQty(item), 0);
+        EXPECT_EQ(rows(u"tblTimeStock"_s, item), 0) << item << ": an opening of nothing makes no stock row";
     }
+    expectStockEqualsRebuild();
+}
+
+// An item without opening figures keeps its memo and price in its opening row and gets no stock
+// row; one whose opening without warehouse is taken back to nothing loses the stock row it held,
+// while a row that still holds an amount stays.
+TEST_F(OpeningBalancesTest, AnOpeningOfNothingLeavesNoStockRowWithoutWarehouse)
+{
+    exec(u"DELETE FROM tblSystemInfo WHERE ftypeid = 8"_s);
+    exec(u"INSERT INTO tblSystemInfo (ftypeid, fname, fvalue) VALUES (8, '小数点位数', '2')"_s);
+    ASSERT_TRUE(
+        save({{Cement, 0, 5, 0, u"待盘"_s}, {Steel, 4, 3800, 15200, QString()}, {Sand, 0.001, 0, 0.004, QString()}}).ok());
+    EXPECT_EQ(value(u"SELECT fmemory || '|' || fprice FROM tblStockbal WHERE fitemid = 501"_s).toString(), u"待盘|5.0"_s);
+    EXPECT_EQ(rows(u"tblTimeStock"_s, Cement), 0);
+    EXPECT_EQ(rows(u"tblTimeStock"_s, Sand), 0) << "0.001 shows as 0.00 and 0.004 as 0.00: nothing";
+    EXPECT_EQ(stockQty(Steel), 4);
+    expectStockEqualsRebuild();
+
+    ASSERT_TRUE(save({{Steel, 0, 3800, 0, QString()}}).ok());
+    EXPECT_EQ(rows(u"tblTimeStock"_s, Steel), 0);
+    EXPECT_EQ(rows(u"tblStockbal"_s, Steel), 1) << "the item keeps its opening row, at 0";
+    expectStockEqualsRebuild();
+
+    ASSERT_TRUE(save({{Steel, 0, 0, 20, QString()}}).ok());
+    EXPECT_EQ(stockAmount(Steel), 20) << "an amount without quantity is stock";
     expectStockEqualsRebuild();
 }
 

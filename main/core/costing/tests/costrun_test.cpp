@@ -62,6 +62,23 @@ TEST_F(CostRun, AFailedWeightedAverageRunChangesNothing)
     EXPECT_EQ(Costing::calcAverageOutPrice(m_db, {Testing::CostRunMarch.start, QDate()}).error(), u"请输入核算截止日期!"_s);
 }
 
+// A run needs an end: none, or the set's blank date 1900-01-01 that stands for none, is refused in
+// words before anything is read or written, by either run.
+TEST_F(CostRun, ARunWithoutAnEndIsRefused)
+{
+    const QString before = state();
+    for (const QDate &end : {QDate(), QDate(1900, 1, 1)}) {
+        SCOPED_TRACE(end.toString(Qt::ISODate).toStdString());
+        const Costing::DateRange range{QDate(1899, 12, 1), end};
+        EXPECT_EQ(Costing::checkAverageRange(range).error(), u"请输入核算截止日期!"_s);
+        EXPECT_EQ(Costing::calcAverageOutPrice(m_db, range).error(), u"请输入核算截止日期!"_s);
+        const Result<Costing::FifoRunResult> fifo = Costing::runFifo(m_db, {{7, 8}, range, 1});
+        EXPECT_TRUE(fifo.wasRefused());
+        EXPECT_EQ(fifo.error(), u"请输入核算截止日期!"_s);
+        EXPECT_EQ(state(), before);
+    }
+}
+
 TEST_F(CostRun, ARunRepeatedGivesTheSamePrices)
 {
     ASSERT_TRUE(Costing::calcAverageOutPrice(m_db, Testing::CostRunMarch).ok());

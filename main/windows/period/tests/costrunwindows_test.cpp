@@ -226,6 +226,40 @@ TEST_F(CostRunWindows, AnEmptiedEndIsRefusedBeforeTheQuestion)
     }
 }
 
+// The end of a run typed as 1900-1-1, the set's blank date, is no end: 核算 of the weighted-average
+// window and 确定 of the first-in-first-out dates refuse it in words that ask for the end, with the
+// start before it, and no run starts.
+TEST_F(CostRunWindows, TheBlankDateIsNoEndOfARun)
+{
+    const QString lastRun = text(u"SELECT ifnull(max(fvalue), '') FROM tblSystemInfo WHERE ftypeid = 45"_s);
+    {
+        frmHSOutPrice window;
+        window.show();
+        activate(&window);
+        Sheet &sheet = *window.findChild<Sheet *>(u"fps1"_s);
+        typeIntoDateCell(sheet, 1, 1, DateEntry::DoubleClick, u"1899-12-01"_s);
+        key(Qt::Key_Return);
+        key(Qt::Key_Escape);
+        typeIntoDateCell(sheet, 2, 1, DateEntry::DoubleClick, u"1900-1-1"_s);
+        key(Qt::Key_Tab);
+        messages().clear();
+        messages().answerNext(MessageAnswer::Yes);
+        click(&window, u"cmdXPOK"_s);
+        EXPECT_EQ(messages().texts(), QStringList{u"请输入核算截止日期!"_s});
+    }
+    frmHSDate dates;
+    dates.show();
+    activate(&dates);
+    typeIntoDateBox(dates.findChild<QDateEdit *>(u"dtp1"_s), DateEntry::DoubleClick, u"1899-12-01"_s);
+    key(Qt::Key_Tab);
+    typeIntoDateBox(dates.findChild<QDateEdit *>(u"dtp2"_s), DateEntry::DoubleClick, u"1900-1-1"_s);
+    messages().clear();
+    click(&dates, u"cmdOK"_s);
+    EXPECT_EQ(messages().texts(), QStringList{u"请输入核算截止日期!"_s});
+    EXPECT_EQ(dates.result(), int(QDialog::Rejected)) << "the dialog stays";
+    EXPECT_EQ(text(u"SELECT ifnull(max(fvalue), '') FROM tblSystemInfo WHERE ftypeid = 45"_s), lastRun) << "no run";
+}
+
 TEST_F(CostRunWindows, TheRunPricesTheTickedItemsAndSumsUpInRed)
 {
     frmFIFO window(CostRunMarch);
