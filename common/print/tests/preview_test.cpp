@@ -41,9 +41,11 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <csignal>
+#include <cstring>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <thread>
@@ -716,15 +718,15 @@ TEST(PrintRun, ADiskThatFillsUpLeavesTheEarlierFileAndSaysSo)
     EXPECT_FALSE(printed.ok());
     EXPECT_FALSE(printed.wasCancelled());
     EXPECT_EQ(printed.error(), u"无法写入文件: "_s + path);
-    EXPECT_FALSE(printed.details().isEmpty());
+    EXPECT_EQ(printed.details(), QString::fromLocal8Bit(std::strerror(EFBIG))) << "the system's reason";
     EXPECT_LT(document.painted, Pages) << "the pages stop once a write failed";
     EXPECT_EQ(fileBytes(path), earlier);
     EXPECT_EQ(namesIn(dir.path()), QStringList{u"收发明细表.pdf"_s});
 }
 
 // Started under a limit on the size of its files (ulimit -f in the shell that starts it), the program
-// writing a PDF past it is not ended by the system: the write fails, it says "无法写入文件: <path>" and
-// goes on, and the earlier file of that name stays whole.
+// writing a PDF past it is not ended by the system: the write fails, it says "无法写入文件: <path>" with
+// the system's reason and goes on, and the earlier file of that name stays whole.
 TEST(PrintRun, AFileSizeLimitFailsThePdfAndTheProgramGoesOn)
 {
     QTemporaryDir dir;
@@ -745,7 +747,8 @@ TEST(PrintRun, AFileSizeLimitFailsThePdfAndTheProgramGoesOn)
     program.start(QStringLiteral(DOVRAK_STOPPED_PRINT), {path, u"3000"_s, u"-1"_s});
     ASSERT_TRUE(program.waitForFinished(120000));
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << "ended by signal " << program.exitCode();
-    EXPECT_EQ(QString::fromUtf8(program.readAllStandardOutput()).trimmed(), u"failed 无法写入文件: "_s + path);
+    EXPECT_EQ(QString::fromUtf8(program.readAllStandardOutput()).trimmed(),
+              u"failed 无法写入文件: "_s + path + u" | "_s + QString::fromLocal8Bit(std::strerror(EFBIG)));
     EXPECT_EQ(fileBytes(path), earlier);
     EXPECT_EQ(namesIn(dir.path()), QStringList{u"即时库存.pdf"_s});
 }
@@ -777,6 +780,32 @@ TEST(PrintRun, APdfWrittenOverAnEarlierFileKeepsItsModeAndGroup)
     EXPECT_GT(written.st_size, 100) << "the new file took the name";
     EXPECT_EQ(written.st_mode & 07777, Mode);
     EXPECT_EQ(written.st_gid, group);
+}
+
+// A PDF printed over a file kept read-only, of the user's own group, stays read-only: replaced where
+// the user may write it anyway (the superuser), refused with the system's reason where not.
+TEST(PrintRun, APdfPrintedOverAReadOnlyFileStaysReadOnly)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"即时库存.pdf"_s);
+    const QByteArray name = QFile::encodeName(path);
+    const QByteArray earlier("an earlier file of this name");
+    ASSERT_TRUE(writeFile(path, earlier));
+    ASSERT_EQ(::chmod(name.constData(), 0444), 0);
+    NumberedPages document(3);
+    const Status printed = writePdfFile(document, path);
+    if (::geteuid() == 0) {
+        EXPECT_TRUE(printed.ok()) << printed.details().toStdString();
+        EXPECT_NE(fileBytes(path), earlier);
+    } else {
+        EXPECT_EQ(printed.error(), u"无法写入文件: "_s + path);
+        EXPECT_EQ(printed.details(), QString::fromLocal8Bit(std::strerror(EACCES)));
+        EXPECT_EQ(fileBytes(path), earlier);
+    }
+    struct stat written = {};
+    ASSERT_EQ(::stat(name.constData(), &written), 0);
+    EXPECT_EQ(written.st_mode & 07777, 0444u);
+    EXPECT_EQ(written.st_gid, ::getegid());
 }
 
 // A program that stops for good while it prints a PDF — ended by a signal, killed, or cut off from its
