@@ -3,6 +3,7 @@
 #include "common/io/spreadsheetwriter.h"
 #include "common/io/tests/readrefusals.h"
 #include "common/io/tests/xlsxparts.h"
+#include "common/io/writtenworkbook.h"
 
 #include "testsupport/filebounds.h"
 #include "testsupport/otherprocess.h"
@@ -586,4 +587,49 @@ TEST(Spreadsheet, AnExportKilledHalfWayLeavesTheEarlierWorkbook)
     EXPECT_EQ(bytesIn(target), earlier);
     ASSERT_TRUE(writeSpreadsheet(target, {{QStringLiteral("later")}}).ok());
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("即时库存.xlsx")});
+}
+
+// The read of a workbook written before it takes its name: a sheet cut anywhere, or short of a cell,
+// and any other part cut, is refused; a whole one passes.
+TEST(Spreadsheet, AWrittenWorkbookCutAnywhereIsNotWhole)
+{
+    QTemporaryDir dir;
+    const QByteArray cells = R"(<row r="1"><c r="A1" t="inlineStr"><is><t>001</t></is></c><c r="B1"><v>2.5</v></c></row>)"
+                             R"(<row r="2"><c r="A2" t="inlineStr"><is><t>&lt;c x</t></is></c></row>)";
+    const XlsxParts::Parts whole = XlsxParts::oneSheet(cells);
+    const auto withPart = [&](const QByteArray &name, const std::function<QByteArray(const QByteArray &)> &change) {
+        XlsxParts::Parts parts = whole;
+        for (auto &[partName, bytes] : parts) {
+            if (partName == name)
+                bytes = change(bytes);
+        }
+        return parts;
+    };
+    const auto cutAt = [](qsizetype size) { return [size](const QByteArray &bytes) { return bytes.left(size); }; };
+    const QByteArray sheet = "xl/worksheets/sheet1.xml";
+    const qsizetype sheetSize = whole.at(2).second.size();
+    const qsizetype secondRow = whole.at(2).second.indexOf("<row r=\"2\"");
+    const struct
+    {
+        const char *what;
+        XlsxParts::Parts parts;
+        bool whole;
+    } cases[] = {
+        {"whole", whole, true},
+        {"the sheet cut inside a cell", withPart(sheet, cutAt(secondRow + 20)), false},
+        {"the sheet cut after a row", withPart(sheet, cutAt(secondRow)), false},
+        {"the sheet short of its last tag", withPart(sheet, cutAt(sheetSize - 1)), false},
+        {"the sheet short of a cell",
+         withPart(sheet, [](const QByteArray &bytes) { return QByteArray(bytes).replace(R"(<c r="B1"><v>2.5</v></c>)", ""); }),
+         false},
+        {"the workbook's part cut", withPart("xl/workbook.xml", cutAt(60)), false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = dir.filePath(QStringLiteral("check.xlsx"));
+        QFile::remove(path);
+        ASSERT_TRUE(XlsxParts::write(path, c.parts));
+        const Status checked = checkWrittenWorkbook(path, QString::fromLatin1(sheet), 3);
+        EXPECT_EQ(checked.ok(), c.whole) << checked.error().toStdString();
+    }
 }
