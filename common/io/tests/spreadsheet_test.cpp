@@ -5,9 +5,9 @@
 #include "common/io/tests/xlsxparts.h"
 #include "common/io/writtenworkbook.h"
 
-#include "testsupport/filebounds.h"
 #include "testsupport/otherprocess.h"
 #include "testsupport/testenvironment.h"
+#include "testsupport/testfiles.h"
 #include "testsupport/xlsxparts.h"
 
 #include <QDateTime>
@@ -503,20 +503,7 @@ namespace {
 // details. `inChild` runs in its process before it starts.
 QStringList exportedByProgram(const QString &target, int rows, const std::function<void()> &inChild = {})
 {
-    QProcess program;
-    if (inChild)
-        program.setChildProcessModifier(inChild);
-    program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    program.start(QStringLiteral(DOVRAK_SHEET_WRITER), {target, QString::number(rows)});
-    if (!program.waitForFinished(120000) || program.exitStatus() != QProcess::NormalExit)
-        return {QStringLiteral("ended by signal ") + QString::number(program.exitCode())};
-    return QString::fromUtf8(program.readAllStandardOutput()).trimmed().split(u'\n');
-}
-
-QByteArray bytesIn(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    return Testing::linesOfProgram(QStringLiteral(DOVRAK_SHEET_WRITER), {target, QString::number(rows)}, inChild);
 }
 
 } // namespace
@@ -552,7 +539,7 @@ TEST(Spreadsheet, AnExportPastAFileLimitOrOnAFullDiskLeavesTheEarlierWorkbookAnd
         }
         const QString target = c.folder + QStringLiteral("/收发明细表.xlsx");
         ASSERT_TRUE(writeSpreadsheet(target, {{QStringLiteral("earlier")}}).ok());
-        const QByteArray earlier = bytesIn(target);
+        const QByteArray earlier = Testing::contentOf(target);
         const QStringList said = exportedByProgram(target, c.rows, c.inChild);
         if (c.error == 0) {
             EXPECT_EQ(said, QStringList{QStringLiteral("ok")});
@@ -564,7 +551,7 @@ TEST(Spreadsheet, AnExportPastAFileLimitOrOnAFullDiskLeavesTheEarlierWorkbookAnd
             ASSERT_EQ(said.size(), 2) << said.join(u'|').toStdString();
             EXPECT_EQ(said.first(), QStringLiteral("failed 无法写入文件: ") + target);
             EXPECT_EQ(said.last(), QString::fromLocal8Bit(std::strerror(c.error))) << "the system's reason";
-            EXPECT_EQ(bytesIn(target), earlier);
+            EXPECT_EQ(Testing::contentOf(target), earlier);
         }
         EXPECT_EQ(QDir(c.folder).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("收发明细表.xlsx")})
             << "no work file is left";
@@ -579,12 +566,12 @@ TEST(Spreadsheet, AnExportKilledHalfWayLeavesTheEarlierWorkbook)
     QTemporaryDir dir;
     const QString target = dir.filePath(QStringLiteral("即时库存.xlsx"));
     ASSERT_TRUE(writeSpreadsheet(target, {{QStringLiteral("earlier")}}).ok());
-    const QByteArray earlier = bytesIn(target);
+    const QByteArray earlier = Testing::contentOf(target);
     Testing::OtherProcess program;
     ASSERT_EQ(program.start(QStringLiteral(DOVRAK_SHEET_WRITER), {target, QStringLiteral("60000"), QStringLiteral("30000")}),
               QStringLiteral("written"));
     program.kill();
-    EXPECT_EQ(bytesIn(target), earlier);
+    EXPECT_EQ(Testing::contentOf(target), earlier);
     ASSERT_TRUE(writeSpreadsheet(target, {{QStringLiteral("later")}}).ok());
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("即时库存.xlsx")});
 }

@@ -2,8 +2,8 @@
 
 #include "common/platform/settingsstore.h"
 
-#include "testsupport/filebounds.h"
 #include "testsupport/otherprocess.h"
+#include "testsupport/testfiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -25,24 +25,6 @@ using namespace Dovrak;
 using namespace Qt::StringLiterals;
 
 namespace {
-
-QStringList filesIn(const QString &folder)
-{
-    return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
-}
-
-QByteArray bytesOf(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void putFile(const QString &path, const QByteArray &content)
-{
-    QFile file(path);
-    if (file.open(QIODevice::WriteOnly))
-        file.write(content);
-}
 
 QString listFolder()
 {
@@ -73,35 +55,35 @@ TEST(WholeFile, ANamedWorkFileIsNamedAfterItsTargetListedWhileItLivesAndGoneAfte
         EXPECT_TRUE(path.startsWith(target + u'.'));
         EXPECT_TRUE(path.endsWith(u".dovrak-work"_s));
         EXPECT_TRUE(QFile::exists(path));
-        EXPECT_EQ(filesIn(listFolder()).size(), 1);
-        putFile(path + u"-journal"_s, "journal");
+        EXPECT_EQ(Testing::filesIn(listFolder()).size(), 1);
+        Testing::writeFile(path + u"-journal"_s, "journal");
     }
-    EXPECT_TRUE(filesIn(dir.path()).isEmpty());
-    EXPECT_TRUE(filesIn(listFolder()).isEmpty());
+    EXPECT_TRUE(Testing::filesIn(dir.path()).isEmpty());
+    EXPECT_TRUE(Testing::filesIn(listFolder()).isEmpty());
 }
 
 TEST(WholeFile, CommitPutsANamedWorkFileInPlaceWithThePermissionsAsked)
 {
     QTemporaryDir dir;
     const QString target = dir.filePath(u"set.kx"_s);
-    putFile(target, "old");
+    Testing::writeFile(target, "old");
     const QFileDevice::Permissions privateToOwner = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
     {
         WholeFile work(target, namedFile(privateToOwner | QFileDevice::ReadGroup));
-        putFile(work.path(), "new");
+        Testing::writeFile(work.path(), "new");
         ASSERT_TRUE(work.commit().ok());
     }
-    EXPECT_EQ(bytesOf(target), QByteArray("new"));
+    EXPECT_EQ(Testing::contentOf(target), QByteArray("new"));
     EXPECT_EQ(QFile::permissions(target) & ~(QFileDevice::ReadUser | QFileDevice::WriteUser),
               privateToOwner | QFileDevice::ReadGroup);
-    EXPECT_EQ(filesIn(dir.path()), QStringList{u"set.kx"_s});
-    EXPECT_TRUE(filesIn(listFolder()).isEmpty());
+    EXPECT_EQ(Testing::filesIn(dir.path()), QStringList{u"set.kx"_s});
+    EXPECT_TRUE(Testing::filesIn(listFolder()).isEmpty());
 
     // A file that appeared at the target is kept when the copy must not replace one.
     WholeFile late(target, namedFile(privateToOwner, WholeFile::NoReplace));
-    putFile(late.path(), "late");
+    Testing::writeFile(late.path(), "late");
     EXPECT_FALSE(late.commit().ok());
-    EXPECT_EQ(bytesOf(target), QByteArray("new"));
+    EXPECT_EQ(Testing::contentOf(target), QByteArray("new"));
 }
 
 // A work file whose program was killed: still there, still listed, but no longer locked.
@@ -109,14 +91,14 @@ TEST(WholeFile, LeftoversOfADeadProgramAreRemovedAtTheNextStartAndLiveOnesAreKep
 {
     QTemporaryDir dir;
     const QString killed = dir.filePath(u"a.kx.k1ll3d.dovrak-work"_s);
-    putFile(killed, QByteArray(4096, 'x'));
-    putFile(killed + u"-journal"_s, "journal");
+    Testing::writeFile(killed, QByteArray(4096, 'x'));
+    Testing::writeFile(killed + u"-journal"_s, "journal");
     QDir().mkpath(listFolder());
-    putFile(listFolder() + u"/dead.path"_s, killed.toUtf8());
+    Testing::writeFile(listFolder() + u"/dead.path"_s, killed.toUtf8());
     // A listed file that is not a work file is never touched.
     const QString stranger = dir.filePath(u"a.kx"_s);
-    putFile(stranger, "account set");
-    putFile(listFolder() + u"/forged.path"_s, stranger.toUtf8());
+    Testing::writeFile(stranger, "account set");
+    Testing::writeFile(listFolder() + u"/forged.path"_s, stranger.toUtf8());
 
     WholeFile running(dir.filePath(u"b.kx"_s), namedFile());
     ASSERT_TRUE(running.isValid());
@@ -124,9 +106,9 @@ TEST(WholeFile, LeftoversOfADeadProgramAreRemovedAtTheNextStartAndLiveOnesAreKep
     removeLeftoverWorkFiles();
     EXPECT_FALSE(QFile::exists(killed));
     EXPECT_FALSE(QFile::exists(killed + u"-journal"_s));
-    EXPECT_EQ(bytesOf(stranger), QByteArray("account set"));
+    EXPECT_EQ(Testing::contentOf(stranger), QByteArray("account set"));
     EXPECT_TRUE(QFile::exists(running.path())) << "its program still runs";
-    EXPECT_EQ(filesIn(listFolder()).size(), 1);
+    EXPECT_EQ(Testing::filesIn(listFolder()).size(), 1);
 }
 
 TEST(WholeFile, ANewWorkFileClearsTheLeftoversBesideItsTarget)
@@ -134,11 +116,11 @@ TEST(WholeFile, ANewWorkFileClearsTheLeftoversBesideItsTarget)
     QTemporaryDir dir;
     const QString target = dir.filePath(u"set.kx"_s);
     const QString killed = target + u".abc.dovrak-work"_s;
-    putFile(killed, "half a copy");
-    putFile(target + u".gone.dovrak-work-wal"_s, "log of a work file that is gone");
+    Testing::writeFile(killed, "half a copy");
+    Testing::writeFile(target + u".gone.dovrak-work-wal"_s, "log of a work file that is gone");
     // One that another operation holds right now.
     const QString busy = target + u".busy.dovrak-work"_s;
-    putFile(busy, "in progress");
+    Testing::writeFile(busy, "in progress");
     const int fd = ::open(QFile::encodeName(busy).constData(), O_RDONLY);
     ASSERT_EQ(::flock(fd, LOCK_EX), 0);
 
@@ -163,14 +145,7 @@ QString reasonOf(int error)
 // details. `inChild` runs in its process before it starts.
 QStringList writtenByProgram(const QString &target, qint64 bytes, const std::function<void()> &inChild = {})
 {
-    QProcess program;
-    if (inChild)
-        program.setChildProcessModifier(inChild);
-    program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    program.start(QStringLiteral(DOVRAK_WHOLEFILE_WRITER), {target, QString::number(bytes)});
-    if (!program.waitForFinished(60000) || program.exitStatus() != QProcess::NormalExit)
-        return {u"ended by signal "_s + QString::number(program.exitCode())};
-    return QString::fromUtf8(program.readAllStandardOutput()).trimmed().split(u'\n');
+    return Testing::linesOfProgram(QStringLiteral(DOVRAK_WHOLEFILE_WRITER), {target, QString::number(bytes)}, inChild);
 }
 
 } // namespace
@@ -206,17 +181,17 @@ TEST(WholeFile, AFileLimitOrAFullDiskFailsTheWriteSaysWhyAndLeavesTheEarlierFile
             continue;
         }
         const QString target = c.folder + u"/导出.xlsx"_s;
-        putFile(target, earlier);
+        Testing::writeFile(target, earlier);
         const QStringList said = writtenByProgram(target, c.bytes, c.inChild);
         if (c.error == 0) {
             EXPECT_EQ(said, QStringList{u"ok"_s});
             EXPECT_EQ(QFileInfo(target).size(), c.bytes);
-            EXPECT_EQ(bytesOf(target).left(4), QByteArray("abcd"));
+            EXPECT_EQ(Testing::contentOf(target).left(4), QByteArray("abcd"));
         } else {
             EXPECT_EQ(said, (QStringList{u"failed 无法写入文件: "_s + target, reasonOf(c.error)}));
-            EXPECT_EQ(bytesOf(target), earlier);
+            EXPECT_EQ(Testing::contentOf(target), earlier);
         }
-        EXPECT_EQ(filesIn(c.folder), QStringList{u"导出.xlsx"_s}) << "no work file is left";
+        EXPECT_EQ(Testing::filesIn(c.folder), QStringList{u"导出.xlsx"_s}) << "no work file is left";
         QFile::remove(target);
     }
 }
@@ -234,19 +209,19 @@ TEST(WholeFile, AProgramKilledWhileItWritesLeavesTheEarlierFileOrNone)
             QTemporaryDir dir;
             const QString target = dir.filePath(u"收发明细表.pdf"_s);
             if (earlierFile)
-                putFile(target, earlier);
-            const QStringList before = filesIn(dir.path());
+                Testing::writeFile(target, earlier);
+            const QStringList before = Testing::filesIn(dir.path());
             Testing::OtherProcess program;
             QStringList arguments{target, QString::number(1024 * KiB), QString::number(512 * KiB)};
             if (named)
                 arguments.append(u"named"_s);
             ASSERT_EQ(program.start(QStringLiteral(DOVRAK_WHOLEFILE_WRITER), arguments), u"written"_s);
             program.kill();
-            EXPECT_EQ(bytesOf(target), earlierFile ? earlier : QByteArray());
-            EXPECT_EQ(filesIn(dir.path()).size(), before.size() + (named ? 1 : 0))
-                << filesIn(dir.path()).join(u' ').toStdString();
+            EXPECT_EQ(Testing::contentOf(target), earlierFile ? earlier : QByteArray());
+            EXPECT_EQ(Testing::filesIn(dir.path()).size(), before.size() + (named ? 1 : 0))
+                << Testing::filesIn(dir.path()).join(u' ').toStdString();
             removeLeftoverWorkFilesBeside(target);
-            EXPECT_EQ(filesIn(dir.path()), before);
+            EXPECT_EQ(Testing::filesIn(dir.path()), before);
         }
     }
 }
@@ -274,13 +249,13 @@ TEST(WholeFile, TheFilePutInPlaceKeepsTheEarlierFilesModeOrHasANewFilesMode)
         if (mode == 0444 && ::geteuid() != 0) {
             EXPECT_EQ(written.error(), u"无法写入文件: "_s + target);
             EXPECT_EQ(written.details(), reasonOf(EACCES));
-            EXPECT_EQ(bytesOf(target), QByteArray("new"));
+            EXPECT_EQ(Testing::contentOf(target), QByteArray("new"));
         } else {
             EXPECT_TRUE(written.ok()) << written.details().toStdString();
-            EXPECT_EQ(bytesOf(target), QByteArray("again"));
+            EXPECT_EQ(Testing::contentOf(target), QByteArray("again"));
         }
         EXPECT_EQ(modeOf(), mode);
-        putFile(target, "new");
+        Testing::writeFile(target, "new");
     }
 }
 
@@ -300,5 +275,5 @@ TEST(WholeFile, AFolderThatTakesNoFileFailsWithTheSystemsReason)
     EXPECT_EQ(replaced.error(), u"无法写入文件: "_s + taken);
     EXPECT_EQ(replaced.details(), reasonOf(EISDIR));
     EXPECT_TRUE(QFileInfo(taken).isDir());
-    EXPECT_EQ(filesIn(dir.path()), QStringList()) << "no work file is left";
+    EXPECT_EQ(Testing::filesIn(dir.path()), QStringList()) << "no work file is left";
 }

@@ -16,6 +16,7 @@
 #include "testsupport/otherprocess.h"
 #include "testsupport/qstringprinting.h"
 #include "testsupport/testenvironment.h"
+#include "testsupport/testfiles.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -670,32 +671,6 @@ QStringList namesIn(const QString &folder)
     return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
 }
 
-// A file as large as the process may write them for a while: every write beyond it fails as on a full
-// disk (EFBIG in place of ENOSPC, the same for the program), without a file system of its own.
-class FileSizeBound
-{
-public:
-    explicit FileSizeBound(rlim_t bytes)
-    {
-        ::getrlimit(RLIMIT_FSIZE, &m_before);
-        m_signal = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit bound = m_before;
-        bound.rlim_cur = bytes;
-        m_set = ::setrlimit(RLIMIT_FSIZE, &bound) == 0;
-    }
-    ~FileSizeBound()
-    {
-        ::setrlimit(RLIMIT_FSIZE, &m_before);
-        std::signal(SIGXFSZ, m_signal);
-    }
-    bool isSet() const { return m_set; }
-
-private:
-    rlimit m_before{};
-    void (*m_signal)(int) = nullptr;
-    bool m_set = false;
-};
-
 // A disk that fills up while the pages are written: the print stops, says the file could not be
 // written (not that the printer could not begin a page) and leaves the earlier file of that name.
 TEST(PrintRun, ADiskThatFillsUpLeavesTheEarlierFileAndSaysSo)
@@ -711,8 +686,7 @@ TEST(PrintRun, ADiskThatFillsUpLeavesTheEarlierFileAndSaysSo)
     printer.setOutputFileName(path);
     Status printed;
     {
-        const FileSizeBound full(64 * 1024);
-        ASSERT_TRUE(full.isSet());
+        const Dovrak::Testing::FileSizeLimit full(64 * 1024);
         printed = printDocument(document, printer, nullptr);
     }
     EXPECT_FALSE(printed.ok());
