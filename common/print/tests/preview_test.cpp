@@ -47,7 +47,6 @@
 #include <cmath>
 #include <csignal>
 #include <cstring>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -707,17 +706,17 @@ TEST(PrintRun, AFileSizeLimitFailsThePdfAndTheProgramGoesOn)
     const QString path = dir.filePath(u"即时库存.pdf"_s);
     const QByteArray earlier("%PDF-1.4 an earlier report of this name");
     ASSERT_TRUE(writeFile(path, earlier));
+    // As the shell leaves it: the limit, and the system's default answer to a file past it. 1 MB: a
+    // program built with ThreadSanitizer (tools/tsan-print.sh) writes a file of 512 KB at its start,
+    // before its main, and maps it whole, which a smaller limit would cut (SIGBUS in the runtime).
+    const std::function<void()> limit = Dovrak::Testing::fileSizeLimit(1024 * 1024);
     QProcess program;
-    program.setChildProcessModifier([] {
-        // As the shell leaves it: the limit, and the system's default answer to a file past it.
-        rlimit bound{};
-        ::getrlimit(RLIMIT_FSIZE, &bound);
-        bound.rlim_cur = 64 * 1024;
-        ::setrlimit(RLIMIT_FSIZE, &bound);
+    program.setChildProcessModifier([limit] {
+        limit();
         std::signal(SIGXFSZ, SIG_DFL);
     });
     program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    // 3000 pages, none stopped at.
+    // 3000 pages (2 MB), none stopped at.
     program.start(QStringLiteral(DOVRAK_STOPPED_PRINT), {path, u"3000"_s, u"-1"_s});
     ASSERT_TRUE(program.waitForFinished(120000));
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << "ended by signal " << program.exitCode();
