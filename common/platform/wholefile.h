@@ -22,17 +22,19 @@ class QIODevice;
 // the system's reason as the details ("File too large", "No space left on device").
 //
 // The work file has no name while it is written (a file the system removes with the process), except
-// for a writer that opens it by its name (a database, a library that writes the file itself: Named) or
-// where the file system cannot do that. A named work file is "<target>.<random>.dovrak-work"; while it
-// is written the program holds a lock on it and lists it in the user's list of work files in progress
-// (the folder "workfiles" in the per-user settings folder), so that one left by a killed program is
-// removed at the program's next start (removeLeftoverWorkFiles) and by the next write of the same
-// target, and one that a running program still writes is never touched.
+// for a writer that opens it by its name (a database, a library that writes the file itself:
+// Options::named) or where the file system cannot do that. A named work file is
+// "<target>.<random>.dovrak-work"; while it is written the program holds a lock on it and lists it in
+// the user's list of work files in progress (the folder "workfiles" in the per-user settings folder),
+// so that one left by a killed program is removed at the program's next start (removeLeftoverWorkFiles)
+// and by the next write of the same target, and one that a running program still writes is never
+// touched.
 //
 // The file put in place has the mode and group of the file it replaces, or the mode of any new file of
-// the user (0666 less the umask) where there was none; a writer may ask for other permissions. A file
-// the user may not write is not replaced (as with every program that saves files). A target that is a
-// link to a file replaces the file it links to, as a write in place would.
+// the user (0666 less the umask) where there was none; a writer may ask for other permissions
+// (Options::permissions). A file the user may not write is not replaced, unless the writer gives the
+// permissions (as with every program that saves files). A target that is a link to a file replaces the
+// file it links to, as a write in place would.
 //
 //   WholeFile file(path);
 //   QPdfWriter writer(&file.device());   // or file.write(bytes)
