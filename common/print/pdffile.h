@@ -8,6 +8,9 @@
 
 namespace Dovrak::Print {
 
+// A PDF that could not be written says this and the file's path (the one text of every file written).
+using Dovrak::MsgFileNotWritten;
+
 // How a PDF file is written.
 struct PdfSettings
 {
