@@ -4,9 +4,9 @@
 #include "main/windows/mdlmain.h"
 #include "main/windows/period/periodwindows.h"
 
-#include "common/db/workfile.h"
 #include "common/platform/processstate.h"
 #include "common/platform/singleinstance.h"
+#include "common/platform/wholefile.h"
 #include "common/ui/busywaitsigns.h"
 #include "common/ui/messagebox.h"
 #include "common/ui/windowfit.h"
@@ -33,7 +33,7 @@ int main(int argc, char **argv)
     Dovrak::installPeriodWindows();
 
     // Copies that a killed run of the program left half made are removed before anything else.
-    Dovrak::Db::removeLeftoverWorkFiles();
+    Dovrak::removeLeftoverWorkFiles();
     Dovrak::SingleInstance instance;
     if (!Dovrak::Program::Main(instance))
         return 0;

@@ -33,13 +33,16 @@ void BillComponent::initialise()
         return;
     // A window of the component may be working on the connection: it stays open for it.
     const bool wasOpen = isOpen();
-    if (!showIfFailed(openDB()))
+    // A set that another program keeps to itself keeps the kind's own name, unreported: the window the
+    // class opens next reads the set and says so, once, and does not open on it.
+    if (const Status opened = openDB(); !opened) {
+        if (!opened.is(Db::ConnectionProblem::Busy))
+            showIfFailed(opened);
         return;
+    }
     const Result<QVariant> name = Db::scalar(
         database(), QStringLiteral("SELECT fNewBillName FROM tblMaxBillNo WHERE ftypeid = ?"), {m_kind->type});
-    if (!name)
-        error(name.error());
-    else if (!name->isNull() && !name->toString().trimmed().isEmpty())
+    if (name && !name->isNull() && !name->toString().trimmed().isEmpty())
         m_billName = name->toString();
     if (!wasOpen)
         closeDB();

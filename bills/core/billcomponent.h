@@ -32,7 +32,8 @@ public:
 
     // The class initialiser: reads the session values (BillSettings), sets the bill name to the
     // kind's and then to tblMaxBillNo.fNewBillName of the kind when that holds a name. An account set
-    // that cannot be opened or read is reported; the component stays usable with the kind's name;
+    // that cannot be opened is reported, except one that another program keeps to itself, which the
+    // window the class opens next reports; the component stays usable with the kind's name;
     // without any account set (no connection string) nothing is read. A connection that is open
     // stays open.
     void initialise();

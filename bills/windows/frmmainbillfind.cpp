@@ -279,12 +279,15 @@ void frmMainBillFind::addToFps()
         columns[column].hidden = true;
     columns[ColComparison].type = CellType::combo({});
 
-    // The fields of the bill type; without them the grid offers only 无.
+    // The fields of the bill type; a set they cannot be read from (another program keeps it to itself)
+    // has been told, and the window does not open.
     {
         ComponentConnection connection(*m_component);
-        if (connection.ok()) {
+        m_loaded = connection.ok();
+        if (m_loaded) {
             const Result<QList<QueryField>> fields = readQueryFields(m_component->database(), m_context.billType,
                                                                      m_component->kind().viewName);
+            m_loaded = fields.ok();
             if (fields)
                 m_fields = *fields;
             else
@@ -661,6 +664,8 @@ std::optional<Selection> frmMainBillFind::selection() const
 std::optional<Selection> showQueryWindow(const QueryContext &context, QWidget *parent)
 {
     frmMainBillFind window(context, parent);
+    if (!window.isLoaded())
+        return std::nullopt;
     window.exec();
     window.unload();
     return window.selection();

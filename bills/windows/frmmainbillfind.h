@@ -41,6 +41,9 @@ public:
     ~frmMainBillFind() override;
 
     const QueryContext &context() const { return m_context; }
+    // Whether the window read from the set what it offers: one that could not has said why, once, and
+    // is not shown.
+    bool isLoaded() const { return m_loaded; }
     const BillQueryForm &form() const { return *m_form; }
     BillComponent &component() const { return *m_component; }
 
@@ -102,6 +105,7 @@ private:
     QList<QueryField> m_fields;
     Query::Condition m_lastCriteria;
     bool m_unloaded = false;
+    bool m_loaded = false;
 
     Component<IBasicInfo> m_basicInfo;
     Component<IJCZL> m_jczl;

@@ -1,6 +1,8 @@
 #include "common/io/spreadsheetwriter.h"
 
 #include "common/db/numbers.h"
+#include "common/io/writtenworkbook.h"
+#include "common/platform/wholefile.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -9,7 +11,6 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QLocale>
-#include <QRandomGenerator>
 
 #include <xlsxwriter.h>
 
@@ -17,14 +18,11 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 
 namespace Dovrak {
 
 namespace {
-
-// The refusals of a write say what failed in the user's words; the file's path and the system's
-// own (English) reason go to the details.
-const QString MsgCannotCreate = QStringLiteral("无法在所选文件夹中建立文件");
 
 // The most rows and columns one sheet of the file format holds.
 constexpr int MaxRows = 1048576;
@@ -171,35 +169,33 @@ private:
     QList<double> m_widths;
 };
 
-// Writes a cell and returns how wide it shows (in characters). A cell that cannot be written (a
-// text longer than a cell holds) stays empty; the rest goes on.
-double writeCell(lxw_worksheet *sheet, lxw_row_t row, lxw_col_t column, const QVariant &value, Formats &formats)
+// Writes a cell and returns how wide it shows (in characters), or nothing when the cell could not be
+// written (a text longer than a cell holds): it stays empty and the rest goes on.
+std::optional<double> writeCell(lxw_worksheet *sheet, lxw_row_t row, lxw_col_t column, const QVariant &value, Formats &formats)
 {
-    if (!value.isValid() || value.isNull())
-        return 0;
+    const auto written = [](lxw_error error, double width) {
+        return error == LXW_NO_ERROR ? std::optional<double>(width) : std::nullopt;
+    };
     if (isSpreadsheetNumber(value)) {
         const double number = value.toDouble();
         const auto [format, width] = formats.number(column, number);
-        worksheet_write_number(sheet, row, column, number, format);
-        return width;
+        return written(worksheet_write_number(sheet, row, column, number, format), width);
     }
-    if (value.typeId() == QMetaType::Bool) {
-        worksheet_write_boolean(sheet, row, column, value.toBool(), nullptr);
-        return shownTextWidth(QStringLiteral("FALSE"));
-    }
+    if (value.typeId() == QMetaType::Bool)
+        return written(worksheet_write_boolean(sheet, row, column, value.toBool(), nullptr),
+                       shownTextWidth(QStringLiteral("FALSE")));
     if (value.typeId() == QMetaType::QDate) {
         lxw_datetime moment = toLxw(QDateTime(value.toDate(), QTime(0, 0)));
-        worksheet_write_datetime(sheet, row, column, &moment, formats.date);
-        return shownTextWidth(QStringLiteral("yyyy-mm-dd"));
+        return written(worksheet_write_datetime(sheet, row, column, &moment, formats.date),
+                       shownTextWidth(QStringLiteral("yyyy-mm-dd")));
     }
     if (value.typeId() == QMetaType::QDateTime) {
         lxw_datetime moment = toLxw(value.toDateTime());
-        worksheet_write_datetime(sheet, row, column, &moment, formats.dateTime);
-        return shownTextWidth(QStringLiteral("yyyy-mm-dd hh:mm:ss"));
+        return written(worksheet_write_datetime(sheet, row, column, &moment, formats.dateTime),
+                       shownTextWidth(QStringLiteral("yyyy-mm-dd hh:mm:ss")));
     }
     const QString text = value.toString();
-    worksheet_write_string(sheet, row, column, text.toUtf8().constData(), formats.text);
-    return shownTextWidth(text);
+    return written(worksheet_write_string(sheet, row, column, text.toUtf8().constData(), formats.text), shownTextWidth(text));
 }
 
 Status tooManyRows()
@@ -212,18 +208,24 @@ Status tooManyColumns()
     return Status::failure(QStringLiteral("列数超过电子表格的上限 %1 列").arg(formatNumber(MaxColumns, decimalsPattern(0))));
 }
 
-Status writeWorkbook(const QString &path, int rowCount, const SpreadsheetRowSource &rowAt, const QStringList &numberFormats,
+// The sheet's part in the workbook.
+const QString SheetPart = QStringLiteral("xl/worksheets/sheet1.xml");
+
+// Writes the workbook into the work file of `file`. The library writes the rows into a file of its own
+// beside the target as they come (its constant-memory mode), so that a sheet of millions of cells does
+// not stay in memory until the end, and zips the workbook when it is closed. It does not look whether
+// its own files took the bytes: what it wrote is read back before the workbook may take the target's
+// name.
+Status writeWorkbook(WholeFile &file, int rowCount, const SpreadsheetRowSource &rowAt, const QStringList &numberFormats,
                      const QList<double> &columnWidths)
 {
-    // Rows go to a work file beside the target as they are written (the library's constant-memory
-    // mode), so that a sheet of millions of cells does not stay in memory until the end.
-    const QByteArray workFolder = QFile::encodeName(QFileInfo(path).absolutePath());
+    const QByteArray workFolder = QFile::encodeName(QFileInfo(file.target()).absolutePath());
     lxw_workbook_options options{};
     options.constant_memory = LXW_TRUE;
     options.tmpdir = const_cast<char *>(workFolder.constData());
-    lxw_workbook *workbook = workbook_new_opt(QFile::encodeName(path).constData(), &options);
+    lxw_workbook *workbook = workbook_new_opt(QFile::encodeName(file.path()).constData(), &options);
     if (!workbook)
-        return Status::failure(MsgCannotCreate, path);
+        return file.fail(ENOMEM);
     lxw_worksheet *sheet = workbook_add_worksheet(workbook, "Sheet1");
     Formats formats;
     formats.workbook = workbook;
@@ -236,71 +238,41 @@ Status writeWorkbook(const QString &path, int rowCount, const SpreadsheetRowSour
     format_set_num_format(formats.dateTime, "yyyy-mm-dd hh:mm:ss");
 
     ColumnWidths widths(columnWidths);
+    qint64 cells = 0;
     for (int r = 0; r < rowCount; ++r) {
         const QVariantList row = rowAt(r);
         if (row.size() > MaxColumns) {
-            // The work file is left half written and goes with its owner; the target stays as it was.
+            // The work file goes with `file`; the target stays as it was.
             workbook_close(workbook);
             return tooManyColumns();
         }
         for (int c = 0; c < row.size(); ++c) {
-            if (const double shown = writeCell(sheet, lxw_row_t(r), lxw_col_t(c), row.at(c), formats); shown > 0)
-                widths.fit(lxw_col_t(c), shown);
+            if (!row.at(c).isValid() || row.at(c).isNull())
+                continue;
+            const std::optional<double> shown = writeCell(sheet, lxw_row_t(r), lxw_col_t(c), row.at(c), formats);
+            if (!shown)
+                continue;
+            ++cells;
+            if (*shown > 0)
+                widths.fit(lxw_col_t(c), *shown);
         }
     }
     // The rows are on their way to the file; the widths go into the sheet's head when it is closed.
     widths.setOn(sheet);
+    // A write of the rows that failed fails again as they are pushed out: the system's reason.
+    errno = 0;
+    if (sheet->optimize_tmpfile && std::fflush(sheet->optimize_tmpfile) != 0) {
+        const int error = errno;
+        workbook_close(workbook);
+        return file.fail(error);
+    }
     const lxw_error closed = workbook_close(workbook);
     if (closed != LXW_NO_ERROR)
-        return Status::failure(QStringLiteral("文件写入失败"),
-                               path + QStringLiteral(": ") + QString::fromUtf8(lxw_strerror(closed)));
+        return file.fail(errno, QString::fromUtf8(lxw_strerror(closed)));
+    if (const Status whole = checkWrittenWorkbook(file.path(), SheetPart, cells); !whole)
+        return file.fail(EIO, whole.error());
     return {};
 }
-
-// The file a workbook is written to beside its target, under a name of its own, removed unless it was
-// put in place. It is made as any new file of the user is (0666 less the umask), not with the 0600
-// of a temporary file: once in place it is the file the user saved.
-class SheetWorkFile
-{
-public:
-    explicit SheetWorkFile(const QDir &folder)
-    {
-        for (int attempt = 0; attempt < 10 && m_path.isEmpty(); ++attempt) {
-            const QString name = QStringLiteral(".export-%1.xlsx")
-                                     .arg(qulonglong(QRandomGenerator::global()->generate()), 8, 16, QLatin1Char('0'));
-            QFile file(folder.filePath(name));
-            if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-                m_path = file.fileName();
-            else
-                m_error = file.errorString();
-        }
-    }
-    ~SheetWorkFile()
-    {
-        if (!m_path.isEmpty())
-            QFile::remove(m_path);
-    }
-    SheetWorkFile(const SheetWorkFile &) = delete;
-    SheetWorkFile &operator=(const SheetWorkFile &) = delete;
-
-    bool isValid() const { return !m_path.isEmpty(); }
-    const QString &path() const { return m_path; }
-    const QString &error() const { return m_error; }
-
-    // rename() replaces an earlier file in one step: there is never a moment without a file.
-    Status putAt(const QString &target)
-    {
-        if (std::rename(QFile::encodeName(m_path).constData(), QFile::encodeName(target).constData()) != 0)
-            return Status::failure(QStringLiteral("无法替换原有的文件"),
-                                   target + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno)));
-        m_path.clear();
-        return {};
-    }
-
-private:
-    QString m_path;
-    QString m_error;
-};
 
 } // namespace
 
@@ -327,16 +299,15 @@ Status writeSpreadsheet(const QString &path, int rowCount, const SpreadsheetRowS
 {
     if (rowCount > MaxRows)
         return tooManyRows();
-    const QFileInfo target(path);
-    if (!target.absoluteDir().exists())
-        return Status::failure(QStringLiteral("文件夹不存在"), target.absolutePath());
-
-    SheetWorkFile work(target.absoluteDir());
-    if (!work.isValid())
-        return Status::failure(MsgCannotCreate, target.absolutePath() + QStringLiteral(": ") + work.error());
-    if (Status written = writeWorkbook(work.path(), rowCount, rowAt, numberFormats, columnWidths); !written)
+    // The library writes the workbook by its name.
+    WholeFile::Options named;
+    named.named = true;
+    WholeFile file(path, named);
+    if (!file.isValid())
+        return file.status();
+    if (Status written = writeWorkbook(file, rowCount, rowAt, numberFormats, columnWidths); !written)
         return written;
-    return work.putAt(path);
+    return file.commit();
 }
 
 } // namespace Dovrak

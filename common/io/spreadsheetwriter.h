@@ -14,9 +14,10 @@ namespace Dovrak {
 // Writes rows to a new workbook of one sheet (.xlsx). Each value becomes one cell, row by row from
 // A1: a text stays text (so the code "001" stays "001" and no text turns into a number or date), a
 // number is written as a number, a QDate or QDateTime as a date, a bool as a truth value, and an
-// empty value leaves the cell empty. The file is written beside the target under another name and
-// put in place only when it is complete, so that a failed write leaves an earlier file as it was.
-// Success is reported only after the file was written; a failure says why.
+// empty value leaves the cell empty. The file is written whole or not at all (WholeFile): it takes the
+// target's name only once it was read back whole, so that a failed write — a full disk, a file past the
+// user's size limit, the program killed — leaves an earlier file as it was. Success is reported only
+// after the file was written; a failure says MsgFileNotWritten and the path, with the reason.
 //
 // `numberFormats` gives, per column, the pattern the grids show its numbers with ("#,###0.00",
 // "#,###.##", "#,###"; see formatNumber): the numbers of that column are then shown in the
@@ -26,7 +27,8 @@ namespace Dovrak {
 // Each column opens at least as wide as its widest cell shows (in the digits of the sheet's font, a
 // Chinese character counting two), so that no figure opens as "####", and at least as wide as
 // `columnWidths` gives for it: the width the window shows it at, in the same characters (see
-// columnWidthsInCharacters in common/ui). The file has the mode of any new file of the user.
+// columnWidthsInCharacters in common/ui). The file has the mode of the file it replaces, or of any new
+// file of the user.
 //
 //   if (Status written = writeSpreadsheet(fileName, rows); !written)
 //       error(written.error());

@@ -1,7 +1,8 @@
 #include "common/platform/inifile.h"
 
+#include "common/platform/wholefile.h"
+
 #include <QFile>
-#include <QSaveFile>
 #include <QStringConverter>
 #include <QTextStream>
 
@@ -43,17 +44,12 @@ bool IniFile::load()
     return true;
 }
 
-bool IniFile::save() const
+Status IniFile::save() const
 {
-    QSaveFile file(m_path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
-        return false;
-    QTextStream out(&file);
-    out.setEncoding(QStringConverter::Utf8);
+    QString text;
     for (const Line &line : m_lines)
-        out << (line.key.isEmpty() ? line.text : line.key + u'=' + line.value) << u'\n';
-    out.flush();
-    return file.commit();
+        text += (line.key.isEmpty() ? line.text : line.key + u'=' + line.value) + u'\n';
+    return writeWholeFile(m_path, text.toUtf8());
 }
 
 int IniFile::findKey(const QString &section, const QString &key) const

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/platform/result.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -8,7 +10,7 @@ namespace Dovrak {
 // A small INI file in UTF-8 that keeps its comments, its order and the spelling of its sections and
 // keys. Sections and keys match without regard to letter case, so that a key written by hand in
 // another case still finds its value.
-// Values are kept whole (no length limit) and written back with one atomic replace of the file.
+// Values are kept whole (no length limit) and written back whole or not at all (WholeFile).
 class IniFile
 {
 public:
@@ -16,7 +18,8 @@ public:
 
     // Reads the file again; a missing file counts as empty.
     bool load();
-    bool save() const;
+    // Writes the file; a failure leaves the earlier file as it was and says why.
+    Status save() const;
 
     bool contains(const QString &section, const QString &key) const;
     QString value(const QString &section, const QString &key, const QString &defaultValue = QString()) const;

@@ -25,7 +25,7 @@ bool SetIniS(const QString &section, const QString &key, const QString &value)
 {
     IniFile ini(AppProfileName());
     ini.setValue(section, key, value);
-    return ini.save();
+    return ini.save().ok();
 }
 
 } // namespace Dovrak

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/platform/wholefile.h"
 #include "common/print/pageddocument.h"
 
 #include <QPageLayout>
@@ -7,9 +8,8 @@
 
 namespace Dovrak::Print {
 
-// A PDF that could not be written: the text is this and the file's path, the system's reason goes to
-// the details.
-inline const QString MsgFileNotWritten = QStringLiteral("无法写入文件: ");
+// A PDF that could not be written says this and the file's path (the one text of every file written).
+using Dovrak::MsgFileNotWritten;
 
 // How a PDF file is written.
 struct PdfSettings
@@ -25,14 +25,11 @@ struct PdfSettings
 };
 
 // Writes the pages of `range` of `document`, with the fonts of a PDF, as the PDF file `path`
-// (writePages), whole or not at all. The pages go to a file of their own in the same folder, which
-// takes the name only once the last page is written and the file is complete and on the disk; a print
-// that stops before — 取消, a failure, the program ended, killed or cut off from its screen — leaves a
-// file of that name as it was, or none. The file of the pages has no name while it is written (a file
-// the system removes with the process), or, where the file system cannot do that, a name of its own
-// beside the target ("<name>.XXXXXX") that never becomes the target's. A folder that takes no file or
-// a disk that fills up fails with MsgFileNotWritten and the path; a write that failed stops the pages
-// before the next one.
+// (writePages), whole or not at all (WholeFile): a print that stops before its end — 取消, a failure,
+// the program ended, killed or cut off from its screen — leaves a file of that name as it was, or none.
+// A folder that takes no file, a disk that fills up or a file past the user's size limit fails with
+// MsgFileNotWritten and the path, the system's reason as the details; a write that failed stops the
+// pages before the next one. The file keeps the mode and group of the one it replaces.
 //
 //   PdfSettings settings;
 //   settings.title = title;

@@ -45,7 +45,7 @@ bool prepareWithProgress(PagedDocument &document, QWidget *parent);
 // yet prepared is prepared off the window's thread first (PagedDocument::prepare). 取消 stops after the
 // page being written: the print job is aborted, and a PDF being written never takes its name (an
 // earlier file of that name stays as it was). Returns cancelled then, and the failure when the
-// printer or the file cannot be used (a PDF that cannot be written: MsgFileNotWritten in pdffile.h).
+// printer or the file cannot be used (a PDF that cannot be written: MsgFileNotWritten in common/platform/wholefile.h).
 Status printDocument(PagedDocument &document, QPrinter &printer, QWidget *parent);
 
 // The same without a window: the pages of the printer's range written on it, or, for a PDF printer

@@ -1,5 +1,6 @@
 #include "common/print/templateformat.h"
 
+#include "common/platform/wholefile.h"
 #include "common/print/pagination.h"
 
 #include <QFile>
@@ -7,7 +8,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLocale>
-#include <QSaveFile>
 
 #include <cmath>
 #include <stdexcept>
@@ -449,13 +449,7 @@ Result<Template> readTemplateFile(const QString &path)
 
 Status writeTemplateFile(const QString &path, const Template &tmpl)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return Status::failure(file.errorString());
-    file.write(serializeTemplate(tmpl));
-    if (!file.commit())
-        return Status::failure(file.errorString());
-    return {};
+    return writeWholeFile(path, serializeTemplate(tmpl));
 }
 
 } // namespace Dovrak::Print

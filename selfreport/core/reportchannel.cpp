@@ -32,6 +32,36 @@ template<typename Fill> QByteArray frameOf(Fill fill)
     return bytes;
 }
 
+// A problem's text as it goes into a frame: readable, and at most MaxProblemChars characters. The
+// window's side takes a problem only when its texts read as the engine and the system word reasons
+// (isReportRunProblem): a control character of a statement quoted in the database's reason
+// (select 'a<U+0001>) is written as its code, half of a character pair as the replacement character,
+// and a cut falls between two characters, never inside a pair.
+QString sentText(const QString &text)
+{
+    QString sent;
+    sent.reserve(std::min(text.size(), MaxProblemChars));
+    for (qsizetype i = 0; i < text.size() && sent.size() < MaxProblemChars; ++i) {
+        const QChar c = text.at(i);
+        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+            if (sent.size() + 2 > MaxProblemChars)
+                break;
+            sent += c;
+            sent += text.at(++i);
+        } else if (c.isSurrogate()) {
+            sent += QChar::ReplacementCharacter;
+        } else if (c.category() == QChar::Other_Control && c != u'\t' && c != u'\n' && c != u'\r') {
+            const QString code = QStringLiteral("<U+%1>").arg(QString::number(c.unicode(), 16).toUpper().rightJustified(4, u'0'));
+            if (sent.size() + code.size() > MaxProblemChars)
+                break;
+            sent += code;
+        } else {
+            sent += c;
+        }
+    }
+    return sent;
+}
+
 void writeValue(QDataStream &out, const QVariant &value)
 {
     if (!value.isValid() || value.isNull()) {
@@ -228,8 +258,8 @@ QByteArray endFrame()
 QByteArray problemFrame(const Dovrak::Problem &problem)
 {
     return frameOf([&](QDataStream &out) {
-        out << quint8(Record::Problem) << quint8(problem.kind) << qint32(problem.code) << problem.text.left(MaxProblemChars)
-            << problem.details.left(MaxProblemChars);
+        out << quint8(Record::Problem) << quint8(problem.kind) << qint32(problem.code) << sentText(problem.text)
+            << sentText(problem.details);
     });
 }
 

@@ -45,7 +45,8 @@ QByteArray columnsFrame(const QStringList &columns);
 // The current row of `stmt`, its values as SQLite holds them.
 QByteArray rowFrame(sqlite3_stmt *stmt, int columns);
 QByteArray endFrame();
-// The problem's texts are cut to MaxProblemChars each, which keeps the frame within MaxProblemFrameBytes.
+// The problem's texts are cut to MaxProblemChars each, which keeps the frame within MaxProblemFrameBytes,
+// between two characters; a control character but tab and line breaks goes as its code ("<U+0001>").
 QByteArray problemFrame(const Dovrak::Problem &problem);
 // The characters a problem's text and its details keep each: two bytes a character in the frame.
 inline constexpr qsizetype MaxProblemChars = 200'000;

@@ -3,18 +3,26 @@
 #include "common/io/spreadsheetwriter.h"
 #include "common/io/tests/readrefusals.h"
 #include "common/io/tests/xlsxparts.h"
+#include "common/io/writtenworkbook.h"
 
+#include "testsupport/otherprocess.h"
 #include "testsupport/testenvironment.h"
+#include "testsupport/testfiles.h"
 #include "testsupport/xlsxparts.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <functional>
 
 #include <sys/stat.h>
 
@@ -124,20 +132,20 @@ TEST(Spreadsheet, FailedWriteSaysWhyAndLeavesNoFileBehind)
     QTemporaryDir dir;
     const QList<QVariantList> rows = {{QStringLiteral("x")}};
 
-    // The texts are the user's: Chinese and without the path, which goes to the details with the
-    // system's reason.
-    const Status noFolder = writeSpreadsheet(dir.filePath(QStringLiteral("missing/out.xlsx")), rows);
+    // The file is named; the system's reason goes to the details.
+    const QString missing = dir.filePath(QStringLiteral("missing/out.xlsx"));
+    const Status noFolder = writeSpreadsheet(missing, rows);
     EXPECT_FALSE(noFolder.ok());
-    EXPECT_EQ(noFolder.error(), QStringLiteral("文件夹不存在"));
-    EXPECT_EQ(noFolder.details(), dir.filePath(QStringLiteral("missing")));
+    EXPECT_EQ(noFolder.error(), QStringLiteral("无法写入文件: ") + missing);
+    EXPECT_EQ(noFolder.details(), QString::fromLocal8Bit(std::strerror(ENOENT)));
 
     // The target name is taken by a folder: nothing can be put in its place, and the folder stays.
     const QString taken = dir.filePath(QStringLiteral("taken.xlsx"));
     ASSERT_TRUE(QDir().mkdir(taken));
     const Status replaced = writeSpreadsheet(taken, rows);
     EXPECT_FALSE(replaced.ok());
-    EXPECT_EQ(replaced.error(), QStringLiteral("无法替换原有的文件"));
-    EXPECT_TRUE(replaced.details().startsWith(taken + QStringLiteral(": "))) << replaced.details().toStdString();
+    EXPECT_EQ(replaced.error(), QStringLiteral("无法写入文件: ") + taken);
+    EXPECT_EQ(replaced.details(), QString::fromLocal8Bit(std::strerror(EISDIR)));
     EXPECT_TRUE(QFileInfo(taken).isDir());
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 0) << "no work file is left behind";
 }
@@ -468,12 +476,13 @@ TEST(Spreadsheet, ColumnsOpenAsWideAsTheirWidestCellAndTheWindowsWidth)
     }
 }
 
-// The file has the mode of any new file of the user, whatever it replaced.
-TEST(Spreadsheet, AWrittenFileHasTheModeTheUmaskGivesANewFile)
+// A new file has the mode of any new file of the user; one written over an earlier file keeps that
+// file's mode.
+TEST(Spreadsheet, AWrittenFileHasTheModeTheUmaskGivesANewFileOrThatOfTheFileItReplaced)
 {
     QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("mode.xlsx"));
     for (const auto &[mask, mode] : {std::pair<mode_t, mode_t>{022, 0644}, {027, 0640}, {002, 0664}}) {
+        const QString path = dir.filePath(QStringLiteral("mode%1.xlsx").arg(mask));
         const mode_t previous = ::umask(mask);
         const Status written = writeSpreadsheet(path, {{QStringLiteral("代码")}});
         ::umask(previous);
@@ -481,5 +490,133 @@ TEST(Spreadsheet, AWrittenFileHasTheModeTheUmaskGivesANewFile)
         struct stat status = {};
         ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &status), 0);
         EXPECT_EQ(status.st_mode & 0777, mode) << "umask " << std::oct << mask;
+        ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0604), 0);
+        ASSERT_TRUE(writeSpreadsheet(path, {{QStringLiteral("名称")}}).ok());
+        ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &status), 0);
+        EXPECT_EQ(status.st_mode & 0777, 0604u) << "the mode of the file it replaced";
+    }
+}
+
+namespace {
+
+// What the exporting program says of writing `rows` rows as `target`: "ok", or "failed <text>" and the
+// details. `inChild` runs in its process before it starts.
+QStringList exportedByProgram(const QString &target, int rows, const std::function<void()> &inChild = {})
+{
+    return Testing::linesOfProgram(QStringLiteral(DOVRAK_SHEET_WRITER), {target, QString::number(rows)}, inChild);
+}
+
+} // namespace
+
+// An export past the user's limit on the size of a file (ulimit -f) or on a disk that fills up — the
+// library's own file of the rows cut first, which it does not notice — says that the file could not be
+// written and why, and leaves the earlier workbook of that name as it was and nothing beside it; the
+// same export within the bound puts the whole workbook in place.
+TEST(Spreadsheet, AnExportPastAFileLimitOrOnAFullDiskLeavesTheEarlierWorkbookAndSaysWhy)
+{
+    QTemporaryDir dir;
+    const QString disk = dir.filePath(QStringLiteral("disk"));
+    ASSERT_TRUE(QDir().mkpath(disk));
+    const Testing::SmallDisk small(disk, 512 * 1024);
+    const struct
+    {
+        const char *what;
+        QString folder;
+        std::function<void()> inChild;
+        int rows;
+        int error; // 0: written whole
+    } cases[] = {
+        {"60,000 rows past a file limit of 20 KB", dir.path(), Testing::fileSizeLimit(20 * 1024), 60000, EFBIG},
+        {"50 rows within a file limit of 20 KB", dir.path(), Testing::fileSizeLimit(20 * 1024), 50, 0},
+        {"60,000 rows on a disk of 512 KB", disk, {}, 60000, ENOSPC},
+        {"500 rows within a disk of 512 KB", disk, {}, 500, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.folder == disk && !small.isMounted()) {
+            std::printf("[ SKIPPED  ] %s: mounting a small disk (tmpfs) takes the superuser\n", c.what);
+            continue;
+        }
+        const QString target = c.folder + QStringLiteral("/收发明细表.xlsx");
+        ASSERT_TRUE(writeSpreadsheet(target, {{QStringLiteral("earlier")}}).ok());
+        const QByteArray earlier = Testing::contentOf(target);
+        const QStringList said = exportedByProgram(target, c.rows, c.inChild);
+        if (c.error == 0) {
+            EXPECT_EQ(said, QStringList{QStringLiteral("ok")});
+            const auto rows = readSpreadsheet(target);
+            ASSERT_TRUE(rows.ok()) << rows.error().toStdString();
+            ASSERT_EQ(rows->size(), c.rows);
+            EXPECT_EQ(rows->last().value(0), QVariant(QStringLiteral("%1").arg(c.rows - 1, 6, 10, QLatin1Char('0'))));
+        } else {
+            ASSERT_EQ(said.size(), 2) << said.join(u'|').toStdString();
+            EXPECT_EQ(said.first(), QStringLiteral("failed 无法写入文件: ") + target);
+            EXPECT_EQ(said.last(), QString::fromLocal8Bit(std::strerror(c.error))) << "the system's reason";
+            EXPECT_EQ(Testing::contentOf(target), earlier);
+        }
+        EXPECT_EQ(QDir(c.folder).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("收发明细表.xlsx")})
+            << "no work file is left";
+        QFile::remove(target);
+    }
+}
+
+// An export whose program is killed half-way leaves the earlier workbook as it was; the work file it
+// leaves goes with the next export of that name.
+TEST(Spreadsheet, AnExportKilledHalfWayLeavesTheEarlierWorkbook)
+{
+    QTemporaryDir dir;
+    const QString target = dir.filePath(QStringLiteral("即时库存.xlsx"));
+    ASSERT_TRUE(writeSpreadsheet(target, {{QStringLiteral("earlier")}}).ok());
+    const QByteArray earlier = Testing::contentOf(target);
+    Testing::OtherProcess program;
+    ASSERT_EQ(program.start(QStringLiteral(DOVRAK_SHEET_WRITER), {target, QStringLiteral("60000"), QStringLiteral("30000")}),
+              QStringLiteral("written"));
+    program.kill();
+    EXPECT_EQ(Testing::contentOf(target), earlier);
+    ASSERT_TRUE(writeSpreadsheet(target, {{QStringLiteral("later")}}).ok());
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("即时库存.xlsx")});
+}
+
+// The read of a workbook written before it takes its name: a sheet cut anywhere, or short of a cell,
+// and any other part cut, is refused; a whole one passes.
+TEST(Spreadsheet, AWrittenWorkbookCutAnywhereIsNotWhole)
+{
+    QTemporaryDir dir;
+    const QByteArray cells = R"(<row r="1"><c r="A1" t="inlineStr"><is><t>001</t></is></c><c r="B1"><v>2.5</v></c></row>)"
+                             R"(<row r="2"><c r="A2" t="inlineStr"><is><t>&lt;c x</t></is></c></row>)";
+    const XlsxParts::Parts whole = XlsxParts::oneSheet(cells);
+    const auto withPart = [&](const QByteArray &name, const std::function<QByteArray(const QByteArray &)> &change) {
+        XlsxParts::Parts parts = whole;
+        for (auto &[partName, bytes] : parts) {
+            if (partName == name)
+                bytes = change(bytes);
+        }
+        return parts;
+    };
+    const auto cutAt = [](qsizetype size) { return [size](const QByteArray &bytes) { return bytes.left(size); }; };
+    const QByteArray sheet = "xl/worksheets/sheet1.xml";
+    const qsizetype sheetSize = whole.at(2).second.size();
+    const qsizetype secondRow = whole.at(2).second.indexOf("<row r=\"2\"");
+    const struct
+    {
+        const char *what;
+        XlsxParts::Parts parts;
+        bool whole;
+    } cases[] = {
+        {"whole", whole, true},
+        {"the sheet cut inside a cell", withPart(sheet, cutAt(secondRow + 20)), false},
+        {"the sheet cut after a row", withPart(sheet, cutAt(secondRow)), false},
+        {"the sheet short of its last tag", withPart(sheet, cutAt(sheetSize - 1)), false},
+        {"the sheet short of a cell",
+         withPart(sheet, [](const QByteArray &bytes) { return QByteArray(bytes).replace(R"(<c r="B1"><v>2.5</v></c>)", ""); }),
+         false},
+        {"the workbook's part cut", withPart("xl/workbook.xml", cutAt(60)), false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = dir.filePath(QStringLiteral("check.xlsx"));
+        QFile::remove(path);
+        ASSERT_TRUE(XlsxParts::write(path, c.parts));
+        const Status checked = checkWrittenWorkbook(path, QString::fromLatin1(sheet), 3);
+        EXPECT_EQ(checked.ok(), c.whole) << checked.error().toStdString();
     }
 }

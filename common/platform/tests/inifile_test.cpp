@@ -1,11 +1,15 @@
 #include "common/platform/inifile.h"
 #include "common/platform/profile.h"
+#include "testsupport/testfiles.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTextStream>
 
 #include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
 
 using namespace Dovrak;
 using namespace Qt::StringLiterals;
@@ -79,6 +83,26 @@ TEST(IniFile, LineBreaksInAValueCannotSplitTheEntry)
     IniFile reread(path);
     EXPECT_FALSE(reread.contains(u"Evil"_s, u"K"_s));
     EXPECT_EQ(reread.value(u"S"_s, u"K"_s), u"one [Evil] K=two"_s);
+}
+
+// The setup file is written whole or not at all: a value that takes it past the user's limit on the
+// size of a file fails the save with the path and the system's reason, and the earlier file stays.
+TEST(IniFile, ASaveThatCannotBeWrittenWholeLeavesTheEarlierFile)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"setupInfo.ini"_s);
+    writeAll(path, u"[Dovrak]\nLoginUserName=张三\n"_s);
+    IniFile ini(path);
+    ini.setValue(u"Dovrak"_s, u"Notice"_s, QString(100 * 1024, u'x'));
+    Status saved;
+    {
+        const Testing::FileSizeLimit limit(64 * 1024);
+        saved = ini.save();
+    }
+    EXPECT_EQ(saved.error(), u"无法写入文件: "_s + path);
+    EXPECT_EQ(saved.details(), QString::fromLocal8Bit(std::strerror(EFBIG)));
+    EXPECT_EQ(readAll(path), u"[Dovrak]\nLoginUserName=张三\n"_s);
+    EXPECT_EQ(Testing::filesIn(dir.path()), QStringList{u"setupInfo.ini"_s});
 }
 
 TEST(SetIniS, ReportsAFolderThatCannotBeWritten)

@@ -2,12 +2,12 @@
 
 #include "common/db/connectionscope.h"
 #include "common/platform/messages.h"
+#include "common/platform/wholefile.h"
 #include "common/print/defaulttemplates.h"
 #include "common/print/templateformat.h"
 #include "common/print/templatestore.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 namespace Dovrak::Print {
 
@@ -102,11 +102,7 @@ Status FileTarget::save(const QByteArray &bytes)
 {
     if (Result<Template> parsed = parseTemplate(bytes); !parsed)
         return Status::failure(parsed.error());
-    QSaveFile file(m_path);
-    if (!file.open(QIODevice::WriteOnly))
-        return Status::failure(file.errorString());
-    file.write(bytes);
-    return file.commit() ? Status() : Status::failure(file.errorString());
+    return writeWholeFile(m_path, bytes);
 }
 
 } // namespace Dovrak::Print

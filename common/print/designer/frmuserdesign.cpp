@@ -144,7 +144,7 @@ bool frmUserDesign::MenuSaleToModule_Click()
         return false;
     const Status saved = m_target->save(serializeTemplate(m_designer->currentTemplate()));
     if (!saved) {
-        showMessage(saved.error(), MessageIcon::Warning);
+        showMessage(saved.error(), MessageIcon::Warning, MessageButtons::Ok, saved.details());
         return false;
     }
     m_designer->setChanged(false);
@@ -160,7 +160,7 @@ void frmUserDesign::MenuFileSaveAS_Click()
     if (path.isEmpty())
         return;
     if (Status written = writeTemplateFile(path, m_designer->currentTemplate()); !written) {
-        showMessage(written.error(), MessageIcon::Warning);
+        showMessage(written.error(), MessageIcon::Warning, MessageButtons::Ok, written.details());
         return;
     }
     information(MsgExported);

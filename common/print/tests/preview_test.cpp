@@ -16,6 +16,7 @@
 #include "testsupport/otherprocess.h"
 #include "testsupport/qstringprinting.h"
 #include "testsupport/testenvironment.h"
+#include "testsupport/testfiles.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -41,10 +42,11 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <csignal>
-#include <sys/resource.h>
+#include <cstring>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -671,32 +673,6 @@ QStringList namesIn(const QString &folder)
     return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
 }
 
-// A file as large as the process may write them for a while: every write beyond it fails as on a full
-// disk (EFBIG in place of ENOSPC, the same for the program), without a file system of its own.
-class FileSizeBound
-{
-public:
-    explicit FileSizeBound(rlim_t bytes)
-    {
-        ::getrlimit(RLIMIT_FSIZE, &m_before);
-        m_signal = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit bound = m_before;
-        bound.rlim_cur = bytes;
-        m_set = ::setrlimit(RLIMIT_FSIZE, &bound) == 0;
-    }
-    ~FileSizeBound()
-    {
-        ::setrlimit(RLIMIT_FSIZE, &m_before);
-        std::signal(SIGXFSZ, m_signal);
-    }
-    bool isSet() const { return m_set; }
-
-private:
-    rlimit m_before{};
-    void (*m_signal)(int) = nullptr;
-    bool m_set = false;
-};
-
 // A disk that fills up while the pages are written: the print stops, says the file could not be
 // written (not that the printer could not begin a page) and leaves the earlier file of that name.
 TEST(PrintRun, ADiskThatFillsUpLeavesTheEarlierFileAndSaysSo)
@@ -712,43 +688,43 @@ TEST(PrintRun, ADiskThatFillsUpLeavesTheEarlierFileAndSaysSo)
     printer.setOutputFileName(path);
     Status printed;
     {
-        const FileSizeBound full(64 * 1024);
-        ASSERT_TRUE(full.isSet());
+        const Dovrak::Testing::FileSizeLimit full(64 * 1024);
         printed = printDocument(document, printer, nullptr);
     }
     EXPECT_FALSE(printed.ok());
     EXPECT_FALSE(printed.wasCancelled());
     EXPECT_EQ(printed.error(), u"无法写入文件: "_s + path);
-    EXPECT_FALSE(printed.details().isEmpty());
+    EXPECT_EQ(printed.details(), QString::fromLocal8Bit(std::strerror(EFBIG))) << "the system's reason";
     EXPECT_LT(document.painted, Pages) << "the pages stop once a write failed";
     EXPECT_EQ(fileBytes(path), earlier);
     EXPECT_EQ(namesIn(dir.path()), QStringList{u"收发明细表.pdf"_s});
 }
 
 // Started under a limit on the size of its files (ulimit -f in the shell that starts it), the program
-// writing a PDF past it is not ended by the system: the write fails, it says "无法写入文件: <path>" and
-// goes on, and the earlier file of that name stays whole.
+// writing a PDF past it is not ended by the system: the write fails, it says "无法写入文件: <path>" with
+// the system's reason and goes on, and the earlier file of that name stays whole.
 TEST(PrintRun, AFileSizeLimitFailsThePdfAndTheProgramGoesOn)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(u"即时库存.pdf"_s);
     const QByteArray earlier("%PDF-1.4 an earlier report of this name");
     ASSERT_TRUE(writeFile(path, earlier));
+    // As the shell leaves it: the limit, and the system's default answer to a file past it. 1 MB: a
+    // program built with ThreadSanitizer (tools/tsan-print.sh) writes a file of 512 KB at its start,
+    // before its main, and maps it whole, which a smaller limit would cut (SIGBUS in the runtime).
+    const std::function<void()> limit = Dovrak::Testing::fileSizeLimit(1024 * 1024);
     QProcess program;
-    program.setChildProcessModifier([] {
-        // As the shell leaves it: the limit, and the system's default answer to a file past it.
-        rlimit bound{};
-        ::getrlimit(RLIMIT_FSIZE, &bound);
-        bound.rlim_cur = 64 * 1024;
-        ::setrlimit(RLIMIT_FSIZE, &bound);
+    program.setChildProcessModifier([limit] {
+        limit();
         std::signal(SIGXFSZ, SIG_DFL);
     });
     program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    // 3000 pages, none stopped at.
+    // 3000 pages (2 MB), none stopped at.
     program.start(QStringLiteral(DOVRAK_STOPPED_PRINT), {path, u"3000"_s, u"-1"_s});
     ASSERT_TRUE(program.waitForFinished(120000));
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << "ended by signal " << program.exitCode();
-    EXPECT_EQ(QString::fromUtf8(program.readAllStandardOutput()).trimmed(), u"failed 无法写入文件: "_s + path);
+    EXPECT_EQ(QString::fromUtf8(program.readAllStandardOutput()).trimmed(),
+              u"failed 无法写入文件: "_s + path + u" | "_s + QString::fromLocal8Bit(std::strerror(EFBIG)));
     EXPECT_EQ(fileBytes(path), earlier);
     EXPECT_EQ(namesIn(dir.path()), QStringList{u"即时库存.pdf"_s});
 }
@@ -780,6 +756,32 @@ TEST(PrintRun, APdfWrittenOverAnEarlierFileKeepsItsModeAndGroup)
     EXPECT_GT(written.st_size, 100) << "the new file took the name";
     EXPECT_EQ(written.st_mode & 07777, Mode);
     EXPECT_EQ(written.st_gid, group);
+}
+
+// A PDF printed over a file kept read-only, of the user's own group, stays read-only: replaced where
+// the user may write it anyway (the superuser), refused with the system's reason where not.
+TEST(PrintRun, APdfPrintedOverAReadOnlyFileStaysReadOnly)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"即时库存.pdf"_s);
+    const QByteArray name = QFile::encodeName(path);
+    const QByteArray earlier("an earlier file of this name");
+    ASSERT_TRUE(writeFile(path, earlier));
+    ASSERT_EQ(::chmod(name.constData(), 0444), 0);
+    NumberedPages document(3);
+    const Status printed = writePdfFile(document, path);
+    if (::geteuid() == 0) {
+        EXPECT_TRUE(printed.ok()) << printed.details().toStdString();
+        EXPECT_NE(fileBytes(path), earlier);
+    } else {
+        EXPECT_EQ(printed.error(), u"无法写入文件: "_s + path);
+        EXPECT_EQ(printed.details(), QString::fromLocal8Bit(std::strerror(EACCES)));
+        EXPECT_EQ(fileBytes(path), earlier);
+    }
+    struct stat written = {};
+    ASSERT_EQ(::stat(name.constData(), &written), 0);
+    EXPECT_EQ(written.st_mode & 07777, 0444u);
+    EXPECT_EQ(written.st_gid, ::getegid());
 }
 
 // A program that stops for good while it prints a PDF — ended by a signal, killed, or cut off from its

@@ -20,6 +20,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+
 using namespace Dovrak;
 
 namespace {
@@ -288,8 +291,8 @@ TEST_F(ListGridTest, FailedExportSaysWhy)
     const Message shown = Testing::messages().messages().first();
     EXPECT_EQ(shown.icon, MessageIcon::Error);
     EXPECT_TRUE(shown.text.startsWith(QStringLiteral("导出失败"))) << shown.text.toStdString();
-    EXPECT_EQ(shown.text, QStringLiteral("导出失败: 文件夹不存在")) << "Chinese, and no path";
-    EXPECT_TRUE(shown.details.contains(dir.path())) << "the folder is named for a technician";
+    EXPECT_EQ(shown.text, QStringLiteral("导出失败: 无法写入文件: ") + path) << "the file is named";
+    EXPECT_EQ(shown.details, QString::fromLocal8Bit(std::strerror(ENOENT))) << "the system's reason";
     EXPECT_FALSE(QApplication::overrideCursor()) << "the hourglass is gone";
 }
 

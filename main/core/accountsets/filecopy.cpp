@@ -54,6 +54,12 @@ Status withDatabaseFile(const QString &path, const QString &connectionName, Db::
     return result;
 }
 
+// What the technical cause of a failed copy says: the file and the system's reason.
+QString technicalText(const WholeFile &copy)
+{
+    return copy.target() + QStringLiteral(": ") + copy.status().details();
+}
+
 FileStatus systemFailure(int error, const QString &technical)
 {
     switch (error) {
@@ -70,35 +76,13 @@ FileStatus systemFailure(int error, const QString &technical)
     }
 }
 
-// The process's umask. umask() reads it only by setting another, and in that moment a file that
-// another thread of the program creates would get the mode it asks for unmasked: the kernel gives
-// the mask in /proc/self/status ("Umask:\t0022") instead. Where it does not, the strictest mask is
-// taken, which leaves a copy to its owner.
-mode_t processUmask()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (status.open(QIODevice::ReadOnly)) {
-        // A file of /proc has no size: it is read to its end, not by its length.
-        const QList<QByteArray> lines = status.readAll().split('\n');
-        for (const QByteArray &line : lines) {
-            if (!line.startsWith("Umask:"))
-                continue;
-            bool ok = false;
-            const uint mask = line.mid(6).trimmed().toUInt(&ok, 8);
-            if (ok)
-                return mode_t(mask & 0777);
-        }
-    }
-    return 077;
-}
-
 // The permissions of the copy: those of the source; a set to work in is in addition not more open
 // than any new file of the user (the umask) and readable and writable by its owner.
 QFileDevice::Permissions copyPermissions(const QString &source, bool workingSet)
 {
     QFileDevice::Permissions permissions = QFile::permissions(source);
     if (workingSet) {
-        const mode_t mask = processUmask();
+        const mode_t mask = fileCreationMask();
         const QFileDevice::Permissions masked[] = {QFileDevice::ReadOwner, QFileDevice::WriteOwner, QFileDevice::ExeOwner,
                                                    QFileDevice::ReadGroup, QFileDevice::WriteGroup, QFileDevice::ExeGroup,
                                                    QFileDevice::ReadOther, QFileDevice::WriteOther, QFileDevice::ExeOther};
@@ -257,7 +241,10 @@ FileStatus copyAccountSet(const QString &source, const QString &target, const Co
     // A file that exists is replaced only while no other program has it open. One that does not is
     // never replaced by one that appears meanwhile.
     Db::SetLock targetLock;
-    Db::WorkFile::Placement placement = options.placement;
+    WholeFile::Options work;
+    work.named = true; // SQLite writes the copy by its name
+    work.placement = options.placement;
+    work.permissions = copyPermissions(source, options.workingSet);
     if (QFileInfo::exists(target)) {
         targetLock = Db::SetLock(target, Db::SetLock::Exclusive);
         if (targetLock.state() == Db::SetLock::InUse)
@@ -265,12 +252,12 @@ FileStatus copyAccountSet(const QString &source, const QString &target, const Co
         if (targetLock.state() == Db::SetLock::Failed)
             return systemFailure(EACCES, targetLock.error());
     } else {
-        placement = Db::WorkFile::NoReplace;
+        work.placement = WholeFile::NoReplace;
     }
 
-    Db::WorkFile work(target);
-    if (!work.isValid())
-        return systemFailure(work.errorNumber(), work.error());
+    WholeFile copy(target, work);
+    if (!copy.isValid())
+        return systemFailure(copy.errorNumber(), technicalText(copy));
 
     // VACUUM INTO builds the copy's indexes anew from the tables, so a source whose index pages are
     // damaged would give a sound copy and its damage would go unnoticed: its pages are checked first.
@@ -284,15 +271,15 @@ FileStatus copyAccountSet(const QString &source, const QString &target, const Co
     // (and their write-ahead log) included, and writes it compacted into the empty work file.
     if (const Status copied = withDatabaseFile(
             source, SourceConnection, Db::FileAccess::ReadWrite,
-            [&work](const QSqlDatabase &db) { return Db::execute(db, QStringLiteral("VACUUM INTO ?"), {work.path()}); });
+            [&copy](const QSqlDatabase &db) { return Db::execute(db, QStringLiteral("VACUUM INTO ?"), {copy.path()}); });
         !copied)
         return FileStatus::failed(copied.error());
     if (options.prepare) {
-        if (const Status prepared = withDatabaseFile(work.path(), CopyConnection, Db::FileAccess::ReadWrite, options.prepare);
+        if (const Status prepared = withDatabaseFile(copy.path(), CopyConnection, Db::FileAccess::ReadWrite, options.prepare);
             !prepared)
             return FileStatus::failed(prepared.error());
     }
-    if (const Status sound = withDatabaseFile(work.path(), CopyConnection, Db::FileAccess::ReadOnly,
+    if (const Status sound = withDatabaseFile(copy.path(), CopyConnection, Db::FileAccess::ReadOnly,
                                               [](const QSqlDatabase &db) { return checkAccountSet(db, CheckDepth::Full); });
         !sound) {
         const std::optional<DatabaseProblem> problem = databaseProblem(sound.error());
@@ -302,8 +289,8 @@ FileStatus copyAccountSet(const QString &source, const QString &target, const Co
     const TargetHold hold(target);
     if (!hold.status().ok())
         return hold.status();
-    if (const Status placed = work.commit(copyPermissions(source, options.workingSet), placement); !placed)
-        return systemFailure(work.errorNumber(), placed.error());
+    if (const Status placed = copy.commit(); !placed)
+        return systemFailure(copy.errorNumber(), technicalText(copy));
     return {};
 }
 

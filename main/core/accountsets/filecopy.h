@@ -1,7 +1,7 @@
 #pragma once
 
-#include "common/db/workfile.h"
 #include "common/platform/result.h"
+#include "common/platform/wholefile.h"
 
 #include <QSqlDatabase>
 #include <QString>
@@ -40,7 +40,7 @@ struct FileStatus
 
 struct CopyOptions
 {
-    Db::WorkFile::Placement placement = Db::WorkFile::Replace;
+    WholeFile::Placement placement = WholeFile::Replace;
     // The copy gets the permissions of its source. A copy that is an account set to work in (a new or
     // restored set) is in addition not more open than any new file of the user (the umask) and its
     // owner may read and write it; backups and safety copies keep the source's permissions as they are.

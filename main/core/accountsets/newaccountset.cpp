@@ -115,7 +115,7 @@ NewAccountSetResult createNewAccountSet(const QString &templateFile, const QStri
     // file that does not reach the end is thrown away anyway.
     bool clearFailed = false;
     CopyOptions options;
-    options.placement = Db::WorkFile::NoReplace;
+    options.placement = WholeFile::NoReplace;
     options.workingSet = true;
     options.prepare = [&clearFailed](const QSqlDatabase &db) {
         Status done = Db::execute(db, QStringLiteral("PRAGMA journal_mode = MEMORY"));

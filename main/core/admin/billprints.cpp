@@ -1,10 +1,10 @@
 #include "main/core/admin/billprints.h"
 
 #include "common/db/query.h"
+#include "common/platform/wholefile.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QSqlQuery>
 
 namespace Dovrak::Admin {
@@ -36,9 +36,8 @@ Status exportBillPrint(const QSqlDatabase &db, int typeId, const QString &path)
     if (!query->next() || query->value(0).isNull())
         return Status::failure(MsgNoTemplateToExport);
     const QByteArray content = query->value(0).toByteArray();
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size() || !file.commit())
-        return Status::failure(MsgExportFailed + u'\n' + file.errorString());
+    if (const Status written = writeWholeFile(path, content); !written)
+        return Status::failure(MsgExportFailed + u'\n' + written.error(), written.details());
     return {};
 }
 

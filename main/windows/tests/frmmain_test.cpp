@@ -6,16 +6,19 @@
 #include "testsupport/accountsetfixture.h"
 #include "testsupport/modal.h"
 
+#include "common/db/connection.h"
 #include "common/platform/settingsstore.h"
 #include "common/ui/linklabel.h"
 
 #include "testsupport/modal.h"
 #include "testsupport/testenvironment.h"
+#include "testsupport/writelockholder.h"
 
 #include <QAction>
 #include <QDesktopServices>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 #include <QUrl>
@@ -114,6 +117,25 @@ TEST(MainCommands, RightsDecideWhetherTheCommandRuns)
         trigger(main, c.entry);
         EXPECT_EQ(opened, c.opensWindow);
         EXPECT_EQ(messages().texts(), c.expected.isEmpty() ? QStringList() : QStringList{c.expected});
+    }
+}
+
+// The query of each bill kind (查询入库单 and the others) on a set that another program keeps to itself:
+// it says the set is busy and opens no criteria window; once the set is free it opens without a word.
+TEST(MainCommands, TheBillQueriesOnASetAnotherProgramHoldsSayItIsBusyAndOpenNoWindow)
+{
+    Db::setBusyTimeout(150);
+    const auto restore = qScopeGuard([] { Db::setBusyTimeout(Db::DefaultBusyTimeoutMilliseconds); });
+    const QString path = makeAccountSet();
+    for (const QString &entry : {u"MenuStockInFind"_s, u"MenuSCOutFind"_s, u"MenuPKFind"_s, u"MenuDBFind"_s}) {
+        SCOPED_TRACE(entry.toStdString());
+        logIn(path, u"管理员"_s);
+        frmMain main;
+        expectBusyNotOpened(path, [&] {
+            const ModalCloser closer;
+            main.action(entry)->trigger();
+            return closer.closed() > 0;
+        });
     }
 }
 

@@ -4,6 +4,7 @@
 // stopped whatever its statement does, letting go of all it held.
 
 #include "selfreport/core/backgroundreportrun.h"
+#include "selfreport/core/reportchannel.h"
 #include "selfreport/core/reportchildrun.h"
 #include "selfreport/core/reportconnection.h"
 #include "selfreport/core/reportguard.h"
@@ -701,6 +702,36 @@ TEST_F(SelfReportQueryRun, ARunInTheBackgroundGivesTheProgramsRowsAndRefusals)
         }
         EXPECT_TRUE(result.is(*c.problem)) << result.error().toStdString();
         EXPECT_EQ(result.error(), c.message);
+    }
+    EXPECT_EQ(selfReportRunnersLeft(), 0);
+}
+
+// A statement error whose reason quotes a control character of the statement, or is long enough to
+// be cut where a character pair stands, is told as a statement error with a readable reason, not as a
+// program that did not end normally.
+TEST_F(SelfReportQueryRun, AStatementErrorIsToldAsSuchWhateverItsReasonHolds)
+{
+    // SQLite quotes an unended text whole: unrecognized token: "'a…".
+    const qsizetype quoted = u"unrecognized token: \"'"_s.size();
+    const QString pairAtTheCut = QString(ReportChannel::MaxProblemChars - quoted - 1, u'x') + u"😀yyy"_s;
+    const struct
+    {
+        const char *what;
+        QString sql;
+        QString detailsEnd;
+    } cases[] = {
+        {"a control character", u"select 'a\u0001"_s, u"'a<U+0001>\""_s},
+        {"a pair at the cut", u"select '"_s + pairAtTheCut, u"xxx"_s},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        WindowRun child(m_path, {c.sql, {}});
+        const Result<QueryResult> result = child.wait(false);
+        EXPECT_TRUE(result.is(RunProblem::StatementError)) << result.error().toStdString();
+        EXPECT_EQ(result.error(), MsgStatementError);
+        EXPECT_TRUE(result.details().startsWith(u"unrecognized token: "_s)) << result.details().left(80).toStdString();
+        EXPECT_TRUE(result.details().endsWith(c.detailsEnd)) << result.details().right(80).toStdString();
+        EXPECT_TRUE(result.details().isValidUtf16());
     }
     EXPECT_EQ(selfReportRunnersLeft(), 0);
 }

@@ -253,6 +253,17 @@ TEST_F(SelfReportRunnerRecords, TheFramesStillToComeAreBoundByTheBytesLeftButAPr
     }
 }
 
+// A problem's frame as the channel writes it, its texts as they are: what a broken program could send.
+QByteArray rawProblemFrame(const Problem &problem)
+{
+    QByteArray frame;
+    QDataStream out(&frame, QIODevice::WriteOnly);
+    out.setVersion(QDataStream::Qt_6_4);
+    out << quint8(ReportChannel::Record::Problem) << quint8(problem.kind) << qint32(problem.code) << problem.text
+        << problem.details;
+    return frame;
+}
+
 // The refusals and failures the report's program gives, each as it words it for the run's limits.
 QList<Problem> problemsTheRunnerSends(const ResultLimits &limits)
 {
@@ -315,10 +326,40 @@ TEST_F(SelfReportRunnerRecords, AProblemTheProgramDoesNotSendOrACancelNoOneAsked
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         for (const QList<QByteArray> &frames : {QList<QByteArray>{}, QList<QByteArray>{columns}}) {
-            expectRunnerFailed(runStandIn(frames + QList<QByteArray>{ReportChannel::problemFrame(c.problem)}, limits),
+            expectRunnerFailed(runStandIn(frames + QList<QByteArray>{rawProblemFrame(c.problem)}, limits),
                                u"送来的问题不是查询程序的问题"_s);
         }
     }
+}
+
+// The program sends a statement error whose reason holds what no reason may (a control character, half
+// of a character pair) readable, as a statement error: the character's code, the replacement character.
+TEST_F(SelfReportRunnerRecords, AStatementErrorIsSentWithItsReasonMadeReadable)
+{
+    const struct
+    {
+        QString reason;
+        QString sent;
+    } cases[] = {
+        {u"unrecognized token: \"'a\x01\""_s, u"unrecognized token: \"'a<U+0001>\""_s},
+        {u"no such table: \x7f\tx\ny"_s, u"no such table: <U+007F>\tx\ny"_s},
+        {u"no such table: "_s + QChar(0xd800) + u"x"_s, u"no such table: \ufffdx"_s},
+        {u"no such table: 😀"_s, u"no such table: 😀"_s},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.sent.toStdString());
+        const Problem sent{Failure::Error, MsgStatementError, c.reason, int(RunProblem::StatementError), {}};
+        const Result<QueryResult> result = runStandIn({ReportChannel::problemFrame(sent)});
+        EXPECT_TRUE(result.is(RunProblem::StatementError)) << result.error().toStdString();
+        EXPECT_EQ(result.details(), c.sent);
+    }
+    // Cut to the bound between two characters: a pair that would be cut goes whole.
+    const QString reason = u"no such table: "_s;
+    const QString upToThePair = reason + QString(ReportChannel::MaxProblemChars - reason.size() - 1, u'x');
+    const Problem sent{Failure::Error, MsgStatementError, upToThePair + u"😀y"_s, int(RunProblem::StatementError), {}};
+    const Result<QueryResult> result = runStandIn({ReportChannel::problemFrame(sent)});
+    EXPECT_TRUE(result.is(RunProblem::StatementError)) << result.error().toStdString();
+    EXPECT_EQ(result.details(), upToThePair);
 }
 
 // The program sends no frame longer than the window's side takes next (ReportChannel::longestFrame),
@@ -384,22 +425,13 @@ TEST_F(SelfReportRunnerRecords, ALengthBeyondTheFramesBoundEndsTheRunAsSoonAsItI
 // MaxProblemChars) is bounded like every other record: no answer of the program, whatever its words.
 TEST_F(SelfReportRunnerRecords, AProblemLongerThanTheProgramSendsDidNotEndNormally)
 {
-    // A problem's frame as the channel writes it, its texts as long as they are.
-    const auto uncutProblemFrame = [](const Problem &problem) {
-        QByteArray frame;
-        QDataStream out(&frame, QIODevice::WriteOnly);
-        out.setVersion(QDataStream::Qt_6_4);
-        out << quint8(ReportChannel::Record::Problem) << quint8(problem.kind) << qint32(problem.code) << problem.text
-            << problem.details;
-        return frame;
-    };
     const auto statementError = [](const QString &details) {
         return Problem{Failure::Error, MsgStatementError, details, int(RunProblem::StatementError), {}};
     };
     const QString reason = u"no such table: "_s;
     const QString longest = reason + QString(ReportChannel::MaxProblemChars - reason.size(), u'x');
     // As the program sends it, the longest is its answer.
-    const Result<QueryResult> answered = runStandIn({uncutProblemFrame(statementError(longest))});
+    const Result<QueryResult> answered = runStandIn({rawProblemFrame(statementError(longest))});
     EXPECT_TRUE(answered.is(RunProblem::StatementError)) << answered.error().toStdString();
     EXPECT_EQ(answered.details(), longest);
     const struct
@@ -415,7 +447,7 @@ TEST_F(SelfReportRunnerRecords, AProblemLongerThanTheProgramSendsDidNotEndNormal
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         for (const QList<QByteArray> &frames : {QList<QByteArray>{}, QList<QByteArray>{ReportChannel::columnsFrame({u"a"_s})}})
-            expectRunnerFailed(runStandIn(frames + QList<QByteArray>{uncutProblemFrame(c.problem)}), u"送来的不是记录"_s);
+            expectRunnerFailed(runStandIn(frames + QList<QByteArray>{rawProblemFrame(c.problem)}), u"送来的不是记录"_s);
     }
 }
 

@@ -27,6 +27,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <cerrno>
+#include <cstring>
 #include <utility>
 
 using namespace Dovrak;
@@ -151,8 +153,9 @@ TEST_F(InOutportWizard, ExportWritesTheChosenClassAndReportsItsCount)
     EXPECT_EQ(wizard.currentPage(), 6);
     EXPECT_EQ(label7(wizard)->text(), u"导出失败!"_s);
     ASSERT_EQ(Testing::messages().messages().size(), 1);
-    EXPECT_EQ(Testing::messages().lastText(), u"文件夹不存在"_s) << "Chinese, and no path";
-    EXPECT_TRUE(Testing::messages().messages().constLast().details.contains(m_dir.path())) << "the path is for a technician";
+    EXPECT_EQ(Testing::messages().lastText(), u"无法写入文件: "_s + file(u"无此目录/货品.xlsx"_s)) << "the file is named";
+    EXPECT_EQ(Testing::messages().messages().constLast().details, QString::fromLocal8Bit(std::strerror(ENOENT)))
+        << "the system's reason";
 }
 
 TEST_F(InOutportWizard, FinishedWorkLooksFinishedAndEnterMovesOn)

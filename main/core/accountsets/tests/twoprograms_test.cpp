@@ -10,8 +10,8 @@
 #include "common/db/busywait.h"
 #include "common/db/connection.h"
 #include "common/db/setlock.h"
-#include "common/db/workfile.h"
 #include "common/platform/databaseerrors.h"
+#include "common/platform/wholefile.h"
 #include "testsupport/qstringprinting.h"
 #include "testsupport/qtwarnings.h"
 #include "testsupport/testenvironment.h"
@@ -191,9 +191,9 @@ TEST_F(TwoProgramsTest, KilledCopiesLeaveNoWorkFilesAfterTheNextStart)
             QThread::msleep(milliseconds);
             other.kill();
         }
-        Db::removeLeftoverWorkFiles(); // what the program does at its start
+        removeLeftoverWorkFiles(); // what the program does at its start
         for (const QString &name : Testing::filesIn(folder) + Testing::filesIn(made))
-            EXPECT_FALSE(name.contains(Db::WorkFileSuffix)) << name.toStdString();
+            EXPECT_FALSE(name.contains(WorkFileSuffix)) << name.toStdString();
     }
     // The set itself was never harmed; opening it recovers its log, and it is one file again.
     EXPECT_EQ(Testing::valueIn(path, u"PRAGMA integrity_check"_s).toString(), u"ok"_s);

@@ -1,0 +1,46 @@
+// A program that writes one file through WholeFile, in the process state of the program (a write past
+// the user's file size limit fails rather than ending it), for the tests of what a limit, a full disk
+// or a kill leaves behind:
+//
+//   wholefile_writer <target> <bytes> [<pause at> [named]]
+//
+// writes <bytes> bytes ('a' to 'z' over and over) in pieces of 4 KiB and says "ok", or "failed <text>"
+// and the details on the next line. With <pause at> it says "written" once that many bytes are in the
+// work file and waits for a line before it goes on; "named" writes a named work file.
+#include "common/platform/processstate.h"
+#include "common/platform/wholefile.h"
+
+#include <QCoreApplication>
+
+#include <iostream>
+#include <string>
+
+int main(int argc, char **argv)
+{
+    Dovrak::setUpProgramProcess();
+    QCoreApplication app(argc, argv);
+    if (argc < 3)
+        return 2;
+    const qint64 bytes = QByteArray(argv[2]).toLongLong();
+    const qint64 pauseAt = argc > 3 ? QByteArray(argv[3]).toLongLong() : -1;
+    Dovrak::WholeFile::Options options;
+    options.named = argc > 4 && QByteArray(argv[4]) == "named";
+    Dovrak::WholeFile file(QString::fromLocal8Bit(argv[1]), options);
+    QByteArray piece(4096, '\0');
+    for (qsizetype i = 0; i < piece.size(); ++i)
+        piece[i] = char('a' + i % 26);
+    for (qint64 written = 0; written < bytes; written += piece.size()) {
+        if (written == pauseAt) {
+            std::cout << "written" << std::endl;
+            std::string line;
+            std::getline(std::cin, line);
+        }
+        file.write(piece.left(qsizetype(std::min<qint64>(piece.size(), bytes - written))));
+    }
+    const Dovrak::Status committed = file.commit();
+    if (committed)
+        std::cout << "ok" << std::endl;
+    else
+        std::cout << "failed " << committed.error().toStdString() << '\n' << committed.details().toStdString() << std::endl;
+    return 0;
+}
