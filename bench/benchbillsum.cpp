@@ -21,6 +21,7 @@
 #include "bench/benchtiming.h"
 #include "bench/cellcomparison.h"
 #include "bench/plainreading.h"
+#include "bench/referencerounding.h"
 #include "bench/sqlitetrace.h"
 #include "common/db/dates.h"
 #include "common/db/numbers.h"
@@ -36,6 +37,7 @@
 #include <array>
 #include <cstdio>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -319,8 +321,11 @@ void billSumFigureCells(Dovrak::Bench::CellRow &cells, const PlainBillSumSums &s
 // The sums of a row as the summary shows them: its quantities rounded to the quantity decimals.
 PlainBillSumSums billSumShown(const PlainBillSumSums &sums)
 {
-    return {Dovrak::Round(sums.inQty, BillSumQtyDecimals), sums.inAmount, Dovrak::Round(sums.outQty, BillSumQtyDecimals),
-            sums.outAmount};
+    const auto rounded = [](double qty) {
+        return Dovrak::Bench::roundedFigure(qty, BillSumQtyDecimals, Dovrak::Bench::Halves::ToEven)
+            .value_or(std::numeric_limits<double>::quiet_NaN());
+    };
+    return {rounded(sums.inQty), sums.inAmount, rounded(sums.outQty), sums.outAmount};
 }
 
 // The decimals the summary shows each column with, the reference's own: each side's quantity and price

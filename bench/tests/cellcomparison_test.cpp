@@ -113,8 +113,8 @@ struct StoredCase
 };
 
 // A figure the program stores rather than shows (current stock, what a cost run leaves) is written at
-// the reference's decimals as the reference's is; two unrounded figures of one sum that its order of
-// additions puts on either side of a tie are one figure.
+// the reference's decimals as the reference's is, and what decides is the text: two figures of one sum,
+// added up in other orders, are one figure where they show one text and two where they do not.
 TEST(CellComparison, AStoredFigureIsWrittenAtTheReferencesDecimalsAsTheReferencesIs)
 {
     const StoredCase cases[] = {
@@ -122,9 +122,14 @@ TEST(CellComparison, AStoredFigureIsWrittenAtTheReferencesDecimalsAsTheReference
         {"the double just below the tie, the same decimal", JustBelowTie, 2.675, 2, true},
         {"the tie rounded the other way", 2.67, 2.675, 2, false},
         {"a cent off", 2.69, 2.68, 2, false},
-        // One price of a cost run, its sums added up in the program's order and in the reference's.
-        {"one sum on either side of a tie by the order of its additions", 18.655000000000157, 18.654999999999745, 2, true},
+        {"one sum added up in another order, the same text", 2.6800000000001, 2.68, 2, true},
+        {"a sum a little below the tie, shown a cent lower", 2.6749999999999, 2.675, 2, false},
+        // One price of a cost run, its sums added up in the program's order and in the reference's: the
+        // program shows 18.66 beside 18.65.
+        {"one sum on either side of a tie by the order of its additions", 18.655000000000157, 18.654999999999745, 2, false},
         {"a figure rounded the other way at a tie", 18.65, 18.655000000000157, 2, false},
+        {"a cent off a large sum", 2e10 + 0.01, 2e10, 2, false},
+        {"a unit of the fourth decimal off a large sum", 1.2e8 + 1e-4, 1.2e8, 4, false},
         {"a sum the double misses by its last bits", 0.1 + 0.2, 0.3, std::nullopt, true},
         {"another figure at fifteen digits", 0.300000000000001, 0.3, std::nullopt, false},
     };

@@ -1,0 +1,70 @@
+// How the benchmarks' references round the figures they work out: exact arithmetic of their own on the
+// figures' binary values, halves as the system takes them, apart from the program's Round.
+
+#include "bench/referencerounding.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <optional>
+
+using namespace Dovrak::Bench;
+
+namespace {
+
+struct QuotientCase
+{
+    const char *what;
+    double amount;
+    double qty;
+    int decimals;
+    std::optional<double> toEven;
+    std::optional<double> awayFromZero;
+};
+
+TEST(ReferenceRounding, AQuotientIsRoundedFromTheExactValuesOfItsFigures)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const QuotientCase cases[] = {
+        {"a tie at the cent, the digit before it even", 461, 8, 2, 57.62, 57.63},
+        {"a tie at the cent, the digit before it odd", 462, 8, 2, 57.75, 57.75},
+        {"a quotient of sixty-fourths that is no tie", 1640.25, 28.5, 2, 57.55, 57.55}, // 57.5526…
+        {"a tie at the tenth", 10.25, 1, 1, 10.2, 10.3},
+        {"a tie at the unit", 2.5, 1, 0, 2, 3},
+        {"a tie at the unit, odd", 3.5, 1, 0, 4, 4},
+        {"a quotient just past a tie", 3688.0625, 64.0, 2, 57.63, 57.63},                      // 57.6259765625
+        {"a tie of sixty-fourths over a fraction", 2.59375, 0.5, 3, 5.188, 5.188},             // 5.1875
+        {"a tie of sixty-fourths over a fraction, kept even", 2.65625, 0.25, 2, 10.62, 10.63}, // 10.625
+        {"a third", 100, 3, 2, 33.33, 33.33},
+        {"two thirds", 200, 3, 2, 66.67, 66.67},
+        {"a negative tie", -461, 8, 2, -57.62, -57.63},
+        {"a negative quantity", 461, -8, 2, -57.62, -57.63},
+        // 2.675 is held just below the tie: the references round what the double holds.
+        {"a decimal the double misses from below", 2.675, 1, 2, 2.67, 2.67},
+        {"nothing", 0, 5, 2, 0.0, 0.0},
+        {"below half the last place", 0.004, 1, 2, 0.0, 0.0},
+        {"a tie at nine decimals", 1, 1024, 9, 0.000976562, 0.000976563},
+        {"a large amount to the cent", 123456789012.375, 1, 2, 123456789012.38, 123456789012.38},
+        {"a large tie to the cent", 123456789012.125, 1, 2, 123456789012.12, 123456789012.13},
+        {"no quantity", 5, 0, 2, std::nullopt, std::nullopt},
+        {"no number", nan, 1, 2, std::nullopt, std::nullopt},
+        {"beyond the 128 bits of the arithmetic", 1e300, 1e-300, 2, std::nullopt, std::nullopt},
+    };
+    for (const QuotientCase &c : cases) {
+        EXPECT_EQ(roundedQuotient(c.amount, c.qty, c.decimals, Halves::ToEven), c.toEven) << c.what;
+        EXPECT_EQ(roundedQuotient(c.amount, c.qty, c.decimals, Halves::AwayFromZero), c.awayFromZero) << c.what;
+    }
+}
+
+TEST(ReferenceRounding, AFigureIsRoundedAsAQuotientOfOne)
+{
+    EXPECT_EQ(roundedFigure(12.125, 2, Halves::ToEven), 12.12);
+    EXPECT_EQ(roundedFigure(-12.125, 2, Halves::AwayFromZero), -12.13);
+    EXPECT_EQ(roundedFigure(0.5, 0, Halves::ToEven), 0.0);
+    EXPECT_EQ(roundedFigure(std::nextafter(0.5, 1.0), 0, Halves::ToEven), 1.0);
+    EXPECT_EQ(roundedFigure(1e-320, 2, Halves::AwayFromZero), 0.0); // a subnormal figure
+    EXPECT_EQ(roundedFigure(4096.0 * 1024 * 1024 * 1024 * 16, 2, Halves::ToEven), 4096.0 * 1024 * 1024 * 1024 * 16);
+}
+
+} // namespace
