@@ -63,9 +63,9 @@ bool failed(const QString &what, const QString &why)
 }
 
 // The synthetic set prices every receipt of an item alike, so both runs would find the prices the
-// lines already hold. This copy varies the receipts' prices by bill (80 % to 120 %) and rebuilds current
-// stock to match, so that the runs change what they price, as they do on a real set. Made once, kept
-// beside the set.
+// lines already hold. This copy varies the receipts' prices by bill (75 % to 125 %, in sixty-fourths, so
+// that the prices and amounts stay as exact in binary as the set's) and rebuilds current stock to match,
+// so that the runs change what they price, as they do on a real set. Made once, kept beside the set.
 Result<QString> variedPriceSet(const QString &source)
 {
     const QString path = source.chopped(3) + QStringLiteral("-varied-receipts.kx");
@@ -84,8 +84,8 @@ Result<QString> variedPriceSet(const QString &source)
             done = Db::inTransaction(connection.database(), [&]() -> Status {
                 const Status varied = Db::execute(
                     connection.database(),
-                    QStringLiteral("UPDATE icstockbillentry SET fprice = fprice * (0.8 + (finterid % 41) / 100.0),"
-                                   " famount = fqty * fprice * (0.8 + (finterid % 41) / 100.0)"
+                    QStringLiteral("UPDATE icstockbillentry SET fprice = fprice * (0.75 + (finterid % 33) / 64.0),"
+                                   " famount = fqty * fprice * (0.75 + (finterid % 33) / 64.0)"
                                    " WHERE finterid IN (SELECT finterid FROM icstockbill WHERE ftrantype = 1)"));
                 return varied ? Stock::rebuildTimeStock(connection.database()) : varied;
             });
