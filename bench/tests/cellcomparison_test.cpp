@@ -2,6 +2,7 @@
 // the reference's figure written at the decimals the reference knows its column shows.
 
 #include "bench/cellcomparison.h"
+#include "bench/tests/plantedreport.h"
 #include "common/report/table.h"
 
 #include <gtest/gtest.h>
@@ -18,31 +19,14 @@ namespace {
 // A report of one figure column in `format` and one row holding `held`. Where `planted` is given, the
 // report shows that text for the figure instead of what its format gives: a program whose formatting
 // went wrong.
-class OneFigureReport final : public Report::TableSource
+Testing::PlantedReport oneFigureReport(const QString &format, double held, const std::optional<QString> &planted)
 {
-public:
-    OneFigureReport(const QString &format, double held, std::optional<QString> planted)
-        : m_table({Report::numberColumn({u"金额"_s}, format)}), m_planted(std::move(planted))
-    {
-        m_table.setNumber(m_table.appendRow(), 0, held);
-    }
-
-    int columnCount() const override { return m_table.columnCount(); }
-    const Report::Column &column(int c) const override { return m_table.column(c); }
-    int headerRows() const override { return m_table.headerRows(); }
-    const Report::HeaderSpan *spanAt(int headerRow, int c) const override { return m_table.spanAt(headerRow, c); }
-    int rowCount() const override { return m_table.rowCount(); }
-    Report::RowKind rowKind(int r) const override { return m_table.rowKind(r); }
-    bool rowHidden(int r) const override { return m_table.rowHidden(r); }
-    Report::DrillKeys drillKeys(int r) const override { return m_table.drillKeys(r); }
-    QVariant value(int r, int c) const override { return m_table.value(r, c); }
-    QString cellText(int r, int c) const override { return m_table.cellText(r, c); }
-    QString displayText(int r, int c) const override { return m_planted.value_or(m_table.displayText(r, c)); }
-
-private:
-    Report::Table m_table;
-    std::optional<QString> m_planted;
-};
+    Report::Table table({Report::numberColumn({u"金额"_s}, format)});
+    table.setNumber(table.appendRow(), 0, held);
+    if (!planted)
+        return Testing::PlantedReport(std::move(table));
+    return Testing::PlantedReport(std::move(table), [planted](const Report::Table &, int, int) { return *planted; });
+}
 
 const double JustBelowTie = std::nextafter(2.675, 0.0);
 
@@ -73,7 +57,7 @@ TEST(CellComparison, TheTextAReportShowsIsSetBesideTheReferencesFigureWrittenAtI
         {"a figure shown empty", u"#,###.##"_s, 0.5, QString(), 0.5, false},
     };
     for (const ShownCase &c : cases) {
-        const OneFigureReport report(c.format, c.held, c.planted);
+        const Testing::PlantedReport report = oneFigureReport(c.format, c.held, c.planted);
         ReportComparison comparison({.what = QString::fromUtf8(c.what)}, report, {2});
         comparison.expect({Report::RowKind::Data, {Cell(c.reference)}});
         EXPECT_EQ(comparison.finish(), c.same) << c.what;

@@ -6,11 +6,11 @@
 #include "bench/cellcomparison.h"
 #include "bench/referencerounding.h"
 #include "bench/synthetic.h"
+#include "bench/tests/plantedreport.h"
 #include "common/db/connection.h"
 #include "common/db/numbers.h"
 #include "common/report/columnformats.h"
 #include "common/report/table.h"
-#include "common/report/tablesource.h"
 
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -142,48 +142,33 @@ enum class Planted { Nothing, PriceHalvesAwayFromZero, ShownHalvesToEven, OneDec
 
 // The receipts of the year by item as a summary shows them — the quantity, the price (the amount over
 // the quantity, rounded as the program rounds it) and the amount —, with `planted` in it.
-class ReceiptsByItem final : public Report::TableSource
+Testing::PlantedReport receiptsByItem(const std::vector<ItemSums> &receipts, Planted planted)
 {
-public:
-    ReceiptsByItem(const std::vector<ItemSums> &receipts, Planted planted)
-        : m_table({Report::numberColumn({u"数量"_s}, Report::quantityFormat(2)),
-                   Report::numberColumn({u"单价"_s}, Report::priceFormat(2)),
-                   Report::numberColumn({u"金额"_s}, Report::amountFormat())}),
-          m_planted(planted)
-    {
-        for (const ItemSums &sums : receipts) {
-            const int r = m_table.appendRow();
-            const double price = sums.amount / sums.qty;
-            m_table.setNumber(r, 0, sums.qty);
-            m_table.setNumber(r, 1, planted == Planted::PriceHalvesAwayFromZero ? roundShown(price, 2) : Round(price, 2));
-            m_table.setNumber(r, 2, sums.amount);
-        }
+    Report::Table table({Report::numberColumn({u"数量"_s}, Report::quantityFormat(2)),
+                         Report::numberColumn({u"单价"_s}, Report::priceFormat(2)),
+                         Report::numberColumn({u"金额"_s}, Report::amountFormat())});
+    for (const ItemSums &sums : receipts) {
+        const int r = table.appendRow();
+        const double price = sums.amount / sums.qty;
+        table.setNumber(r, 0, sums.qty);
+        table.setNumber(r, 1, planted == Planted::PriceHalvesAwayFromZero ? roundShown(price, 2) : Round(price, 2));
+        table.setNumber(r, 2, sums.amount);
     }
-
-    int columnCount() const override { return m_table.columnCount(); }
-    const Report::Column &column(int c) const override { return m_table.column(c); }
-    int headerRows() const override { return m_table.headerRows(); }
-    const Report::HeaderSpan *spanAt(int headerRow, int c) const override { return m_table.spanAt(headerRow, c); }
-    int rowCount() const override { return m_table.rowCount(); }
-    Report::RowKind rowKind(int r) const override { return m_table.rowKind(r); }
-    bool rowHidden(int r) const override { return m_table.rowHidden(r); }
-    Report::DrillKeys drillKeys(int r) const override { return m_table.drillKeys(r); }
-    QVariant value(int r, int c) const override { return m_table.value(r, c); }
-    QString cellText(int r, int c) const override { return m_table.cellText(r, c); }
-    QString displayText(int r, int c) const override
-    {
-        const double figure = m_table.number(r, c);
-        if (m_planted == Planted::ShownHalvesToEven)
-            return formatNumber(Round(figure, 2), m_table.column(c).format);
-        if (m_planted == Planted::OneDecimalShort)
-            return formatNumber(figure, decimalsPattern(1));
-        return m_table.displayText(r, c);
+    switch (planted) {
+    case Planted::ShownHalvesToEven:
+        return Testing::PlantedReport(std::move(table), [](const Report::Table &shown, int r, int c) {
+            return formatNumber(Round(shown.number(r, c), 2), shown.column(c).format);
+        });
+    case Planted::OneDecimalShort:
+        return Testing::PlantedReport(std::move(table), [](const Report::Table &shown, int r, int c) {
+            return formatNumber(shown.number(r, c), decimalsPattern(1));
+        });
+    case Planted::Nothing:
+    case Planted::PriceHalvesAwayFromZero:
+        break;
     }
-
-private:
-    Report::Table m_table;
-    Planted m_planted;
-};
+    return Testing::PlantedReport(std::move(table));
+}
 
 TEST_F(SyntheticFigures, AReportsRoundingFaultFailsItsComparisonWithTheReference)
 {
@@ -194,7 +179,7 @@ TEST_F(SyntheticFigures, AReportsRoundingFaultFailsItsComparisonWithTheReference
         {Planted::OneDecimalShort, "every figure shown one decimal short"},
     };
     for (const auto &[planted, what] : cases) {
-        const ReceiptsByItem report(*s_receipts, planted);
+        const Testing::PlantedReport report = receiptsByItem(*s_receipts, planted);
         ReportComparison comparison({.what = QString::fromUtf8(what), .shown = 2}, report, {2, 2, 2});
         for (const ItemSums &sums : *s_receipts)
             comparison.expect(
