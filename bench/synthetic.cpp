@@ -161,7 +161,7 @@ private:
     }
 
     // A fixed price per item, so that amounts look like quantity times a price; its sixty-fourths, one
-    // price in sixteen a half of its last cent (57.125, 3.875), one in thirty-two of its last tenth
+    // price in sixteen a half of its last cent (57.125, 8.875), one in thirty-two of its last tenth
     // (12.25) and one in sixty-four a half unit (8.5).
     static double price(int itemId) { return 5 + (itemId * 37) % 500 + ((itemId * 13) % 64) / 64.0; }
 
