@@ -243,15 +243,20 @@ constexpr int SummaryNameColumn = 3;
 constexpr int SummaryLimitsColumn = SummaryQty1Column + 12;
 constexpr int SummaryDatesColumn = SummaryLimitsColumn + 2;
 
+// The quantity decimals of the summary measured.
+constexpr int SummaryQtyDecimals = 2;
+
 // The summary's figures of `figures` into `cells` from SummaryQty1Column: each quantity, the price (the
-// amount over the quantity to 9 decimals, where there is a quantity) and the amount.
+// amount over the quantity to 9 decimals, where there is a quantity; the closing ones the decimals they
+// were rounded to) and the amount.
 void summaryFigureCells(Bench::CellRow &cells, const PlainSummaryFigures &figures)
 {
     for (int k = 0; k < 4; ++k) {
         const size_t at = size_t(SummaryQty1Column + 3 * k);
         const double qty = figures.qty[k];
+        const Bench::RoundedFigures closing{.amountDecimals = PlainClosingAmountDecimals, .qtyDecimals = SummaryQtyDecimals};
         cells[at] = Bench::shownFigure(qty);
-        cells[at + 1] = Bench::shownPrice(figures.amount[k], qty, 9);
+        cells[at + 1] = Bench::shownPrice(figures.amount[k], qty, 9, k == 3 ? closing : Bench::RoundedFigures{});
         cells[at + 2] = Bench::shownFigure(figures.amount[k]);
     }
 }
@@ -406,7 +411,7 @@ struct StockSummaryFigures
     double peakMiB = -1;
 };
 
-// The summary measured: the year, every item, by warehouse with transfers, quantities to 2 decimals.
+// The summary measured: the year, every item, by warehouse with transfers, quantities to their decimals.
 StockSummary::SummaryCriteria stockSummaryCriteria()
 {
     StockSummary::SummaryCriteria criteria;
@@ -418,7 +423,7 @@ StockSummary::SummaryCriteria stockSummaryCriteria()
 StockSummary::SummarySettings stockSummarySettings()
 {
     StockSummary::SummarySettings settings;
-    settings.quantityDecimals = 2;
+    settings.quantityDecimals = SummaryQtyDecimals;
     return settings;
 }
 

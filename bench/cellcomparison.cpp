@@ -9,6 +9,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 namespace Dovrak::Bench {
@@ -58,11 +59,20 @@ Cell shownFigure(double value)
     return isZero(value) ? Cell() : Cell(value);
 }
 
-Cell shownPrice(double amount, double qty, int decimals)
+Cell shownPrice(double amount, double qty, int decimals, RoundedFigures rounded)
 {
     if (isZero(qty))
         return {};
-    const std::optional<double> price = roundedQuotient(amount, qty, decimals, Halves::ToEven);
+    const auto exact = [](double figure, std::optional<int> places) -> std::optional<ExactFigure> {
+        if (!std::isfinite(figure))
+            return std::nullopt;
+        return places ? ExactFigure::decimal(figure, *places) : ExactFigure::binary(figure);
+    };
+    const std::optional<ExactFigure> exactAmount = exact(amount, rounded.amountDecimals);
+    const std::optional<ExactFigure> exactQty = exact(qty, rounded.qtyDecimals);
+    const std::optional<double> price = exactAmount && exactQty
+        ? roundedQuotient(*exactAmount, *exactQty, decimals, Halves::ToEven)
+        : std::nullopt;
     return price ? shownFigure(*price) : Cell(QStringLiteral("(beyond the reference's arithmetic)"));
 }
 

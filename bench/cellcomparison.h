@@ -51,10 +51,18 @@ Cell variantCell(const QVariant &value);
 Cell storedCell(sqlite3_stmt *statement, int column);
 // A figure as the reports show it: empty where it would read 0.
 Cell shownFigure(double value);
+// The decimals a price's amount and quantity were rounded to, where they were (a quantity as a report
+// shows it, a closing amount of three decimals): each is then the decimal its double stands for, else
+// its double's exact value.
+struct RoundedFigures
+{
+    std::optional<int> amountDecimals = std::nullopt;
+    std::optional<int> qtyDecimals = std::nullopt;
+};
 // A price as the reports show it: the amount over the quantity rounded half to even to `decimals`, as
 // the system rounds the prices it works out, by the references' own arithmetic (referencerounding.h),
 // where there is a quantity; empty where there is none or it would read 0.
-Cell shownPrice(double amount, double qty, int decimals);
+Cell shownPrice(double amount, double qty, int decimals, RoundedFigures rounded = {});
 
 // A row as a report shows it or a reference lays it out: its kind and every cell, hidden columns too.
 struct ShownRow

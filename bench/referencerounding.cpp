@@ -1,9 +1,9 @@
 #include "bench/referencerounding.h"
 
+#include <algorithm>
 #include <bit>
 #include <charconv>
 #include <cmath>
-#include <cstdint>
 #include <string>
 
 namespace Dovrak::Bench {
@@ -31,32 +31,7 @@ constexpr std::uint64_t PowersOfTen[] = {1ull,
                                          10000000000000000ull,
                                          100000000000000000ull,
                                          1000000000000000000ull};
-
-// A finite double as its exact value: mantissa × 2^exponent, the mantissa odd (or zero), read from its
-// bits.
-struct BinaryValue
-{
-    std::uint64_t mantissa = 0;
-    int exponent = 0;
-    bool negative = false;
-};
-
-BinaryValue binaryValue(double figure)
-{
-    const auto bits = std::bit_cast<std::uint64_t>(figure);
-    const int biased = int((bits >> 52) & 0x7ff);
-    const std::uint64_t fraction = bits & ((std::uint64_t(1) << 52) - 1);
-    BinaryValue value;
-    value.negative = (bits >> 63) != 0;
-    value.mantissa = biased == 0 ? fraction : fraction | (std::uint64_t(1) << 52);
-    value.exponent = (biased == 0 ? 1 : biased) - 1075;
-    if (value.mantissa != 0) {
-        const int zeros = std::countr_zero(value.mantissa);
-        value.mantissa >>= zeros;
-        value.exponent += zeros;
-    }
-    return value;
-}
+constexpr int MostTens = int(std::size(PowersOfTen)) - 1;
 
 int bitsOf(Whole number)
 {
@@ -64,61 +39,126 @@ int bitsOf(Whole number)
     return high != 0 ? 128 - std::countl_zero(high) : 64 - std::countl_zero(std::uint64_t(number));
 }
 
-// `number` shifted left by `shift` bits; none where it would pass 127 bits.
-std::optional<Whole> shiftedLeft(Whole number, int shift)
+// `number` × 10^tens (tens from 0 to twice MostTens); none where it would pass 127 bits.
+std::optional<Whole> timesTens(Whole number, int tens)
+{
+    for (; tens > 0; tens -= MostTens) {
+        const std::uint64_t factor = PowersOfTen[std::min(tens, MostTens)];
+        if (number != 0 && bitsOf(number) + bitsOf(factor) > 127)
+            return std::nullopt;
+        number *= factor;
+    }
+    return number;
+}
+
+// `number` × 2^shift; none where it would pass 127 bits.
+std::optional<Whole> timesTwos(Whole number, int shift)
 {
     if (number != 0 && bitsOf(number) + shift > 127)
         return std::nullopt;
     return number << shift;
 }
 
+// A rounded quotient: its units of the last place kept and its sign.
+struct Units
+{
+    Whole units = 0;
+    bool negative = false;
+};
+
+// amount × 10^decimals ÷ qty rounded to a whole number, `halves` as given. None where a whole number
+// would pass 128 bits; zero units where the quotient is below half a unit by that much.
+std::optional<Units> roundedUnits(const ExactFigure &amount, const ExactFigure &qty, int decimals, Halves halves)
+{
+    Whole top = amount.mantissa;
+    Whole bottom = qty.mantissa;
+    // The powers of ten and of two moved to one side each.
+    const int tens = amount.tens - qty.tens + decimals;
+    const std::optional<Whole> tensMoved = tens >= 0 ? timesTens(top, tens) : timesTens(bottom, -tens);
+    const int twos = amount.twos - qty.twos;
+    if (!tensMoved)
+        return std::nullopt;
+    (tens >= 0 ? top : bottom) = *tensMoved;
+    const std::optional<Whole> twosMoved = twos >= 0 ? timesTwos(top, twos) : timesTwos(bottom, -twos);
+    // A denominator past 127 bits over a numerator of fewer leaves less than half a unit: nothing.
+    if (!twosMoved)
+        return twos >= 0 || bitsOf(top) >= 126 ? std::nullopt : std::optional<Units>(Units{});
+    (twos >= 0 ? top : bottom) = *twosMoved;
+    // A figure rounded by itself is divided by a power of two: a shift, which the references' timed
+    // readings can afford on every row.
+    const bool powerOfTwo = (bottom & (bottom - 1)) == 0;
+    Units rounded{powerOfTwo ? top >> (bitsOf(bottom) - 1) : top / bottom, amount.negative != qty.negative};
+    const Whole rest = powerOfTwo ? top & (bottom - 1) : top % bottom;
+    const Whole toNext = bottom - rest; // the rest lies above a half where this is smaller
+    const bool half = rest == toNext;
+    if (rest > toNext || (half && (halves == Halves::AwayFromZero || rounded.units % 2 == 1)))
+        ++rounded.units;
+    return rounded;
+}
+
 // The nearest double to ±`units` × 10^-decimals: the quotient of two doubles that hold them exactly
 // where they do, else read from its decimal text.
-double doubleOfUnits(Whole units, int decimals, bool negative)
+double doubleOfUnits(const Units &rounded, int decimals)
 {
-    if (units < (Whole(1) << 53)) {
-        const double figure = double(std::uint64_t(units)) / double(PowersOfTen[decimals]);
-        return negative ? -figure : figure;
+    if (rounded.units == 0)
+        return 0.0;
+    if (rounded.units < (Whole(1) << 53)) {
+        const double figure = double(std::uint64_t(rounded.units)) / double(PowersOfTen[decimals]);
+        return rounded.negative ? -figure : figure;
     }
     std::string digits;
-    for (; units != 0; units /= 10)
+    for (Whole units = rounded.units; units != 0; units /= 10)
         digits.insert(digits.begin(), char('0' + int(units % 10)));
-    const std::string text = (negative ? "-" : "") + digits + "e-" + std::to_string(decimals);
+    const std::string text = (rounded.negative ? "-" : "") + digits + "e-" + std::to_string(decimals);
     double figure = 0;
     std::from_chars(text.data(), text.data() + text.size(), figure);
     return figure;
 }
 
+constexpr ExactFigure One{1, 0, 0, false};
+
 } // namespace
+
+ExactFigure ExactFigure::binary(double figure)
+{
+    const auto bits = std::bit_cast<std::uint64_t>(figure);
+    const int biased = int((bits >> 52) & 0x7ff);
+    const std::uint64_t fraction = bits & ((std::uint64_t(1) << 52) - 1);
+    ExactFigure value;
+    value.negative = (bits >> 63) != 0;
+    value.mantissa = biased == 0 ? fraction : fraction | (std::uint64_t(1) << 52);
+    value.twos = (biased == 0 ? 1 : biased) - 1075;
+    if (value.mantissa != 0) {
+        const int zeros = std::countr_zero(value.mantissa);
+        value.mantissa >>= zeros;
+        value.twos += zeros;
+    }
+    return value;
+}
+
+std::optional<ExactFigure> ExactFigure::decimal(double figure, int decimals)
+{
+    if (!std::isfinite(figure) || decimals < 0 || decimals > MostTens)
+        return std::nullopt;
+    const std::optional<Units> rounded = roundedUnits(binary(figure), One, decimals, Halves::ToEven);
+    if (!rounded || rounded->units >= (Whole(1) << 63))
+        return std::nullopt;
+    return ExactFigure{std::uint64_t(rounded->units), 0, -decimals, rounded->negative};
+}
+
+std::optional<double> roundedQuotient(const ExactFigure &amount, const ExactFigure &qty, int decimals, Halves halves)
+{
+    if (qty.mantissa == 0 || decimals < 0 || decimals > MostTens)
+        return std::nullopt;
+    const std::optional<Units> rounded = roundedUnits(amount, qty, decimals, halves);
+    return rounded ? std::optional<double>(doubleOfUnits(*rounded, decimals)) : std::nullopt;
+}
 
 std::optional<double> roundedQuotient(double amount, double qty, int decimals, Halves halves)
 {
-    if (!std::isfinite(amount) || !std::isfinite(qty) || qty == 0 || decimals < 0 || decimals >= int(std::size(PowersOfTen)))
+    if (!std::isfinite(amount) || !std::isfinite(qty))
         return std::nullopt;
-    const BinaryValue numerator = binaryValue(amount);
-    const BinaryValue denominator = binaryValue(qty);
-    // amount × 10^decimals / qty as a quotient of two whole numbers, the powers of two moved to one side.
-    Whole top = Whole(numerator.mantissa) * PowersOfTen[decimals]; // below 2^53 × 2^60
-    Whole bottom = denominator.mantissa;
-    const int shift = numerator.exponent - denominator.exponent;
-    const std::optional<Whole> shifted = shift >= 0 ? shiftedLeft(top, shift) : shiftedLeft(bottom, -shift);
-    // A denominator past 127 bits over a numerator below 2^114 leaves less than half a unit: nothing.
-    if (!shifted)
-        return shift >= 0 ? std::nullopt : std::optional<double>(0.0);
-    (shift >= 0 ? top : bottom) = *shifted;
-    // A figure rounded by itself is divided by a power of two: a shift, which the references' timed
-    // readings can afford on every row.
-    const bool powerOfTwo = (bottom & (bottom - 1)) == 0;
-    const int bottomBits = bitsOf(bottom) - 1;
-    Whole units = powerOfTwo ? top >> bottomBits : top / bottom;
-    const Whole rest = powerOfTwo ? top & (bottom - 1) : top % bottom;
-    const Whole toNext = bottom - rest; // the rest lies above a half where this is smaller
-    const bool half = rest == toNext;
-    if (rest > toNext || (half && (halves == Halves::AwayFromZero || units % 2 == 1)))
-        ++units;
-    if (units == 0)
-        return 0.0;
-    return doubleOfUnits(units, decimals, numerator.negative != denominator.negative);
+    return roundedQuotient(ExactFigure::binary(amount), ExactFigure::binary(qty), decimals, halves);
 }
 
 std::optional<double> roundedFigure(double figure, int decimals, Halves halves)

@@ -67,4 +67,29 @@ TEST(ReferenceRounding, AFigureIsRoundedAsAQuotientOfOne)
     EXPECT_EQ(roundedFigure(4096.0 * 1024 * 1024 * 1024 * 16, 2, Halves::ToEven), 4096.0 * 1024 * 1024 * 1024 * 16);
 }
 
+// A figure rounded to decimals is the decimal its double stands for, and a quotient over it is worked
+// out on that decimal: 0.25 over 0.8 is 0.3125, a tie, where over the double of 0.8 (a little above it)
+// it lies below the tie.
+TEST(ReferenceRounding, AFigureRoundedToDecimalsIsTheDecimalItsDoubleStandsFor)
+{
+    const std::optional<ExactFigure> eightTenths = ExactFigure::decimal(0.8, 1);
+    ASSERT_TRUE(eightTenths);
+    EXPECT_EQ(eightTenths->mantissa, 8u);
+    EXPECT_EQ(eightTenths->tens, -1);
+    EXPECT_EQ(roundedQuotient(ExactFigure::binary(0.25), *eightTenths, 3, Halves::AwayFromZero), 0.313);
+    EXPECT_EQ(roundedQuotient(ExactFigure::binary(0.25), *eightTenths, 3, Halves::ToEven), 0.312);
+    EXPECT_EQ(roundedQuotient(0.25, 0.8, 3, Halves::AwayFromZero), 0.312);
+    // A sum of decimals that the double misses by its last bits, and a negative one.
+    const std::optional<ExactFigure> sum = ExactFigure::decimal(0.1 + 0.2, 2);
+    ASSERT_TRUE(sum);
+    EXPECT_EQ(sum->mantissa, 30u);
+    const std::optional<ExactFigure> owed = ExactFigure::decimal(-1394.3849999999984, 3);
+    ASSERT_TRUE(owed);
+    EXPECT_EQ(owed->mantissa, 1394385u);
+    EXPECT_TRUE(owed->negative);
+    EXPECT_EQ(roundedQuotient(*owed, ExactFigure::binary(1.0), 2, Halves::AwayFromZero), -1394.39);
+    EXPECT_FALSE(ExactFigure::decimal(std::numeric_limits<double>::quiet_NaN(), 2));
+    EXPECT_FALSE(ExactFigure::decimal(1e300, 2)); // past 2^63 units
+}
+
 } // namespace
