@@ -13,10 +13,10 @@
 // --set: how this program runs itself for it). What the last run of each leaves — every bill line's
 // price and amount, every row of current stock — is set beside what its reference leaves, both read in
 // order a row at a time, each figure of both written at the decimals the set shows it with (the
-// reference's own knowledge of them, not the program's formats; the two unrounded figures of one sum
-// that the order of its additions puts on either side of a tie at them are one), each difference printed
-// (the line or row, the column, both values), to show that run and reference did the same work; the
-// program ends with 1 where one differs. With --lines
+// reference's own knowledge of them, not the program's formats; two figures are one only where they
+// show the same text, the receipts' prices varied in sixty-fourths so that sums stay exact in any
+// order), each difference printed (the line or row, the column, both values), to show that run and
+// reference did the same work; the program ends with 1 where one differs. With --lines
 // above 1,000,000 both are measured on the set of 1,000,000 lines as well and the growth of time and
 // memory is printed (time target <= 4.5 for four times the lines). Last, the peak memory of the process.
 
