@@ -166,4 +166,31 @@ std::optional<double> roundedFigure(double figure, int decimals, Halves halves)
     return roundedQuotient(figure, 1.0, decimals, halves);
 }
 
+std::optional<double> roundedHeldFigure(double figure, int decimals, Halves halves)
+{
+    if (!std::isfinite(figure) || decimals < 0 || decimals > MostTens)
+        return std::nullopt;
+    const double scaled = std::fabs(figure) * double(PowersOfTen[decimals]);
+    // The 15-digit decimal lies within 5e-15 of the figure: further than that from a half, the double
+    // decides.
+    if (scaled < 0x1p52 && std::fabs(scaled - std::floor(scaled) - 0.5) > scaled * 1e-14) {
+        const double units = std::nearbyint(scaled);
+        return units == 0 ? 0.0 : std::copysign(units / double(PowersOfTen[decimals]), figure);
+    }
+    // "d.dddddddddddddde±x": the 15 significant digits and the power of ten of the first.
+    char text[32];
+    const char *end = std::to_chars(text, text + sizeof text, std::fabs(figure), std::chars_format::scientific, 14).ptr;
+    ExactFigure held{0, 0, 0, std::signbit(figure)};
+    const char *at = text;
+    for (; at != end && *at != 'e'; ++at) {
+        if (*at != '.')
+            held.mantissa = held.mantissa * 10 + std::uint64_t(*at - '0');
+    }
+    int exponent = 0;
+    if (at != end)
+        std::from_chars(at + 1 + (at[1] == '+' ? 1 : 0), end, exponent);
+    held.tens = exponent - 14;
+    return roundedQuotient(held, One, decimals, halves);
+}
+
 } // namespace Dovrak::Bench

@@ -51,4 +51,12 @@ std::optional<double> roundedQuotient(double amount, double qty, int decimals, H
 // The exact binary value of `figure` rounded to `decimals` places so.
 std::optional<double> roundedFigure(double figure, int decimals, Halves halves);
 
+// The decimal of 15 significant digits that `figure` stands for (the digits a double always holds, so
+// that a product or quotient that misses a decimal by its last bits reads as that decimal, a tie as a
+// tie) rounded to `decimals` places so: how a reference rounds a figure it works out in doubles as the
+// program's rules do, where the figure meant is no sum of the set's figures (a first-in, first-out
+// layer's share of an amount). A figure far from a half of the last place kept is rounded from its
+// double alone, at the cost of an instruction or two.
+std::optional<double> roundedHeldFigure(double figure, int decimals, Halves halves);
+
 } // namespace Dovrak::Bench

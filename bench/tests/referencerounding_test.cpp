@@ -92,4 +92,33 @@ TEST(ReferenceRounding, AFigureRoundedToDecimalsIsTheDecimalItsDoubleStandsFor)
     EXPECT_FALSE(ExactFigure::decimal(1e300, 2)); // past 2^63 units
 }
 
+// A figure worked out in doubles is the decimal of 15 significant digits it stands for: 2.665 and
+// 3 × 0.335 are ties, where their exact binary values lie just above them.
+TEST(ReferenceRounding, AFigureWorkedOutInDoublesIsTheDecimalItStandsFor)
+{
+    struct HeldCase
+    {
+        double figure;
+        int decimals;
+        double toEven;
+        double awayFromZero;
+    };
+    const HeldCase cases[] = {
+        {2.665, 2, 2.66, 2.67},
+        {3 * 0.335, 2, 1.0, 1.01},
+        {-0.125, 2, -0.12, -0.13},
+        {1.234567, 3, 1.235, 1.235}, // far from a half: the double decides
+        {84.8550005, 6, 84.855, 84.855001},
+        {123456789012.125, 2, 123456789012.12, 123456789012.13},
+        {0.0, 2, 0.0, 0.0},
+        {0.004, 2, 0.0, 0.0},
+    };
+    for (const HeldCase &c : cases) {
+        EXPECT_EQ(roundedHeldFigure(c.figure, c.decimals, Halves::ToEven), c.toEven) << c.figure;
+        EXPECT_EQ(roundedHeldFigure(c.figure, c.decimals, Halves::AwayFromZero), c.awayFromZero) << c.figure;
+    }
+    EXPECT_EQ(roundedFigure(2.665, 2, Halves::ToEven), 2.67);
+    EXPECT_FALSE(roundedHeldFigure(std::numeric_limits<double>::infinity(), 2, Halves::ToEven));
+}
+
 } // namespace
