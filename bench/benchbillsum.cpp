@@ -21,6 +21,7 @@
 #include "bench/benchtiming.h"
 #include "bench/cellcomparison.h"
 #include "bench/plainreading.h"
+#include "bench/referencerounding.h"
 #include "bench/sqlitetrace.h"
 #include "common/db/dates.h"
 #include "common/db/numbers.h"
@@ -36,6 +37,7 @@
 #include <array>
 #include <cstdio>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -255,6 +257,18 @@ struct PlainBillSumRow
     const PlainBillSumSums *sums = nullptr;
 };
 
+// The decimals the summary measured shows its quantities and prices with.
+constexpr int BillSumQtyDecimals = 2;
+constexpr int BillSumPriceDecimals = 2;
+
+// A quantity as the summary shows it and adds it up in its total: rounded to the quantity decimals,
+// halves to even.
+double billSumShownQty(double qty)
+{
+    return Dovrak::Bench::roundedFigure(qty, BillSumQtyDecimals, Dovrak::Bench::Halves::ToEven)
+        .value_or(std::numeric_limits<double>::quiet_NaN());
+}
+
 // The fastest plain way to make the summary's rows on the SQLite C API: the items, warehouses and
 // projects named once by id and ranked, the counted bills of the dates once into a table by id with
 // their projects, their lines once (plainBillSumItems), each on its sides (a transfer's sending half at
@@ -280,7 +294,7 @@ bool plainBillSum(sqlite3 *db, const QDate &from, const QDate &to, Dovrak::Bench
         const auto item = names.items.find(itemId);
         for (const PlainBillSumItemRow &row : rows) {
             ++figures->rows;
-            figures->qty += row.sums.inQty;
+            figures->qty += billSumShownQty(row.sums.inQty);
             if (listed) {
                 listed({item != names.items.end() ? &item->second : &unknownItem, nameOf(names.warehouses, row.place[2]),
                         nameOf(names.projects, row.place[3]), &row.sums});
@@ -288,10 +302,6 @@ bool plainBillSum(sqlite3 *db, const QDate &from, const QDate &to, Dovrak::Bench
         }
     });
 }
-
-// The decimals the summary measured shows its quantities and prices with.
-constexpr int BillSumQtyDecimals = 2;
-constexpr int BillSumPriceDecimals = 2;
 
 // The settings the summary is measured with.
 Dovrak::Ledger::LedgerSettings billSumSettings()
@@ -311,7 +321,8 @@ void billSumFigureCells(Dovrak::Bench::CellRow &cells, const PlainBillSumSums &s
     for (const int first : {int(InQty), int(OutQty)}) {
         const auto &[qty, amount] = sides[first == InQty ? 0 : 1];
         cells[size_t(first)] = Dovrak::Bench::shownFigure(qty);
-        cells[size_t(first) + 1] = Dovrak::Bench::shownPrice(amount, qty, BillSumPriceDecimals);
+        cells[size_t(first) + 1] = Dovrak::Bench::shownPrice(amount, qty, BillSumPriceDecimals,
+                                                             {.qtyDecimals = BillSumQtyDecimals});
         cells[size_t(first) + 2] = Dovrak::Bench::shownFigure(amount);
     }
 }
@@ -319,8 +330,7 @@ void billSumFigureCells(Dovrak::Bench::CellRow &cells, const PlainBillSumSums &s
 // The sums of a row as the summary shows them: its quantities rounded to the quantity decimals.
 PlainBillSumSums billSumShown(const PlainBillSumSums &sums)
 {
-    return {Dovrak::Round(sums.inQty, BillSumQtyDecimals), sums.inAmount, Dovrak::Round(sums.outQty, BillSumQtyDecimals),
-            sums.outAmount};
+    return {billSumShownQty(sums.inQty), sums.inAmount, billSumShownQty(sums.outQty), sums.outAmount};
 }
 
 // The decimals the summary shows each column with, the reference's own: each side's quantity and price

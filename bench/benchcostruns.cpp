@@ -13,10 +13,10 @@
 // --set: how this program runs itself for it). What the last run of each leaves — every bill line's
 // price and amount, every row of current stock — is set beside what its reference leaves, both read in
 // order a row at a time, each figure of both written at the decimals the set shows it with (the
-// reference's own knowledge of them, not the program's formats; the two unrounded figures of one sum
-// that the order of its additions puts on either side of a tie at them are one), each difference printed
-// (the line or row, the column, both values), to show that run and reference did the same work; the
-// program ends with 1 where one differs. With --lines
+// reference's own knowledge of them, not the program's formats; two figures are one only where they
+// show the same text, the receipts' prices varied in sixty-fourths so that sums stay exact in any
+// order), each difference printed (the line or row, the column, both values), to show that run and
+// reference did the same work; the program ends with 1 where one differs. With --lines
 // above 1,000,000 both are measured on the set of 1,000,000 lines as well and the growth of time and
 // memory is printed (time target <= 4.5 for four times the lines). Last, the peak memory of the process.
 
@@ -63,9 +63,9 @@ bool failed(const QString &what, const QString &why)
 }
 
 // The synthetic set prices every receipt of an item alike, so both runs would find the prices the
-// lines already hold. This copy varies the receipts' prices by bill (80 % to 120 %) and rebuilds current
-// stock to match, so that the runs change what they price, as they do on a real set. Made once, kept
-// beside the set.
+// lines already hold. This copy varies the receipts' prices by bill (75 % to 125 %, in sixty-fourths, so
+// that the prices and amounts stay as exact in binary as the set's) and rebuilds current stock to match,
+// so that the runs change what they price, as they do on a real set. Made once, kept beside the set.
 Result<QString> variedPriceSet(const QString &source)
 {
     const QString path = source.chopped(3) + QStringLiteral("-varied-receipts.kx");
@@ -84,8 +84,8 @@ Result<QString> variedPriceSet(const QString &source)
             done = Db::inTransaction(connection.database(), [&]() -> Status {
                 const Status varied = Db::execute(
                     connection.database(),
-                    QStringLiteral("UPDATE icstockbillentry SET fprice = fprice * (0.8 + (finterid % 41) / 100.0),"
-                                   " famount = fqty * fprice * (0.8 + (finterid % 41) / 100.0)"
+                    QStringLiteral("UPDATE icstockbillentry SET fprice = fprice * (0.75 + (finterid % 33) / 64.0),"
+                                   " famount = fqty * fprice * (0.75 + (finterid % 33) / 64.0)"
                                    " WHERE finterid IN (SELECT finterid FROM icstockbill WHERE ftrantype = 1)"));
                 return varied ? Stock::rebuildTimeStock(connection.database()) : varied;
             });

@@ -285,13 +285,15 @@ int main(int argc, char **argv)
                                          "code); the two take turns going first"));
     bool same = true;
     bool ok = Bench::onReadingConnection(path, Connection, [&](const QSqlDatabase &db) {
-        // Item 1 of category 03, and category 03 itself (the synthetic set's codes are "cc.nnnnn").
+        // Item 1 of category 01, whose price is a half of a cent (5.125: its total row's price is a tie
+        // the program's rounding takes to even), and category 03 (the synthetic set's codes are
+        // "cc.nnnnn").
         const QString item = QStringLiteral("one item over the year");
         const QString category = QStringLiteral("a category (a tenth of the items) over the year");
-        const bool timedOk = timeDrillDown(db, item, QStringLiteral("03.00001"), runs * 3, 30)
+        const bool timedOk = timeDrillDown(db, item, QStringLiteral("01.00001"), runs * 3, 30)
             && timeDrillDown(db, category, QStringLiteral("03"), runs, 0);
         // Once both are timed, every cell of both lists.
-        same = timedOk && drillDownSameCells(db, item, QStringLiteral("03.00001"));
+        same = timedOk && drillDownSameCells(db, item, QStringLiteral("01.00001"));
         same = timedOk && drillDownSameCells(db, category, QStringLiteral("03")) && same;
         return timedOk;
     });

@@ -296,7 +296,7 @@ int main(int argc, char **argv)
     const int runs = args.value(2, QStringLiteral("15")).toInt();
     QTemporaryDir scratch;
     const QString folder = args.size() > 3 ? args.at(3) : scratch.path();
-    const QString path = QDir(folder).filePath(QStringLiteral("itemlist-%1.kx").arg(size.items));
+    const QString path = QDir(folder).filePath(QStringLiteral("itemlist-%1-fractions.kx").arg(size.items));
     if (!QFile::exists(path)) {
         std::printf("making %d items in %s\n", size.items, qPrintable(path));
         if (const Status made = Bench::makeSyntheticAccountSet(path, size); !made) {

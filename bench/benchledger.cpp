@@ -29,6 +29,7 @@
 #include "bench/plaindetail.h"
 #include "bench/plainledger.h"
 #include "bench/plainreading.h"
+#include "bench/referencerounding.h"
 #include "bench/sqlitetrace.h"
 #include "common/db/dates.h"
 #include "common/db/numbers.h"
@@ -365,7 +366,8 @@ void putLedgerFigures(Dovrak::Bench::CellRow &cells, int first, double qty, doub
     cells[size_t(first)] = Dovrak::Bench::shownFigure(qty);
     cells[size_t(first) + 2] = Dovrak::Bench::shownFigure(amount);
     if (!Dovrak::isZero(qty) && !Dovrak::isZero(amount))
-        cells[size_t(first) + 1] = Cell(Dovrak::Round(amount / qty, PlainLedgerPriceDecimals));
+        cells[size_t(first) + 1] = Dovrak::Bench::figureCell(
+            Dovrak::Bench::roundedQuotient(amount, qty, PlainLedgerPriceDecimals, Dovrak::Bench::Halves::ToEven));
 }
 
 // A row of the plain ledger reading as the ledger shows it for the item `itemId` of unit `unit`.

@@ -15,6 +15,7 @@
 #include "bench/benchtiming.h"
 #include "bench/cellcomparison.h"
 #include "bench/plainreading.h"
+#include "bench/referencerounding.h"
 #include "bench/sqlitetrace.h"
 #include "common/db/numbers.h"
 #include "common/report/windows/resultgrid.h"
@@ -82,10 +83,15 @@ bool plainLevels(sqlite3 *db, int decimals, Dovrak::Bench::Plain::RowFigures *fi
         return Plain::failed(db, "stock levels");
     std::vector<PlainLevelRow> rows;
     while (itemRows.next()) {
-        // Rounding leaves NaN, a level not set, as it is: every comparison with it is false.
-        const double minQty = Dovrak::Round(plainLevel(itemRows, 5), decimals);
-        const double maxQty = Dovrak::Round(plainLevel(itemRows, 6), decimals);
-        const double qty = Dovrak::Round(stock[itemRows.integer(0)], decimals);
+        // Each figure as shown, halves away from zero; a level not set stays NaN, with which every
+        // comparison is false.
+        const auto shown = [decimals](double figure) {
+            return Dovrak::Bench::roundedFigure(figure, decimals, Dovrak::Bench::Halves::AwayFromZero)
+                .value_or(std::numeric_limits<double>::quiet_NaN());
+        };
+        const double minQty = shown(plainLevel(itemRows, 5));
+        const double maxQty = shown(plainLevel(itemRows, 6));
+        const double qty = shown(stock[itemRows.integer(0)]);
         if (!(qty < minQty || qty > maxQty || (qty >= minQty && qty <= maxQty)))
             continue;
         rows.push_back({std::string(itemRows.text(1)), std::string(itemRows.text(2)), std::string(itemRows.text(3)),

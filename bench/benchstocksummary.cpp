@@ -22,6 +22,7 @@
 #include "bench/benchtiming.h"
 #include "bench/cellcomparison.h"
 #include "bench/plainreading.h"
+#include "bench/referencerounding.h"
 #include "bench/sqlitetrace.h"
 #include "common/db/dates.h"
 #include "common/db/numbers.h"
@@ -37,6 +38,7 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -103,6 +105,21 @@ struct PlainSummaryRow
     double qty4 = 0; // closing
     double amount4 = 0;
 };
+
+// The closing figure of an opening, receipts and issues as the summary works it out: each rounded to
+// `decimals` first (halves to even, as the system rounds the figures it works out), then the receipts
+// added and the issues taken away; a figure of those decimals, so that the sum is rounded to them again
+// (which takes away only the error of the additions).
+double plainClosing(double opening, double receipts, double issues, int decimals)
+{
+    const auto rounded = [decimals](double figure) {
+        return Bench::roundedFigure(figure, decimals, Bench::Halves::ToEven).value_or(std::numeric_limits<double>::quiet_NaN());
+    };
+    return rounded(rounded(opening) + rounded(receipts) - rounded(issues));
+}
+
+// The decimals the summary rounds amounts to before it works out the closing amount.
+constexpr int PlainClosingAmountDecimals = 3;
 
 // The fastest plain way to make the summary's item rows on the SQLite C API: the items and warehouses
 // read once into tables by id, the counted bills up to the end once into a table by id, then the opening
@@ -174,15 +191,16 @@ bool plainSummary(sqlite3 *db, const QDate &from, const QDate &to, int decimals,
                                       const auto found = items.find(item);
                                       const Plain::ItemTexts *texts = found != items.end() ? &found->second : &unknownItem;
                                       for (const auto &[stock, sum] : sums) {
-                                          const double qty4 = sum.qty1 + sum.qty2 - sum.qty3;
+                                          const double qty4 = plainClosing(sum.qty1, sum.qty2, sum.qty3, decimals);
                                           if (Plain::roundsToZero(sum.qty1, decimals) && isZero(sum.amount1)
                                               && Plain::roundsToZero(sum.qty2, decimals)
                                               && Plain::roundsToZero(sum.qty3, decimals) && Plain::roundsToZero(qty4, decimals))
                                               continue;
                                           const auto warehouse = warehouses.find(stock);
-                                          rows.push_back({texts,
-                                                          warehouse != warehouses.end() ? &warehouse->second : &unknownWarehouse,
-                                                          sum, qty4, sum.amount1 + sum.amount2 - sum.amount3});
+                                          rows.push_back(
+                                              {texts, warehouse != warehouses.end() ? &warehouse->second : &unknownWarehouse, sum,
+                                               qty4,
+                                               plainClosing(sum.amount1, sum.amount2, sum.amount3, PlainClosingAmountDecimals)});
                                       }
                                   }});
     if (!done)
@@ -205,12 +223,15 @@ struct PlainSummaryFigures
         return {{row.sums.qty1, row.sums.qty2, row.sums.qty3, row.qty4},
                 {row.sums.amount1, row.sums.amount2, row.sums.amount3, row.amount4}};
     }
+    // The closing amounts are figures of three decimals, and so is their sum, which is rounded to them
+    // again so that the error of the additions never moves a half of the cent shown.
     void add(const PlainSummaryFigures &other)
     {
         for (int k = 0; k < 4; ++k) {
             qty[k] += other.qty[k];
             amount[k] += other.amount[k];
         }
+        amount[3] = plainClosing(amount[3], 0, 0, PlainClosingAmountDecimals);
     }
 };
 
@@ -222,15 +243,20 @@ constexpr int SummaryNameColumn = 3;
 constexpr int SummaryLimitsColumn = SummaryQty1Column + 12;
 constexpr int SummaryDatesColumn = SummaryLimitsColumn + 2;
 
+// The quantity decimals of the summary measured.
+constexpr int SummaryQtyDecimals = 2;
+
 // The summary's figures of `figures` into `cells` from SummaryQty1Column: each quantity, the price (the
-// amount over the quantity to 9 decimals, where there is a quantity) and the amount.
+// amount over the quantity to 9 decimals, where there is a quantity; the closing ones the decimals they
+// were rounded to) and the amount.
 void summaryFigureCells(Bench::CellRow &cells, const PlainSummaryFigures &figures)
 {
     for (int k = 0; k < 4; ++k) {
         const size_t at = size_t(SummaryQty1Column + 3 * k);
         const double qty = figures.qty[k];
+        const Bench::RoundedFigures closing{.amountDecimals = PlainClosingAmountDecimals, .qtyDecimals = SummaryQtyDecimals};
         cells[at] = Bench::shownFigure(qty);
-        cells[at + 1] = Bench::shownPrice(figures.amount[k], qty, 9);
+        cells[at + 1] = Bench::shownPrice(figures.amount[k], qty, 9, k == 3 ? closing : Bench::RoundedFigures{});
         cells[at + 2] = Bench::shownFigure(figures.amount[k]);
     }
 }
@@ -385,7 +411,7 @@ struct StockSummaryFigures
     double peakMiB = -1;
 };
 
-// The summary measured: the year, every item, by warehouse with transfers, quantities to 2 decimals.
+// The summary measured: the year, every item, by warehouse with transfers, quantities to their decimals.
 StockSummary::SummaryCriteria stockSummaryCriteria()
 {
     StockSummary::SummaryCriteria criteria;
@@ -397,7 +423,7 @@ StockSummary::SummaryCriteria stockSummaryCriteria()
 StockSummary::SummarySettings stockSummarySettings()
 {
     StockSummary::SummarySettings settings;
-    settings.quantityDecimals = 2;
+    settings.quantityDecimals = SummaryQtyDecimals;
     return settings;
 }
 

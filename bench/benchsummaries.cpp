@@ -163,7 +163,8 @@ bool summariesCompare(const SummaryMeasure &summary, int runs, const Dovrak::Ben
     return true;
 }
 
-// Sales-out bills of 2024 added to the copy: customers, then bills of ten lines each.
+// Sales-out bills of 2024 added to the copy: customers, then bills of ten lines each, their quantities
+// and unit costs in sixty-fourths, the sales amount a quarter above the cost.
 bool summariesAddSales(const QSqlDatabase &db, qint64 lines, int items, int warehouses, int customers)
 {
     const Dovrak::Status added = Dovrak::Db::inTransaction(db, [&]() -> Dovrak::Status {
@@ -195,6 +196,9 @@ bool summariesAddSales(const QSqlDatabase &db, qint64 lines, int items, int ware
                                             "famount, famountTax) VALUES (?, ?, ?, ?, ?, ?, ?, ?)")))
             return Dovrak::Status::failure(header.lastError().text() + line.lastError().text());
         QRandomGenerator random(36);
+        // The fractions of the quantities and unit costs, from a stream of their own: sixty-fourths, so
+        // that sums are exact in any order and halves of a cent are among the figures.
+        QRandomGenerator fractions(37);
         const QDate start(2024, 1, 1);
         for (qint64 written = 0; written < lines;) {
             ++bill;
@@ -209,8 +213,8 @@ bool summariesAddSales(const QSqlDatabase &db, qint64 lines, int items, int ware
             if (!header.exec())
                 return Dovrak::Status::failure(header.lastError().text());
             for (int entry = 1; entry <= 10 && written < lines; ++entry, ++written) {
-                const double qty = 1 + random.bounded(20);
-                const double cost = qty * (1 + random.bounded(100));
+                const double qty = 1 + random.bounded(20) + fractions.bounded(64) / 64.0;
+                const double cost = qty * (1 + random.bounded(100) + fractions.bounded(64) / 64.0);
                 line.bindValue(0, bill);
                 line.bindValue(1, entry);
                 line.bindValue(2, entry);
@@ -218,7 +222,7 @@ bool summariesAddSales(const QSqlDatabase &db, qint64 lines, int items, int ware
                 line.bindValue(4, qty);
                 line.bindValue(5, cost / qty);
                 line.bindValue(6, cost);
-                line.bindValue(7, cost * 1.2);
+                line.bindValue(7, cost * 1.25);
                 if (!line.exec())
                     return Dovrak::Status::failure(line.lastError().text());
             }

@@ -58,7 +58,9 @@ Status fill(const QSqlDatabase &db, int items, int warehouses)
     if (!transaction.isActive())
         return Status::failure(transaction.error());
     // Categories, items and warehouses from a counting CTE; stock in every warehouse, with quantities
-    // and amounts that vary and a few zero groups.
+    // that vary (half of them with sixty-fourths) at a price of the item's (in sixty-fourths, one item in
+    // sixteen at a half of a cent), and a few zero groups that hold an amount alone: so that halves of
+    // the unit, the tenth and the cent are among the quantities, amounts and prices shown.
     const QString numbers = QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i + 1 < ?) ");
     const QStringList statements{
         numbers
@@ -84,8 +86,11 @@ Status fill(const QSqlDatabase &db, int items, int warehouses)
     const Status stock = Db::execute(
         db,
         QStringLiteral("INSERT INTO tblTimeStock (fitemid, fstockid, fqty, famount) "
-                       "SELECT i.fitemid, s.fitemid, ((i.fitemid * 7 + s.fitemid * 13) % 50) - 2, "
-                       "((i.fitemid * 7 + s.fitemid * 13) % 50) * 12.5 FROM icitem AS i CROSS JOIN tblStock AS s"));
+                       "SELECT item, stock, qty, CASE WHEN qty = 0 THEN base * 12.5 ELSE qty * price END FROM "
+                       "(SELECT i.fitemid AS item, s.fitemid AS stock, (i.fitemid * 7 + s.fitemid * 13) % 50 AS base, "
+                       "((i.fitemid * 7 + s.fitemid * 13) % 50) - 2 + CASE WHEN (i.fitemid + s.fitemid) % 2 = 0 "
+                       "THEN ((i.fitemid * 5 + s.fitemid * 3) % 64) / 64.0 ELSE 0 END AS qty, "
+                       "12.5 + ((i.fitemid * 13) % 64) / 64.0 AS price FROM icitem AS i CROSS JOIN tblStock AS s)"));
     if (!stock)
         return stock;
     return transaction.commit();
@@ -382,7 +387,7 @@ int main(int argc, char **argv)
     const int warehouses = args.value(2, QStringLiteral("20")).toInt();
     QTemporaryDir scratch;
     const QString folder = args.size() > 3 ? args.at(3) : scratch.path();
-    const QString path = QDir(folder).filePath(QStringLiteral("timestock-%1x%2.kx").arg(items).arg(warehouses));
+    const QString path = QDir(folder).filePath(QStringLiteral("timestock-%1x%2-fractions.kx").arg(items).arg(warehouses));
 
     const bool ok = run(path, items, warehouses);
     Db::closeConnection(QStringLiteral("bench"));

@@ -1,5 +1,6 @@
 #include "bench/cellcomparison.h"
 
+#include "bench/referencerounding.h"
 #include "bench/writtenfigures.h"
 #include "common/db/numbers.h"
 #include "common/report/table.h"
@@ -58,9 +59,21 @@ Cell shownFigure(double value)
     return isZero(value) ? Cell() : Cell(value);
 }
 
-Cell shownPrice(double amount, double qty, int decimals)
+Cell shownPrice(double amount, double qty, int decimals, RoundedFigures rounded)
 {
-    return isZero(qty) ? Cell() : shownFigure(Round(amount / qty, decimals));
+    if (isZero(qty))
+        return {};
+    const auto exact = [](double figure, std::optional<int> places) -> std::optional<ExactFigure> {
+        if (!std::isfinite(figure))
+            return std::nullopt;
+        return places ? ExactFigure::decimal(figure, *places) : ExactFigure::binary(figure);
+    };
+    const std::optional<ExactFigure> exactAmount = exact(amount, rounded.amountDecimals);
+    const std::optional<ExactFigure> exactQty = exact(qty, rounded.qtyDecimals);
+    const std::optional<double> price = exactAmount && exactQty
+        ? roundedQuotient(*exactAmount, *exactQty, decimals, Halves::ToEven)
+        : std::nullopt;
+    return price ? shownFigure(*price) : Cell(QStringLiteral("(beyond the reference's arithmetic)"));
 }
 
 ShownDecimals shownDecimals(const QString &format)
@@ -90,28 +103,21 @@ QString shownCell(const Cell &cell, ShownDecimals decimals)
     return QStringLiteral("(empty)");
 }
 
-// How far apart two unrounded figures of one sum may lie, as a share of the figure, where they were
-// added up in another order: well below a unit of any decimal shown, well above the errors of a
-// million additions seen (about 6e-14).
-constexpr double SumOrderShare = 1e-12;
-
 // The program's cell beside the reference's. A figure of the reference is written at the column's
 // decimals and set beside the program's text read as a figure, or beside the program's own figure
 // written alike; an empty text reads as zero only in a column of decimals, whose formats show zero so.
-// A figure the program stores unrounded (what a cost run leaves) is one figure with the reference's
-// also where the two, added up in another order, lie on either side of a tie at the column's decimals:
-// no rounding of the program's made them differ.
+// What the program shows decides, and a figure it stores is shown at those decimals: two figures of one
+// sum added up in another order are the same only where they show the same text, so that a figure on
+// the other side of a tie, or a cent off in a large sum, differs however close the two doubles lie.
+// (Without decimals a figure is written to 15 significant digits, below which the order of additions
+// stays.)
 bool sameCell(const Cell &checked, const Cell &expected, ShownDecimals decimals)
 {
     if (!std::holds_alternative<double>(expected))
         return checked == expected;
-    const double figure = std::get<double>(expected);
-    const QString written = writtenFigure(figure, decimals);
-    if (std::holds_alternative<double>(checked)) {
-        const double stored = std::get<double>(checked);
-        return writtenFigure(stored, decimals) == written
-            || (decimals && std::fabs(stored - figure) <= SumOrderShare * std::max(std::fabs(stored), std::fabs(figure)));
-    }
+    const QString written = writtenFigure(std::get<double>(expected), decimals);
+    if (std::holds_alternative<double>(checked))
+        return writtenFigure(std::get<double>(checked), decimals) == written;
     if (std::holds_alternative<QString>(checked))
         return figureOfShownText(std::get<QString>(checked)) == written;
     return decimals && written == QStringLiteral("0");

@@ -51,9 +51,18 @@ Cell variantCell(const QVariant &value);
 Cell storedCell(sqlite3_stmt *statement, int column);
 // A figure as the reports show it: empty where it would read 0.
 Cell shownFigure(double value);
-// A price as the reports show it: the amount over the quantity rounded half to even to `decimals`,
+// The decimals a price's amount and quantity were rounded to, where they were (a quantity as a report
+// shows it, a closing amount of three decimals): each is then the decimal its double stands for, else
+// its double's exact value.
+struct RoundedFigures
+{
+    std::optional<int> amountDecimals = std::nullopt;
+    std::optional<int> qtyDecimals = std::nullopt;
+};
+// A price as the reports show it: the amount over the quantity rounded half to even to `decimals`, as
+// the system rounds the prices it works out, by the references' own arithmetic (referencerounding.h),
 // where there is a quantity; empty where there is none or it would read 0.
-Cell shownPrice(double amount, double qty, int decimals);
+Cell shownPrice(double amount, double qty, int decimals, RoundedFigures rounded = {});
 
 // A row as a report shows it or a reference lays it out: its kind and every cell, hidden columns too.
 struct ShownRow
@@ -85,8 +94,8 @@ struct CellComparison
 
 // Rows set side by side as they come, cell by cell — a figure of the reference written at the decimals of
 // its column beside the program's text read as a figure (figureOfShownText) or its figure written alike
-// (an empty text as zero where the column has decimals; a stored figure within 1e-12 of the reference's,
-// added up in another order, also where a tie at the decimals lies between them), texts exactly, an
+// (an empty text as zero where the column has decimals; a stored figure only where it shows the same
+// text, however it was added up), texts exactly, an
 // empty cell only beside an empty one, and the rows' kinds; a row one side lacks differs in every cell.
 // Each difference (row, column, both values) printed up to `shown`, then with finish() one line of how
 // many rows and cells were compared and how many differ.

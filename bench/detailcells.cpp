@@ -1,6 +1,7 @@
 #include "bench/detailcells.h"
 
 #include "bench/cellcomparison.h"
+#include "bench/referencerounding.h"
 #include "common/db/numbers.h"
 #include "common/report/table.h"
 
@@ -86,7 +87,7 @@ bool detailSameCells(const QString &what, const Report::TableSource &list, sqlit
             const double qty = sums[side][0];
             const double amount = sums[side][1];
             total[at] = shownFigure(qty);
-            total[at + 1] = isZero(qty) ? Cell() : Cell(Round(amount / qty, priceDecimals));
+            total[at + 1] = isZero(qty) ? Cell() : figureCell(roundedQuotient(amount, qty, priceDecimals, Halves::ToEven));
             total[at + 2] = shownFigure(amount);
         }
         comparison.expect({Report::RowKind::Total, std::move(total)});

@@ -1,6 +1,7 @@
 #include "bench/fifoprototype.h"
 
 #include "bench/plainreading.h"
+#include "bench/referencerounding.h"
 
 #include <QByteArray>
 #include <QDate>
@@ -11,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <map>
 #include <string>
 #include <tuple>
@@ -22,11 +24,11 @@ namespace Dovrak::Bench {
 
 namespace {
 
-// Half to even at `decimals`, as the program's Round.
+// Half to even at `decimals`, as the system rounds the figures it works out, by the references' own
+// arithmetic: the decimal the double stands for, as the layers' shares of amounts are meant.
 double roundEven(double value, int decimals)
 {
-    const double scale = std::pow(10.0, decimals);
-    return std::nearbyint(value * scale) / scale;
+    return roundedHeldFigure(value, decimals, Halves::ToEven).value_or(std::numeric_limits<double>::quiet_NaN());
 }
 
 constexpr double QuantityBound = 0.005; // two quantity decimals, as the synthetic set has

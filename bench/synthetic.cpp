@@ -58,10 +58,11 @@ private:
 class Generator
 {
 public:
-    // The headers' suppliers, projects and departments come from a stream of their own, so that every
-    // other figure of a set is what it was before bills named them.
+    // The headers' suppliers, projects and departments, and the fractions of the quantities, come from
+    // streams of their own, so that the bills, their items, warehouses and dates, and the whole units of
+    // their quantities are what they were before bills named records and quantities had fractions.
     Generator(const QSqlDatabase &db, const SyntheticSize &size)
-        : m_db(db), m_size(size), m_random(size.seed), m_parties(size.seed * 7919u + 17u)
+        : m_db(db), m_size(size), m_random(size.seed), m_parties(size.seed * 7919u + 17u), m_fractions(size.seed * 104729u + 31u)
     { }
 
     Status run()
@@ -159,8 +160,15 @@ private:
         return {supplier, project, department};
     }
 
-    // A fixed price per item, so that amounts look like quantity times a price.
-    static double price(int itemId) { return 5 + (itemId * 37) % 500; }
+    // A fixed price per item, so that amounts look like quantity times a price; its sixty-fourths, one
+    // price in sixteen a half of its last cent (57.125, 8.875), one in thirty-two of its last tenth
+    // (12.25) and one in sixty-four a half unit (8.5).
+    static double price(int itemId) { return 5 + (itemId * 37) % 500 + ((itemId * 13) % 64) / 64.0; }
+
+    // The fraction a quantity has beyond its whole units: none for half of them, else sixty-fourths, so
+    // that one quantity in thirty-two is a half of its last cent, one in sixty-four of its last tenth and
+    // one in a hundred and twenty-eight a half unit, and their sums alike.
+    double fraction() { return m_fractions.bounded(2) == 0 ? 0.0 : m_fractions.bounded(64) / 64.0; }
 
     Status openingBalances()
     {
@@ -170,7 +178,7 @@ private:
         Status done;
         for (int i = 0; done && i < m_size.items; ++i) {
             const int id = FirstItemId + i;
-            const double qty = 100 + m_random.bounded(900);
+            const double qty = 100 + m_random.bounded(900) + fraction();
             done = balance.run({FirstWarehouseId + i % m_size.warehouses, id, qty, price(id), qty * price(id)});
         }
         return done;
@@ -207,7 +215,7 @@ private:
                               + partiesOf(type));
             for (int l = 1; done && l <= count; ++l) {
                 const int item = FirstItemId + int(m_random.bounded(m_size.items));
-                double qty = 1 + m_random.bounded(50);
+                double qty = 1 + m_random.bounded(50) + fraction();
                 if (red || (type == 5 && m_random.bounded(2) == 0))
                     qty = -qty;
                 done = line.run({bill, l, l, item, qty, price(item), qty * price(item)});
@@ -228,6 +236,7 @@ private:
     SyntheticSize m_size;
     QRandomGenerator m_random;
     QRandomGenerator m_parties;
+    QRandomGenerator m_fractions;
 };
 
 Status fill(const QSqlDatabase &db, const SyntheticSize &size)
@@ -267,8 +276,9 @@ Status makeSyntheticAccountSet(const QString &path, const SyntheticSize &size)
 
 Result<QString> cachedSyntheticAccountSet(const QString &cacheFolder, const SyntheticSize &size)
 {
-    // "-parties2": receipts name suppliers and projects, issues projects and departments.
-    const QString name = QStringLiteral("synthetic-%1i-%2w-%3l-s%4-v%5-parties2.kx")
+    // "-parties2": receipts name suppliers and projects, issues projects and departments; "-fractions":
+    // quantities and prices have sixty-fourths.
+    const QString name = QStringLiteral("synthetic-%1i-%2w-%3l-s%4-v%5-parties2-fractions.kx")
                              .arg(size.items)
                              .arg(size.warehouses)
                              .arg(size.lines)

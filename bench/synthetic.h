@@ -23,8 +23,12 @@ struct SyntheticSize
 // with `lines` lines in all (1 to 20 per bill; receipts, issues, transfers, stocktakes, a few red
 // and cancelled bills), current stock posted from them and counters raised. Receipts name one of 50
 // suppliers (one in twenty none) and one of 20 projects (one in ten none), issues one of the projects
-// and one of 10 departments (one in ten none of each), drawn from a random stream of their own. The
-// same size and seed always give the same account set.
+// and one of 10 departments (one in ten none of each), drawn from a random stream of their own.
+// Quantities and prices have fractions, every one a multiple of 1/64 (an amount, quantity times price,
+// of 1/4096), so that a sum of them is exact in any order, on the program's side and the references',
+// and the halves of each decimal place shown (0.5, 0.25, 0.125) are among the figures and their sums,
+// for a rounding that takes a half the wrong way to show itself. The same size and seed always give
+// the same account set.
 Status makeSyntheticAccountSet(const QString &path, const SyntheticSize &size);
 
 // The synthetic account set of `size`, made once and kept in `cacheFolder` under a name that holds

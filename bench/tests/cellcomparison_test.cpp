@@ -2,6 +2,7 @@
 // the reference's figure written at the decimals the reference knows its column shows.
 
 #include "bench/cellcomparison.h"
+#include "bench/tests/plantedreport.h"
 #include "common/report/table.h"
 
 #include <gtest/gtest.h>
@@ -18,31 +19,14 @@ namespace {
 // A report of one figure column in `format` and one row holding `held`. Where `planted` is given, the
 // report shows that text for the figure instead of what its format gives: a program whose formatting
 // went wrong.
-class OneFigureReport final : public Report::TableSource
+Testing::PlantedReport oneFigureReport(const QString &format, double held, const std::optional<QString> &planted)
 {
-public:
-    OneFigureReport(const QString &format, double held, std::optional<QString> planted)
-        : m_table({Report::numberColumn({u"金额"_s}, format)}), m_planted(std::move(planted))
-    {
-        m_table.setNumber(m_table.appendRow(), 0, held);
-    }
-
-    int columnCount() const override { return m_table.columnCount(); }
-    const Report::Column &column(int c) const override { return m_table.column(c); }
-    int headerRows() const override { return m_table.headerRows(); }
-    const Report::HeaderSpan *spanAt(int headerRow, int c) const override { return m_table.spanAt(headerRow, c); }
-    int rowCount() const override { return m_table.rowCount(); }
-    Report::RowKind rowKind(int r) const override { return m_table.rowKind(r); }
-    bool rowHidden(int r) const override { return m_table.rowHidden(r); }
-    Report::DrillKeys drillKeys(int r) const override { return m_table.drillKeys(r); }
-    QVariant value(int r, int c) const override { return m_table.value(r, c); }
-    QString cellText(int r, int c) const override { return m_table.cellText(r, c); }
-    QString displayText(int r, int c) const override { return m_planted.value_or(m_table.displayText(r, c)); }
-
-private:
-    Report::Table m_table;
-    std::optional<QString> m_planted;
-};
+    Report::Table table({Report::numberColumn({u"金额"_s}, format)});
+    table.setNumber(table.appendRow(), 0, held);
+    if (!planted)
+        return Testing::PlantedReport(std::move(table));
+    return Testing::PlantedReport(std::move(table), [planted](const Report::Table &, int, int) { return *planted; });
+}
 
 const double JustBelowTie = std::nextafter(2.675, 0.0);
 
@@ -73,7 +57,7 @@ TEST(CellComparison, TheTextAReportShowsIsSetBesideTheReferencesFigureWrittenAtI
         {"a figure shown empty", u"#,###.##"_s, 0.5, QString(), 0.5, false},
     };
     for (const ShownCase &c : cases) {
-        const OneFigureReport report(c.format, c.held, c.planted);
+        const Testing::PlantedReport report = oneFigureReport(c.format, c.held, c.planted);
         ReportComparison comparison({.what = QString::fromUtf8(c.what)}, report, {2});
         comparison.expect({Report::RowKind::Data, {Cell(c.reference)}});
         EXPECT_EQ(comparison.finish(), c.same) << c.what;
@@ -113,8 +97,8 @@ struct StoredCase
 };
 
 // A figure the program stores rather than shows (current stock, what a cost run leaves) is written at
-// the reference's decimals as the reference's is; two unrounded figures of one sum that its order of
-// additions puts on either side of a tie are one figure.
+// the reference's decimals as the reference's is, and what decides is the text: two figures of one sum,
+// added up in other orders, are one figure where they show one text and two where they do not.
 TEST(CellComparison, AStoredFigureIsWrittenAtTheReferencesDecimalsAsTheReferencesIs)
 {
     const StoredCase cases[] = {
@@ -122,9 +106,14 @@ TEST(CellComparison, AStoredFigureIsWrittenAtTheReferencesDecimalsAsTheReference
         {"the double just below the tie, the same decimal", JustBelowTie, 2.675, 2, true},
         {"the tie rounded the other way", 2.67, 2.675, 2, false},
         {"a cent off", 2.69, 2.68, 2, false},
-        // One price of a cost run, its sums added up in the program's order and in the reference's.
-        {"one sum on either side of a tie by the order of its additions", 18.655000000000157, 18.654999999999745, 2, true},
+        {"one sum added up in another order, the same text", 2.6800000000001, 2.68, 2, true},
+        {"a sum a little below the tie, shown a cent lower", 2.6749999999999, 2.675, 2, false},
+        // One price of a cost run, its sums added up in the program's order and in the reference's: the
+        // program shows 18.66 beside 18.65.
+        {"one sum on either side of a tie by the order of its additions", 18.655000000000157, 18.654999999999745, 2, false},
         {"a figure rounded the other way at a tie", 18.65, 18.655000000000157, 2, false},
+        {"a cent off a large sum", 2e10 + 0.01, 2e10, 2, false},
+        {"a unit of the fourth decimal off a large sum", 1.2e8 + 1e-4, 1.2e8, 4, false},
         {"a sum the double misses by its last bits", 0.1 + 0.2, 0.3, std::nullopt, true},
         {"another figure at fifteen digits", 0.300000000000001, 0.3, std::nullopt, false},
     };

@@ -31,6 +31,16 @@ constexpr int StockSummaryTickEvery = 8192;
 
 constexpr int AmountDecimalsOfClosing = 3;
 
+// The place of the closing amount among a record's numbers.
+constexpr int ClosingAmountPlace = 7;
+
+// A closing amount is a figure of three decimals, and so is a sum of them: rounded to them again, so
+// that the error of the additions of doubles never moves a half of the cent it shows to the other side.
+double closingAmount(double sum)
+{
+    return Round(sum, AmountDecimalsOfClosing);
+}
+
 struct StockSummaryItem
 {
     QString code;
@@ -346,8 +356,9 @@ private:
         if (isZero(Round(sums.qty1, decimals)) && isZero(sums.amount1) && isZero(Round(sums.qty2, decimals))
             && isZero(Round(sums.qty3, decimals)) && isZero(Round(qty4, decimals)))
             return false;
-        const double amount4 = Round(sums.amount1, AmountDecimalsOfClosing) + Round(sums.amount2, AmountDecimalsOfClosing)
-            - Round(sums.amount3, AmountDecimalsOfClosing);
+        const double amount4 = closingAmount(Round(sums.amount1, AmountDecimalsOfClosing)
+                                             + Round(sums.amount2, AmountDecimalsOfClosing)
+                                             - Round(sums.amount3, AmountDecimalsOfClosing));
         ListedRecord record{ItemLevel,
                             row.item,
                             nullptr,
@@ -359,6 +370,7 @@ private:
             ListedRecord &subtotal = m_records[size_t(place)];
             for (int k = 0; k < 8; ++k)
                 subtotal.numbers[k] += record.numbers[k];
+            subtotal.numbers[ClosingAmountPlace] = closingAmount(subtotal.numbers[ClosingAmountPlace]);
         }
         m_records.push_back(record);
         return true;
@@ -652,6 +664,7 @@ SummaryRows::SummaryRows(const RecordSource &records, qsizetype count, const Sum
         if (!subtotal) {
             for (int k = 0; k < 8; ++k)
                 m_totals[k] += numbers[k];
+            m_totals[ClosingAmountPlace] = closingAmount(m_totals[ClosingAmountPlace]);
         }
         // The rows without their texts, which are kept once for all rows.
         Row row;

@@ -7,6 +7,7 @@
 #include "bills/core/billengine.h"
 #include "common/db/numbers.h"
 #include "testsupport/accountsetfixture.h"
+#include "testsupport/qstringprinting.h"
 
 #include <gtest/gtest.h>
 
@@ -128,6 +129,38 @@ TEST_F(StockSummaryTest, TheClosingAmountAddsThePartsRoundedToThreeDecimals)
     ASSERT_EQ(rows.size(), 1);
     EXPECT_NEAR(rows[0].amount4, 1.000 + 2.002 - 0.002, 1e-12);
     EXPECT_DOUBLE_EQ(rows[0].qty4, 1);
+}
+
+// A closing amount is a figure of three decimals, and so are the sums of them in the subtotals and the
+// total: where one is a half of a cent, the error of the additions of doubles (251.995 + 2657.229 -
+// 2631.259 comes to 277.96499999999969) does not show it a cent low.
+TEST_F(StockSummaryTest, AClosingAmountAtAHalfOfACentShowsRoundedAwayFromZero)
+{
+    addCategory(10, u"01"_qs, u"类"_qs);
+    addWarehouse(200, u"001"_qs);
+    addItem(1, u"0101"_qs, u"甲"_qs);
+    addBalance(1, 200, 1, 251.995);
+    saveBill(1, QDate(2024, 3, 5), 200, 0, {{1, 1, 2657.229}});
+    saveBill(3, QDate(2024, 3, 6), 200, 0, {{1, 1, 2631.259}});
+    // Three closing amounts that add up to -256.02, so that the total is 21.945 (21.944999999999936 added
+    // up in the order of the rows).
+    const double closings[] = {1757.883, -1208.336, -805.567};
+    for (qint64 k = 0; k < 3; ++k) {
+        addItem(2 + k, QStringLiteral("020%1").arg(k + 1), u"乙"_qs);
+        addBalance(2 + k, 200, 1, closings[k]);
+    }
+    addCategory(20, u"02"_qs, u"类"_qs);
+    SS::SummaryCriteria criteria = march();
+    criteria.graded = true;
+    const Dovrak::Result<SS::SummaryRows> rows = SS::inOutSumRows(m_db, criteria, SS::SummarySettings());
+    ASSERT_TRUE(rows.ok()) << qPrintable(rows.error());
+    const auto closingShown = [&](int r) { return rows->displayText(r, 19); };
+    // 类 01, 0101, 类 02, 0201, 0202, 0203, the total.
+    ASSERT_EQ(rows->rowCount(), 7);
+    EXPECT_EQ(closingShown(0), u"277.97"_qs); // the subtotal of its one item
+    EXPECT_EQ(closingShown(1), u"277.97"_qs);
+    EXPECT_EQ(closingShown(2), u"-256.02"_qs);
+    EXPECT_EQ(closingShown(6), u"21.95"_qs);
 }
 
 TEST_F(StockSummaryTest, WarehouseRangesArePrefixInclusiveOnTheWarehouseOfEachMovement)
