@@ -164,7 +164,7 @@ bool SavePrototype::saveInTransaction(int type, int stock1, int stock2, const QL
         sqlite3_reset(m_nextId);
         return false;
     }
-    const int id = sqlite3_column_int(m_nextId, 0);
+    const sqlite3_int64 id = sqlite3_column_int64(m_nextId, 0);
     sqlite3_reset(m_nextId);
 
     // Numbering rule and the next serial whose number is free.
@@ -211,7 +211,7 @@ bool SavePrototype::saveInTransaction(int type, int stock1, int stock2, const QL
         return false;
 
     // Header and lines.
-    sqlite3_bind_int(m_header, 1, id);
+    sqlite3_bind_int64(m_header, 1, id);
     sqlite3_bind_int(m_header, 2, stock1);
     sqlite3_bind_int(m_header, 3, stock2);
     bindText(m_header, 4, QByteArrayLiteral("2024-12-30"));
@@ -226,7 +226,7 @@ bool SavePrototype::saveInTransaction(int type, int stock1, int stock2, const QL
         return false;
     for (qsizetype i = 0; i < lines.size(); ++i) {
         const PrototypeLine &line = lines.at(i);
-        sqlite3_bind_int(m_line, 1, id);
+        sqlite3_bind_int64(m_line, 1, id);
         sqlite3_bind_int(m_line, 2, int(i + 1));
         sqlite3_bind_int(m_line, 3, int(i + 1));
         sqlite3_bind_int(m_line, 4, line.item);
@@ -239,11 +239,11 @@ bool SavePrototype::saveInTransaction(int type, int stock1, int stock2, const QL
 
     // Posting of the stored lines, summed per item and warehouse.
     const int signs[10][2] = {{0, 0}, {1, 0}, {0, 0}, {-1, 0}, {0, 0}, {1, 0}, {0, 0}, {0, 0}, {0, 0}, {1, -1}};
-    std::map<std::pair<int, int>, std::pair<double, double>> movements;
-    sqlite3_bind_int(m_movements, 1, id);
+    std::map<std::pair<sqlite3_int64, sqlite3_int64>, std::pair<double, double>> movements;
+    sqlite3_bind_int64(m_movements, 1, id);
     int rc;
     while ((rc = sqlite3_step(m_movements)) == SQLITE_ROW) {
-        const int item = sqlite3_column_int(m_movements, 0);
+        const sqlite3_int64 item = sqlite3_column_int64(m_movements, 0);
         const int billType = sqlite3_column_int(m_movements, 3);
         const double qty = sqlite3_column_double(m_movements, 4);
         const double amount = sqlite3_column_double(m_movements, 5);
@@ -251,7 +251,7 @@ bool SavePrototype::saveInTransaction(int type, int stock1, int stock2, const QL
             const int sign = billType >= 0 && billType < 10 ? signs[billType][side] : 0;
             if (sign == 0)
                 continue;
-            auto &movement = movements[{item, sqlite3_column_int(m_movements, 1 + side)}];
+            auto &movement = movements[{item, sqlite3_column_int64(m_movements, 1 + side)}];
             movement.first += sign * qty;
             movement.second += sign * amount;
         }
@@ -264,15 +264,15 @@ bool SavePrototype::saveInTransaction(int type, int stock1, int stock2, const QL
     for (const auto &[key, change] : movements) {
         sqlite3_bind_double(m_update, 1, change.first);
         sqlite3_bind_double(m_update, 2, change.second);
-        sqlite3_bind_int(m_update, 3, key.first);
-        sqlite3_bind_int(m_update, 4, key.second);
+        sqlite3_bind_int64(m_update, 3, key.first);
+        sqlite3_bind_int64(m_update, 4, key.second);
         if (!runToEnd(m_db, m_update, error))
             return false;
         if (sqlite3_changes(m_db) == 0) {
-            sqlite3_bind_int(m_insert, 1, key.first);
+            sqlite3_bind_int64(m_insert, 1, key.first);
             sqlite3_bind_double(m_insert, 2, change.first);
             sqlite3_bind_double(m_insert, 3, change.second);
-            sqlite3_bind_int(m_insert, 4, key.second);
+            sqlite3_bind_int64(m_insert, 4, key.second);
             if (!runToEnd(m_db, m_insert, error))
                 return false;
         }
@@ -291,14 +291,14 @@ bool SavePrototype::saveInTransaction(int type, int stock1, int stock2, const QL
         for (const auto &[key, change] : movements) {
             if (change.first > -quantityBound)
                 continue;
-            sqlite3_bind_int(m_stockOf, 1, key.first);
-            sqlite3_bind_int(m_stockOf, 2, key.second);
+            sqlite3_bind_int64(m_stockOf, 1, key.first);
+            sqlite3_bind_int64(m_stockOf, 2, key.second);
             const double stock = sqlite3_step(m_stockOf) == SQLITE_ROW ? sqlite3_column_double(m_stockOf, 0) : 0.0;
             sqlite3_reset(m_stockOf);
             if (stock > -quantityBound)
                 continue;
             ListedRow row{key.first, key.second, stock, -change.first, {}};
-            sqlite3_bind_int(m_item, 1, key.first);
+            sqlite3_bind_int64(m_item, 1, key.first);
             if (sqlite3_step(m_item) == SQLITE_ROW) {
                 for (int column = 0; column < 4; ++column)
                     row.itemTexts.append(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(m_item, column))));

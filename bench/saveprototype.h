@@ -43,8 +43,8 @@ private:
     // A row of the negative-stock list.
     struct ListedRow
     {
-        int item = 0;
-        int stock = 0;
+        qint64 item = 0;
+        qint64 stock = 0;
         double stockQty = 0;
         double billQty = 0;
         QStringList itemTexts; // code, name, model, unit
