@@ -94,6 +94,10 @@ struct MovementQuery
     // at fstockid1 on its side of the bill-type table: a receiving type with the line's own sign, an
     // issuing one negated. The receive–issue reports count them so.
     bool sidedTypes = false;
+    // The bill types read, of those that count as above; none names every one. A report of one type says
+    // so here rather than in `bills`, so that its bills are counted and found through the index by type
+    // and date.
+    QList<int> billTypes{};
     // A further condition on the bill (table alias "a"), such as OpeningStock::billCondition("a").
     Query::Condition bills{};
     bool withUnit = false; // read Movement::unitId alone of the detail fields (withDetail reads it too)

@@ -75,7 +75,7 @@ Status ItemLines::prepare(const MovementQuery &query, const LinePlaces &places)
     const QString sql = lineColumns(places) + joinedBillColumns(query)
         + QStringLiteral(" FROM icstockbillentry AS b INNER JOIN icstockbill AS a ON a.finterid = b.finterid"
                          " WHERE b.fitemid = ? AND ")
-        + countedBillsClause(query.sidedTypes, bills) + QStringLiteral(" ORDER BY b.finterid, b.fentryid");
+        + countedBillsClause(query, bills) + QStringLiteral(" ORDER BY b.finterid, b.fentryid");
     if (const Status prepared = m_rows.prepare(sql); !prepared)
         return prepared;
     // The places in the order the statement names them: the marking's in the columns, the item's, the

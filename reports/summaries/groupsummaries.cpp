@@ -249,7 +249,7 @@ Status readGroupLines(const QSqlDatabase &db, const GroupReading &reading,
     query.withDate = false;
     query.withLineId = false;
     query.sidedTypes = !Stock::billType(reading.billType).movesStock();
-    query.bills = Query::Condition(QStringLiteral("a.ftrantype = ?"), {reading.billType}, {}, Query::Condition::Form::Term);
+    query.billTypes = {reading.billType};
     const double sign = groupStoredSign(reading.billType);
     GroupSums *last = nullptr;
     GroupKey lastKey;

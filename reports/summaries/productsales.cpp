@@ -165,8 +165,7 @@ Status sumSalesLines(const QSqlDatabase &db, const Reports::SummaryQuery &query,
     lines.withDate = false;
     lines.withLineId = false;
     lines.sidedTypes = true;
-    lines.bills = Query::Condition(QStringLiteral("a.ftrantype = ?"), {Stock::BillTypeId::SalesIssue}, {},
-                                   Query::Condition::Form::Term);
+    lines.billTypes = {Stock::BillTypeId::SalesIssue};
     return Stock::forEachMovement(db, lines, [&](const Stock::Movement &line) {
         if (!productCodes->passes(line.itemId) || !customerCodes->passes(line.customerId))
             return true;
@@ -199,6 +198,10 @@ struct SalesRow
 std::vector<SalesRow> salesRows(std::vector<ProductSums> &sums, const SalesRecords &products, const SalesRecords *customers)
 {
     std::vector<SalesRow> rows;
+    size_t count = 0;
+    for (const ProductSums &product : sums)
+        count += product.size();
+    rows.reserve(count);
     for (size_t place = 0; place < sums.size(); ++place) {
         ProductSums &product = sums[place];
         std::sort(product.begin(), product.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
