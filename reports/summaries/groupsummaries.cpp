@@ -1,17 +1,12 @@
 #include "reports/summaries/groupsummaries.h"
 
+#include "reports/summaries/summaryrecords.h"
 #include "reports/summaries/summaryrows.h"
 
 #include "common/db/numbers.h"
-#include "common/db/sqlitestatement.h"
-#include "common/report/coderanks.h"
 #include "common/report/columnformats.h"
-#include "common/report/itemrecords.h"
 #include "common/stock/billmovements.h"
 #include "common/stock/billtypes.h"
-#include "common/stock/idplaces.h"
-
-#include <QHash>
 
 #include <algorithm>
 #include <tuple>
@@ -21,121 +16,6 @@ namespace Dovrak::Summaries {
 
 // The parts of the grouped summaries (in a namespace of their own, since GroupRows::Data holds some).
 namespace GroupParts {
-
-struct GroupRecord
-{
-    QString code;
-    QString name;
-    qint64 id = 0;
-    quint32 rank = 0;  // by code among the records of its class (coderanks.h)
-    quint32 place = 0; // in the order of code, then id, among the records of its class
-};
-
-struct GroupItem
-{
-    QString code;
-    QString name;
-    QString model;
-    QString unit;
-    qint64 id = 0;
-    quint32 rank = 0;
-    quint32 place = 0; // in the order of code, then id, among the items
-};
-
-// The records of one kind in a list, each found by its id at its entry: those read, in the order of
-// their ids, then those added after them (with empty texts); each with its place in the order a
-// summary lists by once placed. A line finds its record with a few bit operations where the ids are
-// dense (Stock::IdPlaces), and the rows keep entries, not ids looked up again and again.
-template<typename Record> class GroupRecords
-{
-public:
-    // Takes `records` (each id once, in any order) in place of any before.
-    void assign(std::vector<Record> records)
-    {
-        std::vector<qint64> ids;
-        ids.reserve(records.size());
-        for (const Record &record : records)
-            ids.push_back(record.id);
-        Stock::putInPlaces(records, m_ids.assign(std::move(ids)));
-        m_records = std::move(records);
-        m_added.clear();
-    }
-
-    // The entry of the record read with `id`, or -1 where none was.
-    qint32 find(qint64 id) const { return qint32(m_ids.find(id)); }
-
-    // The entry of `id`: its record's, or that of a record with empty texts added for it the first
-    // time it is asked for.
-    qint32 entryOf(qint64 id)
-    {
-        if (const qint32 read = find(id); read >= 0)
-            return read;
-        const auto found = m_added.constFind(id);
-        if (found != m_added.cend())
-            return *found;
-        return add(id);
-    }
-    // Adds a record with empty texts for `id`; its entry.
-    qint32 add(qint64 id)
-    {
-        Record added{};
-        added.id = id;
-        m_records.push_back(std::move(added));
-        const qint32 entry = qint32(m_records.size() - 1);
-        m_added.insert(id, entry);
-        return entry;
-    }
-
-    // Gives every record its place in the order a summary lists by: code (as the code columns compare),
-    // then id. The rows are then put in order by comparing numbers, not texts again and again.
-    void place()
-    {
-        std::vector<Record *> records;
-        records.reserve(m_records.size());
-        for (Record &record : m_records)
-            records.push_back(&record);
-        const std::vector<Record *> order = Report::rankInOrderByCode(std::move(records));
-        for (size_t k = 0; k < order.size(); ++k)
-            order[k]->place = quint32(k);
-    }
-
-    size_t size() const { return m_records.size(); }
-    const Record &operator[](qint32 entry) const { return m_records[size_t(entry)]; }
-
-private:
-    std::vector<Record> m_records;
-    Stock::IdPlaces m_ids;         // of the records read
-    QHash<qint64, qint32> m_added; // the entries of those added, by id
-};
-
-// The records of a basic-data table; `table` is a name this file writes, never a typed one.
-Result<std::vector<GroupRecord>> readGroupRecords(const QSqlDatabase &db, const QString &table)
-{
-    Db::SqliteStatement rows(db);
-    if (const Status prepared = rows.prepare(QStringLiteral("SELECT fitemid, fnumber, fname FROM ") + table); !prepared)
-        return Result<std::vector<GroupRecord>>(prepared.problem());
-    std::vector<GroupRecord> records;
-    int stepped = SQLITE_ROW;
-    while ((stepped = rows.step()) == SQLITE_ROW)
-        records.push_back({rows.textOf(1), rows.textOf(2), rows.integer(0)});
-    if (stepped != SQLITE_DONE)
-        return Result<std::vector<GroupRecord>>(rows.failure().problem());
-    return records;
-}
-
-// Every item, placed once the lines have added those they name without a record.
-Result<GroupRecords<GroupItem>> readGroupItems(const QSqlDatabase &db)
-{
-    std::vector<GroupItem> read;
-    const Status done = Report::forEachItemRecord(db, [&read](const Report::ItemRecord &item) {
-        read.push_back({item.code, item.name, item.model, item.unit, item.id});
-    });
-    if (!done)
-        return Result<GroupRecords<GroupItem>>(done.problem());
-    GroupRecords<GroupItem> items;
-    items.assign(std::move(read));
-    return items;
-}
 
 // One record class of a summary: its records, the entry a line without a record groups under (that
 // of id 0: none, which lists as an empty code), and whether the range of codes (codeFilter) takes in
@@ -147,10 +27,10 @@ public:
 
     Status read(const QSqlDatabase &db, const QString &table, const Query::CodeRange &range)
     {
-        Result<std::vector<GroupRecord>> records = readGroupRecords(db, table);
+        Result<SummaryRecords> records = readSummaryRecords(db, table);
         if (!records)
             return records.problem();
-        m_records.assign(std::move(*records));
+        m_records = std::move(*records);
         m_none = m_records.find(0);
         if (m_none < 0)
             m_none = m_records.add(0);
@@ -174,12 +54,12 @@ public:
 
     bool inRange(qint32 key) const { return m_inRange[size_t(key)] != 0; }
 
-    const GroupRecord &record(qint32 key) const { return m_records[key]; }
+    const SummaryRecord &record(qint32 key) const { return m_records[key]; }
     // The place of `key` in the order the summary lists its records by.
     quint32 place(qint32 key) const { return m_records[key].place; }
 
 private:
-    GroupRecords<GroupRecord> m_records;
+    SummaryRecords m_records;
     qint32 m_none = 0;
     std::vector<char> m_inRange; // by entry
 };
@@ -242,7 +122,7 @@ struct GroupRows::Data
     Report::Table header; // the columns, without rows
     GroupParts::GroupLayout layout;
     int priceDecimals = 2;
-    GroupParts::GroupRecords<GroupParts::GroupItem> items;
+    SummaryRecords items;
     GroupParts::GroupClass groups;
     std::optional<GroupParts::GroupClass> second;
     std::vector<GroupParts::GroupRow> rows; // detail and subtotal rows in order; the total row follows
@@ -283,7 +163,7 @@ using ItemGroupSums = std::vector<GroupedSums>;
 // Sums the lines of `reading` into `sums` by the item's entry among `items` (those the lines name
 // without a record added to them) and the groups keyOf gives the line, or refuses it with false.
 template<typename KeyOf>
-Status readGroupLines(const QSqlDatabase &db, const GroupReading &reading, const KeyOf &keyOf, GroupRecords<GroupItem> &items,
+Status readGroupLines(const QSqlDatabase &db, const GroupReading &reading, const KeyOf &keyOf, SummaryRecords &items,
                       std::vector<ItemGroupSums> &sums)
 {
     Stock::MovementQuery query;
@@ -340,7 +220,7 @@ Status readGroupLines(const QSqlDatabase &db, const GroupReading &reading, const
 // The grouped lines in the order listed: by the group's code, the second record's code, the item's
 // code, each tie by id. Each line is sorted by its three places packed in two numbers.
 std::vector<GroupLine> sortedGroupLines(std::vector<ItemGroupSums> &&sums, const GroupClass &groups, const GroupClass *second,
-                                        GroupRecords<GroupItem> &items)
+                                        SummaryRecords &items)
 {
     items.place();
     size_t count = 0;
@@ -430,9 +310,8 @@ Report::Table groupHeader(const QStringList &texts, const SummarySettings &setti
 // The rows of a summary: the lines of `reading` summed per key (keyOf fills a line's groups, or refuses
 // the line), listed in order under the header, the layout and the record classes `data` holds.
 template<typename KeyOf>
-Result<GroupRows> sumGroupRows(const QSqlDatabase &db, const GroupReading &reading, const KeyOf &keyOf,
-                               GroupRecords<GroupItem> &&items, std::shared_ptr<GroupRows::Data> data,
-                               const SummarySettings &settings)
+Result<GroupRows> sumGroupRows(const QSqlDatabase &db, const GroupReading &reading, const KeyOf &keyOf, SummaryRecords &&items,
+                               std::shared_ptr<GroupRows::Data> data, const SummarySettings &settings)
 {
     std::vector<ItemGroupSums> sums;
     if (const Status done = readGroupLines(db, reading, keyOf, items, sums); !done)
@@ -450,7 +329,7 @@ Result<GroupRows> oneClassRows(const QSqlDatabase &db, const GroupReading &readi
                                const Query::CodeRange &range, qint64 Stock::Movement::*recordOf, Report::Table header,
                                const GroupLayout &layout, const SummarySettings &settings)
 {
-    Result<GroupRecords<GroupItem>> items = readGroupItems(db);
+    Result<SummaryRecords> items = readSummaryItems(db);
     if (!items)
         return Result<GroupRows>(items.problem());
     auto data = std::make_shared<GroupRows::Data>();
@@ -493,7 +372,7 @@ Result<GroupRows> materialIssueRows(const QSqlDatabase &db, const MaterialIssueC
 {
     using namespace GroupParts;
     using TableResult = Result<GroupRows>;
-    Result<GroupRecords<GroupItem>> items = readGroupItems(db);
+    Result<SummaryRecords> items = readSummaryItems(db);
     if (!items)
         return TableResult(items.problem());
     GroupClass projects;
@@ -635,7 +514,7 @@ QString GroupRows::text(int r, int c) const
         return m_data->groups.record(row.key.group).name;
     if (c == layout.secondName && m_data->second)
         return m_data->second->record(row.key.second).name;
-    const GroupParts::GroupItem &item = m_data->items[row.key.item];
+    const SummaryRecord &item = m_data->items[row.key.item];
     if (c == 0 || c == layout.code)
         return item.code;
     if (c == layout.name)
