@@ -49,7 +49,28 @@ QString shownDate(const QString &stored, const QString &format)
 
 QString shownDate(const QDate &date, const QString &format)
 {
-    return isBlankDate(date) ? QString() : date.toString(format);
+    if (isBlankDate(date))
+        return QString();
+    int year = 0;
+    int month = 0;
+    int day = 0;
+    date.getDate(&year, &month, &day);
+    // The stored form written digit by digit, many times quicker than a format read and written
+    // through the locale: a ledger shows a date on nearly every line.
+    if (format == u"yyyy-MM-dd" && year >= 1 && year <= 9999) {
+        const char16_t digits[10] = {char16_t(u'0' + year / 1000),
+                                     char16_t(u'0' + year / 100 % 10),
+                                     char16_t(u'0' + year / 10 % 10),
+                                     char16_t(u'0' + year % 10),
+                                     u'-',
+                                     char16_t(u'0' + month / 10),
+                                     char16_t(u'0' + month % 10),
+                                     u'-',
+                                     char16_t(u'0' + day / 10),
+                                     char16_t(u'0' + day % 10)};
+        return QString(reinterpret_cast<const QChar *>(digits), 10);
+    }
+    return date.toString(format);
 }
 
 QDate parseTypedDate(const QString &text, const QString &format)

@@ -90,4 +90,8 @@ TEST(Dates, TheBlankDateAndNoDateShowEmpty)
     for (const auto &c : cases)
         EXPECT_EQ(Db::shownDate(c.stored), c.shown) << c.stored.toStdString();
     EXPECT_EQ(Db::shownDate(u"2026-12-16"_s, u"yyyy-MM"_s), u"2026-12"_s);
+    // The year keeps four digits below 1000 and shows all of them above 9999.
+    EXPECT_EQ(Db::shownDate(u"0987-03-04"_s), u"0987-03-04"_s);
+    EXPECT_EQ(Db::shownDate(QDate(987, 3, 4)), u"0987-03-04"_s);
+    EXPECT_EQ(Db::shownDate(QDate(12345, 3, 4)), u"12345-03-04"_s);
 }
