@@ -38,7 +38,7 @@ Result<bool> readsEveryBill(const QSqlDatabase &db, const MovementQuery &query)
     return dated.integer(0) * 5 >= *stored * 2;
 }
 
-// The bill's own fields with `withFields`, its number also with the query's detail; every bill as stored
+// The bill's own fields with `withFields`, its number also where the query reads it; every bill as stored
 // with `everyBill`.
 QString billStatement(const MovementQuery &query, bool withFields, bool everyBill, const Query::Condition &bills)
 {
@@ -46,7 +46,7 @@ QString billStatement(const MovementQuery &query, bool withFields, bool everyBil
     sql += query.marking.isEmpty() ? QStringLiteral("0") : u'(' + query.marking.sql() + u')';
     if (withFields)
         sql += QStringLiteral(", a.fstatus, a.fProjectId, a.fsupplyid, a.fcustomerid, a.fdeptid");
-    if (query.withDetail)
+    if (readsBillNoAndMemo(query))
         sql += QStringLiteral(", a.fbillno");
     sql += everyBill ? QStringLiteral(" FROM icstockbill AS a NOT INDEXED WHERE ")
                      : QStringLiteral(" FROM icstockbill AS a WHERE ");
@@ -96,7 +96,7 @@ Status BillsOfLines::read(const QSqlDatabase &db, const MovementQuery &query)
         } else {
             m_bills.push_back(bill);
         }
-        if (query.withDetail) {
+        if (readsBillNoAndMemo(query)) {
             const std::string_view billNo = rows.text(BillField::BillNo);
             m_billNos.push_back(QString::fromUtf8(billNo.data(), qsizetype(billNo.size())));
         }

@@ -41,7 +41,12 @@ BillType countingRule(int type)
 
 bool readsBillFields(const MovementQuery &query)
 {
-    return query.withDetail || query.withBillFields;
+    return query.withDetail || query.withBillFields || query.withBillNoAndMemo;
+}
+
+bool readsBillNoAndMemo(const MovementQuery &query)
+{
+    return query.withDetail || query.withBillNoAndMemo;
 }
 
 } // namespace Dovrak::Stock

@@ -31,7 +31,11 @@ Query::Condition billConditionOf(const MovementQuery &query);
 BillType countingRule(int type);
 
 // Whether the movements of `query` carry their bill's own fields (status, project, supplier, customer,
-// department): with its detail, or with those fields alone.
+// department): with its detail, with those fields alone, or with the bill's number and the memo.
 bool readsBillFields(const MovementQuery &query);
+
+// Whether the movements of `query` carry the bill's number and the line's memo: with its detail, or
+// with those alone.
+bool readsBillNoAndMemo(const MovementQuery &query);
 
 } // namespace Dovrak::Stock

@@ -17,11 +17,12 @@ LinePlaces linePlaces(const MovementQuery &query, bool lineFields)
         return places;
     if (query.withDetail || query.withUnit)
         places.unit = places.count++;
-    if (query.withDetail) {
+    if (query.withDetail)
         places.price = places.count++;
+    if (readsBillNoAndMemo(query))
         places.memo = places.count++;
+    if (query.withDetail)
         places.batchNo = places.count++;
-    }
     if (query.withDetail || query.withAmountTax)
         places.amountTax = places.count++;
     return places;

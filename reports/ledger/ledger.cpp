@@ -212,7 +212,8 @@ Result<LedgerPage> computeLedger(const QSqlDatabase &db, qint64 itemId, const QD
     Stock::MovementQuery query;
     query.items.ids = QList<qint64>{itemId};
     query.sidedTypes = true;
-    query.withDetail = true;
+    // The bill's number, fields and the memo: what the rows show of a line.
+    query.withBillNoAndMemo = true;
     // A start after the end still takes every line before the start into the opening rows.
     query.to = from.isValid() && to.isValid() && from > to ? from.addDays(-1) : to;
     std::vector<Stock::Movement> lines;
