@@ -16,6 +16,15 @@ QString isoDateTime(const QDateTime &dateTime)
 
 QDate parseDate(const QString &text)
 {
+    // The stored form read digit by digit, many times quicker than the general parser: a report reads
+    // a date on nearly every line. Any other text takes the general way.
+    const auto digit = [&text](qsizetype at) { return text.at(at).unicode() - u'0'; };
+    const auto isDigit = [&text](qsizetype at) { return text.at(at) >= u'0' && text.at(at) <= u'9'; };
+    if (text.size() >= 10 && text.at(4) == u'-' && text.at(7) == u'-' && isDigit(0) && isDigit(1) && isDigit(2) && isDigit(3)
+        && isDigit(5) && isDigit(6) && isDigit(8) && isDigit(9)) {
+        return QDate(digit(0) * 1000 + digit(1) * 100 + digit(2) * 10 + digit(3), digit(5) * 10 + digit(6),
+                     digit(8) * 10 + digit(9));
+    }
     const QString trimmed = text.trimmed();
     if (trimmed.size() < 10)
         return {};

@@ -13,6 +13,11 @@ TEST(Dates, StoredFormsReadBackAndRangesEndTheDayAfter)
     EXPECT_EQ(Db::parseDate(u"2026-04-03 09:05:07"_s), QDate(2026, 4, 3));
     EXPECT_FALSE(Db::parseDate(u"03/04/2026"_s).isValid());
     EXPECT_FALSE(Db::parseDate(u"2026-13-01"_s).isValid());
+    // A day its month lacks and the year 0 are no date; blanks around the stored form do not count.
+    EXPECT_FALSE(Db::parseDate(u"2026-02-29"_s).isValid());
+    EXPECT_FALSE(Db::parseDate(u"0000-04-03"_s).isValid());
+    EXPECT_EQ(Db::parseDate(u" 2026-04-03 "_s), QDate(2026, 4, 3));
+    EXPECT_EQ(Db::parseDate(u"0987-04-03"_s), QDate(987, 4, 3));
     EXPECT_EQ(Db::dayAfter(QDate(2026, 12, 31)), u"2027-01-01"_s);
 }
 
