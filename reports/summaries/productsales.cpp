@@ -50,11 +50,17 @@ struct SalesRecords
 {
     SummaryRecords records;
     qint32 none = 0;
+    // The places by entry, in a list of their own that stays in the processor's nearest cache while a
+    // product's customers are sorted by them.
+    std::vector<quint32> places;
 
     void placeWithNone()
     {
         none = records.add(0);
         records.place();
+        places.resize(records.size());
+        for (size_t entry = 0; entry < places.size(); ++entry)
+            places[entry] = records[qint32(entry)].place;
     }
     // The entry of the record a line of `id` is summed under: its own, or none's.
     qint32 entryOf(qint64 id) const
@@ -154,7 +160,7 @@ std::vector<SalesRow> salesRows(std::vector<ProductSums> &sums, const SalesRecor
     for (const ProductSums &product : sums)
         count += product.size();
     rows.reserve(count);
-    const auto customerPlace = [customers](qint32 entry) { return customers ? customers->records[entry].place : 0; };
+    const auto customerPlace = [customers](qint32 entry) { return customers ? customers->places[size_t(entry)] : 0; };
     for (const qint32 entry : products.records.listed()) {
         ProductSums &product = sums[size_t(entry)];
         std::sort(product.begin(), product.end(),
