@@ -16,6 +16,15 @@ QString isoDateTime(const QDateTime &dateTime)
 
 QDate parseDate(const QString &text)
 {
+    // The stored form read digit by digit, many times quicker than the general parser: a report reads
+    // a date on nearly every line. Any other text takes the general way.
+    const auto digit = [&text](qsizetype at) { return text.at(at).unicode() - u'0'; };
+    const auto isDigit = [&text](qsizetype at) { return text.at(at) >= u'0' && text.at(at) <= u'9'; };
+    if (text.size() >= 10 && text.at(4) == u'-' && text.at(7) == u'-' && isDigit(0) && isDigit(1) && isDigit(2) && isDigit(3)
+        && isDigit(5) && isDigit(6) && isDigit(8) && isDigit(9)) {
+        return QDate(digit(0) * 1000 + digit(1) * 100 + digit(2) * 10 + digit(3), digit(5) * 10 + digit(6),
+                     digit(8) * 10 + digit(9));
+    }
     const QString trimmed = text.trimmed();
     if (trimmed.size() < 10)
         return {};
@@ -49,7 +58,28 @@ QString shownDate(const QString &stored, const QString &format)
 
 QString shownDate(const QDate &date, const QString &format)
 {
-    return isBlankDate(date) ? QString() : date.toString(format);
+    if (isBlankDate(date))
+        return QString();
+    int year = 0;
+    int month = 0;
+    int day = 0;
+    date.getDate(&year, &month, &day);
+    // The stored form written digit by digit, many times quicker than a format read and written
+    // through the locale: a ledger shows a date on nearly every line.
+    if (format == u"yyyy-MM-dd" && year >= 1 && year <= 9999) {
+        const char16_t digits[10] = {char16_t(u'0' + year / 1000),
+                                     char16_t(u'0' + year / 100 % 10),
+                                     char16_t(u'0' + year / 10 % 10),
+                                     char16_t(u'0' + year % 10),
+                                     u'-',
+                                     char16_t(u'0' + month / 10),
+                                     char16_t(u'0' + month % 10),
+                                     u'-',
+                                     char16_t(u'0' + day / 10),
+                                     char16_t(u'0' + day % 10)};
+        return QString(reinterpret_cast<const QChar *>(digits), 10);
+    }
+    return date.toString(format);
 }
 
 QDate parseTypedDate(const QString &text, const QString &format)

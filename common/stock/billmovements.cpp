@@ -59,8 +59,8 @@ Result<QList<qint64>> itemsWithLines(const QSqlDatabase &db, const MovementQuery
             return wanted;
     }
     const QString sql = QStringLiteral("SELECT DISTINCT b.fitemid FROM icstockbillentry AS b INNER JOIN icstockbill AS a"
-                                       " ON a.finterid = b.finterid WHERE a.fcancellation = 0 AND a.ftrantype IN (")
-        + movingTypes(query.sidedTypes) + u')' + bills.andClause();
+                                       " ON a.finterid = b.finterid WHERE ")
+        + countedBillsClause(query, bills);
     Result<QSqlQuery> lines = Db::select(db, sql, bills.values());
     if (!lines)
         return Result<QList<qint64>>(lines.problem());

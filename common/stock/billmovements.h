@@ -69,7 +69,8 @@ struct Movement
 
     // Filled only when MovementQuery::withDetail is set: the bill's fields but its number (status …
     // departmentId) also with MovementQuery::withBillFields, unitId also with MovementQuery::withUnit,
-    // amountTax also with MovementQuery::withAmountTax.
+    // amountTax also with MovementQuery::withAmountTax, the bill's fields, its number and the memo also
+    // with MovementQuery::withBillNoAndMemo.
     QString billNo{};
     int status = 0;       // the bill's audit flag (1 audited)
     qint64 projectId = 0; // the bill's project
@@ -94,6 +95,10 @@ struct MovementQuery
     // at fstockid1 on its side of the bill-type table: a receiving type with the line's own sign, an
     // issuing one negated. The receive–issue reports count them so.
     bool sidedTypes = false;
+    // The bill types read, of those that count as above; none names every one. A report of one type says
+    // so here rather than in `bills`, so that its bills are counted and found through the index by type
+    // and date.
+    QList<int> billTypes{};
     // A further condition on the bill (table alias "a"), such as OpeningStock::billCondition("a").
     Query::Condition bills{};
     bool withUnit = false; // read Movement::unitId alone of the detail fields (withDetail reads it too)
@@ -105,6 +110,10 @@ struct MovementQuery
     // so the lines are still read through the covering item index; a line's own fields (withUnit,
     // withAmountTax, withDetail) are not in it.
     bool withBillFields = false;
+    // Read the bill's number and the line's memo with the bill's own numbers (withBillFields) alone of
+    // the detail fields (withDetail reads them too): what a ledger shows of a line, without the line's
+    // unit, price, batch and sales amount.
+    bool withBillNoAndMemo = false;
     // Fill Movement::date. Handing each line its bill's date costs a summing report that never reads it
     // about a twentieth of its time (an item's lines come from bills of many dates, each a shared text
     // taken and let go); such a report leaves it out and finds the date empty.

@@ -13,18 +13,19 @@ namespace BillField {
 enum : int { Id, Date, Type, Stock1, Stock2, Marked, Status, Project, Supplier, Customer, Department, BillNo };
 }
 
-// Whether the bills dated within the query's dates are two fifths of the stored bills or more (counted
-// through the index by date, which holds the date alone). Each bill found through the index by type and
-// date is then looked up in the table on its own, about two and a half times the cost of a bill read as
-// stored: one pass over every bill, those of other dates passed over, costs less. A query without dates
-// keeps to the index, as the planner chooses.
+// Whether the bills of the types the query reads dated within its dates are two fifths of the stored
+// bills or more (counted through the index by type and date, which holds both). Each bill found through
+// that index is then looked up in the table on its own, about two and a half times the cost of a bill
+// read as stored: one pass over every bill, those of other types and dates passed over, costs less. A
+// query without dates keeps to the index, as the planner chooses.
 Result<bool> readsEveryBill(const QSqlDatabase &db, const MovementQuery &query)
 {
     const Query::Condition dates = Query::DateRange{query.from, query.to}.condition(QStringLiteral("fdate"));
     if (dates.isEmpty())
         return false;
     Db::SqliteStatement dated(db);
-    Status counted = dated.prepare(QStringLiteral("SELECT count(*) FROM icstockbill") + dates.where());
+    Status counted = dated.prepare(
+        QStringLiteral("SELECT count(*) FROM icstockbill WHERE ftrantype IN (%1)%2").arg(countedTypes(query), dates.andClause()));
     if (counted)
         counted = dated.bind(0, dates.values());
     if (!counted)
@@ -37,7 +38,7 @@ Result<bool> readsEveryBill(const QSqlDatabase &db, const MovementQuery &query)
     return dated.integer(0) * 5 >= *stored * 2;
 }
 
-// The bill's own fields with `withFields`, its number also with the query's detail; every bill as stored
+// The bill's own fields with `withFields`, its number also where the query reads it; every bill as stored
 // with `everyBill`.
 QString billStatement(const MovementQuery &query, bool withFields, bool everyBill, const Query::Condition &bills)
 {
@@ -45,11 +46,11 @@ QString billStatement(const MovementQuery &query, bool withFields, bool everyBil
     sql += query.marking.isEmpty() ? QStringLiteral("0") : u'(' + query.marking.sql() + u')';
     if (withFields)
         sql += QStringLiteral(", a.fstatus, a.fProjectId, a.fsupplyid, a.fcustomerid, a.fdeptid");
-    if (query.withDetail)
+    if (readsBillNoAndMemo(query))
         sql += QStringLiteral(", a.fbillno");
     sql += everyBill ? QStringLiteral(" FROM icstockbill AS a NOT INDEXED WHERE ")
                      : QStringLiteral(" FROM icstockbill AS a WHERE ");
-    return sql + countedBillsClause(query.sidedTypes, bills);
+    return sql + countedBillsClause(query, bills);
 }
 
 } // namespace
@@ -95,7 +96,7 @@ Status BillsOfLines::read(const QSqlDatabase &db, const MovementQuery &query)
         } else {
             m_bills.push_back(bill);
         }
-        if (query.withDetail) {
+        if (readsBillNoAndMemo(query)) {
             const std::string_view billNo = rows.text(BillField::BillNo);
             m_billNos.push_back(QString::fromUtf8(billNo.data(), qsizetype(billNo.size())));
         }

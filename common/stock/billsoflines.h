@@ -38,7 +38,7 @@ struct BillOfLine
 };
 
 // The bill's own detail fields, read only when the query asks for them (40 bytes; its number, only
-// with withDetail, is kept apart).
+// where the query reads it, is kept apart).
 struct BillDetailOfLine
 {
     qint64 projectId = 0;
@@ -87,7 +87,7 @@ public:
     {
         return m_details[size_t(static_cast<const BillWithDetail &>(bill).detail)];
     }
-    // The number of a bill that find() gave, when the query asked for the detail.
+    // The number of a bill that find() gave, when the query reads it (readsBillNoAndMemo).
     const QString &billNo(const BillOfLine &bill) const
     {
         return m_billNos[size_t(static_cast<const BillWithDetail *>(&bill) - m_detailed.data())];
@@ -111,7 +111,7 @@ private:
     std::vector<BillOfLine> m_bills;
     std::vector<BillWithDetail> m_detailed;
     std::vector<BillDetailOfLine> m_details; // each combination of the bills' fields once
-    std::vector<QString> m_billNos;          // beside m_detailed, with withDetail
+    std::vector<QString> m_billNos;          // beside m_detailed, where the query reads them
     IdPlaces m_places;                       // the bills' ids, and the place of each
     bool m_withDetail = false;
     QList<QString> m_dates;

@@ -6,19 +6,20 @@
 
 namespace Dovrak::Stock {
 
-QString movingTypes(bool sided)
+QString countedTypes(const MovementQuery &query)
 {
     QStringList types;
     for (const BillType &type : BillTypes) {
-        if (type.stored && (type.movesStock() || (sided && type.side != BillSide::None)))
+        if (type.stored && (type.movesStock() || (query.sidedTypes && type.side != BillSide::None))
+            && (query.billTypes.isEmpty() || query.billTypes.contains(type.type)))
             types.append(QString::number(type.type));
     }
-    return types.join(u", ");
+    return types.isEmpty() ? QStringLiteral("-1") : types.join(u", ");
 }
 
-QString countedBillsClause(bool sided, const Query::Condition &bills)
+QString countedBillsClause(const MovementQuery &query, const Query::Condition &bills)
 {
-    return QStringLiteral("a.fcancellation = 0 AND a.ftrantype IN (%1)%2").arg(movingTypes(sided), bills.andClause());
+    return QStringLiteral("a.fcancellation = 0 AND a.ftrantype IN (%1)%2").arg(countedTypes(query), bills.andClause());
 }
 
 Query::Condition billConditionOf(const MovementQuery &query)
@@ -40,7 +41,12 @@ BillType countingRule(int type)
 
 bool readsBillFields(const MovementQuery &query)
 {
-    return query.withDetail || query.withBillFields;
+    return query.withDetail || query.withBillFields || query.withBillNoAndMemo;
+}
+
+bool readsBillNoAndMemo(const MovementQuery &query)
+{
+    return query.withDetail || query.withBillNoAndMemo;
 }
 
 } // namespace Dovrak::Stock

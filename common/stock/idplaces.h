@@ -2,7 +2,6 @@
 
 #include <QtGlobal>
 
-#include <bit>
 #include <cstddef>
 #include <utility>
 #include <vector>
@@ -51,7 +50,17 @@ private:
         const quint64 bit = quint64(1) << (at % 64);
         if ((bits & bit) == 0)
             return -1;
-        return m_countedBefore[word] + std::popcount(bits & (bit - 1));
+        return m_countedBefore[word] + setBits(bits & (bit - 1));
+    }
+    // The bits set in `bits`, counted in a few operations in place: without the processor's own count
+    // (which the build does not assume), std::popcount is a call into the compiler's library for every
+    // line a report reads.
+    static qint64 setBits(quint64 bits)
+    {
+        bits -= (bits >> 1) & 0x5555555555555555u;
+        bits = (bits & 0x3333333333333333u) + ((bits >> 2) & 0x3333333333333333u);
+        bits = (bits + (bits >> 4)) & 0x0f0f0f0f0f0f0f0fu;
+        return qint64((bits * 0x0101010101010101u) >> 56);
     }
     qint64 sparsePlace(qint64 id) const;
 

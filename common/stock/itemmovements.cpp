@@ -70,7 +70,7 @@ Status visitEveryLine(const QSqlDatabase &db, LineSource source, const BillsOfLi
 Status readMovements(const QSqlDatabase &db, const MovementQuery &query, bool itemOrder,
                      const std::function<bool(const Movement &)> &visit)
 {
-    const bool lineFields = !itemOrder && (query.withDetail || query.withUnit || query.withAmountTax);
+    const bool lineFields = !itemOrder && (readsBillNoAndMemo(query) || query.withUnit || query.withAmountTax);
     LineMovements movements(query, linePlaces(query, lineFields), visit);
     std::optional<ChosenItems> chosen;
     if (!query.items.isAll()) {
@@ -119,6 +119,7 @@ Status forEachMovementByItem(const QSqlDatabase &db, const MovementQuery &query,
     plain.withBillFields = false;
     plain.withUnit = false;
     plain.withAmountTax = false;
+    plain.withBillNoAndMemo = false;
     return readMovements(db, plain, true, visit);
 }
 

@@ -39,8 +39,8 @@ namespace Dovrak::Stock {
 // Hands every movement of the query to `visit` as forEachMovement does (the same lines, signs and
 // conditions, the bill condition on table alias "a"), but always in the order of the item id, and
 // within an item in the order of bill and line; `visit` returns false to stop early. Only the plain
-// fields of Movement are filled (and `marked`): the query's withDetail, withBillFields, withUnit and
-// withAmountTax are not read.
+// fields of Movement are filled (and `marked`): the query's withDetail, withBillFields, withUnit,
+// withAmountTax and withBillNoAndMemo are not read.
 Status forEachMovementByItem(const QSqlDatabase &db, const MovementQuery &query,
                              const std::function<bool(const Movement &)> &visit);
 

@@ -17,7 +17,8 @@ void shareText(QString &to, const QString &from)
 
 LineMovements::LineMovements(const MovementQuery &query, const LinePlaces &places,
                              const std::function<bool(const Movement &)> &visit)
-    : m_visit(visit), m_date(query.withDate), m_billFields(readsBillFields(query)), m_billNo(query.withDetail), m_places(places)
+    : m_visit(visit), m_date(query.withDate), m_billFields(readsBillFields(query)), m_billNo(readsBillNoAndMemo(query)),
+      m_places(places)
 {
     for (size_t type = 0; type < m_rules.size(); ++type)
         m_rules[type] = countingRule(int(type));
@@ -102,11 +103,12 @@ bool LineMovements::visitLine(const Db::SqliteStatement &line, qint64 billId, co
     }
     if (m_places.unit >= 0)
         m.unitId = line.integer(m_places.unit);
-    if (m_places.price >= 0) {
+    if (m_places.price >= 0)
         m.price = line.number(m_places.price);
+    if (m_places.memo >= 0)
         shareText(m.memo, m_memo.of(line.text(m_places.memo)));
+    if (m_places.batchNo >= 0)
         shareText(m.batchNo, m_batchNo.of(line.text(m_places.batchNo)));
-    }
     if (m_places.amountTax >= 0)
         m.amountTax = line.number(m_places.amountTax);
     const BillType rule = size_t(bill.type) < m_rules.size() ? m_rules[size_t(bill.type)] : countingRule(bill.type);

@@ -17,11 +17,12 @@ LinePlaces linePlaces(const MovementQuery &query, bool lineFields)
         return places;
     if (query.withDetail || query.withUnit)
         places.unit = places.count++;
-    if (query.withDetail) {
+    if (query.withDetail)
         places.price = places.count++;
+    if (readsBillNoAndMemo(query))
         places.memo = places.count++;
+    if (query.withDetail)
         places.batchNo = places.count++;
-    }
     if (query.withDetail || query.withAmountTax)
         places.amountTax = places.count++;
     return places;
@@ -75,7 +76,7 @@ Status ItemLines::prepare(const MovementQuery &query, const LinePlaces &places)
     const QString sql = lineColumns(places) + joinedBillColumns(query)
         + QStringLiteral(" FROM icstockbillentry AS b INNER JOIN icstockbill AS a ON a.finterid = b.finterid"
                          " WHERE b.fitemid = ? AND ")
-        + countedBillsClause(query.sidedTypes, bills) + QStringLiteral(" ORDER BY b.finterid, b.fentryid");
+        + countedBillsClause(query, bills) + QStringLiteral(" ORDER BY b.finterid, b.fentryid");
     if (const Status prepared = m_rows.prepare(sql); !prepared)
         return prepared;
     // The places in the order the statement names them: the marking's in the columns, the item's, the

@@ -3,6 +3,7 @@
 #include "common/db/dates.h"
 #include "common/db/numbers.h"
 #include "common/db/query.h"
+#include "common/db/sqlitestatement.h"
 #include "common/report/columnformats.h"
 #include "common/report/detail.h"
 #include "common/report/recordnames.h"
@@ -157,17 +158,22 @@ Result<LedgerPage> computeLedger(const QSqlDatabase &db, qint64 itemId, const QD
     Report::Table &table = page.table;
 
     // The item line and the unit every row shows.
+    // Read on the connection's SQLite handle: a statement of the Qt driver costs more than the row.
     QString unit;
     {
-        Result<QSqlQuery> item = Db::select(
-            db, QStringLiteral("SELECT fnumber, fname, fmodel, funit FROM icitem WHERE fitemid = ?"), {itemId});
-        if (!item)
-            return Result<LedgerPage>(item.problem());
-        if (item->next()) {
-            page.itemLine = settings.itemWord + QStringLiteral("代码：") + item->value(0).toString() + QStringLiteral("，")
-                + settings.itemWord + QStringLiteral("名称：") + item->value(1).toString() + QStringLiteral("，规格型号：")
-                + item->value(2).toString();
-            unit = item->value(3).toString();
+        Db::SqliteStatement item(db);
+        Status read = item.prepare(QStringLiteral("SELECT fnumber, fname, fmodel, funit FROM icitem WHERE fitemid = ?"));
+        if (read)
+            read = item.bind(0, itemId);
+        if (!read)
+            return Result<LedgerPage>(read.problem());
+        const int stepped = item.step();
+        if (stepped == SQLITE_ROW) {
+            page.itemLine = settings.itemWord + QStringLiteral("代码：") + item.textOf(0) + QStringLiteral("，")
+                + settings.itemWord + QStringLiteral("名称：") + item.textOf(1) + QStringLiteral("，规格型号：") + item.textOf(2);
+            unit = item.textOf(3);
+        } else if (stepped != SQLITE_DONE) {
+            return Result<LedgerPage>(item.failure().problem());
         }
     }
 
@@ -212,7 +218,8 @@ Result<LedgerPage> computeLedger(const QSqlDatabase &db, qint64 itemId, const QD
     Stock::MovementQuery query;
     query.items.ids = QList<qint64>{itemId};
     query.sidedTypes = true;
-    query.withDetail = true;
+    // The bill's number, fields and the memo: what the rows show of a line.
+    query.withBillNoAndMemo = true;
     // A start after the end still takes every line before the start into the opening rows.
     query.to = from.isValid() && to.isValid() && from > to ? from.addDays(-1) : to;
     std::vector<Stock::Movement> lines;

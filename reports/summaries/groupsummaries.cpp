@@ -1,20 +1,14 @@
 #include "reports/summaries/groupsummaries.h"
 
+#include "reports/summaries/summaryrecords.h"
 #include "reports/summaries/summaryrows.h"
 
 #include "common/db/numbers.h"
-#include "common/db/query.h"
-#include "common/query/condition.h"
 #include "common/report/columnformats.h"
-#include "common/report/recordnames.h"
 #include "common/stock/billmovements.h"
 #include "common/stock/billtypes.h"
 
-#include <QHash>
-#include <QSqlQuery>
-
 #include <algorithm>
-#include <functional>
 #include <tuple>
 #include <vector>
 
@@ -23,82 +17,9 @@ namespace Dovrak::Summaries {
 // The parts of the grouped summaries (in a namespace of their own, since GroupRows::Data holds some).
 namespace GroupParts {
 
-struct GroupRecord
-{
-    QString code;
-    QString name;
-    quint32 place = 0; // in the order of code, then id, among the records of its class
-};
-
-struct GroupItem
-{
-    QString code;
-    QString name;
-    QString model;
-    QString unit;
-    quint32 place = 0; // in the order of code, then id, among the items
-};
-
-// The records of a basic-data table by id; `table` is a name this file writes, never a typed one.
-Result<QHash<qint64, GroupRecord>> readGroupRecords(const QSqlDatabase &db, const QString &table)
-{
-    Result<QSqlQuery> query = Db::select(db, QStringLiteral("SELECT fitemid, fnumber, fname FROM ") + table);
-    if (!query)
-        return Result<QHash<qint64, GroupRecord>>(query.problem());
-    QHash<qint64, GroupRecord> records;
-    while (query->next()) {
-        records.insert(query->value(0).toLongLong(), {query->value(1).toString(), query->value(2).toString()});
-    }
-    return records;
-}
-
-Result<QHash<qint64, GroupItem>> readGroupItems(const QSqlDatabase &db)
-{
-    Result<QSqlQuery> query = Db::select(db, QStringLiteral("SELECT fitemid, fnumber, fname, fmodel, funit FROM icitem"));
-    if (!query)
-        return Result<QHash<qint64, GroupItem>>(query.problem());
-    QHash<qint64, GroupItem> items;
-    while (query->next()) {
-        items.insert(
-            query->value(0).toLongLong(),
-            {query->value(1).toString(), query->value(2).toString(), query->value(3).toString(), query->value(4).toString()});
-    }
-    return items;
-}
-
-// Gives each of `records` its place in the order a summary lists by: code (as the code columns compare),
-// then id; and each of `without` (ids without a record, which list as an empty code) its place in
-// `placesWithout`. The rows are then put in order by comparing numbers, not texts again and again.
-template<typename Record>
-void placeByCode(QHash<qint64, Record> &records, const std::vector<qint64> &without, QHash<qint64, quint32> &placesWithout)
-{
-    struct Entry
-    {
-        const QString *code;
-        qint64 id;
-        Record *record; // null for an id without one
-    };
-    static const QString emptyCode;
-    std::vector<Entry> entries;
-    entries.reserve(size_t(records.size()) + without.size());
-    for (auto it = records.begin(); it != records.end(); ++it)
-        entries.push_back({&it->code, it.key(), &*it});
-    for (const qint64 id : without)
-        entries.push_back({&emptyCode, id, nullptr});
-    std::sort(entries.begin(), entries.end(), [](const Entry &a, const Entry &b) {
-        const int order = compareCodes(*a.code, *b.code);
-        return order != 0 ? order < 0 : a.id < b.id;
-    });
-    for (size_t k = 0; k < entries.size(); ++k) {
-        if (entries[k].record)
-            entries[k].record->place = quint32(k);
-        else
-            placesWithout.insert(entries[k].id, quint32(k));
-    }
-}
-
-// One record class of a summary: its records, and the range of codes a line's record must lie in
-// (codeFilter: a line without a record has the empty code).
+// One record class of a summary: its records, the entry a line without a record groups under (that
+// of id 0: none, which lists as an empty code), and whether the range of codes (codeFilter) takes in
+// each entry.
 class GroupClass
 {
 public:
@@ -106,57 +27,52 @@ public:
 
     Status read(const QSqlDatabase &db, const QString &table, const Query::CodeRange &range)
     {
-        Result<QHash<qint64, GroupRecord>> records = readGroupRecords(db, table);
+        Result<SummaryRecords> records = readSummaryRecords(db, table);
         if (!records)
             return records.problem();
         m_records = std::move(*records);
-        // A line without a record groups under 0 (key), which lists as an empty code.
-        QHash<qint64, quint32> none;
-        placeByCode(m_records, m_records.contains(0) ? std::vector<qint64>{} : std::vector<qint64>{0}, none);
-        m_nonePlace = none.value(0);
+        m_none = m_records.find(0);
+        if (m_none < 0)
+            m_none = m_records.add(0);
+        m_records.place();
         Result<CodeFilter> filter = codeFilter(db, table, range);
         if (!filter)
             return filter.problem();
-        m_filter = std::move(*filter);
+        m_inRange.assign(m_records.size(), 0);
+        for (size_t entry = 0; entry < m_records.size(); ++entry)
+            m_inRange[entry] = filter->passes(m_records[qint32(entry)].id);
         return {};
     }
 
-    // The id a line groups under: its record's, or 0 for a line without one (an id with no record).
-    qint64 key(qint64 id) const { return id != 0 && m_records.contains(id) ? id : 0; }
-
-    bool inRange(qint64 key) const { return m_filter.passes(key); }
-
-    const GroupRecord &record(qint64 key) const
+    // The entry a line of record `id` groups under: its record's, or none's (id 0, or an id with no
+    // record).
+    qint32 key(qint64 id) const
     {
-        static const GroupRecord none;
-        const auto found = m_records.constFind(key);
-        return found != m_records.cend() ? *found : none;
+        const qint32 entry = m_records.find(id);
+        return entry >= 0 ? entry : m_none;
     }
-    // The place of `key` (a record's id, or 0) in the order the summary lists its records by.
-    quint32 place(qint64 key) const
-    {
-        const auto found = m_records.constFind(key);
-        return found != m_records.cend() ? found->place : m_nonePlace;
-    }
+
+    bool inRange(qint32 key) const { return m_inRange[size_t(key)] != 0; }
+
+    const SummaryRecord &record(qint32 key) const { return m_records[key]; }
+    // The place of `key` in the order the summary lists its records by.
+    quint32 place(qint32 key) const { return m_records[key].place; }
 
 private:
-    QHash<qint64, GroupRecord> m_records;
-    quint32 m_nonePlace = 0;
-    CodeFilter m_filter;
+    SummaryRecords m_records;
+    qint32 m_none = 0;
+    std::vector<char> m_inRange; // by entry
 };
 
+// The entries of a line's records: the group the subtotals follow, a further record listed on every
+// row (the department of kind 202; none's entry otherwise), and the item.
 struct GroupKey
 {
-    qint64 group = 0;  // the record the subtotals follow
-    qint64 second = 0; // a further record listed on every row (the department of kind 202)
-    qint64 item = 0;
+    qint32 group = 0;
+    qint32 second = 0;
+    qint32 item = 0;
     friend bool operator==(const GroupKey &, const GroupKey &) = default;
 };
-
-size_t qHash(const GroupKey &key, size_t seed = 0)
-{
-    return qHashMulti(seed, key.group, key.second, key.item);
-}
 
 struct GroupSums
 {
@@ -206,7 +122,7 @@ struct GroupRows::Data
     Report::Table header; // the columns, without rows
     GroupParts::GroupLayout layout;
     int priceDecimals = 2;
-    QHash<qint64, GroupParts::GroupItem> items;
+    SummaryRecords items;
     GroupParts::GroupClass groups;
     std::optional<GroupParts::GroupClass> second;
     std::vector<GroupParts::GroupRow> rows; // detail and subtotal rows in order; the total row follows
@@ -233,8 +149,22 @@ double groupStoredSign(int billType)
     return billType == Stock::BillTypeId::Receipt ? 1.0 : -1.0;
 }
 
-Status readGroupLines(const QSqlDatabase &db, const GroupReading &reading,
-                      const std::function<bool(const Stock::Movement &, GroupKey &)> &keyOf, QHash<GroupKey, GroupSums> &sums)
+// The sums of one item's lines by their groups (the group's and the second record's entries), in the
+// order first met: an item has a few dozen groups at most, and its lines mostly come one after another,
+// so a short list searched in the processor's nearest cache takes them.
+struct GroupedSums
+{
+    qint32 group = 0;
+    qint32 second = 0;
+    GroupSums sums;
+};
+using ItemGroupSums = std::vector<GroupedSums>;
+
+// Sums the lines of `reading` into `sums` by the item's entry among `items` (those the lines name
+// without a record added to them) and the groups keyOf gives the line, or refuses it with false.
+template<typename KeyOf>
+Status readGroupLines(const QSqlDatabase &db, const GroupReading &reading, const KeyOf &keyOf, SummaryRecords &items,
+                      std::vector<ItemGroupSums> &sums)
 {
     Stock::MovementQuery query;
     query.items.codes = reading.items;
@@ -249,18 +179,33 @@ Status readGroupLines(const QSqlDatabase &db, const GroupReading &reading,
     query.withDate = false;
     query.withLineId = false;
     query.sidedTypes = !Stock::billType(reading.billType).movesStock();
-    query.bills = Query::Condition(QStringLiteral("a.ftrantype = ?"), {reading.billType}, {}, Query::Condition::Form::Term);
+    query.billTypes = {reading.billType};
     const double sign = groupStoredSign(reading.billType);
+    sums.resize(items.size());
+    ItemGroupSums *itemSums = nullptr;
+    qint64 lastItem = 0;
     GroupSums *last = nullptr;
     GroupKey lastKey;
     return Stock::forEachMovement(db, query, [&](const Stock::Movement &movement) {
         GroupKey key;
-        key.item = movement.itemId;
         if (!keyOf(movement, key))
             return true;
-        // Lines of one key mostly follow each other; the sums found stay in place until a key is added.
-        if (!last || key != lastKey) {
-            last = &sums[key];
+        // The lines of one item mostly follow each other, and so do those of one key.
+        if (!itemSums || movement.itemId != lastItem) {
+            lastItem = movement.itemId;
+            const size_t entry = size_t(items.entryOf(lastItem));
+            if (entry >= sums.size())
+                sums.resize(entry + 1);
+            itemSums = &sums[entry];
+            last = nullptr;
+        }
+        if (!last || key.group != lastKey.group || key.second != lastKey.second) {
+            auto found = std::find_if(itemSums->begin(), itemSums->end(), [&key](const GroupedSums &grouped) {
+                return grouped.group == key.group && grouped.second == key.second;
+            });
+            if (found == itemSums->end())
+                found = itemSums->insert(itemSums->end(), {key.group, key.second, {}});
+            last = &found->sums;
             lastKey = key;
         }
         GroupSums &sum = *last;
@@ -274,38 +219,32 @@ Status readGroupLines(const QSqlDatabase &db, const GroupReading &reading,
 
 // The grouped lines in the order listed: by the group's code, the second record's code, the item's
 // code, each tie by id. Each line is sorted by its three places packed in two numbers.
-std::vector<GroupLine> sortedGroupLines(QHash<GroupKey, GroupSums> &&sums, const GroupClass &groups, const GroupClass *second,
-                                        QHash<qint64, GroupItem> &items)
+std::vector<GroupLine> sortedGroupLines(std::vector<ItemGroupSums> &&sums, const GroupClass &groups, const GroupClass *second,
+                                        SummaryRecords &items)
 {
-    std::vector<GroupLine> unordered;
-    unordered.reserve(size_t(sums.size()));
-    std::vector<qint64> unknownItems; // ids of lines whose item has no record
-    for (auto it = sums.cbegin(); it != sums.cend(); ++it) {
-        unordered.push_back({it.key(), it.value()});
-        if (!items.contains(it.key().item))
-            unknownItems.push_back(it.key().item);
-    }
-    sums = {};
-    std::sort(unknownItems.begin(), unknownItems.end());
-    unknownItems.erase(std::unique(unknownItems.begin(), unknownItems.end()), unknownItems.end());
-    QHash<qint64, quint32> unknownPlaces;
-    placeByCode(items, unknownItems, unknownPlaces);
-
+    items.place();
+    size_t count = 0;
+    for (const ItemGroupSums &item : sums)
+        count += item.size();
     struct Order
     {
         quint64 groups; // the group's place, then the second record's
         quint64 item;   // the item's place, then the line's in `unordered`
         bool operator<(const Order &other) const { return std::tie(groups, item) < std::tie(other.groups, other.item); }
     };
+    std::vector<GroupLine> unordered;
     std::vector<Order> order;
-    order.reserve(unordered.size());
-    for (size_t k = 0; k < unordered.size(); ++k) {
-        const GroupKey &key = unordered[k].key;
-        const auto item = items.constFind(key.item);
-        const quint32 itemPlace = item != items.cend() ? item->place : unknownPlaces.value(key.item);
-        const quint32 secondPlace = second ? second->place(key.second) : 0;
-        order.push_back({quint64(groups.place(key.group)) << 32 | secondPlace, quint64(itemPlace) << 32 | quint32(k)});
+    unordered.reserve(count);
+    order.reserve(count);
+    for (size_t entry = 0; entry < sums.size(); ++entry) {
+        const quint64 itemPlace = quint64(items[qint32(entry)].place) << 32;
+        for (const GroupedSums &grouped : sums[entry]) {
+            const quint32 secondPlace = second ? second->place(grouped.second) : 0;
+            order.push_back({quint64(groups.place(grouped.group)) << 32 | secondPlace, itemPlace | quint32(unordered.size())});
+            unordered.push_back({{grouped.group, grouped.second, qint32(entry)}, grouped.sums});
+        }
     }
+    sums = {};
     std::sort(order.begin(), order.end());
     std::vector<GroupLine> lines;
     lines.reserve(unordered.size());
@@ -325,9 +264,9 @@ void buildGroupRows(GroupRows::Data &data, std::vector<GroupLine> &&lines)
     }
     data.rows.reserve(lines.size() + groupCount);
     GroupSums group;
-    const auto subtotal = [&](qint64 groupId) {
+    const auto subtotal = [&](qint32 groupEntry) {
         GroupRow row;
-        row.key.group = groupId;
+        row.key.group = groupEntry;
         row.sums = group;
         row.subtotal = true;
         data.rows.push_back(row);
@@ -351,13 +290,6 @@ void buildGroupRows(GroupRows::Data &data, std::vector<GroupLine> &&lines)
     lines = {};
 }
 
-const GroupItem &groupItemOf(const GroupRows::Data &data, qint64 id)
-{
-    static const GroupItem unknownItem;
-    const auto found = data.items.constFind(id);
-    return found != data.items.cend() ? *found : unknownItem;
-}
-
 const QString GroupAmountFormat = QStringLiteral("#,###0.00");
 
 // The columns of a summary: the hidden level column, a text column for each of `texts`, then 数量,
@@ -375,15 +307,14 @@ Report::Table groupHeader(const QStringList &texts, const SummarySettings &setti
     return table;
 }
 
-// The rows of a summary: the lines of `reading` summed per key (keyOf fills a line's key, or refuses
+// The rows of a summary: the lines of `reading` summed per key (keyOf fills a line's groups, or refuses
 // the line), listed in order under the header, the layout and the record classes `data` holds.
-Result<GroupRows> sumGroupRows(const QSqlDatabase &db, const GroupReading &reading,
-                               const std::function<bool(const Stock::Movement &, GroupKey &)> &keyOf,
-                               QHash<qint64, GroupItem> &&items, std::shared_ptr<GroupRows::Data> data,
-                               const SummarySettings &settings)
+template<typename KeyOf>
+Result<GroupRows> sumGroupRows(const QSqlDatabase &db, const GroupReading &reading, const KeyOf &keyOf, SummaryRecords &&items,
+                               std::shared_ptr<GroupRows::Data> data, const SummarySettings &settings)
 {
-    QHash<GroupKey, GroupSums> sums;
-    if (const Status done = readGroupLines(db, reading, keyOf, sums); !done)
+    std::vector<ItemGroupSums> sums;
+    if (const Status done = readGroupLines(db, reading, keyOf, items, sums); !done)
         return Result<GroupRows>(done.problem());
     data->priceDecimals = settings.priceDecimals;
     data->items = std::move(items);
@@ -398,7 +329,7 @@ Result<GroupRows> oneClassRows(const QSqlDatabase &db, const GroupReading &readi
                                const Query::CodeRange &range, qint64 Stock::Movement::*recordOf, Report::Table header,
                                const GroupLayout &layout, const SummarySettings &settings)
 {
-    Result<QHash<qint64, GroupItem>> items = readGroupItems(db);
+    Result<SummaryRecords> items = readSummaryItems(db);
     if (!items)
         return Result<GroupRows>(items.problem());
     auto data = std::make_shared<GroupRows::Data>();
@@ -441,7 +372,7 @@ Result<GroupRows> materialIssueRows(const QSqlDatabase &db, const MaterialIssueC
 {
     using namespace GroupParts;
     using TableResult = Result<GroupRows>;
-    Result<QHash<qint64, GroupItem>> items = readGroupItems(db);
+    Result<SummaryRecords> items = readSummaryItems(db);
     if (!items)
         return TableResult(items.problem());
     GroupClass projects;
@@ -483,8 +414,8 @@ Result<GroupRows> materialIssueRows(const QSqlDatabase &db, const MaterialIssueC
 
     const GroupReading reading{Stock::BillTypeId::Issue, criteria.from, criteria.to, criteria.items, criteria.status};
     const auto keyOf = [&](const Stock::Movement &movement, GroupKey &key) {
-        const qint64 project = projects.key(movement.projectId);
-        const qint64 department = departments.key(movement.departmentId);
+        const qint32 project = projects.key(movement.projectId);
+        const qint32 department = departments.key(movement.departmentId);
         if (!projects.inRange(project) || !departments.inRange(department)
             || !warehouses.inRange(warehouses.key(movement.stockId)))
             return false;
@@ -537,7 +468,7 @@ Report::RowKind GroupRows::listedKind(int r) const
 
 Report::DrillKeys GroupRows::dataKeys(int r) const
 {
-    return Report::DrillKeys{GroupParts::groupItemOf(*m_data, m_data->rows[size_t(r)].key.item).code};
+    return Report::DrillKeys{m_data->items[m_data->rows[size_t(r)].key.item].code};
 }
 
 std::optional<double> GroupRows::number(int r, int c) const
@@ -583,7 +514,7 @@ QString GroupRows::text(int r, int c) const
         return m_data->groups.record(row.key.group).name;
     if (c == layout.secondName && m_data->second)
         return m_data->second->record(row.key.second).name;
-    const GroupParts::GroupItem &item = GroupParts::groupItemOf(*m_data, row.key.item);
+    const SummaryRecord &item = m_data->items[row.key.item];
     if (c == 0 || c == layout.code)
         return item.code;
     if (c == layout.name)

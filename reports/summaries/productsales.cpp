@@ -1,21 +1,15 @@
 #include "reports/summaries/productsales.h"
 
+#include "reports/summaries/summaryrecords.h"
 #include "reports/summaries/summaryrows.h"
 
 #include "common/db/numbers.h"
-#include "common/db/query.h"
-#include "common/report/coderanks.h"
 #include "common/report/columnformats.h"
-#include "common/report/itemrecords.h"
 #include "common/stock/billmovements.h"
 #include "common/stock/billtypes.h"
 
-#include <QHash>
-#include <QSqlQuery>
-
 #include <algorithm>
 #include <limits>
-#include <tuple>
 #include <vector>
 
 namespace Dovrak::Summaries {
@@ -50,64 +44,31 @@ QList<Report::Column> salesColumns(SalesGrouping grouping, const SummarySettings
     return columns;
 }
 
-// A product or a customer as the rows show it, its id (0 for none), its rank by code among its kind
-// (coderanks.h) and its place in the order listed (by rank, then id).
-struct SalesRecord
-{
-    QString code;
-    QString name;
-    QString model; // products only
-    qint64 id = 0;
-    quint32 rank = 0;
-    qint32 place = 0;
-};
-
-// The products or the customers by id, ranked by code and placed in the order listed; a line whose
-// record is gone (or that has none) stands under none, with empty texts, ranked as an empty code.
+// The products or the customers, ranked by code and placed in the order listed; a line whose record
+// is gone (or that has none) stands under none, with empty texts, ranked as an empty code.
 struct SalesRecords
 {
-    QHash<qint64, SalesRecord> byId;
-    SalesRecord none;
-    std::vector<const SalesRecord *> listed; // by place
-    // Where the ids are dense (as they are given out one after the other): the places by id − firstId,
-    // -1 for an id without a record, so that a line finds its record's place with one look into a list
-    // that stays in the processor's caches.
-    std::vector<qint32> placeOfId;
-    qint64 firstId = 0;
+    SummaryRecords records;
+    qint32 none = 0;
+    // The places by entry, in a list of their own that stays in the processor's nearest cache while a
+    // product's customers are sorted by them.
+    std::vector<quint32> places;
 
-    void rankAndPlace()
+    void placeWithNone()
     {
-        std::vector<SalesRecord *> records{&none};
-        records.reserve(size_t(byId.size()) + 1);
-        for (SalesRecord &record : byId)
-            records.push_back(&record);
-        const std::vector<SalesRecord *> order = Report::rankInOrderByCode(std::move(records));
-        for (size_t place = 0; place < order.size(); ++place)
-            order[place]->place = qint32(place);
-        listed.assign(order.cbegin(), order.cend());
-        if (byId.isEmpty())
-            return;
-        const auto [lowest, highest] = std::minmax_element(byId.keyBegin(), byId.keyEnd());
-        const quint64 span = quint64(*highest) - quint64(*lowest) + 1;
-        if (span > quint64(byId.size()) * 4)
-            return;
-        firstId = *lowest;
-        placeOfId.assign(size_t(span), -1);
-        for (const SalesRecord &record : std::as_const(byId))
-            placeOfId[size_t(record.id - firstId)] = record.place;
+        none = records.add(0);
+        records.place();
+        places.resize(records.size());
+        for (size_t entry = 0; entry < places.size(); ++entry)
+            places[entry] = records[qint32(entry)].place;
     }
-    // The place of the record a line of `id` is summed under: its own, or none's.
-    qint32 placeOf(qint64 id) const
+    // The entry of the record a line of `id` is summed under: its own, or none's.
+    qint32 entryOf(qint64 id) const
     {
         if (id == 0)
-            return none.place;
-        if (!placeOfId.empty()) {
-            const quint64 at = quint64(id - firstId);
-            const qint32 place = at < placeOfId.size() ? placeOfId[at] : -1;
-            return place >= 0 ? place : none.place;
-        }
-        const auto found = byId.constFind(id);
-        return found != byId.cend() ? found->place : none.place;
+            return none;
+        const qint32 entry = records.find(id);
+        return entry >= 0 ? entry : none;
     }
 };
 
@@ -118,28 +79,25 @@ struct SalesSums
     double sales = 0;
 };
 
-// The sums of one product by the customers' places (all under 0 by product), in the order first met.
+// The sums of one product by the customers' entries (all under none's by product), in the order first
+// met.
 using ProductSums = std::vector<std::pair<qint32, SalesSums>>;
 
 // Every product, and every customer when the rows are by customer, each ranked and placed by code.
 Status readSalesRecords(const QSqlDatabase &db, bool byCustomer, SalesRecords &products, SalesRecords &customers)
 {
-    const Status read = Report::forEachItemRecord(db, [&](const Report::ItemRecord &item) {
-        products.byId.insert(item.id, {item.code, item.name, item.model, item.id});
-    });
-    if (!read)
-        return read;
+    Result<SummaryRecords> items = readSummaryItems(db);
+    if (!items)
+        return items.problem();
+    products.records = std::move(*items);
     if (byCustomer) {
-        Result<QSqlQuery> rows = Db::select(db, QStringLiteral("SELECT fitemid, fnumber, fname FROM tblOrganization"));
-        if (!rows)
-            return rows.status();
-        while (rows->next()) {
-            const qint64 id = rows->value(0).toLongLong();
-            customers.byId.insert(id, {rows->value(1).toString(), rows->value(2).toString(), {}, id});
-        }
+        Result<SummaryRecords> read = readSummaryRecords(db, QStringLiteral("tblOrganization"));
+        if (!read)
+            return read.problem();
+        customers.records = std::move(*read);
     }
-    products.rankAndPlace();
-    customers.rankAndPlace();
+    products.placeWithNone();
+    customers.placeWithNone();
     return {};
 }
 
@@ -165,13 +123,12 @@ Status sumSalesLines(const QSqlDatabase &db, const Reports::SummaryQuery &query,
     lines.withDate = false;
     lines.withLineId = false;
     lines.sidedTypes = true;
-    lines.bills = Query::Condition(QStringLiteral("a.ftrantype = ?"), {Stock::BillTypeId::SalesIssue}, {},
-                                   Query::Condition::Form::Term);
+    lines.billTypes = {Stock::BillTypeId::SalesIssue};
     return Stock::forEachMovement(db, lines, [&](const Stock::Movement &line) {
         if (!productCodes->passes(line.itemId) || !customerCodes->passes(line.customerId))
             return true;
-        ProductSums &product = sums[size_t(products.placeOf(line.itemId))];
-        const qint32 customer = customers ? customers->placeOf(line.customerId) : 0;
+        ProductSums &product = sums[size_t(products.entryOf(line.itemId))];
+        const qint32 customer = customers ? customers->entryOf(line.customerId) : 0;
         auto found = std::find_if(product.begin(), product.end(), [customer](const auto &sum) { return sum.first == customer; });
         if (found == product.end())
             found = product.insert(product.end(), {customer, {}});
@@ -188,8 +145,8 @@ Status sumSalesLines(const QSqlDatabase &db, const Reports::SummaryQuery &query,
 // its product code (which shows the product's texts).
 struct SalesRow
 {
-    const SalesRecord *product = nullptr;
-    const SalesRecord *customer = nullptr;
+    const SummaryRecord *product = nullptr;
+    const SummaryRecord *customer = nullptr;
     SalesSums sums;
     bool firstOfProduct = false;
 };
@@ -199,13 +156,20 @@ struct SalesRow
 std::vector<SalesRow> salesRows(std::vector<ProductSums> &sums, const SalesRecords &products, const SalesRecords *customers)
 {
     std::vector<SalesRow> rows;
-    for (size_t place = 0; place < sums.size(); ++place) {
-        ProductSums &product = sums[place];
-        std::sort(product.begin(), product.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    size_t count = 0;
+    for (const ProductSums &product : sums)
+        count += product.size();
+    rows.reserve(count);
+    const auto customerPlace = [customers](qint32 entry) { return customers ? customers->places[size_t(entry)] : 0; };
+    for (const qint32 entry : products.records.listed()) {
+        ProductSums &product = sums[size_t(entry)];
+        std::sort(product.begin(), product.end(),
+                  [&](const auto &a, const auto &b) { return customerPlace(a.first) < customerPlace(b.first); });
+        const SummaryRecord *record = &products.records[entry];
         for (const auto &[customer, sum] : product) {
-            const SalesRecord *record = products.listed[place];
-            const bool first = rows.empty() || record->code != rows.back().product->code;
-            rows.push_back({record, customers ? customers->listed[size_t(customer)] : nullptr, sum, first});
+            // A product's rows follow each other; another product opens its code unless the codes are equal.
+            const bool first = rows.empty() || (rows.back().product != record && record->code != rows.back().product->code);
+            rows.push_back({record, customers ? &customers->records[customer] : nullptr, sum, first});
         }
     }
     return rows;
@@ -349,7 +313,7 @@ Result<SalesRows> productSalesRows(const QSqlDatabase &db, const Reports::Summar
     data->priceDecimals = settings.priceDecimals;
     if (const Status read = readSalesRecords(db, byCustomer, data->products, data->customers); !read)
         return Result<SalesRows>(read.problem());
-    std::vector<ProductSums> sums(data->products.listed.size());
+    std::vector<ProductSums> sums(data->products.records.size());
     if (const Status read = sumSalesLines(db, query, data->products, byCustomer ? &data->customers : nullptr, sums); !read)
         return Result<SalesRows>(read.problem());
     data->rows = salesRows(sums, data->products, byCustomer ? &data->customers : nullptr);

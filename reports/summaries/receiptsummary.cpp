@@ -106,8 +106,7 @@ Status sumReceipts(const QSqlDatabase &db, const Reports::SummaryQuery &query, b
     movements.withBillFields = byProject || !filters.suppliers.all() || !filters.projects.all();
     movements.withDate = false;
     movements.withLineId = false;
-    movements.bills = Query::Condition(QStringLiteral("a.ftrantype = ?"), {Stock::BillTypeId::Receipt}, {},
-                                       Query::Condition::Form::Term);
+    movements.billTypes = {Stock::BillTypeId::Receipt};
     // Each item's groups in a short list of its projects and their places in `groups`. An item's lines
     // mostly come one after another, so the item is looked for once for them all.
     using ItemGroups = std::vector<std::pair<qint64, size_t>>;

@@ -13,6 +13,11 @@ TEST(Dates, StoredFormsReadBackAndRangesEndTheDayAfter)
     EXPECT_EQ(Db::parseDate(u"2026-04-03 09:05:07"_s), QDate(2026, 4, 3));
     EXPECT_FALSE(Db::parseDate(u"03/04/2026"_s).isValid());
     EXPECT_FALSE(Db::parseDate(u"2026-13-01"_s).isValid());
+    // A day its month lacks and the year 0 are no date; blanks around the stored form do not count.
+    EXPECT_FALSE(Db::parseDate(u"2026-02-29"_s).isValid());
+    EXPECT_FALSE(Db::parseDate(u"0000-04-03"_s).isValid());
+    EXPECT_EQ(Db::parseDate(u" 2026-04-03 "_s), QDate(2026, 4, 3));
+    EXPECT_EQ(Db::parseDate(u"0987-04-03"_s), QDate(987, 4, 3));
     EXPECT_EQ(Db::dayAfter(QDate(2026, 12, 31)), u"2027-01-01"_s);
 }
 
@@ -90,4 +95,8 @@ TEST(Dates, TheBlankDateAndNoDateShowEmpty)
     for (const auto &c : cases)
         EXPECT_EQ(Db::shownDate(c.stored), c.shown) << c.stored.toStdString();
     EXPECT_EQ(Db::shownDate(u"2026-12-16"_s, u"yyyy-MM"_s), u"2026-12"_s);
+    // The year keeps four digits below 1000 and shows all of them above 9999.
+    EXPECT_EQ(Db::shownDate(u"0987-03-04"_s), u"0987-03-04"_s);
+    EXPECT_EQ(Db::shownDate(QDate(987, 3, 4)), u"0987-03-04"_s);
+    EXPECT_EQ(Db::shownDate(QDate(12345, 3, 4)), u"12345-03-04"_s);
 }

@@ -190,7 +190,7 @@ TEST_F(Movements, ReadsTheDetailOfALineWhenAsked)
     EXPECT_EQ(m.date, u"2024-03-01"_s);
 }
 
-TEST_F(Movements, ReadsTheUnitTheSalesAmountOrTheBillsNumbersAloneOfTheDetailWhenAsked)
+TEST_F(Movements, ReadsTheUnitTheSalesAmountTheBillsNumbersOrItsNumberAndTheMemoAloneOfTheDetailWhenAsked)
 {
     bill(1, 9, 2, 1, u"2024-03-01"_s, 0, 1);
     exec(u"UPDATE icstockbill SET fProjectId = 30, fsupplyid = 51, fcustomerid = 52, fdeptid = 53 WHERE finterid = 1"_s);
@@ -201,37 +201,49 @@ TEST_F(Movements, ReadsTheUnitTheSalesAmountOrTheBillsNumbersAloneOfTheDetailWhe
         bool unit;
         bool billFields;
         bool amountTax;
+        bool billNoAndMemo;
         QStringList expected;
     };
     // Both halves of the transfer carry what was asked; the other detail fields stay unread.
     const QList<Case> cases{
-        {true, false, false, {u"8@2 t9 3/7.5 u40 p0 s0 0/0/0 a0 ''"_s, u"8@1 t10 -3/-7.5 u40 p0 s0 0/0/0 a0 ''"_s}},
-        {false, true, false, {u"8@2 t9 3/7.5 u0 p30 s1 51/52/53 a0 ''"_s, u"8@1 t10 -3/-7.5 u0 p30 s1 51/52/53 a0 ''"_s}},
-        {false, false, true, {u"8@2 t9 3/7.5 u0 p0 s0 0/0/0 a9.25 ''"_s, u"8@1 t10 -3/-7.5 u0 p0 s0 0/0/0 a9.25 ''"_s}},
+        {true, false, false, false, {u"8@2 t9 3/7.5 u40 p0 s0 0/0/0 a0 ''"_s, u"8@1 t10 -3/-7.5 u40 p0 s0 0/0/0 a0 ''"_s}},
+        {false, true, false, false, {u"8@2 t9 3/7.5 u0 p30 s1 51/52/53 a0 ''"_s, u"8@1 t10 -3/-7.5 u0 p30 s1 51/52/53 a0 ''"_s}},
+        {false, false, true, false, {u"8@2 t9 3/7.5 u0 p0 s0 0/0/0 a9.25 ''"_s, u"8@1 t10 -3/-7.5 u0 p0 s0 0/0/0 a9.25 ''"_s}},
+        {false,
+         false,
+         false,
+         true,
+         {u"8@2 t9 3/7.5 u0 p30 s1 51/52/53 a0 'noteB1'"_s, u"8@1 t10 -3/-7.5 u0 p30 s1 51/52/53 a0 'noteB1'"_s}},
     };
+    // Every item's lines with their bills read apart, and one item's lines joined to their bills.
     for (const Case &c : cases) {
-        Stock::MovementQuery query;
-        query.withUnit = c.unit;
-        query.withBillFields = c.billFields;
-        query.withAmountTax = c.amountTax;
-        QStringList read;
-        ASSERT_TRUE(Stock::forEachMovement(m_db, query, [&](const Stock::Movement &m) {
-                        read.append(u"%1@%2 t%3 %4/%5 u%6 p%7 s%8 %9/%10/%11 a%12 '%13'"_s.arg(m.itemId)
-                                        .arg(m.stockId)
-                                        .arg(m.type)
-                                        .arg(m.qty)
-                                        .arg(m.amount)
-                                        .arg(m.unitId)
-                                        .arg(m.projectId)
-                                        .arg(m.status)
-                                        .arg(m.supplierId)
-                                        .arg(m.customerId)
-                                        .arg(m.departmentId)
-                                        .arg(m.amountTax)
-                                        .arg(m.memo + m.billNo));
-                        return true;
-                    }).ok());
-        EXPECT_EQ(read, c.expected) << c.unit << c.billFields << c.amountTax;
+        for (const bool chosen : {false, true}) {
+            Stock::MovementQuery query;
+            query.withUnit = c.unit;
+            query.withBillFields = c.billFields;
+            query.withAmountTax = c.amountTax;
+            query.withBillNoAndMemo = c.billNoAndMemo;
+            if (chosen)
+                query.items.ids = QList<qint64>{8};
+            QStringList read;
+            ASSERT_TRUE(Stock::forEachMovement(m_db, query, [&](const Stock::Movement &m) {
+                            read.append(u"%1@%2 t%3 %4/%5 u%6 p%7 s%8 %9/%10/%11 a%12 '%13'"_s.arg(m.itemId)
+                                            .arg(m.stockId)
+                                            .arg(m.type)
+                                            .arg(m.qty)
+                                            .arg(m.amount)
+                                            .arg(m.unitId)
+                                            .arg(m.projectId)
+                                            .arg(m.status)
+                                            .arg(m.supplierId)
+                                            .arg(m.customerId)
+                                            .arg(m.departmentId)
+                                            .arg(m.amountTax)
+                                            .arg(m.memo + m.billNo));
+                            return true;
+                        }).ok());
+            EXPECT_EQ(read, c.expected) << c.unit << c.billFields << c.amountTax << c.billNoAndMemo << chosen;
+        }
     }
 }
 

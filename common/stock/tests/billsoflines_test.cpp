@@ -224,6 +224,13 @@ TEST_P(BillsOfLinesRead, KeepToTheQuerysTypesDatesAndAudit)
     audited.checkedOnly = true;
     Stock::MovementQuery project7;
     project7.bills = Query::Condition(u"a.fProjectId = ?"_s, {7});
+    // Types named: only those of them that count; one that stands on a side with sidedTypes alone.
+    Stock::MovementQuery receiptsAndTransfers;
+    receiptsAndTransfers.billTypes = {1, 9};
+    Stock::MovementQuery salesUnsided;
+    salesUnsided.billTypes = {4};
+    Stock::MovementQuery salesSided = salesUnsided;
+    salesSided.sidedTypes = true;
     // Dates that hold two fifths of the stored bills or more, whose bills are read in one pass over
     // every bill: the dates, the types, the cancelled bill and the audit still keep to the query.
     Stock::MovementQuery fromFebruary5;
@@ -233,11 +240,18 @@ TEST_P(BillsOfLinesRead, KeepToTheQuerysTypesDatesAndAudit)
     auditedSided2024.from = QDate(2024, 1, 1);
     auditedSided2024.checkedOnly = true;
     auditedSided2024.sidedTypes = true;
+    // A type's bills of those dates are fewer than two fifths of the stored bills: read through the
+    // index by type and date.
+    Stock::MovementQuery issues2024 = auditedSided2024;
+    issues2024.checkedOnly = false;
+    issues2024.billTypes = {3};
     for (const Case &c :
          {Case{"sided", sided, {id(1), id(2), id(3), id(5), id(6), id(7)}}, Case{"february", february, {id(2), id(3)}},
           Case{"audited", audited, {id(1), id(3)}}, Case{"project 7", project7, {id(1), id(2), id(6)}},
           Case{"from February 5", fromFebruary5, {id(2), id(3), id(6)}},
-          Case{"audited and sided, 2024", auditedSided2024, {id(1), id(3), id(5)}}}) {
+          Case{"audited and sided, 2024", auditedSided2024, {id(1), id(3), id(5)}},
+          Case{"receipts and transfers", receiptsAndTransfers, {id(1), id(3)}}, Case{"sales, unsided", salesUnsided, {}},
+          Case{"sales, sided", salesSided, {id(7)}}, Case{"issues of 2024", issues2024, {id(2)}}}) {
         Stock::BillsOfLines table;
         ASSERT_TRUE(table.read(m_db, c.query).ok()) << c.name;
         EXPECT_EQ(table.ids(), c.ids) << c.name;

@@ -1,5 +1,6 @@
 #include "main/core/costing/averagerun.h"
 
+#include "common/db/dates.h"
 #include "common/db/query.h"
 #include "common/db/systeminfo.h"
 #include "common/db/transaction.h"
@@ -57,7 +58,7 @@ Status readPools(const QSqlDatabase &db, const DateRange &range, QHash<qint64, P
     query.bills = opening->billCondition(QStringLiteral("a"))
         && billsOfTypes({Stock::BillTypeId::Receipt, Stock::BillTypeId::Stocktake, Stock::BillTypeId::Issue});
     return Stock::forEachMovement(db, query, [&](const Stock::Movement &line) {
-        const QDate date = billDay(line.date);
+        const QDate date = Db::parseDate(line.date);
         const bool pooled = line.type == Stock::BillTypeId::Receipt || line.type == Stock::BillTypeId::Stocktake
             || (line.type == Stock::BillTypeId::Issue && range.start.isValid() && date < range.start);
         if (pooled) {

@@ -1,5 +1,6 @@
 #include "main/core/costing/fiforun.h"
 
+#include "common/db/dates.h"
 #include "common/db/query.h"
 #include "common/db/statements.h"
 #include "common/db/systeminfo.h"
@@ -188,7 +189,7 @@ private:
 
     void addLine(const Stock::Movement &line)
     {
-        const QDate date = billDay(line.date);
+        const QDate date = Db::parseDate(line.date);
         if (line.type == Stock::BillTypeId::Receipt) {
             m_item.lines.receipts.append({date, line.qty, line.amount, line.billId, line.lineId});
         } else {

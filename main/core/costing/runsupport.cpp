@@ -47,21 +47,6 @@ Status checkRunEnd(const QDate &end)
     return {};
 }
 
-QDate billDay(const QString &stored)
-{
-    const auto digit = [&stored](qsizetype at) { return stored.at(at).unicode() - u'0'; };
-    const auto isDigit = [&stored](qsizetype at) { return stored.at(at) >= u'0' && stored.at(at) <= u'9'; };
-    // The stored form, read without the general parser: bills are read by the hundred thousand.
-    if (stored.size() >= 10 && stored.at(4) == u'-' && stored.at(7) == u'-' && isDigit(0) && isDigit(1) && isDigit(2)
-        && isDigit(3) && isDigit(5) && isDigit(6) && isDigit(8) && isDigit(9)) {
-        const QDate day(digit(0) * 1000 + digit(1) * 100 + digit(2) * 10 + digit(3), digit(5) * 10 + digit(6),
-                        digit(8) * 10 + digit(9));
-        if (day.isValid())
-            return day;
-    }
-    return QDate::fromString(stored.left(10), Qt::ISODate);
-}
-
 void IssueAmountChanges::add(qint64 itemId, qint64 stockId, double oldAmount, double newAmount)
 {
     if (oldAmount != newAmount)

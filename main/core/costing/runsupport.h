@@ -4,13 +4,12 @@
 #include "common/query/condition.h"
 #include "common/stock/stockposting.h"
 
-#include <QDate>
 #include <QHash>
 #include <QSqlDatabase>
 #include <QString>
 
-// What both cost runs share beyond the pricing rules: the page cache they read and write with, the
-// bill date as a day, and how the repriced issue lines reach current stock.
+// What both cost runs share beyond the pricing rules: the page cache they read and write with, and how
+// the repriced issue lines reach current stock.
 namespace Dovrak::Costing {
 
 // Gives the connection the reading page cache (64 MiB) while it lives and puts the cache it had back
@@ -32,9 +31,6 @@ private:
 // The bills of the given types (on table alias "a", as the movement layer names the bill): a run
 // asks the movement layer for the kinds it prices by and no others.
 Query::Condition billsOfTypes(std::initializer_list<int> types);
-
-// The day of a bill date as stored ("2024-06-01", possibly followed by a time).
-QDate billDay(const QString &stored);
 
 // A cost run's end must be given: none, or the set's blank date 1900-01-01 (which stands for no
 // date), is refused with "请输入核算截止日期!". Both runs and the windows that take their dates ask it.
