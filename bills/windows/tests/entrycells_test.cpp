@@ -319,7 +319,7 @@ TEST_F(EntryCellsTest, ACodeWithBlanksAroundItNamesItsItem)
     Dovrak::Testing::messages().clear();
     typeCell(0, CellsItem, u" 01.007 "_s);
     EXPECT_EQ(messageTexts(), QStringList());
-    EXPECT_EQ(modelCell(0, CellsItem).id, u"7"_s);
+    EXPECT_EQ(modelCell(0, CellsItem).record.id, 7);
     EXPECT_EQ(cellText(0, CellsItem), u"01.007"_s);
     EXPECT_EQ(cellText(0, CellsName), u"螺纹钢"_s);
 
@@ -329,7 +329,7 @@ TEST_F(EntryCellsTest, ACodeWithBlanksAroundItNamesItsItem)
     press(Qt::Key_V, Qt::ControlModifier);
     press(Qt::Key_Tab);
     EXPECT_EQ(messageTexts(), QStringList());
-    EXPECT_EQ(modelCell(1, CellsItem).id, u"8"_s);
+    EXPECT_EQ(modelCell(1, CellsItem).record.id, 8);
     EXPECT_EQ(cellText(1, CellsName), u"水泥"_s);
 
     typeCell(0, CellsQty, u"2"_s);
@@ -346,12 +346,12 @@ TEST_F(EntryCellsTest, DeleteEmptiesALookUpCell)
 {
     openBill(1);
     typeCell(0, CellsItem, u"01.007"_s);
-    ASSERT_EQ(modelCell(0, CellsItem).id, u"7"_s);
+    ASSERT_EQ(modelCell(0, CellsItem).record.id, 7);
     moveTo(0, CellsItem);
     press(Qt::Key_Delete);
     press(Qt::Key_Tab);
     EXPECT_EQ(cellText(0, CellsItem), QString());
-    EXPECT_TRUE(modelCell(0, CellsItem).id.isEmpty());
+    EXPECT_FALSE(modelCell(0, CellsItem).record.names());
     EXPECT_EQ(cellText(0, CellsName), QString());
     EXPECT_EQ(save(), QStringList{u"请录入明细!"_s});
 }
