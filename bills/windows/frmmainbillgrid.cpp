@@ -174,11 +174,14 @@ void frmMainBill::fps1_EditChange(int row, int column, const QString &text)
         return;
     // An emptied cell offers nothing, so that leaving it empties it (as a header combo's list
     // closes when its text is emptied).
-    if (text.trimmed().isEmpty()) {
+    const QString typed = text.trimmed();
+    if (typed.isEmpty()) {
         hideEntryList();
         return;
     }
-    boundEntryData(column, row, definition.fieldKind, definition.classId, text);
+    // Matched without the blanks around it, as the cell takes a code when it is left and as a
+    // header field's list matches it: a code pasted with blanks finds its record.
+    boundEntryData(column, row, definition.fieldKind, definition.classId, typed);
 }
 
 bool frmMainBill::fps1_KeyDown(QKeyEvent *key, int row, int column)

@@ -8,6 +8,7 @@
 #include "bills/core/billcomponent.h"
 #include "bills/core/billengine.h"
 #include "bills/core/billkind.h"
+#include "bills/windows/lookupwidgets.h"
 #include "bills/windows/tests/entrywindowtesting.h"
 #include "common/db/numbers.h"
 #include "common/stock/tests/stockcheck.h"
@@ -312,7 +313,8 @@ TEST_F(EntryCellsTest, ABillOpenedAndSavedUnchangedKeepsEveryStoredColumn)
 constexpr int CellsName = 2;
 
 // A code with blanks around it, typed or pasted into the item's cell, names its item as the header's
-// look-up fields and every other cell take it: the item and its name are filled, nothing is refused.
+// look-up fields and every other cell take it: the list under the cell offers its matches, the item
+// and its name are filled, nothing is refused.
 TEST_F(EntryCellsTest, ACodeWithBlanksAroundItNamesItsItem)
 {
     openBill(1);
@@ -327,6 +329,10 @@ TEST_F(EntryCellsTest, ACodeWithBlanksAroundItNamesItsItem)
     moveTo(1, CellsItem);
     press(Qt::Key_F2);
     press(Qt::Key_V, Qt::ControlModifier);
+    auto *matches = control<SearchList>(u"cmbEntry"_s);
+    ASSERT_TRUE(matches->isVisible());
+    ASSERT_GE(matches->rowCount(), 1) << "the list under the cell matches the code without its blanks";
+    EXPECT_EQ(matches->codeAt(0), u"01.008"_s);
     press(Qt::Key_Tab);
     EXPECT_EQ(messageTexts(), QStringList());
     EXPECT_EQ(modelCell(1, CellsItem).record.id, 8);
@@ -351,7 +357,7 @@ TEST_F(EntryCellsTest, DeleteEmptiesALookUpCell)
     press(Qt::Key_Delete);
     press(Qt::Key_Tab);
     EXPECT_EQ(cellText(0, CellsItem), QString());
-    EXPECT_EQ(modelCell(0, CellsItem).record.id, 0);
+    EXPECT_FALSE(modelCell(0, CellsItem).record.names());
     EXPECT_EQ(cellText(0, CellsName), QString());
     EXPECT_EQ(save(), QStringList{u"请录入明细!"_s});
 }
