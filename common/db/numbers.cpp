@@ -529,7 +529,7 @@ QString formatNumber(double value, const QString &pattern)
     return NumberFormat(pattern).text(value);
 }
 
-QString totalFigureText(double value, const QString &pattern)
+QString heldFigureText(double value, const QString &pattern)
 {
     const NumberFormat format(pattern);
     if (std::isfinite(value) && !isHeldFigure(value, format.decimals()))

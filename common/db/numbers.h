@@ -119,11 +119,12 @@ private:
     bool m_grouped = false;
 };
 
-// A total (of a report, a list or a grid's total or subtotal row) in `pattern`: formatNumber's text,
-// or for a figure that no cell shows at the pattern's decimals (isHeldFigure) the words for it
-// (unheldFigureMessage), so that no total shows a figure a cell could not hold:
-//   totalFigureText(1100000546382.2, u"#,###.##"_s) -> "数值超出范围：最大 999,999,999,999.99"
-QString totalFigureText(double value, const QString &pattern);
+// A figure the program worked out (a total of a report, a list or a grid, or a line's amount) in
+// `pattern`: formatNumber's text, or for a figure that no cell shows at the pattern's decimals
+// (isHeldFigure) the words for it (unheldFigureMessage), so that no cell shows a figure it could not
+// hold:
+//   heldFigureText(1100000546382.2, u"#,###.##"_s) -> "数值超出范围：最大 999,999,999,999.99"
+QString heldFigureText(double value, const QString &pattern);
 
 // What a value that is no number shows as: "数值溢出" for an infinity (an amount divided by a zero
 // quantity, a statement's overflow), "无效数值" for a NaN. formatNumber and plainNumberText give it.

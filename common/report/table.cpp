@@ -176,7 +176,7 @@ void Table::figures(int c, int first, std::span<double> into) const
 
 QString TableSource::figureText(int r, double value, const QString &format) const
 {
-    return rowKind(r) == RowKind::Data ? formatNumber(value, format) : totalFigureText(value, format);
+    return rowKind(r) == RowKind::Data ? formatNumber(value, format) : heldFigureText(value, format);
 }
 
 QString Table::displayText(int r, int c) const

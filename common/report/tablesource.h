@@ -75,7 +75,7 @@ public:
 
 protected:
     // A figure of row `r` shown in `format`: a subtotal or total never shows a figure that no cell
-    // holds at the format's decimals, but the words for it (totalFigureText).
+    // holds at the format's decimals, but the words for it (heldFigureText).
     QString figureText(int r, double value, const QString &format) const;
 
     TableSource() = default;

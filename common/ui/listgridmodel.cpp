@@ -97,7 +97,7 @@ QString ListGridModel::formatValue(const QVariant &value, const QString &format,
     }
     double number = 0;
     if (isNumeric(value, number))
-        return summary ? totalFigureText(number, format) : formatNumber(number, format);
+        return summary ? heldFigureText(number, format) : formatNumber(number, format);
     return value.toString();
 }
 

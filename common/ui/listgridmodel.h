@@ -82,7 +82,7 @@ public:
 
     // The text shown for a value under a format (also used by printing and export). A figure of a
     // subtotal or total row (`summary`) that no cell holds at the format's decimals shows the words
-    // for it (totalFigureText), never the figure.
+    // for it (heldFigureText), never the figure.
     static QString formatValue(const QVariant &value, const QString &format, bool summary = false);
 
     // QAbstractItemModel

@@ -301,8 +301,10 @@ QString SheetModel::displayText(const Cell &c, const CellType &type) const
     case CellKind::Number: {
         if (isEmptyValue(c.value))
             return QString();
+        // A typed figure past what a cell holds is refused as it is typed; one the program worked out
+        // (an amount from a quantity and a price) shows the bound's words, never a wrong last digit.
         const auto number = readFigure(c.value);
-        return number ? formatNumber(*number, fixedDecimalsPattern(type.decimals)) : c.value.toString();
+        return number ? heldFigureText(*number, fixedDecimalsPattern(type.decimals)) : c.value.toString();
     }
     case CellKind::Date:
         return c.value.typeId() == QMetaType::QDate ? Db::shownDate(c.value.toDate()) : c.value.toString();

@@ -435,6 +435,24 @@ TEST_F(EntryCellsTest, ATotalPastWhatACellHoldsSaysSoAndIsNotSaved)
     EXPECT_TRUE(Dovrak::Testing::stockIsARebuild(m_db));
 }
 
+// An amount worked out from a quantity and a price past what a cell holds shows the bound's words,
+// as a total does, and the save says so: no cell shows a figure with a wrong last digit.
+TEST_F(EntryCellsTest, AnAmountPastWhatACellHoldsSaysSo)
+{
+    openBill(1);
+    typeCell(0, CellsItem, u"01.007"_s);
+    typeCell(0, CellsQty, u"999999999999.99"_s);
+    typeCell(0, CellsPrice, u"3760"_s);
+    const QString past = u"数值超出范围：最大 999,999,999,999.99"_s;
+    EXPECT_EQ(cellText(0, CellsAmount), past) << "3,759,999,999,999,962.4 has 18 digits";
+    EXPECT_EQ(cellText(0, CellsQty), u"999999999999.99"_s);
+    EXPECT_EQ(save(), QStringList{u"第1行金额"_s + past});
+    EXPECT_EQ(value(u"SELECT count(*) FROM icstockbill"_s).toInt(), 0);
+
+    typeCell(0, CellsQty, u"2.5"_s);
+    EXPECT_EQ(cellText(0, CellsAmount), u"9400.00"_s);
+}
+
 // How a kind prices a line going out of a warehouse (the purchase price for a receipt under gFPrice1,
 // none for one without it, else the book cost there), and the price typed into the other line.
 struct FollowCase

@@ -167,8 +167,9 @@ TEST_P(LineFigures, AnEmptiedAmountOrPriceIsStoredAsTheLineShowsIt)
     EXPECT_TRUE(Dovrak::Testing::stockIsARebuild(m_db));
 }
 
-// A line whose amount reaches the bound of stored numbers is refused at the save naming its row,
-// the column's caption and the bound, and the cell is made current; nothing is stored.
+// A line whose amount reaches the bound of stored numbers shows the bound's words and is refused at
+// the save naming its row, the column's caption and the bound, and the cell is made current; nothing
+// is stored.
 TEST_P(LineFigures, AnAmountBeyondTheStoredBoundIsRefusedNamingItsCell)
 {
     openBill();
@@ -180,7 +181,7 @@ TEST_P(LineFigures, AnAmountBeyondTheStoredBoundIsRefusedNamingItsCell)
     // The price as typed, or, where it is locked, the cement's book cost.
     if (GetParam().typedPrices)
         typeCell(1, PriceColumn, u"260"_s);
-    EXPECT_EQ(cellText(1, AmountColumn), u"32098765143120.00"_s);
+    EXPECT_EQ(cellText(1, AmountColumn), u"数值超出范围：最大 999,999,999,999.99"_s) << "32,098,765,143,120";
     Dovrak::Testing::messages().clear();
     action(u"Save"_s)->trigger();
     EXPECT_EQ(messageTexts(), QStringList{u"第2行%1数值超出范围：最大 999,999,999,999.99"_s.arg(GetParam().amountCaption)});

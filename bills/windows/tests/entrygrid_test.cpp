@@ -310,7 +310,7 @@ TEST_F(GridEntry, TypedFiguresOfALineAreKeptOrRefusedNamingTheBound)
 
     EXPECT_EQ(Dovrak::Testing::typedFiguresGoneWrong(*grid(), {{0, 5, u"999999999"_s, {}}, {0, 6, u"99999"_s, {}}}),
               QStringList());
-    EXPECT_EQ(cellText(0, 7), u"99998999900001.00"_s);
+    EXPECT_EQ(cellText(0, 7), u"数值超出范围：最大 999,999,999,999.99"_s) << "99,998,999,900,001";
     Dovrak::Testing::messages().clear();
     action(u"Save"_s)->trigger();
     EXPECT_EQ(messageTexts(), QStringList{u"第1行金额数值超出范围：最大 999,999,999,999.99"_s});

@@ -503,12 +503,12 @@ TEST(HeldFigure, ACellShowsFifteenDigitsBelowTheStoredBound)
 // words for it; what is no number still shows as such.
 TEST(HeldFigure, ATotalShowsItsFigureOrTheWordsForIt)
 {
-    EXPECT_EQ(totalFigureText(999999999999.99, u"#,###.##"_s), u"999,999,999,999.99"_s);
-    EXPECT_EQ(totalFigureText(1100000546382.2, u"#,###.##"_s), u"数值超出范围：最大 999,999,999,999.99"_s);
-    EXPECT_EQ(totalFigureText(-1.5e12, u"#,###"_s), u"数值超出范围：最小 -999,999,999,999"_s);
-    EXPECT_EQ(totalFigureText(100000000001.2345, u"#,###0.####"_s), u"数值超出范围：最大 99,999,999,999.9999"_s);
-    EXPECT_EQ(totalFigureText(100000000001.2345, u"#,###0.###"_s), u"100,000,000,001.235"_s);
-    EXPECT_EQ(totalFigureText(std::numeric_limits<double>::infinity(), u"#,###.##"_s), notFiniteText(qInf()));
+    EXPECT_EQ(heldFigureText(999999999999.99, u"#,###.##"_s), u"999,999,999,999.99"_s);
+    EXPECT_EQ(heldFigureText(1100000546382.2, u"#,###.##"_s), u"数值超出范围：最大 999,999,999,999.99"_s);
+    EXPECT_EQ(heldFigureText(-1.5e12, u"#,###"_s), u"数值超出范围：最小 -999,999,999,999"_s);
+    EXPECT_EQ(heldFigureText(100000000001.2345, u"#,###0.####"_s), u"数值超出范围：最大 99,999,999,999.9999"_s);
+    EXPECT_EQ(heldFigureText(100000000001.2345, u"#,###0.###"_s), u"100,000,000,001.235"_s);
+    EXPECT_EQ(heldFigureText(std::numeric_limits<double>::infinity(), u"#,###.##"_s), notFiniteText(qInf()));
 }
 
 // A figure that goes on as text (a record's typed values, a search value) is written as the decimal it

@@ -360,15 +360,15 @@ TEST_F(InitWindowTyped, AnOpeningIsSavedAsTheWindowWorksItOut)
     }
 }
 
-// An amount worked out beyond what any row may store is shown, and the save refuses it naming the
-// row, nothing saved.
+// An amount worked out beyond what any row may store shows the bound's words, as a total does, and
+// the save refuses it naming the row, nothing saved.
 TEST_F(InitWindowTyped, AnAmountNoRowMayStoreIsRefusedNamingTheRow)
 {
     const int row = rowOf(*m_window, u"01.006"_s);
     const QStringList before = openingsAndStock();
     EXPECT_EQ(typeIntoCell(grid(), row, frmInit::ColQty, u"200000"_s).messages, QStringList());
     EXPECT_EQ(typeIntoCell(grid(), row, frmInit::ColPrice, u"10000000"_s).messages, QStringList());
-    EXPECT_EQ(grid().sheetModel()->text(row, frmInit::ColAmount), u"2000000000000.00"_s);
+    EXPECT_EQ(grid().sheetModel()->text(row, frmInit::ColAmount), u"数值超出范围：最大 999,999,999,999.99"_s);
     triggerAction(m_window.get(), u"Save"_s);
     EXPECT_EQ(messages().texts(), QStringList{u"第%1行金额数值超出范围：最大 999,999,999,999.99"_s.arg(row + 1)});
     EXPECT_EQ(std::make_pair(grid().currentRow(), grid().currentColumn()), std::make_pair(row, int(frmInit::ColAmount)));
