@@ -180,6 +180,7 @@ private:
     // Grid entry (frmmainbillgrid.cpp)
     bool fps1_LeaveCell(const CellMove &move);
     bool checkCell(int row, int column);
+    QString codeRefusal(int row, int column) const;
     void fps1_Change(int row, int column);
     void fps1_EditChange(int row, int column, const QString &text);
     bool fps1_KeyDown(QKeyEvent *key, int row, int column);
@@ -195,6 +196,7 @@ private:
     // Header fields (frmmainbillgrid.cpp)
     void boundTdData(int index, const QString &text);
     bool td_Validate(int index);
+    void tdList_Click(int index, int listRow);
     void retakeBookCosts();
     void td_GotFocus();
     void td_LostFocus();
@@ -260,8 +262,9 @@ private:
 
     // Window state
     bool m_changed = false;
-    bool m_cellAccepted = true; // the cell check of a save or a close did not refuse
-    bool m_saved = false;       // the last save succeeded
+    bool m_cellAccepted = true;     // the cell check of a save or a close did not refuse
+    bool m_checkingForSave = false; // the cell being left is checked for a save
+    bool m_saved = false;           // the last save succeeded
     bool m_loading = false;
     bool m_commandsBlocked = false;
     bool m_activated = false;

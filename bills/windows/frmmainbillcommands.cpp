@@ -85,7 +85,12 @@ void frmMainBill::MenuSave_Click()
     int target = roleColumn(Role::ItemName);
     if (target <= 0)
         target = 1;
-    if (!m_fps1->setCurrentCell(0, target) || !m_cellAccepted)
+    // The cell being left is checked as a move checks it; a code it refuses stops the save, in words
+    // that name the cell, also when the cell has refused it a moment ago.
+    m_checkingForSave = true;
+    const bool left = m_fps1->setCurrentCell(0, target);
+    m_checkingForSave = false;
+    if (!left || !m_cellAccepted)
         return;
 
     setStatusText(MsgSaving);

@@ -7,6 +7,7 @@
 #include "bills/core/codelookup.h"
 #include "bills/core/codesearch.h"
 #include "bills/windows/lookupwidgets.h"
+#include "common/db/numbers.h"
 #include "common/platform/messages.h"
 #include "common/ui/sheet.h"
 #include "common/ui/twips.h"
@@ -87,8 +88,13 @@ bool frmMainBill::fps1_LeaveCell(const CellMove &move)
                 refreshTotals();
             }
         } else if (!m_refusedText.isEmpty() && text.compare(m_refusedText, Qt::CaseInsensitive) == 0) {
-            // The code just refused: no second message, the cursor stays.
+            // The code just refused: no second message, the cursor stays. A save it stops says so,
+            // naming the cell.
             m_refusedText.clear();
+            if (m_checkingForSave) {
+                showMessage(codeRefusal(row, column), MessageIcon::Error);
+                m_cellAccepted = false;
+            }
             return false;
         }
     }
@@ -134,9 +140,17 @@ bool frmMainBill::checkCell(int row, int column)
     showRow(row);
     refreshTotals();
     m_refusedText = text;
-    showMessage(definition.caption + MsgWrongCode, MessageIcon::Error);
+    showMessage(codeRefusal(row, column), MessageIcon::Error);
     m_cellAccepted = false;
     return false;
+}
+
+// Why the code in a look-up cell is refused: its column's caption, and its row when a save is stopped
+// by it, so that the save says which cell stops it.
+QString frmMainBill::codeRefusal(int row, int column) const
+{
+    const QString &caption = m_model->layout().column(column).caption;
+    return m_checkingForSave ? cellRefusalMessage(row + 1, caption, MsgWrongCode) : caption + MsgWrongCode;
 }
 
 // The cell check of the active cell, as if the cursor moved to the item name of its row (the row
@@ -326,6 +340,25 @@ void frmMainBill::boundTdData(int index, const QString &text)
     list->setColumnHidden(0, true);
     const QPoint under = combo->mapTo(this, QPoint(0, combo->height()));
     list->showAt(under, std::max(combo->width(), 320));
+}
+
+// tdList_Click: a click on a match takes it, as the grid's list does: its code goes into the field,
+// which checks it at once and keeps the focus, so that the field shows the record's code until it
+// is left.
+void frmMainBill::tdList_Click(int index, int listRow)
+{
+    HeaderCombo *combo = m_td.at(index);
+    SearchList *list = combo->dropDown();
+    const QString code = list->codeAt(listRow);
+    list->hide();
+    if (code.isEmpty() || !combo->isEnabled())
+        return;
+    if (!combo->hasFocus())
+        combo->setFocus(Qt::OtherFocusReason);
+    combo->setEditText(code);
+    combo->setNeedsCheck(true);
+    markChanged();
+    td_Validate(index);
 }
 
 // td_Validate: the code in a header combo names a record of its class, or the focus stays.

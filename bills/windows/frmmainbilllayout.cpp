@@ -284,6 +284,7 @@ void frmMainBill::addHeaderFields()
             connect(combo, &HeaderCombo::pickerRequested, this, [this, index] { getHeadBasicInfo(index); });
             connect(combo, &HeaderCombo::checkRequested, this, [this, index](bool *accepted) { *accepted = td_Validate(index); });
             connect(combo, &HeaderCombo::typed, this, &frmMainBill::markChanged);
+            connect(combo->dropDown(), &SearchList::rowClicked, this, [this, index](int row) { tdList_Click(index, row); });
         }
         return combo;
     };

@@ -10,6 +10,7 @@
 #include "testsupport/testenvironment.h"
 
 #include <QAction>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QTest>
 
@@ -71,7 +72,12 @@ frmMainBill *EntryWindowTest::open(BillContext &context)
     m_window->resize(1100, 600);
     m_window->show();
     QApplication::setActiveWindow(m_window.get());
-    EXPECT_TRUE(QTest::qWaitForWindowActive(m_window.get()));
+    // On a real X server without a window manager (the screen tests) the window system makes no
+    // window active: the application's active window is what the keys and the focus follow.
+    if (QGuiApplication::platformName() == u"xcb")
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(m_window.get()));
+    else
+        EXPECT_TRUE(QTest::qWaitForWindowActive(m_window.get()));
     return m_window.get();
 }
 
