@@ -4,9 +4,12 @@
 
 #include "common/platform/messages.h"
 
+#include <QComboBox>
+#include <QCoreApplication>
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QToolTip>
 
@@ -16,10 +19,22 @@ namespace {
 constexpr auto EntryTriggers = QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked
     | QAbstractItemView::EditKeyPressed;
 
-// A cell that Backspace or Delete empties when it is not being typed into.
+// A cell that Backspace or Delete empties when it is not being typed into: every cell that holds what
+// was typed into it. A choice of a fixed list, a check box and a button hold no typing.
 bool emptiedByErasing(const CellType &type)
 {
-    return type.kind == CellKind::Date || (type.kind == CellKind::Text && !type.multiLine);
+    switch (type.kind) {
+    case CellKind::Number:
+    case CellKind::Date:
+    case CellKind::Text:
+        return true;
+    case CellKind::Combo:
+        return type.editableCombo;
+    case CellKind::CheckBox:
+    case CellKind::Button:
+        break;
+    }
+    return false;
 }
 
 // Shows the whole text of the cell of `view` under a tooltip request when the cell cuts it; false
@@ -223,11 +238,7 @@ void Sheet::keyPressEvent(QKeyEvent *event)
         return;
     case Qt::Key_Backspace:
     case Qt::Key_Delete:
-        // A date cell takes them as its date box does, and a line of text (a code that looks up a
-        // record, a name) as its editor does with the whole text selected: they empty it (a view
-        // passes them over).
-        if (!m_readOnly && currentIndex().isValid() && emptiedByErasing(m_model->cellType(currentRow(), currentColumn()))
-            && edit(currentIndex(), AnyKeyPressed, event)) {
+        if (eraseCurrentCell(event)) {
             event->accept();
             return;
         }
@@ -236,6 +247,29 @@ void Sheet::keyPressEvent(QKeyEvent *event)
     default:
         FrozenTableView::keyPressEvent(event);
     }
+}
+
+bool Sheet::eraseCurrentCell(QKeyEvent *event)
+{
+    // The cell opens as a key opens it and its editor takes the key with the whole text selected, as
+    // the editor of a figure, a text or a list that takes typing selects it (a date cell's box takes
+    // it as a date box does): the cell being typed into is empty, and leaving it empties the cell.
+    // A locked cell opens no editor and keeps what it holds.
+    const QModelIndex current = currentIndex();
+    if (m_readOnly || !current.isValid() || !emptiedByErasing(m_model->cellType(current.row(), current.column()))
+        || !edit(current, EditKeyPressed, nullptr))
+        return false;
+    QWidget *editor = indexWidget(current);
+    if (!editor)
+        return false;
+    QWidget *typedInto = editor->focusProxy() ? editor->focusProxy() : editor;
+    auto *line = qobject_cast<QLineEdit *>(typedInto);
+    if (auto *combo = qobject_cast<QComboBox *>(typedInto))
+        line = combo->lineEdit();
+    if (line)
+        line->selectAll();
+    QCoreApplication::sendEvent(typedInto, event);
+    return true;
 }
 
 void Sheet::currentChanged(const QModelIndex &current, const QModelIndex &previous)

@@ -34,8 +34,9 @@ struct CellMove
 //
 // A date cell is typed into through a DateBox that accepts an empty text: a cell visited and left as
 // it was keeps its value (an empty one stays empty) and raises no change, and Backspace or Delete on
-// it (in its box, or on the cell itself) empties it. So do they on a cell of one line of text (a code
-// that looks up a record) that is not being typed into.
+// it (in its box, or on the cell itself) empties it. So do they on every other cell that holds what is
+// typed into it (a figure, text, a list that takes typing) when it is not being typed into; a locked
+// cell, a choice of a fixed list, a check box and a button keep theirs.
 //
 // Before the active cell moves — by keys, a click, or setCurrentCell — the leave-cell handler is
 // asked with the cell being left (its typed value already stored) and the cell being entered;
@@ -114,6 +115,9 @@ private:
     bool isEnterable(const QModelIndex &index) const;
     QModelIndex nextEnterableCell(const QModelIndex &from, bool forward) const;
     void moveOn(bool forward);
+    // Backspace or Delete on the active cell when it is not being typed into; false when the cell
+    // keeps what it holds.
+    bool eraseCurrentCell(QKeyEvent *event);
     void applyHiddenColumns();
 
     SheetModel *m_model;

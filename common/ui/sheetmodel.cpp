@@ -271,9 +271,15 @@ Status SheetModel::checkStorable() const
         for (int column = 0; column < columnCount(); ++column) {
             const CellType type = cellType(row, column);
             const QVariant &value = cell(row, column).value;
-            if (type.kind != CellKind::Number || !isUnstorableNumber(value))
+            if (type.kind != CellKind::Number || isEmptyValue(value))
                 continue;
-            const QString message = cellRefusalMessage(row + 1, m_columns.at(column).title, unstorableMessage(value, type));
+            // The bound of what is stored is the one of what the cell shows, as for a figure typed:
+            // a figure shown as the bound's words is not stored as a figure.
+            const std::optional<double> number = readFigure(value);
+            if (number && isHeldFigure(*number, type.decimals))
+                continue;
+            const QString why = number ? unheldFigureMessage(*number, type.decimals) : MsgEnterNumber;
+            const QString message = cellRefusalMessage(row + 1, m_columns.at(column).title, why);
             return Problem{Failure::Refused, message, {}, 0, Place{-1, row, column}};
         }
     }

@@ -94,16 +94,16 @@ public:
     // empty), Date a QDate (an invalid QVariant when empty; the set's blank date, Db::isBlankDate, is
     // no date), CheckBox a bool. setValue converts what it is given and recomputes the row's
     // formulas. A number set so is kept as the window worked it out or read it, also outside the
-    // bounds the cell sets for typing (a save refuses what no row may store, see checkStorable); only
+    // bounds the cell sets for typing (a save refuses what the cell cannot show, see checkStorable); only
     // a value that is no finite number, or no date, is refused (false).
     bool setValue(int row, int column, const QVariant &value);
     // Whether the cell takes `typed` from the keyboard (setData): a number cell a number within its
     // bounds and decimals (sheetnumbers.h); refused with the message the user sees.
     Status checkTyped(int row, int column, const QVariant &typed) const;
-    // Whether every number cell holds a figure a stored row may hold; when not, refused for the
-    // first that does not, row by row (a figure worked out beyond the bound of stored numbers),
-    // naming its row, column and the bound ("第3行金额数值超出范围：最大 999,999,999,999.99"), the
-    // cell as the refusal's place.
+    // Whether every number cell holds a figure it shows (isHeldFigure at its decimals, which a stored
+    // row may hold too); when not, refused for the first that does not, row by row (a figure worked
+    // out past what the cell shows), naming its row, column and the bound in the words the cell
+    // shows ("第3行金额数值超出范围：最大 999,999,999,999.99"), the cell as the refusal's place.
     Status checkStorable() const;
     QVariant value(int row, int column) const;
     double number(int row, int column) const; // 0 for an empty or non-numeric cell

@@ -29,11 +29,11 @@ QString boundText(double bound, int decimals)
 }
 
 // The highest figure the cell takes at its decimals: its maximum cut to them (99,999,999.99 at no
-// decimals is 99,999,999), or the largest storable one.
+// decimals is 99,999,999), or the largest one a cell shows at them (largestHeldText).
 QString highestText(const CellType &type)
 {
-    if (!type.maximum || *type.maximum >= StoredNumberLimit)
-        return largestStorableText(type.decimals);
+    if (!type.maximum || !isHeldFigure(*type.maximum, type.decimals))
+        return largestHeldText(type.decimals);
     const double step = std::pow(10.0, -type.decimals);
     const double rounded = Round(*type.maximum, type.decimals);
     return boundText(rounded > *type.maximum ? rounded - step : rounded, type.decimals);
@@ -41,8 +41,8 @@ QString highestText(const CellType &type)
 
 QString lowestText(const CellType &type)
 {
-    if (!type.minimum || *type.minimum <= -StoredNumberLimit)
-        return u'-' + largestStorableText(type.decimals);
+    if (!type.minimum || !isHeldFigure(*type.minimum, type.decimals))
+        return u'-' + largestHeldText(type.decimals);
     const double step = std::pow(10.0, -type.decimals);
     const double rounded = Round(*type.minimum, type.decimals);
     return boundText(rounded < *type.minimum ? rounded + step : rounded, type.decimals);
@@ -62,9 +62,12 @@ Result<QVariant> typedNumber(const QVariant &typed, const CellType &type)
     const std::optional<double> number = readFigure(typed);
     if (!number)
         return Result<QVariant>::refused(MsgEnterNumber);
-    if (*number >= StoredNumberLimit || (type.maximum && *number > *type.maximum))
+    // What the cell could not show at its decimals is refused as it is typed, by the one check of
+    // what a cell shows (isHeldFigure), in the words a figure past it shows.
+    const bool held = isHeldFigure(*number, type.decimals);
+    if ((!held && *number > 0) || (type.maximum && *number > *type.maximum))
         return Result<QVariant>::refused(aboveBoundMessage(highestText(type)));
-    if (*number <= -StoredNumberLimit || (type.minimum && *number < *type.minimum))
+    if ((!held && *number < 0) || (type.minimum && *number < *type.minimum))
         return Result<QVariant>::refused(belowBoundMessage(lowestText(type)));
     if (Round(*number, type.decimals) != *number) {
         // A figure of 16 digits may lie so near one of 15 that it reads as that one (Round): its

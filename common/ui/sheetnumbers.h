@@ -15,14 +15,18 @@ struct CellType;
 // What a number cell takes from the keyboard, and the words for what it does not. A typed text is
 // taken whole or refused with a message that names the bound, figures grouped as the windows group
 // them; it is never shortened or rounded into another figure. The bounds are the cell's own and the
-// bound of every stored number (numbers.h), so that no typed figure is one a row may not store. The
-// text is read by readFigure (numbers.h), as every number cell, figure edit and import reads one.
+// one of what a cell shows at its decimals (isHeldFigure, numbers.h: below the bound of every stored
+// number, and no more significant digits than a double holds), so that no typed figure is one the
+// cell shows as the bound's words, nor one a row may not store: a figure past it is refused in those
+// very words. The text is read by readFigure (numbers.h), as every number cell, figure edit and
+// import reads one.
 //
 //   typedNumber(u"1,234.5"_s, CellType::number(2, 0, 99999999.99))  -> 1234.5
 //   typedNumber(u""_s, …)                                           -> an empty value (a cleared cell)
 //   typedNumber(u"1e13"_s, CellType::number(2, 0, 99999999.99))     -> "数值超出范围：最大 99,999,999.99"
 //   typedNumber(u"-5"_s, CellType::number(2, 0))                    -> "数值超出范围：最小 0"
 //   typedNumber(u"1e13"_s, CellType::number(2))                     -> "数值超出范围：最大 999,999,999,999.99"
+//   typedNumber(u"5,000,000,000"_s, CellType::number(6))            -> "数值超出范围：最大 999,999,999.999999"
 //   typedNumber(u"12.345"_s, CellType::number(2))                   -> "小数位数超出范围：最多 2 位"
 //   typedNumber(u"1234.5"_s, CellType::number(0))                   -> "请录入整数!"
 //   typedNumber(u"12元"_s, …)                                        -> "请录入数字!"

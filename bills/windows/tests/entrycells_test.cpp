@@ -15,6 +15,7 @@
 #include "common/ui/sheet.h"
 #include "schema/billviews.h"
 #include "testsupport/datetyping.h"
+#include "testsupport/sheettyping.h"
 #include "testsupport/storedtext.h"
 #include "testsupport/testenvironment.h"
 
@@ -360,6 +361,82 @@ TEST_F(EntryCellsTest, DeleteEmptiesALookUpCell)
     EXPECT_FALSE(modelCell(0, CellsItem).record.names());
     EXPECT_EQ(cellText(0, CellsName), QString());
     EXPECT_EQ(save(), QStringList{u"请录入明细!"_s});
+}
+
+// Delete or Backspace on a figure cell that is not being typed into empties it, as on a look-up cell:
+// the line's amount follows from the emptied quantity. A locked cell (the item's name) keeps its text.
+TEST_F(EntryCellsTest, DeleteAndBackspaceEmptyAFigureCellButNotALockedOne)
+{
+    openBill(1);
+    for (const Qt::Key key : {Qt::Key_Delete, Qt::Key_Backspace}) {
+        SCOPED_TRACE(key == Qt::Key_Delete ? "delete" : "backspace");
+        typeCell(0, CellsItem, u"01.007"_s);
+        typeCell(0, CellsQty, u"3"_s);
+        typeCell(0, CellsPrice, u"12"_s);
+        ASSERT_EQ(cellText(0, CellsAmount), u"36.00"_s);
+        moveTo(0, CellsQty);
+        press(key);
+        press(Qt::Key_Tab);
+        EXPECT_EQ(cellText(0, CellsQty), QString());
+        EXPECT_TRUE(modelCell(0, CellsQty).isEmpty());
+        EXPECT_EQ(modelCell(0, CellsAmount).number(), 0.0) << "no quantity × 12";
+        EXPECT_EQ(cellText(0, CellsPrice), u"12.00"_s) << "the price stays";
+
+        moveTo(0, 2);
+        press(key);
+        press(Qt::Key_Tab);
+        EXPECT_EQ(cellText(0, 2), u"螺纹钢"_s) << "a locked cell keeps its text";
+        EXPECT_EQ(messageTexts(), QStringList());
+    }
+}
+
+// A code the item cell refused stops a save, which says so naming the cell, each time: the code is
+// not stored and nothing else is.
+TEST_F(EntryCellsTest, ASaveAfterARefusedCodeSaysWhichCellStopsIt)
+{
+    openBill(1);
+    typeCell(0, CellsItem, u"01.007"_s);
+    typeCell(0, CellsQty, u"2"_s);
+    typeCell(1, CellsItem, u"zz"_s);
+    ASSERT_EQ(messageTexts(), QStringList{u"货品代码录入错误!"_s});
+    EXPECT_EQ(grid()->currentRow(), 1);
+    const QString stops = u"第2行货品代码录入错误!"_s;
+    for (int attempt = 1; attempt <= 2; ++attempt) {
+        SCOPED_TRACE(attempt);
+        ASSERT_EQ(save(), QStringList{stops});
+        EXPECT_EQ(Dovrak::Testing::messages().messages().last().icon, MessageIcon::Error);
+        EXPECT_EQ(grid()->currentRow(), 1);
+        EXPECT_EQ(grid()->currentColumn(), CellsItem) << "the cell that stops the save stays active";
+    }
+    EXPECT_EQ(value(u"SELECT count(*) FROM icstockbill"_s).toInt(), 0);
+
+    typeCell(1, CellsItem, u"01.008"_s);
+    typeCell(1, CellsQty, u"1"_s);
+    EXPECT_EQ(save(), QStringList{u"数据保存成功！"_s});
+    EXPECT_TRUE(Dovrak::Testing::stockIsARebuild(m_db));
+}
+
+// At six decimals a cell shows figures below 1,000,000,000: one typed past it is refused as it is
+// typed, in the words the cell would show for it, and the largest it shows is taken and shown as
+// typed. At four decimals the same figure is shown as typed.
+TEST_F(EntryCellsTest, AFigureTheCellCannotShowIsRefusedAsItIsTyped)
+{
+    exec(u"UPDATE tblBillInfoEntry SET fNumberDec = 6 WHERE ftypeid = 1 AND fFieldName = 'fprice'"_s);
+    exec(u"UPDATE tblBillInfoEntry SET fNumberDec = 4 WHERE ftypeid = 1 AND fFieldName = 'fqty'"_s);
+    session().intZeroNumber = 4;
+    session().intPriceNumber = 6;
+    publishSession();
+    openBill(1);
+    typeCell(0, CellsItem, u"01.007"_s);
+    const QString past = u"数值超出范围：最大 999,999,999.999999"_s;
+    EXPECT_EQ(Dovrak::Testing::typedFiguresGoneWrong(*grid(),
+                                                     {{0, CellsPrice, u"5,000,000,000"_s, past},
+                                                      {0, CellsPrice, u"1000000000"_s, past},
+                                                      {0, CellsPrice, u"999,999,999.999999"_s, {}},
+                                                      {0, CellsQty, u"5,000,000,000"_s, {}}}),
+              QStringList());
+    EXPECT_EQ(cellText(0, CellsPrice), u"999999999.999999"_s);
+    EXPECT_EQ(cellText(0, CellsQty), u"5000000000.0000"_s);
 }
 
 // The bill's date typed as 1900-01-01, the set's blank date that every list reads as no date, is

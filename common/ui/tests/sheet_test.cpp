@@ -529,4 +529,96 @@ TEST_F(SheetTest, ReadOnlySheetOnlyMoves)
     EXPECT_EQ(asked, 0);
 }
 
+// Backspace and Delete on a cell that is not being typed into: every cell that holds what was typed
+// into it (a figure, a date, one line or several of text, a list that takes typing) is emptied once
+// the cell is left, as a change of the cell; a locked cell, a choice of a fixed list, a check box and
+// a button keep what they hold.
+struct ErasingCase
+{
+    const char *name;
+    CellType type;
+    bool locked;
+    QVariant held;
+    bool emptied;
+};
+
+void PrintTo(const ErasingCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class SheetErasing : public ::testing::TestWithParam<std::tuple<ErasingCase, Qt::Key>>
+{
+protected:
+    void SetUp() override
+    {
+        const ErasingCase &c = std::get<0>(GetParam());
+        sheet.setColumns({{QString(), CellType::text(), false, true},
+                          {QStringLiteral("单元"), c.type, c.locked},
+                          {QStringLiteral("备注"), CellType::text()}});
+        sheet.sheetModel()->setRowCount(2);
+        sheet.sheetModel()->setValue(0, 1, c.held);
+        sheet.resize(600, 200);
+        sheet.show();
+        QApplication::setActiveWindow(&sheet);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&sheet));
+        sheet.setFocus();
+        Dovrak::Testing::messages().clear();
+    }
+
+    Sheet sheet;
+};
+
+TEST_P(SheetErasing, EmptiesEveryCellThatHoldsTyping)
+{
+    const auto &[c, key] = GetParam();
+    SheetModel *model = sheet.sheetModel();
+    const QVariant before = model->value(0, 1);
+    const QString shown = model->text(0, 1);
+    ASSERT_TRUE(before.isValid() || c.type.kind == CellKind::Button) << "the cell holds something to erase";
+    ASSERT_TRUE(sheet.setCurrentCell(0, 1));
+    ASSERT_FALSE(sheet.isEditing());
+    QSignalSpy edited(model, &SheetModel::cellEdited);
+    QTest::keyClick(QApplication::focusWidget(), key);
+    // Left with Enter, which every cell being typed into takes as the end of it (Tab is a character of
+    // a cell of several lines).
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(sheet.currentColumn(), 2) << "the cell is left";
+    EXPECT_TRUE(Dovrak::Testing::messages().texts().isEmpty()) << qPrintable(Dovrak::Testing::messages().texts().join(u'|'));
+    if (c.emptied) {
+        EXPECT_EQ(model->text(0, 1), QString());
+        EXPECT_TRUE(model->value(0, 1).isNull() || model->value(0, 1).toString().isEmpty())
+            << model->value(0, 1).toString().toStdString();
+        EXPECT_EQ(edited.count(), 1) << "a change of the cell, as typing it empty is";
+    } else {
+        EXPECT_EQ(model->value(0, 1), before);
+        EXPECT_EQ(model->text(0, 1), shown);
+        EXPECT_EQ(edited.count(), 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryCellKind, SheetErasing,
+    ::testing::Combine(::testing::Values(ErasingCase{"figure", CellType::number(2), false, 1234.5, true},
+                                         ErasingCase{"figure_at_six_decimals", CellType::number(6, 0.0), false, 0.000001, true},
+                                         ErasingCase{"whole_figure", CellType::number(0), false, -7, true},
+                                         ErasingCase{"locked_figure", CellType::number(2), true, 1234.5, false},
+                                         ErasingCase{"line_of_text", CellType::text(), false, u"01.007"_s, true},
+                                         ErasingCase{"lines_of_text", CellType::text(true), false, u"第一行\n第二行"_s, true},
+                                         ErasingCase{"locked_text", CellType::text(), true, u"螺纹钢"_s, false},
+                                         ErasingCase{"date", CellType::date(), false, QDate(2024, 3, 15), true},
+                                         ErasingCase{"locked_date", CellType::date(), true, QDate(2024, 3, 15), false},
+                                         ErasingCase{"list_taking_typing", CellType::combo({u"总仓库"_s}, true), false,
+                                                     u"钢材库"_s, true},
+                                         ErasingCase{"locked_list_taking_typing", CellType::combo({u"总仓库"_s}, true), true,
+                                                     u"钢材库"_s, false},
+                                         ErasingCase{"fixed_list", CellType::combo({u"与"_s, u"或"_s}), false, u"或"_s, false},
+                                         ErasingCase{"check_box", CellType::checkBox(), false, true, false},
+                                         ErasingCase{"button", CellType::button(u"..."_s), false, QVariant(), false}),
+                       ::testing::Values(Qt::Key_Delete, Qt::Key_Backspace)),
+    [](const ::testing::TestParamInfo<std::tuple<ErasingCase, Qt::Key>> &info) {
+        return std::string(std::get<0>(info.param).name) + (std::get<1>(info.param) == Qt::Key_Delete ? "_delete" : "_backspace");
+    });
+
 } // namespace

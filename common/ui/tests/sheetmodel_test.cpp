@@ -163,6 +163,34 @@ TEST_F(SheetModelTest, AFigureTheWindowSetsIsKeptBeyondTheBoundsOfTyping)
     EXPECT_TRUE(checker.failures().isEmpty()) << checker.failures().join(u'\n').toStdString();
 }
 
+// At six decimals a cell shows figures below 1,000,000,000 (15 significant digits): a figure the window
+// works out past that shows the bound's words and is refused by the save's check in the same words,
+// though a stored row could hold it; one the cell shows passes.
+TEST(SheetModelShownBound, TheSaveRefusesWhatACellShowsAsTheBoundsWords)
+{
+    SheetModel model;
+    model.setColumns({{QString(), CellType::text(), false, true},
+                      {QStringLiteral("数量"), CellType::number(2)},
+                      {QStringLiteral("单价"), CellType::fullNumber(6)},
+                      {QStringLiteral("金额"), CellType::number(6)}});
+    ASSERT_TRUE(model.setColumnFormula(3, QStringLiteral("A#*B#")).ok());
+    model.setRowCount(2);
+    ASSERT_TRUE(model.setValue(0, 1, 2));
+    ASSERT_TRUE(model.setValue(0, 2, 250000000.5));
+    EXPECT_EQ(model.text(0, 3), QStringLiteral("500000001.000000"));
+    EXPECT_TRUE(model.checkStorable().ok());
+
+    ASSERT_TRUE(model.setValue(1, 1, 10));
+    ASSERT_TRUE(model.setValue(1, 2, 500000000));
+    const QString past = QStringLiteral("数值超出范围：最大 999,999,999.999999");
+    EXPECT_EQ(model.text(1, 3), past) << "5,000,000,000";
+    const Status storable = model.checkStorable();
+    ASSERT_FALSE(storable.ok());
+    EXPECT_EQ(storable.error(), QStringLiteral("第2行金额") + past);
+    EXPECT_EQ(storable.place().row, 1);
+    EXPECT_EQ(storable.place().column, 3);
+}
+
 TEST_F(SheetModelTest, FormulaFollowsItsOperandsOnEveryChange)
 {
     QSignalSpy edited(&model, &SheetModel::cellEdited);

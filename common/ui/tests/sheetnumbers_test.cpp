@@ -80,21 +80,37 @@ INSTANTIATE_TEST_SUITE_P(
         TypedCase{"the_stored_bound", SignedCell, u"1e12"_s, std::nullopt, u"数值超出范围：最大 999,999,999,999.99"_s},
         TypedCase{"below_the_stored_bound", SignedCell, u"-1e13"_s, std::nullopt, u"数值超出范围：最小 -999,999,999,999.99"_s},
         TypedCase{"stored_bound_of_whole_numbers", WholeCell, u"1e12"_s, std::nullopt, u"数值超出范围：最大 999,999,999,999"_s},
-        TypedCase{"stored_bound_at_six_decimals", FineCell, u"-1e12"_s, std::nullopt,
-                  u"数值超出范围：最小 -999,999,999,999.999"_s},
+        TypedCase{"shown_bound_at_six_decimals", FineCell, u"-1e12"_s, std::nullopt, u"数值超出范围：最小 -999,999,999.999999"_s},
+        // A cell shows 15 significant digits: at four decimals and more, fewer whole ones than the
+        // stored numbers have. What it could not show is refused as it is typed.
+        TypedCase{"five_billion_at_four_decimals", CellType::number(4), u"5,000,000,000"_s, 5e9, {}},
+        TypedCase{"five_billion_at_five_decimals", CellType::number(5), u"5,000,000,000"_s, 5e9, {}},
+        TypedCase{"five_billion_at_six_decimals", CellType::number(6), u"5,000,000,000"_s, std::nullopt,
+                  u"数值超出范围：最大 999,999,999.999999"_s},
+        TypedCase{"five_billion_lost_at_six_decimals", CellType::number(6), u"-5e9"_s, std::nullopt,
+                  u"数值超出范围：最小 -999,999,999.999999"_s},
+        TypedCase{"five_billion_at_six_decimals_under_a_larger_maximum", CellType::number(6, 0, 1e11), u"5e9"_s, std::nullopt,
+                  u"数值超出范围：最大 999,999,999.999999"_s},
+        TypedCase{"five_billion_lost_where_nothing_below_zero", CellType::number(6, 0), u"-5e9"_s, std::nullopt,
+                  u"数值超出范围：最小 0"_s},
+        TypedCase{"the_largest_shown_at_six_decimals", CellType::number(6), u"999,999,999.999999"_s, 999999999.999999, {}},
+        TypedCase{"one_billion_at_six_decimals", CellType::number(6), u"1000000000"_s, std::nullopt,
+                  u"数值超出范围：最大 999,999,999.999999"_s},
         TypedCase{"six_decimals_kept", FineCell, u"0.000001"_s, 0.000001, {}},
         TypedCase{"comma_for_a_point", QuantityCell, u"0,75"_s, std::nullopt, u"请录入数字!"_s},
         TypedCase{"comma_before_two_digits", QuantityCell, u"1,00"_s, std::nullopt, u"请录入数字!"_s},
         TypedCase{"grouped_millions", SignedCell, u"12,345,678"_s, 12345678, {}},
         TypedCase{"grouped_loss", SignedCell, u"-1,234"_s, -1234, {}},
-        // 16 digits that read as the 15-digit figure beside them: 1,000,000,000,000 and 999,999,999,999.999.
-        TypedCase{"sixteen_digits_at_the_bound", CellType::number(4), u"999999999999.9999"_s, std::nullopt,
-                  u"有效数字超出范围：最多 15 位"_s},
-        TypedCase{"sixteen_digits_below_the_bound", CellType::number(4), u"999,999,999,999.9994"_s, std::nullopt,
-                  u"有效数字超出范围：最多 15 位"_s},
+        // 16 digits, which no cell shows at four decimals.
+        TypedCase{"sixteen_digits_at_the_stored_bound", CellType::number(4), u"999999999999.9999"_s, std::nullopt,
+                  u"数值超出范围：最大 99,999,999,999.9999"_s},
+        TypedCase{"sixteen_digits_below_the_stored_bound", CellType::number(4), u"999,999,999,999.9994"_s, std::nullopt,
+                  u"数值超出范围：最大 99,999,999,999.9999"_s},
         TypedCase{"sixteen_digits_and_a_decimal_too_many", CellType::number(3), u"999999999999.9994"_s, std::nullopt,
                   u"小数位数超出范围：最多 3 位"_s},
-        TypedCase{"sixteen_digits_kept_as_typed", CellType::number(4), u"123456789012.3456"_s, 123456789012.3456, {}}),
+        TypedCase{"sixteen_digits_a_double_holds", CellType::number(4), u"123456789012.3456"_s, std::nullopt,
+                  u"数值超出范围：最大 99,999,999,999.9999"_s},
+        TypedCase{"fifteen_digits_at_four_decimals", CellType::number(4), u"12345678901.2345"_s, 12345678901.2345, {}}),
     [](const ::testing::TestParamInfo<TypedCase> &info) { return std::string(info.param.name); });
 
 // Commas stand only between groups of three digits of the whole part: every other comma makes the
@@ -166,9 +182,11 @@ TEST(UnstorableNumbers, AreThoseNoRowMayHold)
     EXPECT_EQ(unstorableNumberMessage(-std::numeric_limits<double>::infinity(), 6), u"数值超出范围：最小 -999,999,999,999.999"_s);
 }
 
-// The bound a cell names when it refuses a figure beyond the stored numbers is a figure the same cell
-// takes: typed as the message writes it, it is kept as the figure it reads as, at every number of
-// decimals a cell shows. Past three decimals the bound has 15 significant digits, all a double holds.
+// The bound a cell names when it refuses a figure it cannot show is a figure the same cell takes:
+// typed as the message writes it, it is kept as the figure it reads as, at every number of decimals
+// a cell shows, and shown as typed. A figure past it that the window sets shows the very words that
+// refuse it when typed. The bound has 15 significant digits, all a double holds, and no more whole
+// digits than the stored numbers have.
 TEST(UnstorableNumbers, TheBoundACellNamesIsAFigureItTakes)
 {
     const struct
@@ -176,11 +194,11 @@ TEST(UnstorableNumbers, TheBoundACellNamesIsAFigureItTakes)
         CellType cell;
         QString largest;
     } cases[] = {
-        {CellType::number(0), u"999,999,999,999"_s},      {CellType::number(1), u"999,999,999,999.9"_s},
-        {CellType::number(2), u"999,999,999,999.99"_s},   {CellType::number(3), u"999,999,999,999.999"_s},
-        {CellType::number(4), u"999,999,999,999.999"_s},  {CellType::number(5), u"999,999,999,999.999"_s},
-        {CellType::number(6), u"999,999,999,999.999"_s},  {CellType::fullNumber(6), u"999,999,999,999.999"_s},
-        {CellType::number(15), u"999,999,999,999.999"_s},
+        {CellType::number(0), u"999,999,999,999"_s},     {CellType::number(1), u"999,999,999,999.9"_s},
+        {CellType::number(2), u"999,999,999,999.99"_s},  {CellType::number(3), u"999,999,999,999.999"_s},
+        {CellType::number(4), u"99,999,999,999.9999"_s}, {CellType::number(5), u"9,999,999,999.99999"_s},
+        {CellType::number(6), u"999,999,999.999999"_s},  {CellType::fullNumber(6), u"999,999,999.999999"_s},
+        {CellType::number(15), u"9.99999999999999"_s},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.cell.decimals);
@@ -190,11 +208,22 @@ TEST(UnstorableNumbers, TheBoundACellNamesIsAFigureItTakes)
         const Result<QVariant> below = typedNumber(u"-1e13"_s, c.cell);
         ASSERT_FALSE(below.ok());
         EXPECT_EQ(below.error(), belowBoundMessage(u'-' + c.largest));
-        EXPECT_EQ(unstorableMessage(1e12, c.cell), aboveBoundMessage(c.largest));
+        SheetModel shown;
+        shown.setColumns({{u"数量"_s, c.cell}});
+        shown.setRowCount(1);
+        for (const double past : {1e12, -1e13}) {
+            ASSERT_TRUE(shown.setValue(0, 0, past));
+            const Result<QVariant> typed = typedNumber(QString::number(past, 'f', 0), c.cell);
+            ASSERT_FALSE(typed.ok());
+            EXPECT_EQ(shown.text(0, 0), typed.error()) << "what is shown past the bound is what refuses it typed";
+        }
         for (const QString &typed : {c.largest, QString(u'-' + c.largest)}) {
             const Result<QVariant> kept = typedNumber(typed, c.cell);
             ASSERT_TRUE(kept.ok()) << typed.toStdString() << ": " << kept.error().toStdString();
             EXPECT_EQ(kept->toDouble(), readFigure(typed)) << typed.toStdString();
+            ASSERT_TRUE(shown.setValue(0, 0, *kept));
+            EXPECT_EQ(readFigure(shown.text(0, 0)), readFigure(typed))
+                << "shown as the figure typed: " << shown.text(0, 0).toStdString();
         }
     }
 }
