@@ -420,6 +420,13 @@ void frmMainBill1::setBillEditable(bool enabled)
         m_fields.td.at(i)->setEnabled(enabled);
     m_billHead.txtBillNo->setEnabled(enabled);
     m_fps1->setReadOnly(!enabled);
+    // Nothing typed into the viewer goes anywhere: the plain fields (送货人, 摘要), the date and the
+    // names at the foot take no typing either, and their texts can still be selected and copied.
+    for (int i = 1; i < int(m_fields.teB.size()); ++i)
+        static_cast<QLineEdit *>(m_fields.teB.at(i))->setReadOnly(!enabled);
+    m_billHead.thdate->setReadOnly(!enabled);
+    m_txtBiller->setReadOnly(!enabled);
+    m_txtChecker->setReadOnly(!enabled);
 }
 
 void frmMainBill1::setStatusFont()

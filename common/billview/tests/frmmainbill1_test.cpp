@@ -10,6 +10,8 @@
 #include "testsupport/testenvironment.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
@@ -94,12 +96,49 @@ TEST_F(ViewerWindow, ShowsACheckedReceiptLockedWithOnlyClose)
     EXPECT_TRUE(control<Sheet>(viewer.get(), u"fps1"_s)->isReadOnly());
     EXPECT_FALSE(control<QComboBox>(viewer.get(), u"td(1)"_s)->isEnabled());
     EXPECT_FALSE(control<QLineEdit>(viewer.get(), u"txtBillNo"_s)->isEnabled());
-    EXPECT_TRUE(control<QLineEdit>(viewer.get(), u"teB(1)"_s)->isEnabled()) << "plain fields stay editable; nothing is saved";
+    EXPECT_TRUE(control<QLineEdit>(viewer.get(), u"teB(1)"_s)->isReadOnly()) << "nothing typed would be saved";
     QAction *blue = viewer->findChild<QAction *>(u"Blue"_s);
     ASSERT_TRUE(blue);
     EXPECT_TRUE(blue->isChecked());
     EXPECT_FALSE(blue->isEnabled());
     EXPECT_TRUE(Testing::messages().messages().isEmpty()) << qPrintable(Testing::messages().lastText());
+}
+
+// Nothing can be typed into the viewer: the plain fields 送货人 and 摘要, the date and the names at the
+// foot keep what the bill holds under typing, erasing and pasting, in both variants of the window.
+TEST_F(ViewerWindow, NoBoxTakesTyping)
+{
+    exec(u"UPDATE icstockbill SET fexplanation = '三月进货' WHERE finterid = 1"_s);
+    for (const ViewerVariant variant : {ViewerVariant::Program, ViewerVariant::Report}) {
+        SCOPED_TRACE(variant == ViewerVariant::Program ? "program" : "report");
+        const auto viewer = open(1, variant);
+        ASSERT_TRUE(viewer->isLoaded());
+        QApplication::setActiveWindow(viewer.get());
+        QApplication::clipboard()->setText(u"粘贴"_s);
+        EXPECT_EQ(control<QLineEdit>(viewer.get(), u"teB(2)"_s)->text(), u"三月进货"_s);
+        for (const QString &name : {u"teB(1)"_s, u"teB(2)"_s, u"txtBiller"_s, u"txtChecker"_s}) {
+            SCOPED_TRACE(name.toStdString());
+            auto *box = control<QLineEdit>(viewer.get(), name);
+            const QString shown = box->text();
+            box->setFocus();
+            QTest::keyClick(box, Qt::Key_End);
+            QTest::keyClicks(box, u"x1"_s);
+            QTest::keyClick(box, Qt::Key_Backspace);
+            box->selectAll();
+            QTest::keyClick(box, Qt::Key_Delete);
+            QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+            EXPECT_EQ(box->text(), shown);
+            EXPECT_FALSE(box->isModified());
+        }
+        auto *date = control<QDateEdit>(viewer.get(), u"thdate"_s);
+        const QDate dated = date->date();
+        date->setFocus();
+        QTest::keyClicks(date, u"2030"_s);
+        QTest::keyClick(date, Qt::Key_Up);
+        QTest::keyClick(date, Qt::Key_Delete);
+        QTest::keyClick(date, Qt::Key_Tab);
+        EXPECT_EQ(date->date(), dated);
+    }
 }
 
 // A stored bill's totals show what their lines show, halves rounded away from zero (12.5 at no
