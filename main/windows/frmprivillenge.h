@@ -39,7 +39,7 @@ private:
     // Unsaved ticks are kept or dropped after a question; false when the user keeps the window as it is.
     bool settleUnsavedTicks();
 
-    int m_userId;
+    qint64 m_userId;
     QTreeWidget *m_tv1 = nullptr;
     Sheet *m_fps1 = nullptr;
     QLineEdit *m_txtItemId = nullptr;

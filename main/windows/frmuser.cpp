@@ -163,7 +163,7 @@ void frmUser::MenuFP_Click()
         return;
     }
     m_fUserId->setText(currentCell(ColId));
-    frmPrivillenge rights(fUserId().toInt(), this);
+    frmPrivillenge rights(fUserId().toLongLong(), this);
     rights.exec();
 }
 

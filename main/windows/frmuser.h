@@ -45,7 +45,7 @@ private:
     QLineEdit *m_fUserId = nullptr;
     QMenu *m_menuPrivillenge = nullptr;
     QStatusBar *m_statusBar = nullptr;
-    int m_heldUserId = 0;
+    qint64 m_heldUserId = 0;
 };
 
 } // namespace Dovrak

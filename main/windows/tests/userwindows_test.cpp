@@ -12,6 +12,7 @@
 #include "main/core/users/users.h"
 
 #include "testsupport/accountsetfixture.h"
+#include "testsupport/modal.h"
 #include "testsupport/testenvironment.h"
 
 #include <QAction>
@@ -238,6 +239,48 @@ TEST_F(UserWindowsTest, RightsWindowGrantsTheShownGroup)
     Q_EMIT tree->itemClicked(root->child(1), 0);
     EXPECT_EQ(Testing::messages().texts(), QStringList{u"权限已经修改,是否保存?"_s}) << "unsaved ticks are not dropped silently";
     EXPECT_EQ(value(u"SELECT count(*) FROM tblUserPrivillenge WHERE fuserid = ?"_s, {id}).toInt(), 4);
+}
+
+// Users whose ids lie beyond 32 bits (and beyond a double's 53) get the rights ticked for them from
+// the list's 分配权限, and have their passwords cleared, under their own ids: nothing is written
+// under an id that no user has, and no other user is touched.
+TEST_F(UserWindowsTest, RightsAndPasswordsGoUnderAUsersWholeId)
+{
+    const QString others = u"SELECT group_concat(fuserid || ':' || fPassword) FROM tblUser WHERE fuserid <> ?"_s;
+    for (const qint64 id : {(qint64(1) << 31) + 5, (qint64(1) << 32) + 1, (qint64(1) << 53) + 1}) {
+        SCOPED_TRACE(id);
+        const QString name = u"仓管员"_s + QString::number(id);
+        exec(u"INSERT INTO tblUser (fuserid, fUserName, fPassword, fusertype) VALUES (?, ?, ?, 0)"_s,
+             {id, name, PasswordHash::hashPassword(u"secret"_s)});
+        const QString othersBefore = value(others, {id}).toString();
+        frmUser list;
+        selectRowOf(list.findChild<ListGrid *>(u"vsf1"_s), name);
+        bool opened = false;
+        Testing::whenOpen<frmPrivillenge>(
+            [&](frmPrivillenge *rights) {
+                opened = true;
+                auto *tree = rights->findChild<QTreeWidget *>(u"tv1"_s);
+                Q_EMIT tree->itemClicked(tree->topLevelItem(0)->child(0), 0);
+                act(rights, u"SelectAll"_s);
+                act(rights, u"Save"_s);
+                rights->reject();
+            },
+            u"frmPrivillenge"_s);
+        act(&list, u"MenuFP"_s);
+        ASSERT_TRUE(opened);
+        EXPECT_EQ(Testing::messages().lastText(), u"权限保存成功！"_s);
+        EXPECT_EQ(value(u"SELECT count(*) FROM tblUserPrivillenge WHERE fuserid = ?"_s, {id}).toInt(), 4);
+        EXPECT_EQ(value(u"SELECT count(*) FROM tblUserPrivillenge WHERE fuserid NOT IN (SELECT fuserid FROM tblUser)"_s).toInt(),
+                  0)
+            << "no rights under an id that no user has";
+
+        Testing::messages().answerNext(MessageAnswer::Yes);
+        act(&list, u"MenuResetPassword"_s);
+        EXPECT_EQ(Testing::messages().lastText(), u"密码清除成功!"_s);
+        EXPECT_TRUE(value(u"SELECT fPassword FROM tblUser WHERE fuserid = ?"_s, {id}).toString().isEmpty());
+        EXPECT_EQ(value(others, {id}).toString(), othersBefore) << "no other user's password is cleared";
+        Testing::messages().clear();
+    }
 }
 
 TEST_F(UserWindowsTest, PasswordChangeChecksTheOldOne)
