@@ -28,15 +28,19 @@ void BillComponent::initialise()
 {
     m_settings = BillSettings::read();
     m_billName = m_kind->defaultName;
+    m_busyAtCreation.reset();
     // Without an account set (no login in this process) there is no name to read.
     if (m_settings.connectionString.isEmpty())
         return;
     // A window of the component may be working on the connection: it stays open for it.
     const bool wasOpen = isOpen();
     // A set that another program keeps to itself keeps the kind's own name, unreported: the window the
-    // class opens next reads the set and says so, once, and does not open on it.
+    // class opens next says so, once, and does not open on it. That window does not wait for the set
+    // again (openDB): this opening has waited out the whole busy time a moment ago.
     if (const Status opened = openDB(); !opened) {
-        if (!opened.is(Db::ConnectionProblem::Busy))
+        if (opened.is(Db::ConnectionProblem::Busy))
+            m_busyAtCreation = opened.problem();
+        else
             showIfFailed(opened);
         return;
     }
@@ -52,6 +56,12 @@ Status BillComponent::openDB()
 {
     if (isOpen())
         return {};
+    // The set the class's creation found busy: the opening that follows it gives up at once, once.
+    if (m_busyAtCreation) {
+        const Problem busy = *m_busyAtCreation;
+        m_busyAtCreation.reset();
+        return busy;
+    }
     if (m_settings.connectionString.isEmpty())
         return Db::openProblem(QString());
     const Result<QSqlDatabase> db = Db::openAccountSet(m_settings.connectionString, m_connectionName);

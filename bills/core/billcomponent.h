@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 namespace Dovrak::Bills {
 
@@ -33,9 +34,10 @@ public:
     // The class initialiser: reads the session values (BillSettings), sets the bill name to the
     // kind's and then to tblMaxBillNo.fNewBillName of the kind when that holds a name. An account set
     // that cannot be opened is reported, except one that another program keeps to itself, which the
-    // window the class opens next reports; the component stays usable with the kind's name;
-    // without any account set (no connection string) nothing is read. A connection that is open
-    // stays open.
+    // window the class opens next reports: the next openDB fails as busy at once, without waiting
+    // for the set a second time (later ones try again); the component stays usable with the kind's
+    // name; without any account set (no connection string) nothing is read. A connection that is
+    // open stays open.
     void initialise();
 
     const BillSettings &settings() const { return m_settings; }
@@ -67,6 +69,8 @@ private:
     QString m_billName;
     QString m_connectionName;
     std::unique_ptr<BillEngine> m_engine;
+    // The busy set the last initialise found, for the opening that follows it.
+    std::optional<Problem> m_busyAtCreation;
 };
 
 } // namespace Dovrak::Bills

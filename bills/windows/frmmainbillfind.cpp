@@ -100,7 +100,7 @@ frmMainBillFind::frmMainBillFind(const QueryContext &context, QWidget *parent)
     setObjectName(QStringLiteral("frmMainBillFind"));
     setWindowTitle(m_component->billName() + QStringLiteral("查询"));
     setWindowFlags((windowFlags() & ~Qt::WindowContextHelpButtonHint) | Qt::MSWindowsFixedSizeDialogHint);
-    findOfferedBoxes();
+    readOffers();
     buildWindow();
     addToFps();
     setComboInfo();
@@ -240,26 +240,33 @@ void frmMainBillFind::buildWindow()
     connect(close, &QPushButton::clicked, this, &frmMainBillFind::cmdXPClose_Click);
 }
 
-void frmMainBillFind::findOfferedBoxes()
+void frmMainBillFind::readOffers()
 {
-    // A box whose column the kind's view lacks (工程名称 of a stocktake whose layout has no project
-    // field) is not offered: its condition could only make the list query fail. Without a connection
-    // or a view every box is offered; the grid's set-up and the query say what is wrong.
+    // What the window offers is read on one opening of the set: a set that cannot be opened (another
+    // program keeps it to itself) has been told when that opening gave up, nothing else waits for it,
+    // and the window does not open.
     m_boxOffered = QList<bool>(m_form->boxes.size(), true);
-    const bool wasOpen = m_component->isOpen();
-    if (!wasOpen && !m_component->openDB())
+    const ComponentConnection connection(*m_component);
+    if (!connection.ok())
         return;
-    {
-        // Let go of the connection before it closes: a copy still held makes the close leave it in use.
-        const QSqlDatabase db = m_component->database();
-        const QString view = m_component->kind().viewName;
-        if (Db::tableExists(db, view)) {
-            for (int i = 0; i < m_form->boxes.size(); ++i)
-                m_boxOffered[i] = Db::columnExists(db, view, m_form->boxes.at(i).fieldName);
-        }
+    // Let go of the connection before it closes: a copy still held makes the close leave it in use.
+    const QSqlDatabase db = m_component->database();
+    // A box whose column the kind's view lacks (工程名称 of a stocktake whose layout has no project
+    // field) is not offered: its condition could only make the list query fail. Without the view
+    // every box is offered; the list query says what is wrong.
+    const QString view = m_component->kind().viewName;
+    if (Db::tableExists(db, view)) {
+        for (int i = 0; i < m_form->boxes.size(); ++i)
+            m_boxOffered[i] = Db::columnExists(db, view, m_form->boxes.at(i).fieldName);
     }
-    if (!wasOpen)
-        m_component->closeDB();
+    // The fields of the bill type for the advanced grid; without them the window does not open.
+    const Result<QList<QueryField>> fields = readQueryFields(db, m_context.billType, m_component->kind().viewName);
+    if (!fields) {
+        error(fields.error());
+        return;
+    }
+    m_fields = *fields;
+    m_loaded = true;
 }
 
 bool frmMainBillFind::isBoxOffered(int index) const
@@ -279,21 +286,7 @@ void frmMainBillFind::addToFps()
         columns[column].hidden = true;
     columns[ColComparison].type = CellType::combo({});
 
-    // The fields of the bill type; a set they cannot be read from (another program keeps it to itself)
-    // has been told, and the window does not open.
-    {
-        ComponentConnection connection(*m_component);
-        m_loaded = connection.ok();
-        if (m_loaded) {
-            const Result<QList<QueryField>> fields = readQueryFields(m_component->database(), m_context.billType,
-                                                                     m_component->kind().viewName);
-            m_loaded = fields.ok();
-            if (fields)
-                m_fields = *fields;
-            else
-                error(fields.error());
-        }
-    }
+    // The fields of the bill type, as readOffers read them.
     QStringList titlesList = {NoField};
     for (const QueryField &field : std::as_const(m_fields))
         titlesList.append(field.title);

@@ -87,7 +87,9 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void findOfferedBoxes();
+    // Reads what the window offers (the boxes the kind's view has columns for, the fields of the
+    // advanced grid) on one opening of the set, and whether the window is loaded.
+    void readOffers();
     void buildWindow();
     void addToFps();
     void setComboInfo();

@@ -1,16 +1,21 @@
 // The write commands of the bill windows (the entry window and the list) while another program holds
 // the account set's write lock, as a cost run does for its whole length: each is refused in words,
 // changes nothing, and leaves the window as the user had it, so that the same command goes through
-// once the other program is done.
+// once the other program is done. The query of each kind on a set another program keeps to itself
+// waits for it once and says so.
 
+#include "bills/core/billcomponent.h"
 #include "bills/core/billengine.h"
 #include "bills/windows/billlistgrid.h"
 #include "bills/windows/frmmainbillfind.h"
 #include "bills/windows/frmmainbillresult.h"
+#include "bills/windows/querywindow.h"
 #include "bills/windows/tests/entrywindowtesting.h"
 #include "common/db/connection.h"
 #include "common/platform/databaseerrors.h"
 #include "common/ui/sheet.h"
+#include "testsupport/busywaitcount.h"
+#include "testsupport/modal.h"
 #include "testsupport/storedtext.h"
 #include "testsupport/testenvironment.h"
 #include "testsupport/writelockholder.h"
@@ -180,6 +185,28 @@ TEST_F(BusySet, EveryWriteCommandOfTheBillWindowsSaysTheSetIsBusyAndKeepsTheWind
         SCOPED_TRACE(command.name);
         Dovrak::Testing::expectBusyThenDone(m_path, command, [this] { return written(); });
         closeWindows();
+    }
+}
+
+// The query of each kind on a set another program keeps to itself waits for the set once: the class
+// made for the query waits it out, and its query window says at once that the set is busy, reads
+// nothing more and does not open. Once the other program is done, it opens without waiting or a word.
+TEST_F(BusySet, TheQueryOfEachKindWaitsForABusySetOnce)
+{
+    // The other program cannot keep the set to itself beside an open connection of this one.
+    closeDatabase();
+    for (const int billType : {1, 3, 5, 9}) {
+        SCOPED_TRACE(billType);
+        QList<int> waits;
+        Dovrak::Testing::expectBusyNotOpened(m_path, [&] {
+            const Dovrak::Testing::BusyWaitCount counted;
+            const Dovrak::Testing::ModalCloser closer;
+            BillComponent::of(billType).initialise(); // the class's creation
+            showQueryWindow(QueryContext(billType));  // its findInfo
+            waits.append(counted.waits());
+            return closer.closed() > 0;
+        });
+        EXPECT_EQ(waits, (QList<int>{1, 0})) << "one wait on the busy set, none on the free one";
     }
 }
 

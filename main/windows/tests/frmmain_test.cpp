@@ -4,6 +4,7 @@
 #include "main/windows/mdlmain.h"
 #include "main/windows/programwindows.h"
 #include "testsupport/accountsetfixture.h"
+#include "testsupport/busywaitcount.h"
 #include "testsupport/modal.h"
 
 #include "common/db/connection.h"
@@ -121,7 +122,9 @@ TEST(MainCommands, RightsDecideWhetherTheCommandRuns)
 }
 
 // The query of each bill kind (查询入库单 and the others) on a set that another program keeps to itself:
-// it says the set is busy and opens no criteria window; once the set is free it opens without a word.
+// it says the set is busy and opens no criteria window, after one wait for the set (the message comes
+// when the first read gives up, no other read waits again); once the set is free it opens without a
+// word or a wait.
 TEST(MainCommands, TheBillQueriesOnASetAnotherProgramHoldsSayItIsBusyAndOpenNoWindow)
 {
     Db::setBusyTimeout(150);
@@ -131,11 +134,15 @@ TEST(MainCommands, TheBillQueriesOnASetAnotherProgramHoldsSayItIsBusyAndOpenNoWi
         SCOPED_TRACE(entry.toStdString());
         logIn(path, u"管理员"_s);
         frmMain main;
+        QList<int> waits;
         expectBusyNotOpened(path, [&] {
+            const BusyWaitCount counted;
             const ModalCloser closer;
             main.action(entry)->trigger();
+            waits.append(counted.waits());
             return closer.closed() > 0;
         });
+        EXPECT_EQ(waits, (QList<int>{1, 0}));
     }
 }
 
