@@ -301,11 +301,16 @@ TEST_F(SelfReportRunWindow, ANumberKeyReachesTheStatementAsTypedWithEveryDigitAD
     capturePreview(window, seen);
     window.show();
     activate(&window);
-    const TypedCell typed = typeIntoCell(*window.grid(), 0, Col::ColValue, u"123,456,789,012.3456"_s);
+    // At the key's four decimals a cell shows 15 significant digits: a 16th is refused as it is typed,
+    // in the words the cell would show for it.
+    const TypedCell past = typeIntoCell(*window.grid(), 0, Col::ColValue, u"123,456,789,012.3456"_s);
+    ASSERT_EQ(past.messages, QStringList{u"数值超出范围：最大 99,999,999,999.9999"_s});
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    const TypedCell typed = typeIntoCell(*window.grid(), 0, Col::ColValue, u"12,345,678,901.2345"_s);
     ASSERT_TRUE(typed.messages.isEmpty()) << typed.messages.join(u'\n').toStdString();
     ASSERT_TRUE(window.cmdXPOK_Click()) << recorder().lastText().toStdString();
     ASSERT_EQ(seen.rows.size(), 1);
-    EXPECT_EQ(seen.rows.at(0), (QVariantList{123456789012.3456, u"123456789012.3456"_s}));
+    EXPECT_EQ(seen.rows.at(0), (QVariantList{12345678901.2345, u"12345678901.2345"_s}));
 }
 
 // A report without a template prints the result's columns, and its "制表人:" the user's name, as the
