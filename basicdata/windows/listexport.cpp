@@ -40,7 +40,7 @@ bool exportToExcel(QWidget *owner, const QTableView &grid, QString &lastFile, co
         written = exportGrid(grid, lastFile);
     }
     if (!written) {
-        error(written.error());
+        error(written.error(), written.details());
         return false;
     }
     information(MsgExported);

@@ -266,11 +266,20 @@ Status writeWorkbook(WholeFile &file, int rowCount, const SpreadsheetRowSource &
         workbook_close(workbook);
         return file.fail(error);
     }
+    // The library says what it was doing when it failed, or does not notice: where the file could not
+    // grow, that is why, in the system's words.
     const lxw_error closed = workbook_close(workbook);
-    if (closed != LXW_NO_ERROR)
-        return file.fail(errno, QString::fromUtf8(lxw_strerror(closed)));
-    if (const Status whole = checkWrittenWorkbook(file.path(), SheetPart, cells); !whole)
+    if (closed != LXW_NO_ERROR) {
+        const int error = errno;
+        if (const Status room = file.checkRoom(); !room)
+            return room;
+        return file.fail(error, QString::fromUtf8(lxw_strerror(closed)));
+    }
+    if (const Status whole = checkWrittenWorkbook(file.path(), SheetPart, cells); !whole) {
+        if (const Status room = file.checkRoom(); !room)
+            return room;
         return file.fail(EIO, whole.error());
+    }
     return {};
 }
 

@@ -9,12 +9,17 @@ namespace Dovrak {
 
 namespace {
 
+// Where no window shows messages (the benchmarks, the command-line tools): the title and the text on
+// one line, the details (a file's reason, the database's words) on the next.
 class StandardErrorService : public MessageService
 {
 public:
     MessageAnswer show(const Message &message) override
     {
-        QTextStream(stderr) << message.title << u": " << message.text << u'\n';
+        QTextStream out(stderr);
+        out << message.title << QStringLiteral(": ") << message.text << Qt::endl;
+        if (!message.details.isEmpty())
+            out << message.details << Qt::endl;
         return defaultAnswer(message.buttons);
     }
 };

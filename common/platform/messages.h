@@ -37,7 +37,8 @@ public:
 // The service every message goes through: it puts a raw database error that the user can act on
 // (busy, read-only, disk full, damaged; see databaseerrors.h) into words, the raw text becoming the
 // details, except in a question, and hands the message to the service installed. Without one
-// installed, messages go to standard error and get the default answer.
+// installed, messages go to standard error (the title and the text on a line, the details on the
+// next) and get the default answer.
 MessageService &messageService();
 void installMessageService(std::shared_ptr<MessageService> service);
 

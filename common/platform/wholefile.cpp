@@ -9,12 +9,17 @@
 #include <QList>
 #include <QRandomGenerator>
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <linux/fs.h>
 #include <sys/file.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace Dovrak {
@@ -23,6 +28,12 @@ namespace {
 
 // The files SQLite keeps beside a database while it writes it: a named work file may be one.
 const QString SideSuffixes[] = {QStringLiteral("-journal"), QStringLiteral("-wal"), QStringLiteral("-shm")};
+// The longest of them: a work file's name leaves room for it within the folder's bound on a name.
+constexpr qsizetype LongestSideSuffix = 8;
+
+const QString RecordSuffix = QStringLiteral(".path");
+// A record while it is made: it becomes a ".path" once whole and locked.
+const QString UnfinishedRecordSuffix = QStringLiteral(".new");
 
 QString listFolder()
 {
@@ -46,24 +57,182 @@ void removeWithSideFiles(const QString &path)
         QFile::remove(path + suffix);
 }
 
-// Removes a work file whose program has ended; true when none is left at `path`, false when a
-// running program still holds it. Only names of work files are ever touched.
-bool removeIfAbandoned(const QString &path)
+// Which file a name stands for, whatever the name: where it lies on the disk and, where the file
+// system tells them, its generation and its birth, which tell a file apart from a later one that took
+// the same place after it was removed.
+struct FileIdentity
 {
-    if (!path.endsWith(WorkFileSuffix))
-        return true;
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        if (errno != ENOENT)
-            return false;
-        removeWithSideFiles(path);
-        return true;
+    quint64 device = 0;
+    quint64 inode = 0;
+    quint64 generation = 0;
+    qint64 bornSeconds = 0;
+    quint64 bornNanoseconds = 0;
+
+    static std::optional<FileIdentity> ofOpen(int fd)
+    {
+        struct statx status = {};
+        if (::statx(fd, "", AT_EMPTY_PATH, STATX_BASIC_STATS | STATX_BTIME, &status) != 0)
+            return std::nullopt;
+        FileIdentity identity;
+        identity.device = quint64(makedev(status.stx_dev_major, status.stx_dev_minor));
+        identity.inode = status.stx_ino;
+        if (status.stx_mask & STATX_BTIME) {
+            identity.bornSeconds = status.stx_btime.tv_sec;
+            identity.bornNanoseconds = status.stx_btime.tv_nsec;
+        }
+        long generation = 0;
+        if (::ioctl(fd, FS_IOC_GETVERSION, &generation) == 0)
+            identity.generation = quint64(generation);
+        return identity;
     }
-    const bool abandoned = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
-    if (abandoned)
-        removeWithSideFiles(path);
+    bool operator==(const FileIdentity &) const = default;
+};
+
+// Whether `path` still names the file open as `fd` (which, being open, no other file can take the
+// place of).
+bool namesFile(const QByteArray &path, int fd)
+{
+    struct stat named = {};
+    struct stat opened = {};
+    return ::stat(path.constData(), &named) == 0 && ::fstat(fd, &opened) == 0 && named.st_dev == opened.st_dev
+        && named.st_ino == opened.st_ino;
+}
+
+bool writeAll(int fd, const QByteArray &bytes)
+{
+    const char *data = bytes.constData();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        const ssize_t written = ::write(fd, data, size_t(left));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        data += written;
+        left -= written;
+    }
+    return true;
+}
+
+// A name for a work file of `target` beside it: the target's name, cut short where the whole would
+// not fit the folder's bound on a name with room for SQLite's files of it, a random part and the
+// suffix of work files.
+QString workFileName(const QString &target)
+{
+    const QFileInfo info(target);
+    const QString folder = info.absolutePath();
+    const QString tail = u'.' + randomName() + WorkFileSuffix;
+    long nameMax = ::pathconf(QFile::encodeName(folder).constData(), _PC_NAME_MAX);
+    if (nameMax <= 0)
+        nameMax = NAME_MAX;
+    const qsizetype room = qsizetype(nameMax) - LongestSideSuffix - QFile::encodeName(tail).size();
+    QString stem = info.fileName();
+    while (!stem.isEmpty() && QFile::encodeName(stem).size() > room)
+        stem.chop(stem.size() > 1 && stem.back().isLowSurrogate() ? 2 : 1);
+    return folder + u'/' + stem + tail;
+}
+
+// What a record holds: the work file's path, its target's and, once the file exists, its identity,
+// each ended by a zero byte (which no path holds), so that a record cut short by a kill never reads
+// as a whole one. A record of an earlier version of the program holds the work file's path alone.
+struct RecordContent
+{
+    QString workFile;
+    QString target;
+    std::optional<FileIdentity> identity;
+
+    static QByteArray field(const QString &path) { return QFile::encodeName(path) + '\0'; }
+    static QByteArray field(const FileIdentity &identity)
+    {
+        return QByteArray::number(identity.device) + ':' + QByteArray::number(identity.inode) + ':'
+            + QByteArray::number(identity.generation) + ':' + QByteArray::number(identity.bornSeconds) + ':'
+            + QByteArray::number(identity.bornNanoseconds) + '\0';
+    }
+
+    static RecordContent read(const QByteArray &bytes)
+    {
+        if (!bytes.contains('\0'))
+            return {QString::fromUtf8(bytes), QString(), std::nullopt};
+        // The part after the last zero byte was cut short.
+        QList<QByteArray> fields = bytes.split('\0');
+        fields.removeLast();
+        RecordContent content;
+        content.workFile = QFile::decodeName(fields.value(0));
+        content.target = QFile::decodeName(fields.value(1));
+        const QList<QByteArray> numbers = fields.value(2).split(':');
+        if (numbers.size() != 5)
+            return content;
+        bool read[5] = {};
+        const FileIdentity identity{numbers.at(0).toULongLong(&read[0]), numbers.at(1).toULongLong(&read[1]),
+                                    numbers.at(2).toULongLong(&read[2]), numbers.at(3).toLongLong(&read[3]),
+                                    numbers.at(4).toULongLong(&read[4])};
+        if (std::all_of(std::begin(read), std::end(read), [](bool ok) { return ok; }))
+            content.identity = identity;
+        return content;
+    }
+};
+
+// Removes the work file of a record whose program has ended: only a file named as a work file, and
+// only while it is the file recorded (a record made before its file holds no identity: its file, if
+// any, was made and never written), with SQLite's files of it.
+void removeRecordedWorkFile(const RecordContent &record)
+{
+    if (record.workFile.isEmpty() || !record.workFile.endsWith(WorkFileSuffix))
+        return;
+    const QByteArray name = QFile::encodeName(record.workFile);
+    const int fd = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        // The file is gone (removed, or put in place); SQLite's files named after it are its own.
+        if (errno == ENOENT && record.identity) {
+            for (const QString &suffix : SideSuffixes)
+                QFile::remove(record.workFile + suffix);
+        }
+        return;
+    }
+    struct stat status = {};
+    const bool regular = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
+    const bool recorded = record.identity ? FileIdentity::ofOpen(fd) == record.identity : status.st_size == 0;
     ::close(fd);
-    return abandoned;
+    if (regular && recorded)
+        removeWithSideFiles(record.workFile);
+}
+
+// Goes through the records of the user's list whose program has ended (no lock held on them): the
+// work file of each that `concerns` is removed, and then its record. Unfinished records are removed
+// too where `unfinished`: their work files were never made.
+void removeEndedRecords(const std::function<bool(const RecordContent &)> &concerns, bool unfinished)
+{
+    const QDir list(listFolder());
+    QStringList patterns{u'*' + RecordSuffix};
+    if (unfinished)
+        patterns.append(u'*' + UnfinishedRecordSuffix);
+    const QStringList entries = list.entryList(patterns, QDir::Files | QDir::Hidden);
+    for (const QString &entry : entries) {
+        const QByteArray path = QFile::encodeName(list.filePath(entry));
+        const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        // A record that its program still holds, or one that another program's clean-up took meanwhile.
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || !namesFile(path, fd)) {
+            ::close(fd);
+            continue;
+        }
+        if (entry.endsWith(RecordSuffix)) {
+            QFile file;
+            QByteArray bytes;
+            if (file.open(fd, QIODevice::ReadOnly))
+                bytes = file.readAll();
+            file.close();
+            const RecordContent record = RecordContent::read(bytes);
+            if (!concerns(record)) {
+                ::close(fd);
+                continue;
+            }
+            removeRecordedWorkFile(record);
+        }
+        ::unlink(path.constData());
+        ::close(fd);
+    }
 }
 
 void syncFolderOf(const QString &path)
@@ -121,7 +290,79 @@ QString fileWritten(const QString &target)
     return info.absoluteFilePath();
 }
 
+std::function<void(const QString &)> &pauseBeforePlacingHook()
+{
+    static std::function<void(const QString &)> pause;
+    return pause;
+}
+
+bool unsupportedWithoutName(int error)
+{
+    return error == EOPNOTSUPP || error == EISDIR || error == EINVAL;
+}
+
 } // namespace
+
+// A work file's record in the user's list: a file "<random>.path" in the list's folder, made whole
+// under another name and locked before it takes that name, so that another program's clean-up never
+// takes a record whose program still runs, nor a record cut short. Removed, and its lock let go, when
+// the object ends.
+class WorkFileRecord
+{
+public:
+    // Records the work file `workFile` of `target`, with its identity where the file exists already.
+    // None where the list cannot take it: the work file is then written all the same, and only a kill
+    // leaves it behind.
+    static std::unique_ptr<WorkFileRecord> make(const QString &workFile, const QString &target,
+                                                const std::optional<FileIdentity> &identity)
+    {
+        QDir().mkpath(listFolder());
+        QByteArray content = RecordContent::field(workFile) + RecordContent::field(target);
+        if (identity)
+            content += RecordContent::field(*identity);
+        for (int attempt = 0; attempt < 10; ++attempt) {
+            const QString name = listFolder() + u'/' + randomName();
+            const QByteArray unfinished = QFile::encodeName(name + UnfinishedRecordSuffix);
+            const int fd = ::open(unfinished.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+            if (fd < 0) {
+                if (errno == EEXIST)
+                    continue;
+                return nullptr;
+            }
+            // Another program's clean-up may have taken the file before the lock: then another name.
+            if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || !namesFile(unfinished, fd)) {
+                ::close(fd);
+                continue;
+            }
+            const QString finished = name + RecordSuffix;
+            if (!writeAll(fd, content) || ::rename(unfinished.constData(), QFile::encodeName(finished).constData()) != 0) {
+                ::unlink(unfinished.constData());
+                ::close(fd);
+                return nullptr;
+            }
+            return std::unique_ptr<WorkFileRecord>(new WorkFileRecord(finished, fd));
+        }
+        return nullptr;
+    }
+
+    ~WorkFileRecord()
+    {
+        ::unlink(QFile::encodeName(m_path).constData());
+        ::close(m_fd);
+    }
+    WorkFileRecord(const WorkFileRecord &) = delete;
+    WorkFileRecord &operator=(const WorkFileRecord &) = delete;
+
+    // The identity of the work file once it exists. Added at the end in one write: a kill leaves the
+    // record with it or without it, never with a part of it that reads as another.
+    void addIdentity(const FileIdentity &identity) { writeAll(m_fd, RecordContent::field(identity)); }
+
+private:
+    WorkFileRecord(QString path, int fd) : m_path(std::move(path)), m_fd(fd) { }
+
+    QString m_path;
+    int m_fd;
+};
 
 WholeFile::WholeFile(const QString &target) : WholeFile(target, Options()) { }
 
@@ -142,7 +383,7 @@ WholeFile::WholeFile(const QString &target, const Options &options)
             return;
         // File systems that cannot keep a file without a name take a named one; any other reason
         // (no such folder, no right to write in it) is the failure.
-        if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
+        if (!unsupportedWithoutName(errno)) {
             fail(errno);
             return;
         }
@@ -152,42 +393,56 @@ WholeFile::WholeFile(const QString &target, const Options &options)
 
 void WholeFile::createNamed()
 {
-    QDir().mkpath(listFolder());
+    const QByteArray folder = QFile::encodeName(QFileInfo(m_target).absolutePath());
+    // Where the file system keeps a file without a name, the work file is made so and recorded with its
+    // identity before it takes its name (a link, which never replaces a file): no kill leaves it named
+    // and unrecorded.
+    const int unnamed = ::open(folder.constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (unnamed < 0 && !unsupportedWithoutName(errno)) {
+        fail(errno);
+        return;
+    }
     for (int attempt = 0; attempt < 10; ++attempt) {
-        const QString path = m_target + u'.' + randomName() + WorkFileSuffix;
-        // Listed before it exists, so that no kill can leave it unlisted.
-        const QString entry = listFolder() + u'/' + randomName() + QStringLiteral(".path");
-        QFile list(entry);
-        if (list.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
-            list.write(path.toUtf8());
-            list.close();
-        }
+        const QString path = workFileName(m_target);
         const QByteArray name = QFile::encodeName(path);
+        if (unnamed >= 0) {
+            m_record = WorkFileRecord::make(path, m_target, FileIdentity::ofOpen(unnamed));
+            const QByteArray self = "/proc/self/fd/" + QByteArray::number(unnamed);
+            if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, name.constData(), AT_SYMLINK_FOLLOW) != 0) {
+                const int error = errno;
+                m_record.reset();
+                if (error == EEXIST)
+                    continue;
+                ::close(unnamed);
+                fail(error);
+                return;
+            }
+            m_fd = unnamed;
+            m_path = path;
+            return;
+        }
+        // Elsewhere it is recorded before it exists, and its identity is added once it does: a record
+        // without one names a file that was made and never written, or none.
+        m_record = WorkFileRecord::make(path, m_target, std::nullopt);
         const int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (fd < 0) {
             const int error = errno;
-            QFile::remove(entry);
+            m_record.reset();
             if (error == EEXIST)
                 continue;
             fail(error);
             return;
         }
-        // The lock tells the next start that this file's program is still running. Another
-        // program's clean-up may have taken the file between its creation and the lock: then the
-        // path no longer names it, and another name is tried.
-        struct stat opened = {};
-        struct stat named = {};
-        if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::fstat(fd, &opened) != 0 || ::stat(name.constData(), &named) != 0
-            || opened.st_ino != named.st_ino || opened.st_dev != named.st_dev) {
-            ::close(fd);
-            QFile::remove(entry);
-            continue;
+        if (m_record) {
+            if (const std::optional<FileIdentity> identity = FileIdentity::ofOpen(fd))
+                m_record->addIdentity(*identity);
         }
         m_fd = fd;
         m_path = path;
-        m_entry = entry;
         return;
     }
+    if (unnamed >= 0)
+        ::close(unnamed);
     fail(EEXIST, QStringLiteral("无法建立工作文件"));
 }
 
@@ -209,14 +464,14 @@ Status WholeFile::fail(int error, const QString &reason)
 void WholeFile::discard()
 {
     m_device.reset();
-    if (m_fd < 0)
-        return;
-    if (!m_committed && !m_path.isEmpty())
-        removeWithSideFiles(m_path);
-    ::close(m_fd);
-    m_fd = -1;
-    if (!m_entry.isEmpty())
-        QFile::remove(m_entry);
+    if (m_fd >= 0) {
+        if (!m_committed && !m_path.isEmpty())
+            removeWithSideFiles(m_path);
+        ::close(m_fd);
+        m_fd = -1;
+    }
+    // The record goes last: a kill before leaves it, and the next start removes what is left.
+    m_record.reset();
 }
 
 bool WholeFile::write(QByteArrayView bytes)
@@ -270,11 +525,41 @@ Status WholeFile::givePermissions()
     return {};
 }
 
+Status WholeFile::checkRoom(qint64 bytes)
+{
+    if (!isValid() || m_fd < 0)
+        return m_status;
+    struct stat status = {};
+    if (::fstat(m_fd, &status) != 0)
+        return fail(errno);
+    // Reserved, not written (where the file system cannot reserve, the system writes them), and
+    // given back at once.
+    int reserved = 0;
+    do {
+        reserved = ::posix_fallocate(m_fd, status.st_size, off_t(std::max<qint64>(bytes, 1)));
+    } while (reserved == EINTR);
+    if (reserved != 0)
+        return fail(reserved);
+    if (::ftruncate(m_fd, status.st_size) != 0)
+        return fail(errno);
+    return {};
+}
+
+void WholeFile::pauseBeforePlacing(std::function<void(const QString &)> pause)
+{
+    pauseBeforePlacingHook() = std::move(pause);
+}
+
 Status WholeFile::place()
 {
     const QByteArray to = QFile::encodeName(m_target);
+    const auto pause = [](const QString &workFile) {
+        if (pauseBeforePlacingHook())
+            pauseBeforePlacingHook()(workFile);
+    };
     if (!m_path.isEmpty()) {
         const QByteArray from = QFile::encodeName(m_path);
+        pause(m_path);
         if (m_options.placement == Replace)
             return ::rename(from.constData(), to.constData()) == 0 ? Status() : fail(errno);
         int placed = ::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE);
@@ -287,20 +572,26 @@ Status WholeFile::place()
         return placed == 0 ? Status() : fail(errno);
     }
     // A file without a name gets one by a link, which never replaces a file: where it must, it is
-    // linked under a work file's name and renamed over the target.
+    // linked under a work file's name, recorded first, and renamed over the target.
     const QByteArray self = "/proc/self/fd/" + QByteArray::number(m_fd);
     if (m_options.placement == NoReplace)
         return ::linkat(AT_FDCWD, self.constData(), AT_FDCWD, to.constData(), AT_SYMLINK_FOLLOW) == 0 ? Status() : fail(errno);
     for (int attempt = 0; attempt < 10; ++attempt) {
-        const QByteArray linked = QFile::encodeName(m_target + u'.' + randomName() + WorkFileSuffix);
+        const QString workFile = workFileName(m_target);
+        const QByteArray linked = QFile::encodeName(workFile);
+        m_record = WorkFileRecord::make(workFile, m_target, FileIdentity::ofOpen(m_fd));
         if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, linked.constData(), AT_SYMLINK_FOLLOW) != 0) {
-            if (errno == EEXIST)
+            const int error = errno;
+            m_record.reset();
+            if (error == EEXIST)
                 continue;
-            return fail(errno);
+            return fail(error);
         }
+        pause(workFile);
         if (::rename(linked.constData(), to.constData()) != 0) {
             const int error = errno;
             ::unlink(linked.constData());
+            m_record.reset();
             return fail(error);
         }
         return {};
@@ -312,10 +603,6 @@ Status WholeFile::commit()
 {
     if (!isValid())
         return m_status;
-    // The lock of the work file (against the clean-up of other programs) also covers the name it
-    // takes for a moment below.
-    if (m_path.isEmpty())
-        ::flock(m_fd, LOCK_EX | LOCK_NB);
     if (const Status permitted = givePermissions(); !permitted)
         return permitted;
     if (::fsync(m_fd) != 0)
@@ -358,39 +645,13 @@ unsigned fileCreationMask()
 
 void removeLeftoverWorkFiles()
 {
-    const QDir list(listFolder());
-    const QStringList entries = list.entryList({QStringLiteral("*.path")}, QDir::Files);
-    for (const QString &entry : entries) {
-        QFile file(list.filePath(entry));
-        if (!file.open(QIODevice::ReadOnly))
-            continue;
-        const QString path = QString::fromUtf8(file.readAll());
-        file.close();
-        if (removeIfAbandoned(path))
-            file.remove();
-    }
+    removeEndedRecords([](const RecordContent &) { return true; }, true);
 }
 
 void removeLeftoverWorkFilesBeside(const QString &target)
 {
-    const QFileInfo info(target);
-    const QDir folder = info.absoluteDir();
-    const QString prefix = info.fileName() + u'.';
-    const QStringList names = folder.entryList(QDir::Files | QDir::Hidden | QDir::System);
-    for (const QString &name : names) {
-        if (!name.startsWith(prefix))
-            continue;
-        const QString path = folder.filePath(name);
-        if (name.endsWith(WorkFileSuffix)) {
-            removeIfAbandoned(path);
-            continue;
-        }
-        // SQLite's files of a work file that is gone already.
-        for (const QString &suffix : SideSuffixes) {
-            if (name.endsWith(WorkFileSuffix + suffix) && !QFileInfo::exists(path.chopped(suffix.size())))
-                QFile::remove(path);
-        }
-    }
+    const QString written = fileWritten(target);
+    removeEndedRecords([&written](const RecordContent &record) { return record.target == written; }, false);
 }
 
 } // namespace Dovrak

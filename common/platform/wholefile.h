@@ -6,6 +6,7 @@
 #include <QFileDevice>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -23,12 +24,18 @@ class QIODevice;
 //
 // The work file has no name while it is written (a file the system removes with the process), except
 // for a writer that opens it by its name (a database, a library that writes the file itself:
-// Options::named) or where the file system cannot do that. A named work file is
-// "<target>.<random>.dovrak-work"; while it is written the program holds a lock on it and lists it in
-// the user's list of work files in progress (the folder "workfiles" in the per-user settings folder),
-// so that one left by a killed program is removed at the program's next start (removeLeftoverWorkFiles)
-// and by the next write of the same target, and one that a running program still writes is never
-// touched.
+// Options::named) or where the file system cannot do that; a file without a name gets one for a moment
+// at the commit, where it replaces a file. A work file's name is "<target>.<random>.dovrak-work", the
+// target's name cut short where the whole would not fit the folder's bound on a name (255 bytes on
+// the usual file systems), so that every name the system takes can be written.
+//
+// Before a work file has a name it is recorded in the user's list of work files in progress (the
+// folder "workfiles" in the per-user settings folder), with its target and its identity on the disk,
+// and the program holds a lock on the record while the work file may exist. A record that no program
+// holds is one whose program ended: its work file is removed at the program's next start
+// (removeLeftoverWorkFiles) and by the next write of the same target, and only while the file of
+// that name is still the one recorded. A file that merely looks like a work file, the user's own or
+// another program's, is never touched.
 //
 // The file put in place has the mode and group of the file it replaces, or the mode of any new file of
 // the user (0666 less the umask) where there was none; a writer may ask for other permissions
@@ -42,6 +49,8 @@ class QIODevice;
 //   if (Status written = file.commit(); !written)
 //       error(written.error(), written.details());
 namespace Dovrak {
+
+class WorkFileRecord;
 
 inline const QString MsgFileNotWritten = QStringLiteral("无法写入文件: ");
 inline const QString WorkFileSuffix = QStringLiteral(".dovrak-work");
@@ -89,9 +98,21 @@ public:
     // commit then fails with it. `reason` in place of the system's text of `error`, where given.
     Status fail(int error, const QString &reason = QString());
 
+    // For a writer that writes the work file by its name and failed in words of its own (SQLite's
+    // "database or disk is full", which also takes back what it wrote): whether the work file can
+    // take `bytes` more bytes past its end (what the writer needed at most), asked of the system by
+    // reserving them and giving them back. Where it cannot (a full disk, the file size limit), the
+    // failure, and the commit's, is the system's reason, and it is returned; where it can, Ok, and the
+    // writer failed for a reason of its own.
+    Status checkRoom(qint64 bytes = 4096);
+
     // Gives the finished work file its permissions, writes it to the disk and puts it at the target.
     // A Named writer must have closed every handle of its own on the work file by then.
     Status commit();
+
+    // Tests of a program killed at the last step: `pause` is called with a work file's path once it
+    // has its name, just before it takes the target's. None by default.
+    static void pauseBeforePlacing(std::function<void(const QString &workFile)> pause);
 
 private:
     void createNamed();
@@ -103,7 +124,7 @@ private:
     QString m_shownTarget; // the path the writer gave, for the user
     Options m_options;
     QString m_path;
-    QString m_entry; // a named work file's line in the user's list
+    std::unique_ptr<WorkFileRecord> m_record; // the work file's record in the user's list, once it has a name
     Status m_status;
     std::unique_ptr<QIODevice> m_device;
     int m_fd = -1;
@@ -117,10 +138,10 @@ Status writeWholeFile(const QString &path, QByteArrayView bytes);
 // The process's umask (the permissions a new file of the user lacks), read without changing it.
 unsigned fileCreationMask();
 
-// Removes the work files listed in the user's list whose program has ended. Called at the start.
+// Removes the work files recorded in the user's list whose program has ended. Called at the start.
 void removeLeftoverWorkFiles();
 
-// Removes the abandoned work files beside `target`.
+// Removes the work files of `target` recorded in the user's list whose program has ended.
 void removeLeftoverWorkFilesBeside(const QString &target);
 
 } // namespace Dovrak

@@ -18,6 +18,7 @@
 #include "testsupport/modal.h"
 #include "testsupport/pdftext.h"
 #include "testsupport/testenvironment.h"
+#include "testsupport/testfiles.h"
 
 #include <QAction>
 #include <QApplication>
@@ -31,6 +32,11 @@
 #include <QTreeWidgetItemIterator>
 
 #include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <optional>
 
 using namespace Dovrak;
 using namespace Dovrak::BasicData;
@@ -405,6 +411,49 @@ TEST_F(ListOutput, ACancelledOrFailedExportSaysSoOrNothing)
     ASSERT_EQ(messages().messages().size(), 1);
     EXPECT_EQ(messages().messages().first().icon, MessageIcon::Error);
     EXPECT_FALSE(messages().contains(MsgExported));
+}
+
+// An export that cannot be written names the file and gives the system's reason under its details:
+// a folder that is not there, a file past the user's size limit, a full disk.
+TEST_F(ListOutput, AFailedExportSaysWhichFileAndTheSystemsReason)
+{
+    auto window = openList();
+    auto *commands = window->findChild<ListCommands *>();
+    const QString disk = file(u"disk"_s);
+    ASSERT_TRUE(QDir().mkpath(disk));
+    const Dovrak::Testing::SmallDisk small(disk, 64 * 1024);
+    if (small.isMounted())
+        Dovrak::Testing::writeFile(disk + u"/filler"_s, QByteArray(64 * 1024, 'f')); // as much as the disk takes
+    const struct
+    {
+        const char *what;
+        QString path;
+        qint64 limit; // 0: none
+        int error;
+    } cases[] = {
+        {"a folder that is not there", file(u"no/such/folder/货品.xlsx"_s), 0, ENOENT},
+        {"past a file limit of 2 KiB", file(u"货品.xlsx"_s), 2048, EFBIG},
+        {"on a full disk", disk + u"/货品.xlsx"_s, 0, ENOSPC},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.path.startsWith(disk) && !small.isMounted()) {
+            std::printf("[ SKIPPED  ] %s: mounting a small disk (tmpfs) takes the superuser\n", c.what);
+            continue;
+        }
+        messages().clear();
+        commands->chooseSaveFile = [&](QWidget *, const QString &) { return c.path; };
+        {
+            std::optional<Dovrak::Testing::FileSizeLimit> limit;
+            if (c.limit > 0)
+                limit.emplace(c.limit);
+            trigger(*window, u"Excel"_s);
+        }
+        ASSERT_EQ(messages().messages().size(), 1);
+        EXPECT_EQ(messages().messages().first().text, u"无法写入文件: "_s + c.path);
+        EXPECT_EQ(messages().messages().first().details, QString::fromLocal8Bit(std::strerror(c.error))) << "under 显示详情";
+        EXPECT_FALSE(QFile::exists(c.path));
+    }
 }
 
 TEST_F(ListOutput, PrintedListCarriesTheClassNameAndPageNumbers)

@@ -6,9 +6,11 @@
 //
 // writes <rows> rows of a code, a name, a quantity and a date through writeSpreadsheet and says "ok",
 // or "failed <text>" and the details on the next line. With <pause at> it says "written" once that many
-// rows are written and waits for a line before it goes on.
+// rows are written and waits for a line before it goes on. DOVRAK_SETTINGS_FOLDER names the settings
+// folder (where work files are recorded), as for another program of the test's user.
 #include "common/io/spreadsheetwriter.h"
 #include "common/platform/processstate.h"
+#include "common/platform/settingsstore.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -22,6 +24,8 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     if (argc < 3)
         return 2;
+    if (const QString settings = qEnvironmentVariable("DOVRAK_SETTINGS_FOLDER"); !settings.isEmpty())
+        Dovrak::SettingsStore::setFolder(settings);
     const int rows = QByteArray(argv[2]).toInt();
     const int pauseAt = argc > 3 ? QByteArray(argv[3]).toInt() : -1;
     const Dovrak::Status written = Dovrak::writeSpreadsheet(QString::fromLocal8Bit(argv[1]), rows, [&](int row) {

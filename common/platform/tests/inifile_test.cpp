@@ -1,7 +1,9 @@
 #include "common/platform/inifile.h"
 #include "common/platform/profile.h"
+#include "testsupport/testenvironment.h"
 #include "testsupport/testfiles.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -109,4 +111,32 @@ TEST(SetIniS, ReportsAFolderThatCannotBeWritten)
 {
     qputenv("DOVRAK_HOME", "/proc/no-such-folder");
     EXPECT_FALSE(SetIniS(u"Dovrak"_s, u"K"_s, u"v"_s));
+}
+
+// A value that cannot be saved tells the user, once, which file and why: the values saved after it
+// while the file still fails for that reason say nothing more. Once the file was written again, a
+// new failure is told again.
+TEST(SetIniS, AFileThatCannotBeWrittenIsToldOnceWithItsPathAndTheSystemsReason)
+{
+    MessageRecorder &messages = Testing::messages();
+    const QString path = AppProfileName();
+    ASSERT_TRUE(QDir().mkpath(path)) << "a folder has taken the file's name";
+    EXPECT_FALSE(SetIniS(u"Dovrak"_s, u"StockDBName"_s, u"/a.kx"_s));
+    EXPECT_FALSE(SetIniS(u"Dovrak"_s, u"LoginUserName"_s, u"张三"_s));
+    ASSERT_EQ(messages.messages().size(), 1);
+    EXPECT_EQ(messages.messages().first().text, u"无法写入文件: "_s + path);
+    EXPECT_EQ(messages.messages().first().details, QString::fromLocal8Bit(std::strerror(EISDIR)));
+    EXPECT_EQ(messages.messages().first().icon, MessageIcon::Error);
+
+    ASSERT_TRUE(QDir().rmdir(path));
+    EXPECT_TRUE(SetIniS(u"Dovrak"_s, u"LoginUserName"_s, u"张三"_s));
+    EXPECT_EQ(messages.messages().size(), 1) << "a save that succeeds says nothing";
+    {
+        const Testing::FileSizeLimit limit(64);
+        EXPECT_FALSE(SetIniS(u"Dovrak"_s, u"Notice"_s, QString(100, u'x')));
+    }
+    ASSERT_EQ(messages.messages().size(), 2);
+    EXPECT_EQ(messages.lastText(), u"无法写入文件: "_s + path);
+    EXPECT_EQ(messages.messages().last().details, QString::fromLocal8Bit(std::strerror(EFBIG)));
+    EXPECT_EQ(readAll(path), u"[Dovrak]\nLoginUserName=张三\n"_s) << "the file as it was written last";
 }

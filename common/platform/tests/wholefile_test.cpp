@@ -3,6 +3,7 @@
 #include "common/platform/settingsstore.h"
 
 #include "testsupport/otherprocess.h"
+#include "testsupport/qstringprinting.h"
 #include "testsupport/testfiles.h"
 
 #include <QDir>
@@ -84,52 +85,6 @@ TEST(WholeFile, CommitPutsANamedWorkFileInPlaceWithThePermissionsAsked)
     Testing::writeFile(late.path(), "late");
     EXPECT_FALSE(late.commit().ok());
     EXPECT_EQ(Testing::contentOf(target), QByteArray("new"));
-}
-
-// A work file whose program was killed: still there, still listed, but no longer locked.
-TEST(WholeFile, LeftoversOfADeadProgramAreRemovedAtTheNextStartAndLiveOnesAreKept)
-{
-    QTemporaryDir dir;
-    const QString killed = dir.filePath(u"a.kx.k1ll3d.dovrak-work"_s);
-    Testing::writeFile(killed, QByteArray(4096, 'x'));
-    Testing::writeFile(killed + u"-journal"_s, "journal");
-    QDir().mkpath(listFolder());
-    Testing::writeFile(listFolder() + u"/dead.path"_s, killed.toUtf8());
-    // A listed file that is not a work file is never touched.
-    const QString stranger = dir.filePath(u"a.kx"_s);
-    Testing::writeFile(stranger, "account set");
-    Testing::writeFile(listFolder() + u"/forged.path"_s, stranger.toUtf8());
-
-    WholeFile running(dir.filePath(u"b.kx"_s), namedFile());
-    ASSERT_TRUE(running.isValid());
-
-    removeLeftoverWorkFiles();
-    EXPECT_FALSE(QFile::exists(killed));
-    EXPECT_FALSE(QFile::exists(killed + u"-journal"_s));
-    EXPECT_EQ(Testing::contentOf(stranger), QByteArray("account set"));
-    EXPECT_TRUE(QFile::exists(running.path())) << "its program still runs";
-    EXPECT_EQ(Testing::filesIn(listFolder()).size(), 1);
-}
-
-TEST(WholeFile, ANewWorkFileClearsTheLeftoversBesideItsTarget)
-{
-    QTemporaryDir dir;
-    const QString target = dir.filePath(u"set.kx"_s);
-    const QString killed = target + u".abc.dovrak-work"_s;
-    Testing::writeFile(killed, "half a copy");
-    Testing::writeFile(target + u".gone.dovrak-work-wal"_s, "log of a work file that is gone");
-    // One that another operation holds right now.
-    const QString busy = target + u".busy.dovrak-work"_s;
-    Testing::writeFile(busy, "in progress");
-    const int fd = ::open(QFile::encodeName(busy).constData(), O_RDONLY);
-    ASSERT_EQ(::flock(fd, LOCK_EX), 0);
-
-    WholeFile work(target);
-    ASSERT_TRUE(work.isValid());
-    EXPECT_FALSE(QFile::exists(killed));
-    EXPECT_FALSE(QFile::exists(target + u".gone.dovrak-work-wal"_s));
-    EXPECT_TRUE(QFile::exists(busy));
-    ::close(fd);
 }
 
 namespace {
@@ -276,4 +231,227 @@ TEST(WholeFile, AFolderThatTakesNoFileFailsWithTheSystemsReason)
     EXPECT_EQ(replaced.details(), reasonOf(EISDIR));
     EXPECT_TRUE(QFileInfo(taken).isDir());
     EXPECT_EQ(Testing::filesIn(dir.path()), QStringList()) << "no work file is left";
+}
+
+namespace {
+
+const QString Writer = QStringLiteral(DOVRAK_WHOLEFILE_WRITER);
+
+// Kills the writer program as it puts the finished work file of `target` in place, once the work
+// file has its name: what a crash at that moment leaves. The work file's path, empty when it did not
+// get that far.
+QString killedWhilePlacing(const QString &target, bool named)
+{
+    Testing::OtherProcess program;
+    QStringList arguments{target, QString::number(64 * KiB), u"placing"_s};
+    if (named)
+        arguments.append(u"named"_s);
+    const QString said = program.start(Writer, arguments);
+    program.kill();
+    return said.startsWith(u"named "_s) ? said.mid(6) : QString();
+}
+
+// Kills the named writer program half-way through its work file.
+void killedWhileWriting(const QString &target)
+{
+    Testing::OtherProcess program;
+    ASSERT_EQ(program.start(Writer, {target, QString::number(1024 * KiB), QString::number(512 * KiB), u"named"_s}), u"written"_s);
+    program.kill();
+}
+
+QString nameOf(const QString &path)
+{
+    return QFileInfo(path).fileName();
+}
+
+} // namespace
+
+// A program killed once its finished work file has a name, before it takes the target's — the setup
+// file, a template, a PDF, a workbook — leaves the earlier file as it was and nothing else once the
+// program starts again.
+TEST(WholeFile, AWorkFileNamedByAProgramKilledBeforeItTookTheTargetsNameIsGoneAfterTheNextStart)
+{
+    const QByteArray earlier("an earlier file of this name");
+    for (const bool named : {false, true}) {
+        for (const bool earlierFile : {true, false}) {
+            SCOPED_TRACE(named ? "named" : "unnamed");
+            SCOPED_TRACE(earlierFile ? "over an earlier file" : "no earlier file");
+            QTemporaryDir dir;
+            const QString target = dir.filePath(u"setupInfo.ini"_s);
+            if (earlierFile)
+                Testing::writeFile(target, earlier);
+            const QStringList before = Testing::filesIn(dir.path());
+            const QString left = killedWhilePlacing(target, named);
+            ASSERT_FALSE(left.isEmpty());
+            EXPECT_EQ(Testing::filesIn(dir.path()), QStringList(before) << nameOf(left));
+            EXPECT_EQ(Testing::contentOf(target), earlierFile ? earlier : QByteArray());
+
+            removeLeftoverWorkFiles(); // what the program does at its start
+            EXPECT_EQ(Testing::filesIn(dir.path()), before);
+            EXPECT_EQ(Testing::contentOf(target), earlierFile ? earlier : QByteArray());
+            EXPECT_TRUE(Testing::filesIn(listFolder()).isEmpty());
+        }
+    }
+}
+
+// Files that look like work files but that no program of the user made — the user's own, another
+// user's, one put under a killed work file's name since — are never touched: not by the next write of
+// their target, not at the next start. The work files that killed programs recorded are removed by
+// either.
+TEST(WholeFile, OnlyTheWorkFilesTheProgramRecordedAreRemoved)
+{
+    QTemporaryDir dir;
+    const QString target = dir.filePath(u"导出.xlsx"_s);
+    Testing::writeFile(target, "earlier");
+    const QStringList usersOwn = {u"导出.xlsx.foo.dovrak-work"_s, u"导出.xlsx.dovrak-work"_s, u"导出.xlsx.gone.dovrak-work-wal"_s,
+                                  u"导出.xlsx.k1ll3d.dovrak-work-journal"_s, u"导出.xlsx.empty.dovrak-work"_s};
+    for (const QString &name : usersOwn)
+        Testing::writeFile(dir.filePath(name), name == usersOwn.last() ? QByteArray() : "the user's own");
+    const auto expectUsersOwnKept = [&] {
+        for (const QString &name : usersOwn) {
+            EXPECT_TRUE(QFile::exists(dir.filePath(name))) << name.toStdString();
+            if (name != usersOwn.last())
+                EXPECT_EQ(Testing::contentOf(dir.filePath(name)), QByteArray("the user's own")) << name.toStdString();
+        }
+    };
+
+    // The next write of the target.
+    killedWhileWriting(target);
+    ASSERT_EQ(Testing::filesIn(dir.path()).size(), usersOwn.size() + 2) << "the killed program's work file";
+    ASSERT_TRUE(writeWholeFile(target, "new").ok());
+    expectUsersOwnKept();
+    EXPECT_EQ(Testing::filesIn(dir.path()).size(), usersOwn.size() + 1) << "the recorded work file is gone";
+    EXPECT_EQ(Testing::contentOf(target), QByteArray("new"));
+
+    // The next start; a killed work file that the user replaced by a file of his own since stays.
+    const QString left = killedWhilePlacing(target, false);
+    const QString replaced = killedWhilePlacing(dir.filePath(u"另一.pdf"_s), true);
+    ASSERT_FALSE(left.isEmpty());
+    // The killed program's file is kept aside, so that the user's one is another file for certain.
+    const QString aside = dir.filePath(u"aside"_s);
+    ASSERT_TRUE(QFile::rename(replaced, aside));
+    Testing::writeFile(replaced, "the user's own");
+    {
+        // One that a running program writes is kept.
+        WholeFile running(dir.filePath(u"b.kx"_s), namedFile());
+        ASSERT_TRUE(running.isValid());
+        removeLeftoverWorkFiles();
+        EXPECT_TRUE(QFile::exists(running.path())) << "its program still runs";
+        EXPECT_EQ(Testing::filesIn(listFolder()).size(), 1);
+    }
+    expectUsersOwnKept();
+    EXPECT_FALSE(QFile::exists(left));
+    EXPECT_EQ(Testing::contentOf(replaced), QByteArray("the user's own"));
+    EXPECT_EQ(Testing::filesIn(dir.path()).size(), usersOwn.size() + 3);
+    EXPECT_TRUE(Testing::filesIn(listFolder()).isEmpty());
+}
+
+// A file name of up to 255 bytes (the file systems' bound), however close to it, is written: a work
+// file's name fits the bound, with room for SQLite's files beside a named one, whatever the target's.
+TEST(WholeFile, EveryNameTheSystemTakesIsWritten)
+{
+    const struct
+    {
+        const char *what;
+        QString name;
+    } names[] = {
+        {"75 Chinese characters and .xlsx, 230 bytes", QString(75, u'货') + u".xlsx"_s},
+        {"254 bytes", QString(250, u'a') + u".pdf"_s},
+        {"255 bytes", QString(251, u'b') + u".grf"_s},
+        {"characters of four bytes, 252 bytes", QString(62, u' ').replace(u" "_s, u"𠀀"_s) + u".pdf"_s},
+    };
+    for (const auto &n : names) {
+        for (const bool named : {false, true}) {
+            for (const bool earlierFile : {false, true}) {
+                SCOPED_TRACE(n.what);
+                SCOPED_TRACE(named ? "named" : "unnamed");
+                SCOPED_TRACE(earlierFile ? "over an earlier file" : "no earlier file");
+                QTemporaryDir dir;
+                const QString target = dir.filePath(n.name);
+                if (earlierFile)
+                    Testing::writeFile(target, "earlier");
+                {
+                    WholeFile file(target, named ? namedFile() : WholeFile::Options());
+                    ASSERT_TRUE(file.isValid()) << file.status().details().toStdString();
+                    if (named) {
+                        Testing::writeFile(file.path(), "content");
+                        QFile journal(file.path() + u"-journal"_s);
+                        EXPECT_TRUE(journal.open(QIODevice::WriteOnly)) << "SQLite's journal of it has room";
+                        journal.remove();
+                    } else {
+                        file.write("content");
+                    }
+                    const Status written = file.commit();
+                    EXPECT_TRUE(written.ok()) << written.details().toStdString();
+                }
+                EXPECT_EQ(Testing::contentOf(target), QByteArray("content"));
+                EXPECT_EQ(Testing::filesIn(dir.path()), QStringList{n.name});
+            }
+        }
+    }
+}
+
+// A writer that writes its work file by its name and fails in words of its own — and may take back
+// what it wrote, as SQLite does — learns from the system whether the file could not take what it
+// needed, and why: past the file size limit, on a full disk. Where it can, the file is as the writer
+// left it.
+TEST(WholeFile, ANamedWritersFailureIsToldInTheSystemsWordsWhereTheFileCannotGrow)
+{
+    QTemporaryDir dir;
+    const QString disk = dir.filePath(u"disk"_s);
+    ASSERT_TRUE(QDir().mkpath(disk));
+    const Testing::SmallDisk small(disk, 256 * KiB);
+    const struct
+    {
+        const char *what;
+        QString folder;
+        qint64 limit; // 0: none
+        int error;    // 0: room left
+    } cases[] = {
+        {"past a file limit of 64 KiB", dir.path(), 64 * KiB, EFBIG},
+        {"on a full disk of 256 KiB", disk, 0, ENOSPC},
+        {"with room left", dir.path(), 0, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.folder == disk && !small.isMounted()) {
+            std::printf("[ SKIPPED  ] %s: mounting a small disk (tmpfs) takes the superuser\n", c.what);
+            continue;
+        }
+        const QString target = c.folder + u"/备份.kx"_s;
+        Testing::writeFile(target, "earlier");
+        {
+            WholeFile file(target, namedFile());
+            ASSERT_TRUE(file.isValid());
+            std::optional<Testing::FileSizeLimit> limit;
+            if (c.limit > 0)
+                limit.emplace(c.limit);
+            // The writer's own writes, by the file's name, until the bound stops them (1 MiB at most).
+            QFile own(file.path());
+            ASSERT_TRUE(own.open(QIODevice::WriteOnly));
+            const QByteArray piece(4 * KiB, 'x');
+            qint64 written = 0;
+            while (written < (c.error ? 1024 * KiB : 100 * KiB) && own.write(piece) == piece.size() && own.flush())
+                written += piece.size();
+            if (c.error != 0)
+                own.resize(0); // what it wrote, taken back
+            own.close();
+            const qint64 size = QFileInfo(file.path()).size();
+            const Status room = file.checkRoom(1024 * KiB);
+            limit.reset();
+            if (c.error == 0) {
+                EXPECT_TRUE(room.ok()) << room.details().toStdString();
+                EXPECT_EQ(QFileInfo(file.path()).size(), size) << "as the writer left it";
+                EXPECT_TRUE(file.commit().ok());
+                EXPECT_EQ(QFileInfo(target).size(), 100 * KiB);
+            } else {
+                EXPECT_EQ(room.error(), u"无法写入文件: "_s + target);
+                EXPECT_EQ(room.details(), reasonOf(c.error));
+                EXPECT_EQ(file.commit().details(), reasonOf(c.error)) << "the commit fails with it";
+                EXPECT_EQ(Testing::contentOf(target), QByteArray("earlier"));
+            }
+        }
+        EXPECT_EQ(Testing::filesIn(c.folder), QStringList{u"备份.kx"_s});
+        QFile::remove(target);
+    }
 }

@@ -6,8 +6,12 @@
 //
 // writes <bytes> bytes ('a' to 'z' over and over) in pieces of 4 KiB and says "ok", or "failed <text>"
 // and the details on the next line. With <pause at> it says "written" once that many bytes are in the
-// work file and waits for a line before it goes on; "named" writes a named work file.
+// work file and waits for a line before it goes on; with "placing" in its place it says "named
+// <work file>" once the finished work file has its name, just before it takes the target's, and waits
+// there. "named" writes a named work file. DOVRAK_SETTINGS_FOLDER names the settings folder (where
+// work files are recorded), as for another program of the test's user.
 #include "common/platform/processstate.h"
+#include "common/platform/settingsstore.h"
 #include "common/platform/wholefile.h"
 
 #include <QCoreApplication>
@@ -21,8 +25,18 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     if (argc < 3)
         return 2;
+    if (const QString settings = qEnvironmentVariable("DOVRAK_SETTINGS_FOLDER"); !settings.isEmpty())
+        Dovrak::SettingsStore::setFolder(settings);
     const qint64 bytes = QByteArray(argv[2]).toLongLong();
-    const qint64 pauseAt = argc > 3 ? QByteArray(argv[3]).toLongLong() : -1;
+    const bool pauseWhenPlacing = argc > 3 && QByteArray(argv[3]) == "placing";
+    const qint64 pauseAt = argc > 3 && !pauseWhenPlacing ? QByteArray(argv[3]).toLongLong() : -1;
+    if (pauseWhenPlacing) {
+        Dovrak::WholeFile::pauseBeforePlacing([](const QString &workFile) {
+            std::cout << "named " << workFile.toStdString() << std::endl;
+            std::string line;
+            std::getline(std::cin, line);
+        });
+    }
     Dovrak::WholeFile::Options options;
     options.named = argc > 4 && QByteArray(argv[4]) == "named";
     Dovrak::WholeFile file(QString::fromLocal8Bit(argv[1]), options);

@@ -343,7 +343,7 @@ Result<bool> frmReportResult::exportGridToExcel()
                                        m_definition.exportCellsAsText ? ExportCells::AsText : ExportCells::Typed,
                                        columnWidthsInCharacters(*m_vsf1, sheetColumns));
     if (!written)
-        return Result<bool>::failure(written.error());
+        return written.problem();
     return true;
 }
 
@@ -355,7 +355,7 @@ void frmReportResult::MenuExportExcel_Click()
         exported = exportGridToExcel();
     }
     if (!exported)
-        error(exported.error());
+        error(exported.error(), exported.details());
     else if (*exported)
         information(MsgExported);
 }

@@ -54,12 +54,25 @@ Status withDatabaseFile(const QString &path, const QString &connectionName, Db::
     return result;
 }
 
-// What the technical cause of a failed copy says: the file and the system's reason.
-QString technicalText(const WholeFile &copy)
+// A copy whose file could not be written says so as every file does: MsgFileNotWritten and the
+// target, the system's reason as the technical cause.
+FileStatus notWritten(const WholeFile &copy)
 {
-    return copy.target() + QStringLiteral(": ") + copy.status().details();
+    return FileStatus::failed(copy.status().error(), copy.status().details());
 }
 
+// A step of SQLite's on the copy failed in SQLite's words ("database or disk is full", "disk I/O
+// error"): where the copy's file cannot grow to what the source holds, which a copy takes at most,
+// that is why, in the system's words.
+FileStatus copyStepFailed(WholeFile &copy, const QString &source, const QString &error)
+{
+    const qint64 held = QFileInfo(source).size() + QFileInfo(source + QStringLiteral("-wal")).size();
+    if (!copy.checkRoom(held))
+        return notWritten(copy);
+    return FileStatus::failed(error);
+}
+
+// A file beside the target (an old log) or the target's lock that the copy could not deal with.
 FileStatus systemFailure(int error, const QString &technical)
 {
     switch (error) {
@@ -67,10 +80,6 @@ FileStatus systemFailure(int error, const QString &technical)
     case EPERM:
     case EROFS:
         return FileStatus::failed(MsgNoPermission, technical);
-    case ENOSPC:
-    case EDQUOT:
-    case EFBIG:
-        return FileStatus::failed(MsgDatabaseFull, technical);
     default:
         return FileStatus::failed(MsgCopyFailed, technical);
     }
@@ -257,7 +266,7 @@ FileStatus copyAccountSet(const QString &source, const QString &target, const Co
 
     WholeFile copy(target, work);
     if (!copy.isValid())
-        return systemFailure(copy.errorNumber(), technicalText(copy));
+        return notWritten(copy);
 
     // VACUUM INTO builds the copy's indexes anew from the tables, so a source whose index pages are
     // damaged would give a sound copy and its damage would go unnoticed: its pages are checked first.
@@ -273,11 +282,11 @@ FileStatus copyAccountSet(const QString &source, const QString &target, const Co
             source, SourceConnection, Db::FileAccess::ReadWrite,
             [&copy](const QSqlDatabase &db) { return Db::execute(db, QStringLiteral("VACUUM INTO ?"), {copy.path()}); });
         !copied)
-        return FileStatus::failed(copied.error());
+        return copyStepFailed(copy, source, copied.error());
     if (options.prepare) {
         if (const Status prepared = withDatabaseFile(copy.path(), CopyConnection, Db::FileAccess::ReadWrite, options.prepare);
             !prepared)
-            return FileStatus::failed(prepared.error());
+            return copyStepFailed(copy, source, prepared.error());
     }
     if (const Status sound = withDatabaseFile(copy.path(), CopyConnection, Db::FileAccess::ReadOnly,
                                               [](const QSqlDatabase &db) { return checkAccountSet(db, CheckDepth::Full); });
@@ -290,7 +299,7 @@ FileStatus copyAccountSet(const QString &source, const QString &target, const Co
     if (!hold.status().ok())
         return hold.status();
     if (const Status placed = copy.commit(); !placed)
-        return systemFailure(copy.errorNumber(), technicalText(copy));
+        return notWritten(copy);
     return {};
 }
 

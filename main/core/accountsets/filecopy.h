@@ -11,7 +11,9 @@
 // Whole-file operations on account-set files. A copy is a consistent snapshot taken through SQLite
 // (VACUUM INTO), whatever other programs write meanwhile; it is written as a work file beside its
 // target, checked, given the source's permissions and only then put in the target's place, so that a
-// failed or killed copy never leaves a half-written target behind.
+// failed or killed copy never leaves a half-written target behind. A copy whose file could not be
+// written (a full disk, the file size limit, a folder that takes no file) says MsgFileNotWritten and
+// the target, with the system's reason as its technical cause, as every file of the program does.
 namespace Dovrak::AccountSets {
 
 inline const QString MsgNoPermission = QStringLiteral("没有写入所选位置的权限，请检查文件和文件夹的权限，或另选位置。");

@@ -181,7 +181,7 @@ void frmBillPrint::MenuExportModule_Click()
         return;
     }
     if (!exported) {
-        warning(exported.error());
+        showMessage(exported.error(), MessageIcon::Warning, MessageButtons::Ok, exported.details());
         return;
     }
     information(MsgTemplateExported);

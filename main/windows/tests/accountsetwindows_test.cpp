@@ -14,8 +14,10 @@
 #include "main/core/accountsets/tests/testfiles.h"
 
 #include "testsupport/testenvironment.h"
+#include "testsupport/testfiles.h"
 
 #include <QDateEdit>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
@@ -23,6 +25,11 @@
 #include <QToolButton>
 
 #include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <optional>
 
 using namespace Dovrak;
 using namespace Qt::StringLiterals;
@@ -116,6 +123,46 @@ TEST_F(AccountSetWindowsTest, BackupAsksBeforeReplacingAndNeverTouchesTheOpenSet
     box(&backup, 0)->setText(openFile);
     click(&backup, u"cmdXPClose"_s);
     EXPECT_EQ(Testing::messages().texts(), QStringList{u"选定的文件是当前登陆的账套文件,不能备份!"_s});
+}
+
+// A backup onto a full disk, or past the user's limit on the size of a file, says which file could
+// not be written and, under its details, the system's reason, as every file does.
+TEST_F(AccountSetWindowsTest, ABackupThatCannotBeWrittenSaysWhichFileAndWhy)
+{
+    const QString disk = folder + u"/disk"_s;
+    ASSERT_TRUE(QDir().mkpath(disk));
+    const Testing::SmallDisk small(disk, 256 * 1024);
+    const struct
+    {
+        const char *what;
+        QString target;
+        qint64 limit; // 0: none
+        int error;
+    } cases[] = {
+        {"on a disk of 256 KiB", disk + u"/备份.kx"_s, 0, ENOSPC},
+        {"past a file limit of 128 KiB", folder + u"/备份.kx"_s, 128 * 1024, EFBIG},
+    };
+    frmBackupRestore backup;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.target.startsWith(disk) && !small.isMounted()) {
+            std::printf("[ SKIPPED  ] %s: mounting a small disk (tmpfs) takes the superuser\n", c.what);
+            continue;
+        }
+        Testing::messages().clear();
+        box(&backup, 0)->setText(c.target);
+        {
+            std::optional<Testing::FileSizeLimit> limit;
+            if (c.limit > 0)
+                limit.emplace(c.limit);
+            click(&backup, u"cmdXPClose"_s);
+        }
+        ASSERT_EQ(Testing::messages().messages().size(), 1);
+        EXPECT_EQ(Testing::messages().lastText(), u"无法写入文件: "_s + c.target);
+        EXPECT_EQ(Testing::messages().messages().first().details, QString::fromLocal8Bit(std::strerror(c.error)))
+            << "under 显示详情";
+        EXPECT_FALSE(QFile::exists(c.target));
+    }
 }
 
 TEST_F(AccountSetWindowsTest, RestoreOverTheOpenSetAsksThenRefuses)

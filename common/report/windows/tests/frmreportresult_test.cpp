@@ -19,9 +19,11 @@
 #include "common/ui/filedialogs.h"
 #include "testsupport/exportwidths.h"
 #include "testsupport/headerdrag.h"
+#include "testsupport/testfiles.h"
 
 #include <QAbstractItemModelTester>
 #include <QAction>
+#include <QDir>
 #include <QFile>
 #include <QInputDialog>
 #include <QLabel>
@@ -32,6 +34,11 @@
 #include <QProcess>
 #include <QTest>
 #include <QToolBar>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <optional>
 
 using namespace Dovrak;
 using namespace Dovrak::Report;
@@ -209,6 +216,24 @@ TEST_F(ResultWindow, TheNumberedSummariesShareOneFrozenCount)
     EXPECT_EQ(GetIniS(u"LockCols"_s, u"ReportA7"_s, u"0"_s), u"0"_s);
 }
 
+// A frozen count that cannot be saved as the window closes tells the user which file and why, once:
+// the windows closed after it while the setup file still cannot be written say nothing more.
+TEST_F(ResultWindow, ASetupFileThatCannotBeWrittenIsToldOnceAsTheWindowsClose)
+{
+    const QString setupFile = AppProfileName();
+    ASSERT_TRUE(QDir().mkpath(setupFile)) << "a folder has taken the setup file's name";
+    frmReportResult *first = open(u"frmResult1"_s);
+    first->reject();
+    Table receipts = purchaseSummary();
+    receipts.column(1).titles = {u"工程"_s};
+    frmReportResult *second = open(u"frmResult3"_s, receipts);
+    second->reject();
+    const QList<Message> &shown = Dovrak::Testing::messages().messages();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown.first().text, u"无法写入文件: "_s + setupFile);
+    EXPECT_EQ(shown.first().details, QString::fromLocal8Bit(std::strerror(EISDIR))) << "under 显示详情";
+}
+
 TEST_F(ResultWindow, WidthsArePresetAtTheFirstOpeningKeptOnClosingAndRestored)
 {
     frmReportResult *w = open(u"frmResult1"_s);
@@ -294,6 +319,58 @@ TEST_F(ResultWindow, ExportWritesTheFileAndSaysSoOnlyWhenItIsWritten)
     ASSERT_EQ(Dovrak::Testing::messages().messages().size(), 1);
     EXPECT_NE(Dovrak::Testing::messages().lastText(), u"导出成功!"_s);
     EXPECT_EQ(Dovrak::Testing::messages().messages().first().icon, MessageIcon::Error);
+}
+
+// An export that cannot be written says which file and, under its details, the system's reason: a
+// folder that is not there, a file past the user's size limit, a full disk. A name as long as the
+// system takes is written.
+TEST_F(ResultWindow, AnExportThatCannotBeWrittenSaysWhichFileAndWhy)
+{
+    frmReportResult *w = open(u"frmResult1"_s);
+    const QString folder = Dovrak::Testing::programFolder();
+    const QString disk = folder + u"/disk"_s;
+    ASSERT_TRUE(QDir().mkpath(disk));
+    const Dovrak::Testing::SmallDisk small(disk, 64 * 1024);
+    if (small.isMounted())
+        Dovrak::Testing::writeFile(disk + u"/filler"_s, QByteArray(64 * 1024, 'f')); // as much as the disk takes
+    const struct
+    {
+        const char *what;
+        QString path;
+        qint64 limit; // 0: none
+        int error;    // 0: written
+    } cases[] = {
+        {"a folder that is not there", folder + u"/无此目录/采购汇总.xlsx"_s, 0, ENOENT},
+        {"past a file limit of 2 KiB", folder + u"/采购汇总.xlsx"_s, 2048, EFBIG},
+        {"on a full disk", disk + u"/采购汇总.xlsx"_s, 0, ENOSPC},
+        {"a name of 75 Chinese characters", folder + u'/' + QString(75, u'购') + u".xlsx"_s, 0, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.path.startsWith(disk) && !small.isMounted()) {
+            std::printf("[ SKIPPED  ] %s: mounting a small disk (tmpfs) takes the superuser\n", c.what);
+            continue;
+        }
+        Dovrak::Testing::messages().clear();
+        FileDialogs::setChooser([&](const FileDialogs::Request &) { return c.path; });
+        {
+            std::optional<Dovrak::Testing::FileSizeLimit> limit;
+            if (c.limit > 0)
+                limit.emplace(c.limit);
+            w->MenuExportExcel_Click();
+        }
+        const QList<Message> &shown = Dovrak::Testing::messages().messages();
+        ASSERT_EQ(shown.size(), 1);
+        if (c.error == 0) {
+            EXPECT_EQ(shown.first().text, u"导出成功!"_s);
+            EXPECT_TRUE(readSpreadsheet(c.path).ok());
+            continue;
+        }
+        EXPECT_EQ(shown.first().text, u"无法写入文件: "_s + c.path);
+        EXPECT_EQ(shown.first().details, QString::fromLocal8Bit(std::strerror(c.error))) << "under 显示详情";
+        EXPECT_EQ(shown.first().icon, MessageIcon::Error);
+        EXPECT_FALSE(QFile::exists(c.path));
+    }
 }
 
 TEST_F(ResultWindow, PrintsItsOwnRunWithTheCriteriaTheUserAndEveryRow)

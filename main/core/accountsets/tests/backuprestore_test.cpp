@@ -1,4 +1,5 @@
 #include "main/core/accountsets/backuprestore.h"
+#include "main/core/accountsets/newaccountset.h"
 #include "main/core/accountsets/tests/testfiles.h"
 
 #include "testsupport/accountsetfixture.h"
@@ -9,6 +10,12 @@
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <optional>
 
 using namespace Dovrak;
 using namespace Dovrak::AccountSets;
@@ -130,4 +137,74 @@ TEST_F(BackupRestoreTest, LeftoverLogFilesOfTheTargetNameAreRemovedOrRefuseTheCo
     EXPECT_FALSE(refused.message.isEmpty());
     EXPECT_FALSE(QFileInfo::exists(blocked));
     EXPECT_TRUE(QFileInfo(blocked + u"-wal/inside"_s).isDir());
+}
+
+// A backup, a restore or a new account set whose file cannot be written — past the user's limit on the
+// size of a file, on a disk that fills up — says that the file could not be written, naming it, with
+// the system's reason, as every file of the program does; the earlier file stays as it was and
+// nothing is left beside it.
+TEST_F(BackupRestoreTest, ACopyThatCannotBeWrittenNamesTheFileAndTheSystemsReason)
+{
+    const QString disk = folder + u"/disk"_s;
+    ASSERT_TRUE(QDir().mkpath(disk));
+    const Testing::SmallDisk small(disk, 256 * 1024);
+    const struct
+    {
+        const char *what;
+        QString folder;
+        qint64 limit; // 0: none
+        int error;
+    } bounds[] = {
+        {"past a file limit of a third of the set", folder, QFileInfo(openFile).size() / 3, EFBIG},
+        {"on a disk of 256 KiB", disk, 0, ENOSPC},
+    };
+    const QString otherOpen = folder + u"/other.kx"_s;
+    const struct
+    {
+        const char *what;
+        bool earlierFile;
+        std::function<std::pair<QString, QString>(const QString &target)> copy; // message, technical cause
+    } copies[] = {
+        {"backup", true,
+         [&](const QString &target) {
+             const FileStatus copied = backupAccountSet(openFile, target);
+             return std::pair(copied.message, copied.error);
+         }},
+        {"restore", true,
+         [&](const QString &target) {
+             const FileStatus copied = restoreAccountSet(openFile, target, otherOpen);
+             return std::pair(copied.message, copied.error);
+         }},
+        {"new account set", false,
+         [&](const QString &target) {
+             const NewAccountSetResult made = createNewAccountSet(Testing::demoAccountSetTemplate(), target);
+             return std::pair(made.message, made.details);
+         }},
+    };
+    for (const auto &bound : bounds) {
+        if (bound.folder == disk && !small.isMounted()) {
+            std::printf("[ SKIPPED  ] %s: mounting a small disk (tmpfs) takes the superuser\n", bound.what);
+            continue;
+        }
+        for (const auto &c : copies) {
+            SCOPED_TRACE(bound.what);
+            SCOPED_TRACE(c.what);
+            const QString target = bound.folder + u"/备份.kx"_s;
+            if (c.earlierFile)
+                writeFile(target, "previous content");
+            const QStringList before = Testing::filesIn(bound.folder);
+            std::pair<QString, QString> said;
+            {
+                std::optional<Testing::FileSizeLimit> limit;
+                if (bound.limit > 0)
+                    limit.emplace(bound.limit);
+                said = c.copy(target);
+            }
+            EXPECT_EQ(said.first, u"无法写入文件: "_s + target);
+            EXPECT_EQ(said.second, QString::fromLocal8Bit(std::strerror(bound.error)));
+            EXPECT_EQ(contentOf(target), c.earlierFile ? QByteArray("previous content") : QByteArray());
+            EXPECT_EQ(Testing::filesIn(bound.folder), before) << "nothing is left beside it";
+            QFile::remove(target);
+        }
+    }
 }

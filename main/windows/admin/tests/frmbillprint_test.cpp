@@ -13,8 +13,14 @@
 #include "common/ui/filedialogs.h"
 #include "common/ui/listgrid.h"
 #include "testsupport/testenvironment.h"
+#include "testsupport/testfiles.h"
 
+#include <QDir>
 #include <QFile>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 
 using namespace Dovrak;
 using namespace Dovrak::Testing;
@@ -100,6 +106,42 @@ TEST_F(BillPrintWindow, ExportWritesTheTemplateAndAsksBeforeReplacingAFile)
     messages().answerNext(MessageAnswer::Yes);
     triggerAction(&window, u"MenuExportModule"_s);
     EXPECT_EQ(readAll(target), stored(3));
+}
+
+// A template that cannot be written says which file and, under its details, the system's reason: a
+// folder that is not there, a full disk.
+TEST_F(BillPrintWindow, AnExportThatCannotBeWrittenSaysWhichFileAndWhy)
+{
+    frmBillPrint window;
+    select(window, 3);
+    const QString disk = file(u"disk"_s);
+    ASSERT_TRUE(QDir().mkpath(disk));
+    const Testing::SmallDisk small(disk, 64 * 1024);
+    if (small.isMounted())
+        write(disk + u"/filler"_s, QByteArray(64 * 1024, 'f')); // as much as the disk takes
+    const struct
+    {
+        const char *what;
+        QString path;
+        int error;
+    } cases[] = {
+        {"a folder that is not there", file(u"无此目录/领料单.grf"_s), ENOENT},
+        {"on a full disk", disk + u"/领料单.grf"_s, ENOSPC},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.path.startsWith(disk) && !small.isMounted()) {
+            std::printf("[ SKIPPED  ] %s: mounting a small disk (tmpfs) takes the superuser\n", c.what);
+            continue;
+        }
+        messages().clear();
+        answerDialogs(c.path);
+        triggerAction(&window, u"MenuExportModule"_s);
+        ASSERT_EQ(messages().messages().size(), 1);
+        EXPECT_EQ(messages().lastText(), u"模板导出失败!\n无法写入文件: "_s + c.path);
+        EXPECT_EQ(messages().messages().first().details, QString::fromLocal8Bit(std::strerror(c.error))) << "under 显示详情";
+        EXPECT_FALSE(QFile::exists(c.path));
+    }
 }
 
 TEST_F(BillPrintWindow, ReplacingTakesTheFileAndKeepsTheViewName)
