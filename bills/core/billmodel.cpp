@@ -29,12 +29,13 @@ QVariant storedText(const QString &text)
 }
 
 // A figure to 15 significant digits, the digits a double always holds, as the windows show a figure
-// worked out (a price from an amount, a column's total).
+// worked out (a price from an amount, a column's total): halves away from zero, as every figure
+// shown rounds.
 double toFifteenDigits(double value)
 {
     if (isZero(value) || !std::isfinite(value))
         return cleanZero(value);
-    return Round(value, 14 - int(std::floor(std::log10(std::fabs(value)))));
+    return roundShown(value, 14 - int(std::floor(std::log10(std::fabs(value)))));
 }
 
 // The figure of a number cell as a save and the rules take it: an empty cell as 0; none for a
@@ -278,8 +279,9 @@ void BillModel::amountFromPrice(int row)
     const std::optional<double> p = figureOf(cell(row, price));
     if (!q || !p || !isStorableNumber(*q) || !isStorableNumber(*p))
         return;
-    // Rounded to the amount's decimals, as the amount column's formula rounds it.
-    m_rows[row].cells[amount - 1] = BillCell::number(Round(*q * *p, m_layout.column(amount).decimals));
+    // Rounded to the amount's decimals as the amount is shown, halves away from zero, and as the
+    // amount column's formula rounds it.
+    m_rows[row].cells[amount - 1] = BillCell::number(roundShown(*q * *p, m_layout.column(amount).decimals));
 }
 
 void BillModel::clearCode(int row, int column)
@@ -347,7 +349,7 @@ bool BillModel::priceFromAmount(int row)
     const double signedAmount = againstQuantity ? -*a : *a;
     if (againstQuantity)
         m_rows[row].cells[amount - 1] = BillCell::number(cleanZero(signedAmount));
-    if (isZero(Round(*q * *p, m_layout.column(amount).decimals) - signedAmount))
+    if (isZero(roundShown(*q * *p, m_layout.column(amount).decimals) - signedAmount))
         return againstQuantity;
     m_rows[row].cells[price - 1] = BillCell::number(toFifteenDigits(signedAmount / *q));
     return true;

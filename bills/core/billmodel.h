@@ -142,12 +142,12 @@ public:
     // above it without one, or -1.
     int firstRowWithoutItem(int row) const;
     // An amount typed on a line whose quantity is filled derives the price: amount ÷ quantity (to 15
-    // significant digits), unless the amount already is quantity × price (to the amount's
-    // decimals) or the quantity is empty or 0; an emptied amount is an amount of 0, and makes the
-    // price 0 as a typed 0 does. An amount whose sign differs from the quantity's (a
-    // stocktake's loss typed as a positive amount) takes the quantity's sign first, so that the
-    // price is never negative. A price so worked out counts as typed. True when the price or the
-    // amount changed.
+    // significant digits, halves away from zero as figures are shown), unless the amount already
+    // is quantity × price (to the amount's decimals, as amountFromPrice rounds it) or the quantity
+    // is empty or 0; an emptied amount is an amount of 0, and makes the price 0 as a typed 0 does.
+    // An amount whose sign differs from the quantity's (a stocktake's loss typed as a positive
+    // amount) takes the quantity's sign first, so that the price is never negative. A price so
+    // worked out counts as typed. True when the price or the amount changed.
     bool priceFromAmount(int row);
 
     bool isLine(int row) const;
@@ -260,7 +260,8 @@ private:
     // nothing: a failure leaves every line as it was. The rows whose price changed.
     Result<QList<int>> retakePrices(const QSqlDatabase &db, bool everyPrice);
     // The amount follows a price or quantity set here: quantity × price to the amount's decimals,
-    // as the amount column's formula works it out.
+    // halves away from zero as the amount is shown (roundShown), as the amount column's formula
+    // works it out.
     void amountFromPrice(int row);
     // What a book cost put into `row` now would be taken from: its item, the outgoing warehouse
     // and the bill's colour.

@@ -532,7 +532,7 @@ protected:
             ASSERT_TRUE(price.number().has_value());
             EXPECT_DOUBLE_EQ(*price.number(), *expected);
             EXPECT_EQ(cellText(0, CellsPrice), formatNumber(*expected, u"0.00"_s));
-            EXPECT_EQ(modelCell(0, CellsAmount).number(), Round(2 * *expected, 2));
+            EXPECT_EQ(modelCell(0, CellsAmount).number(), roundShown(2 * *expected, 2));
         }
         EXPECT_EQ(modelCell(1, CellsPrice).number(), TypedPrice) << "the price typed stays";
     }
