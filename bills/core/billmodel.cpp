@@ -451,11 +451,11 @@ Status BillModel::startCopy(const QSqlDatabase &db, const QDate &today, const QS
     m_changeStamp.reset();
     m_date = today;
     const Status numbered = proposeNumber(db, BillMode::New, options);
-    // A kind priced at book cost prices the copy at the book cost of today, not the original's.
-    if (kind().pricesAtBookCost) {
-        if (const Result<QList<int>> retaken = retakePrices(db, true); !retaken)
-            return retaken.problem();
-    }
+    // The copy is priced as a new bill: every book cost the program filled in is taken again as it
+    // is today, not the original's; a price typed, worked out from a typed amount, pulled in or a
+    // receipt's stays.
+    if (const Result<QList<int>> retaken = retakePrices(db, true); !retaken)
+        return retaken.problem();
     return numbered;
 }
 

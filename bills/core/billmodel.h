@@ -170,9 +170,11 @@ public:
     // Turns the bill into a new one (copyInfo): no line ids, the header emptied when `clearHeader`,
     // every row emptied when `clearLines`, unchecked, `operatorName` as biller, no checker, dated
     // `today` and then numbered for that date; it stays red or blue, save that a kind taking no red
-    // bills (BillKind::redRefusal) copies a red one as blue. A kind priced at book cost takes every
-    // line's book cost again; the book costs filled in on other kinds follow the item and the
-    // warehouse from then on, as on a new bill. The copy's lines are stored as they show.
+    // bills (BillKind::redRefusal) copies a red one as blue. It is priced as a new bill: every price
+    // the program filled in at book cost (the kinds priced at book cost, issues and transfers) is
+    // taken again at today's book cost of the line's item and the warehouse the goods leave, and
+    // follows them from then on; a price typed or worked out from a typed amount stays, and so do a
+    // receipt's prices. The copy's lines are stored as they show.
     Status startCopy(const QSqlDatabase &db, const QDate &today, const QString &operatorName, const SaveOptions &options,
                      bool clearHeader, bool clearLines);
 

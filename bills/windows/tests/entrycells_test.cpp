@@ -640,11 +640,72 @@ TEST_P(FilledPrices, FollowTheirItemAndWarehouseOnABillOpenedAgainOrCopied)
         const double bookCost = 166.67 / 5;
         expectPrices(bookCost, "a stocktake copied");
     } else {
-        expectPrices(reopenedPrice(Cement, ThirdWarehouse), "copied");
+        // An issue or a transfer just saved took both lines' cement from the third warehouse, 3
+        // worth 100: 2 at 100 ÷ 3 and 1 at the typed 99 leave none there, so that a copy's filled
+        // price, at today's book cost, is 0. A receipt keeps its price.
+        expectPrices(receipt ? reopenedPrice(Cement, ThirdWarehouse) : std::optional<double>(0), "copied");
         typeCombo(1, u"001"_s);
         expectPrices(reopenedPrice(Cement, MainWarehouse), "copied, another warehouse the goods leave");
     }
     ASSERT_EQ(save(), QStringList{u"数据保存成功！"_s});
+    EXPECT_TRUE(Dovrak::Testing::stockIsARebuild(m_db));
+}
+
+// A copy is priced as a new bill: a price the program filled in is taken at the book cost of today
+// (goods received since at another cost changed it), while a price typed, or worked out from a
+// typed amount, stays; a receipt keeps its prices, also when the item's purchase price changed
+// since. The copy is stored as it shows, and current stock stays a rebuild.
+TEST_P(FilledPrices, ACopyTakesTodaysBookCostWhileTypedPricesStay)
+{
+    const bool stocktake = GetParam().billType == 5;
+    openBill(GetParam().billType);
+    if (isTransfer())
+        typeCombo(2, u"002"_s);
+    typeCell(0, CellsItem, u"01.007"_s);
+    typeCell(0, CellsQty, u"2"_s);
+    typeCell(1, CellsItem, u"01.008"_s);
+    typeCell(1, CellsQty, u"1"_s);
+    typeCell(1, stocktake ? CellsAmount : CellsPrice, QString::number(TypedPrice));
+    expectPrices(kindPrice(Steel, MainWarehouse), "the bill typed");
+    ASSERT_EQ(save(), QStringList{u"数据保存成功！"_s});
+
+    // Since then: 10 steel received into the main warehouse at 300, and steel's purchase price
+    // raised.
+    BillDraft receipt;
+    receipt.billType = 1;
+    receipt.date = QDate(2024, 3, 15);
+    receipt.headerFields = {{u"fstockid1"_s, MainWarehouse}};
+    receipt.lineColumns = {u"fitemid"_s, u"fqty"_s, u"fprice"_s, u"famount"_s, u"fPriceKept"_s};
+    receipt.lines = {{0, {Steel, 10, 300.0, 3000.0, 1}}};
+    SaveOptions options;
+    options.operatorId = 1;
+    options.year = 2024;
+    options.period = 3;
+    ASSERT_TRUE(BillEngine(m_db).insertBill(receipt, options).ok());
+    exec(u"UPDATE icitem SET fInPrice = 4100 WHERE fitemid = ?"_s, {Steel});
+
+    reopen();
+    // A receipt stored without a price opens with its stored 0.
+    const std::optional<double> loaded = GetParam().billType == 1
+        ? std::optional<double>(kindPrice(Steel, MainWarehouse).value_or(0))
+        : kindPrice(Steel, MainWarehouse);
+    expectPrices(loaded, "opened again");
+    action(u"Copy"_s)->trigger();
+    // Steel at the main warehouse was 10 worth 2,500. An issue or a transfer took 2 at 250 (8 worth
+    // 2,000), a stocktake added 2 at 250 (12 worth 3,000); the receipt added 10 worth 3,000.
+    std::optional<double> today = loaded;
+    if (GetParam().billType == 3 || isTransfer())
+        today = 5000.0 / 18;
+    else if (stocktake)
+        today = 6000.0 / 22;
+    expectPrices(today, "copied");
+    ASSERT_EQ(save(), QStringList{u"数据保存成功！"_s});
+    const QList<QVariantList> copy = Dovrak::Testing::storedRows(
+        m_db, u"SELECT fprice, famount FROM icstockbillentry WHERE finterid = ? ORDER BY forderid"_s,
+        {m_window->context().billId});
+    ASSERT_EQ(copy.size(), 2);
+    EXPECT_EQ(copy.at(0), (QVariantList{today.value_or(0), roundShown(2 * today.value_or(0), 2)})) << "stored as shown";
+    EXPECT_EQ(copy.at(1), (QVariantList{TypedPrice, TypedPrice}));
     EXPECT_TRUE(Dovrak::Testing::stockIsARebuild(m_db));
 }
 
