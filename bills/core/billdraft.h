@@ -78,6 +78,7 @@ enum class BillRefusal {
     ChangedMeanwhile, // "单据已经被其他用户修改，请重新打开！": saved by someone else since it was loaded
     RedRefused,       // a red bill of a kind that takes none (BillKind::redRefusal, "盘点单不能录入红字…")
     NoDate,           // "请输入单据日期!": no date, or the set's blank date (1900-01-01), which stands for none
+    NoItem,           // "第r行没有货品，…": a row that shows something but holds no item (place: the item cell)
 };
 
 // The icon the windows show a refusal with (each refusal's own icon; `typedNumberClashIsCritical`

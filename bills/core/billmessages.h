@@ -43,6 +43,13 @@ inline QString emptyQuantityMessage(int row, int column)
     return QStringLiteral("第%1行第%2列不能为空！").arg(row).arg(column);
 }
 
+// "第2行没有货品，请录入货品代码或删除该行！": a row that shows figures or texts without an item, which
+// no save stores.
+inline QString noItemMessage(int row)
+{
+    return QStringLiteral("第%1行没有货品，请录入货品代码或删除该行！").arg(row);
+}
+
 // "金额合计数值超出范围：最大 999,999,999,999.99": a column's total that the totals row cannot show.
 inline QString totalRefusalMessage(const QString &caption, const QString &why)
 {

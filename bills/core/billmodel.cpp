@@ -29,12 +29,13 @@ QVariant storedText(const QString &text)
 }
 
 // A figure to 15 significant digits, the digits a double always holds, as the windows show a figure
-// worked out (a price from an amount, a column's total).
+// worked out (a price from an amount, a column's total): halves away from zero, as every figure
+// shown rounds.
 double toFifteenDigits(double value)
 {
     if (isZero(value) || !std::isfinite(value))
         return cleanZero(value);
-    return Round(value, 14 - int(std::floor(std::log10(std::fabs(value)))));
+    return roundShown(value, 14 - int(std::floor(std::log10(std::fabs(value)))));
 }
 
 // The figure of a number cell as a save and the rules take it: an empty cell as 0; none for a
@@ -278,8 +279,9 @@ void BillModel::amountFromPrice(int row)
     const std::optional<double> p = figureOf(cell(row, price));
     if (!q || !p || !isStorableNumber(*q) || !isStorableNumber(*p))
         return;
-    // Rounded to the amount's decimals, as the amount column's formula rounds it.
-    m_rows[row].cells[amount - 1] = BillCell::number(Round(*q * *p, m_layout.column(amount).decimals));
+    // Rounded to the amount's decimals as the amount is shown, halves away from zero, and as the
+    // amount column's formula rounds it.
+    m_rows[row].cells[amount - 1] = BillCell::number(roundShown(*q * *p, m_layout.column(amount).decimals));
 }
 
 void BillModel::clearCode(int row, int column)
@@ -287,7 +289,10 @@ void BillModel::clearCode(int row, int column)
     m_rows[row].cells[column - 1] = BillCell();
     if (column != m_layout.roleColumn(Role::ItemCode))
         return;
+    // What the item filled in goes with it; the figures typed stay for another item.
     for (const int role : {Role::ItemName, Role::Model, Role::Unit})
+        setRoleCell(row, role, BillCell());
+    for (int role = Role::ItemFieldA; role <= Role::ItemFieldH; ++role)
         setRoleCell(row, role, BillCell());
 }
 
@@ -347,7 +352,7 @@ bool BillModel::priceFromAmount(int row)
     const double signedAmount = againstQuantity ? -*a : *a;
     if (againstQuantity)
         m_rows[row].cells[amount - 1] = BillCell::number(cleanZero(signedAmount));
-    if (isZero(Round(*q * *p, m_layout.column(amount).decimals) - signedAmount))
+    if (isZero(roundShown(*q * *p, m_layout.column(amount).decimals) - signedAmount))
         return againstQuantity;
     m_rows[row].cells[price - 1] = BillCell::number(toFifteenDigits(signedAmount / *q));
     return true;
@@ -375,6 +380,21 @@ bool BillModel::isLine(int row) const
     return item > 0 && !cell(row, item).isEmpty();
 }
 
+bool BillModel::showsEntry(int row) const
+{
+    for (int c = 1; c <= m_layout.columnCount(); ++c) {
+        const GridColumn &column = m_layout.column(c);
+        const BillCell &value = cell(row, c);
+        if (!column.visible || value.isEmpty())
+            continue;
+        // The 0 a formula works out from empty cells is no figure anybody entered.
+        if (!column.formula.isEmpty() && value.number() && isZero(*value.number()))
+            continue;
+        return true;
+    }
+    return false;
+}
+
 int BillModel::lineCount() const
 {
     int lines = 0;
@@ -385,9 +405,13 @@ int BillModel::lineCount() const
 
 Result<double> BillModel::columnTotal(int column) const
 {
+    // Only the lines: a row without an item is never stored (the save refuses it while it shows
+    // anything), so the totals row does not count it either.
     double total = 0;
-    for (int row = 0; row < rowCount(); ++row)
-        total += cell(row, column).number().value_or(0.0);
+    for (int row = 0; row < rowCount(); ++row) {
+        if (isLine(row))
+            total += cell(row, column).number().value_or(0.0);
+    }
     const int decimals = m_layout.column(column).decimals;
     if (!isHeldFigure(total, decimals))
         return Result<double>::refused(BillRefusal::InvalidCell, unheldFigureMessage(total, decimals));
@@ -449,11 +473,11 @@ Status BillModel::startCopy(const QSqlDatabase &db, const QDate &today, const QS
     m_changeStamp.reset();
     m_date = today;
     const Status numbered = proposeNumber(db, BillMode::New, options);
-    // A kind priced at book cost prices the copy at the book cost of today, not the original's.
-    if (kind().pricesAtBookCost) {
-        if (const Result<QList<int>> retaken = retakePrices(db, true); !retaken)
-            return retaken.problem();
-    }
+    // The copy is priced as a new bill: every book cost the program filled in is taken again as it
+    // is today, not the original's; a price typed, worked out from a typed amount, pulled in or a
+    // receipt's stays.
+    if (const Result<QList<int>> retaken = retakePrices(db, true); !retaken)
+        return retaken.problem();
     return numbered;
 }
 
@@ -613,13 +637,20 @@ Status BillModel::validate(BillMode mode, const SaveOptions &options) const
     if (mode != BillMode::New && mode != BillMode::Modify)
         return Status::failure(QStringLiteral("只能保存新增或修改的单据"));
 
-    // The save command checks the quantities before it goes on to the save.
+    // The save command checks the rows before it goes on to the save: a row that shows anything
+    // without an item would be left out of the stored bill, so it is refused rather than dropped;
+    // then the quantities.
     const int qty = m_layout.roleColumn(Role::Qty);
+    const int item = m_layout.roleColumn(Role::ItemCode);
+    const bool checksQuantity = qty > 0 && kind().checksLineQuantity;
     const auto checkEntry = [&]() -> Status {
-        if (qty <= 0 || !kind().checksLineQuantity)
-            return {};
         for (int row = 0; row < rowCount(); ++row) {
-            if (!isLine(row))
+            if (!isLine(row)) {
+                if (item > 0 && showsEntry(row))
+                    return cellRefused(BillRefusal::NoItem, noItemMessage(row + 1), row, item);
+                continue;
+            }
+            if (!checksQuantity)
                 continue;
             // A cell without a figure counts as 0; a figure out of range or NaN is not 0 and is
             // refused as such when the draft is made.

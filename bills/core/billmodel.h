@@ -132,7 +132,8 @@ public:
     // depends on the item alone. The rows whose price changed.
     Result<QList<int>> retakeBookCosts(const QSqlDatabase &db);
     // A look-up cell emptied by the user: its text, code and id go, and for the item cell also the
-    // item's name, model and unit (quantities, prices and amounts stay).
+    // item's name, model, unit and own fields (quantities, prices and amounts stay, for another item
+    // typed into the line; until then the row is no line, and a save refuses it).
     void clearCode(int row, int column);
     // A code that names no record: the cell keeps the text typed but loses its code and id; for the
     // item cell the item's name, model, unit, the price, the first four spare columns and the
@@ -142,22 +143,26 @@ public:
     // above it without one, or -1.
     int firstRowWithoutItem(int row) const;
     // An amount typed on a line whose quantity is filled derives the price: amount ÷ quantity (to 15
-    // significant digits), unless the amount already is quantity × price (to the amount's
-    // decimals) or the quantity is empty or 0; an emptied amount is an amount of 0, and makes the
-    // price 0 as a typed 0 does. An amount whose sign differs from the quantity's (a
-    // stocktake's loss typed as a positive amount) takes the quantity's sign first, so that the
-    // price is never negative. A price so worked out counts as typed. True when the price or the
-    // amount changed.
+    // significant digits, halves away from zero as figures are shown), unless the amount already
+    // is quantity × price (to the amount's decimals, as amountFromPrice rounds it) or the quantity
+    // is empty or 0; an emptied amount is an amount of 0, and makes the price 0 as a typed 0 does.
+    // An amount whose sign differs from the quantity's (a stocktake's loss typed as a positive
+    // amount) takes the quantity's sign first, so that the price is never negative. A price so
+    // worked out counts as typed. True when the price or the amount changed.
     bool priceFromAmount(int row);
 
     bool isLine(int row) const;
+    // Whether a row shows anything in a visible column (a 0 a formula column worked out aside):
+    // a row that does without an item (its item emptied, or figures typed before one) is refused by
+    // the save, never left out of it.
+    bool showsEntry(int row) const;
     int lineCount() const;
-    // The total of a column as the totals grid shows it: the sum of every figure in the column
-    // (empty cells add nothing), to 15 significant digits. A sum that a cell does not show at the
-    // column's decimals (isHeldFigure: past the bound of stored numbers, or of more than 15
-    // significant digits) is refused with the words for it ("数值超出范围：最大 999,999,999,999.99";
-    // at four decimals "…最大 99,999,999,999.9999"), so that the totals row says so rather than
-    // leave a line out or show a wrong last digit.
+    // The total of a column as the totals grid shows it: the sum of every figure of the column on
+    // the lines, the rows a save stores (empty cells add nothing), to 15 significant digits. A sum
+    // that a cell does not show at the column's decimals (isHeldFigure: past the bound of stored
+    // numbers, or of more than 15 significant digits) is refused with the words for it ("数值超出
+    // 范围：最大 999,999,999,999.99"; at four decimals "…最大 99,999,999,999.9999"), so that the
+    // totals row says so rather than leave a line out or show a wrong last digit.
     Result<double> columnTotal(int column) const;
 
     // Empties the model for a new bill (blue, unchecked, no rows).
@@ -170,9 +175,11 @@ public:
     // Turns the bill into a new one (copyInfo): no line ids, the header emptied when `clearHeader`,
     // every row emptied when `clearLines`, unchecked, `operatorName` as biller, no checker, dated
     // `today` and then numbered for that date; it stays red or blue, save that a kind taking no red
-    // bills (BillKind::redRefusal) copies a red one as blue. A kind priced at book cost takes every
-    // line's book cost again; the book costs filled in on other kinds follow the item and the
-    // warehouse from then on, as on a new bill. The copy's lines are stored as they show.
+    // bills (BillKind::redRefusal) copies a red one as blue. It is priced as a new bill: every price
+    // the program filled in at book cost (the kinds priced at book cost, issues and transfers) is
+    // taken again at today's book cost of the line's item and the warehouse the goods leave, and
+    // follows them from then on; a price typed or worked out from a typed amount stays, and so do a
+    // receipt's prices. The copy's lines are stored as they show.
     Status startCopy(const QSqlDatabase &db, const QDate &today, const QString &operatorName, const SaveOptions &options,
                      bool clearHeader, bool clearLines);
 
@@ -190,8 +197,9 @@ public:
     // row for it.
     Status load(const QSqlDatabase &db, const BillContext &context);
 
-    // The checks of the save command in the order the user meets them: every line has a quantity
-    // ("第r行第c列不能为空！", for the kinds that check it), the right to save
+    // The checks of the save command in the order the user meets them, row by row: no row shows
+    // anything without an item ("第r行没有货品，请录入货品代码或删除该行！", on its item cell) and
+    // every line has a quantity ("第r行第c列不能为空！", for the kinds that check it); the right to save
     // ("您无此权限！请与系统管理员联系"), every required header
     // field ("<caption>不能为空", look-up fields before edit boxes), for a kind that moves stock from
     // one warehouse into another two different warehouses ("调出仓库和调入仓库不能相同！", on the
@@ -260,7 +268,8 @@ private:
     // nothing: a failure leaves every line as it was. The rows whose price changed.
     Result<QList<int>> retakePrices(const QSqlDatabase &db, bool everyPrice);
     // The amount follows a price or quantity set here: quantity × price to the amount's decimals,
-    // as the amount column's formula works it out.
+    // halves away from zero as the amount is shown (roundShown), as the amount column's formula
+    // works it out.
     void amountFromPrice(int row);
     // What a book cost put into `row` now would be taken from: its item, the outgoing warehouse
     // and the bill's colour.

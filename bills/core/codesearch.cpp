@@ -49,9 +49,10 @@ Result<QList<CodeMatch>> searchCodes(const QSqlDatabase &db, CodeKind kind, int 
             match.unit = row.value(4).toString();
             const double qty = row.value(5).toDouble();
             const double amount = row.value(6).toDouble();
-            match.qty = cleanZero(Round(qty, qtyDecimals));
-            match.amount = cleanZero(Round(amount, 2));
-            match.price = isZero(qty) ? 0.0 : cleanZero(Round(amount / qty, priceDecimals));
+            // The figures as they are shown: halves away from zero.
+            match.qty = cleanZero(roundShown(qty, qtyDecimals));
+            match.amount = cleanZero(roundShown(amount, 2));
+            match.price = isZero(qty) ? 0.0 : cleanZero(roundShown(amount / qty, priceDecimals));
         }
         matches.append(match);
     }

@@ -15,7 +15,8 @@ namespace Dovrak::Bills {
 // name contains the text, in code order, at most SearchLimit of them. The text is matched as typed:
 // quotes and the pattern characters % and _ stand for themselves. Items (class 3 records) come with
 // their model, unit and current stock over every warehouse: quantity, price (amount ÷ quantity, 0
-// without stock) and amount, rounded to the quantity decimals, the price decimals and 2.
+// without stock) and amount, rounded as they are shown (halves away from zero) to the quantity
+// decimals, the price decimals and 2.
 //
 //   const auto matches = Bills::searchCodes(db, Bills::CodeKind::ClassRecord, 3, u"01"_s,
 //                                           settings.intZeroNumber, settings.intPriceNumber);

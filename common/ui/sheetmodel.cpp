@@ -216,11 +216,12 @@ std::optional<QVariant> SheetModel::convert(const QVariant &value, const CellTyp
         if (isEmptyValue(value) && value.typeId() != QMetaType::Bool)
             return QVariant();
         // A figure set by the window is kept as worked out or read: the cell's bounds are what it
-        // takes from the keyboard, and the save refuses what no row may store.
+        // takes from the keyboard, and the save refuses what no row may store. Rounded to the
+        // cell's decimals, it is the figure shown (halves away from zero).
         const auto number = readFigure(value);
         if (!number || !std::isfinite(*number))
             return std::nullopt;
-        return QVariant(cleanZero(type.keepsDigits ? *number : Round(*number, type.decimals)));
+        return QVariant(cleanZero(type.keepsDigits ? *number : roundShown(*number, type.decimals)));
     }
     case CellKind::Date: {
         if (isEmptyValue(value))
@@ -440,9 +441,10 @@ void SheetModel::recomputeFormulas(int row, int changedColumn)
                 continue;
             const auto result = m_formulas.at(column)->evaluate(operand);
             const CellType type = cellType(row, column);
+            // A figure worked out is kept as it is shown: halves away from zero.
             QVariant value;
             if (result)
-                value = type.kind == CellKind::Number ? cleanZero(Round(*result, type.decimals)) : *result;
+                value = type.kind == CellKind::Number ? cleanZero(roundShown(*result, type.decimals)) : *result;
             Cell &c = cell(row, column);
             if (c.value == value && c.value.isValid() == value.isValid())
                 continue;

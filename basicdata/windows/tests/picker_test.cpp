@@ -191,6 +191,29 @@ TEST_F(Picker, ItemsGatheredForABillAreHandedOverInTblItemInput)
     EXPECT_EQ(handed, (QStringList{u"%1/12.5/1"_s.arg(cement), u"%1/0/2"_s.arg(sand)}));
 }
 
+// The stock of an item gathered shows at the quantity decimals rounded as every figure shown, halves
+// away from zero: 1,347.485 (a double a little below it) is 1,347.49, and is held so.
+TEST_F(Picker, AGatheredItemsStockRoundsAsShown)
+{
+    const int cement = addRecord(3, 0, u"G31"_s, u"水泥 P.O52.5"_s);
+    exec(u"INSERT INTO tblTimeStock (fitemid, fstockid, fqty) VALUES (?, 1, 1000), (?, 2, 347.485)"_s, {cement, cement});
+    session().loginUserId = u"1"_s;
+    session().intZeroNumber = 2;
+    QString shown;
+    double held = 0;
+    whenOpen<frmBasicInfoList>([&](frmBasicInfoList *window) {
+        enterOn(window, u"G31"_s);
+        const SheetModel *rows = control<ItemSelectionPanel>(window, u"Frame3"_s)->grid()->sheetModel();
+        shown = rows->text(0, ItemSelectionPanel::Stock);
+        held = rows->number(0, ItemSelectionPanel::Stock);
+        Dovrak::Testing::messages().answerNext(MessageAnswer::Yes); // leave without handing it over
+        window->reject();
+    });
+    call(3, QString(), 1, 1);
+    EXPECT_EQ(shown, u"1347.49"_s);
+    EXPECT_EQ(held, 1347.49);
+}
+
 // The quantity typed for a gathered item is taken as a bill's line takes it: a figure below zero, or a
 // slip of the comma, is refused naming why, and what is handed over is the figure typed.
 TEST_F(Picker, AGatheredQuantityIsTakenAsABillLineTakesIt)

@@ -434,6 +434,7 @@ TEST_F(BillModelTest, AColumnTotalLeavesOutNoLine)
         Bills::BillModel bill = entryModel(Testing::Receipt);
         bill.setRowCount(int(c.amounts.size()));
         for (int row = 0; row < int(c.amounts.size()); ++row) {
+            bill.setCell(row, 1, Bills::BillCell::text(u"01.007"_s, {7, u"01.007"_s, u"螺纹钢"_s}));
             if (c.amounts.at(row))
                 bill.setCell(row, 7, Bills::BillCell::number(*c.amounts.at(row)));
         }
@@ -444,6 +445,20 @@ TEST_F(BillModelTest, AColumnTotalLeavesOutNoLine)
         else
             EXPECT_EQ(total.error(), c.refusal);
     }
+}
+
+// A row without an item is no line and no save stores it: its figures are no part of a total.
+TEST_F(BillModelTest, AColumnTotalCountsOnlyTheLines)
+{
+    Bills::BillModel bill = entryModel(Testing::Receipt);
+    bill.setRowCount(3);
+    bill.setCell(0, 1, Bills::BillCell::text(u"01.007"_s, {7, u"01.007"_s, u"螺纹钢"_s}));
+    bill.setCell(0, 7, Bills::BillCell::number(5));
+    bill.setCell(1, 7, Bills::BillCell::number(7));
+    bill.setCell(2, 1, Bills::BillCell::text(u"01.007"_s, {7, u"01.007"_s, u"螺纹钢"_s}));
+    bill.setCell(2, 7, Bills::BillCell::number(0.25));
+    ASSERT_TRUE(bill.columnTotal(7).ok());
+    EXPECT_EQ(*bill.columnTotal(7), 5.25);
 }
 
 // Two windows load one bill and both save: the later save is refused, the earlier one kept, and the

@@ -439,6 +439,142 @@ TEST_F(EntryCellsTest, AFigureTheCellCannotShowIsRefusedAsItIsTyped)
     EXPECT_EQ(cellText(0, CellsQty), u"5000000000.0000"_s);
 }
 
+// A stored bill of three lines of each kind and colour: the second line's item emptied (Delete, then
+// Tab) leaves its figures on screen but out of the totals row; the save is refused naming the row, on
+// its item cell, and stores nothing; the row deleted, the save stores the two lines the window shows,
+// as the totals row sums them, and current stock stays a rebuild.
+struct EmptiedItemCase
+{
+    const char *name;
+    int billType;
+    bool red;
+};
+
+void PrintTo(const EmptiedItemCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class EmptiedItem : public EntryCellsTest, public ::testing::WithParamInterface<EmptiedItemCase>
+{ };
+
+TEST_P(EmptiedItem, NoRowShownIsLeftOutOfTheSave)
+{
+    const EmptiedItemCase &c = GetParam();
+    const double sign = c.red ? -1 : 1;
+    // Stock enough at both warehouses that no save asks about stock below zero.
+    for (const char *table : {"tblTimeStock", "tblStockbal"})
+        exec(u"INSERT INTO %1 (fitemid, fstockid, fqty, famount) VALUES (7, 201, 10, 100), (8, 201, 10, 40)"_s.arg(
+            QLatin1String(table)));
+    BillDraft draft;
+    draft.billType = c.billType;
+    draft.date = QDate(2024, 3, 5);
+    draft.rob = c.red ? 1 : 0;
+    draft.headerFields = {{u"fstockid1"_s, MainWarehouse}, {u"fstockid2"_s, SiteWarehouse}};
+    draft.lineColumns = {u"fitemid"_s, u"fqty"_s, u"fprice"_s, u"famount"_s, u"fPriceKept"_s};
+    // Steel 2 × 10, cement 3 × 4, steel 1 × 10: 6 worth 42 in all.
+    draft.lines = {{0, {Steel, sign * 2, 10.0, sign * 20, 1}},
+                   {0, {Cement, sign * 3, 4.0, sign * 12, 1}},
+                   {0, {Steel, sign * 1, 10.0, sign * 10, 1}}};
+    SaveOptions options;
+    options.operatorId = 1;
+    options.year = 2024;
+    options.period = 3;
+    const Result<SavedBill> saved = BillEngine(m_db).insertBill(draft, options,
+                                                                [](const NegativeStockWarning &) { return true; });
+    ASSERT_TRUE(saved.ok()) << qPrintable(saved.error());
+    BillComponent::of(c.billType).initialise();
+    m_context = std::make_unique<BillContext>(c.billType, BillMode::Modify, saved->interId, QList<qint64>{saved->interId}, true);
+    open(*m_context);
+    ASSERT_EQ(total(CellsQty), u"6.00"_s);
+    ASSERT_EQ(total(CellsAmount), u"42.00"_s);
+    const auto storedLines = [this] {
+        return Dovrak::Testing::rowsText(m_db,
+                                         u"SELECT fitemid, fqty, fprice, famount FROM icstockbillentry ORDER BY forderid"_s);
+    };
+    const QString stored = storedLines();
+
+    moveTo(1, CellsItem);
+    press(Qt::Key_Delete);
+    press(Qt::Key_Tab);
+    EXPECT_EQ(cellText(1, CellsItem), QString());
+    EXPECT_EQ(cellText(1, CellsName), QString());
+    EXPECT_EQ(cellText(1, CellsQty), u"3.00"_s) << "the figures typed stay for another item";
+    EXPECT_EQ(cellText(1, CellsAmount), u"12.00"_s);
+    EXPECT_EQ(total(CellsQty), u"3.00"_s) << "the totals row counts the lines the save stores";
+    EXPECT_EQ(total(CellsAmount), u"30.00"_s);
+
+    EXPECT_EQ(save(), QStringList{u"第2行没有货品，请录入货品代码或删除该行！"_s});
+    EXPECT_EQ(grid()->currentRow(), 1);
+    EXPECT_EQ(grid()->currentColumn(), CellsItem);
+    EXPECT_EQ(storedLines(), stored) << "nothing stored";
+    EXPECT_TRUE(Dovrak::Testing::stockIsARebuild(m_db));
+
+    Dovrak::Testing::messages().answerNext(MessageAnswer::Yes);
+    action(u"DeleteRow"_s)->trigger();
+    EXPECT_EQ(total(CellsQty), u"3.00"_s);
+    EXPECT_EQ(total(CellsAmount), u"30.00"_s);
+    ASSERT_EQ(save(), QStringList{u"数据修改成功！"_s});
+    EXPECT_EQ(storedLines(), c.red ? u"7|-2.0|10.0|-20.0,7|-1.0|10.0|-10.0"_s : u"7|2.0|10.0|20.0,7|1.0|10.0|10.0"_s);
+    EXPECT_TRUE(Dovrak::Testing::stockIsARebuild(m_db));
+}
+
+INSTANTIATE_TEST_SUITE_P(KindsAndColours, EmptiedItem,
+                         ::testing::Values(EmptiedItemCase{"issue", 3, false}, EmptiedItemCase{"red_issue", 3, true},
+                                           EmptiedItemCase{"receipt", 1, false}, EmptiedItemCase{"red_receipt", 1, true},
+                                           EmptiedItemCase{"stocktake", 5, false}, EmptiedItemCase{"transfer", 9, false},
+                                           EmptiedItemCase{"red_transfer", 9, true}),
+                         [](const ::testing::TestParamInfo<EmptiedItemCase> &info) { return std::string(info.param.name); });
+
+// Figures typed into a row before its item are neither counted nor dropped: the totals row leaves
+// them out and the save is refused naming the row; with the item typed the row is a line, counted
+// and stored. A quantity typed and emptied again, which leaves the amount the line's formula works
+// out, is no entry.
+TEST_F(EntryCellsTest, FiguresTypedBeforeTheItemAreRefusedNotDropped)
+{
+    openBill(3);
+    typeCell(0, CellsItem, u"01.007"_s);
+    typeCell(0, CellsQty, u"2"_s);
+    typeCell(1, CellsQty, u"3"_s);
+    EXPECT_EQ(cellText(1, CellsQty), u"3.00"_s);
+    EXPECT_EQ(total(CellsQty), u"2.00"_s);
+    EXPECT_EQ(save(), QStringList{u"第2行没有货品，请录入货品代码或删除该行！"_s});
+    EXPECT_EQ(value(u"SELECT count(*) FROM icstockbill"_s).toInt(), 0);
+
+    typeCell(1, CellsItem, u"01.008"_s);
+    EXPECT_EQ(total(CellsQty), u"5.00"_s);
+    typeCell(2, CellsQty, u"4"_s);
+    moveTo(2, CellsQty);
+    press(Qt::Key_F2);
+    press(Qt::Key_Backspace);
+    press(Qt::Key_Tab);
+    EXPECT_EQ(cellText(2, CellsQty), QString());
+    ASSERT_EQ(save(), QStringList{u"数据保存成功！"_s});
+    EXPECT_EQ(Dovrak::Testing::rowsText(m_db, u"SELECT fitemid, fqty FROM icstockbillentry ORDER BY forderid"_s),
+              u"7|2.0,8|3.0"_s);
+    EXPECT_TRUE(Dovrak::Testing::stockIsARebuild(m_db));
+}
+
+// A receipt whose lines show the item's own fA (材质, column 10): Delete on the item's code empties
+// it with the name, so that a line left with nothing but its item emptied is no row to refuse.
+TEST_F(EntryCellsTest, DeleteOnTheItemEmptiesTheItemsOwnFields)
+{
+    exec(u"ALTER TABLE icstockbillentry ADD COLUMN fmaterial TEXT"_s);
+    exec(u"INSERT INTO tblBillInfoEntry (ftypeid, fCol, fcaption, fFieldName, fType, fSystemTypeId, fIsInsert, fIsVisible, "
+         "fWidth) VALUES (1, 10, '材质', 'fmaterial', 3, 1000, 1, 1, 1200)"_s);
+    exec(u"UPDATE icitem SET fA = 'Q235' WHERE fitemid = 7"_s);
+    ASSERT_TRUE(Schema::rebuildBillView(m_db, 1).ok());
+    openBill(1);
+    typeCell(0, CellsItem, u"01.007"_s);
+    ASSERT_EQ(cellText(0, 10), u"Q235"_s);
+    moveTo(0, CellsItem);
+    press(Qt::Key_Delete);
+    press(Qt::Key_Tab);
+    EXPECT_EQ(cellText(0, CellsName), QString());
+    EXPECT_EQ(cellText(0, 10), QString());
+    EXPECT_EQ(save(), QStringList{u"请录入明细!"_s});
+}
+
 // The bill's date typed as 1900-01-01, the set's blank date that every list reads as no date, is
 // refused when the bill is saved in words that say the date is missing; nothing is stored, and the
 // bill saves once it has a date.
@@ -609,7 +745,7 @@ protected:
             ASSERT_TRUE(price.number().has_value());
             EXPECT_DOUBLE_EQ(*price.number(), *expected);
             EXPECT_EQ(cellText(0, CellsPrice), formatNumber(*expected, u"0.00"_s));
-            EXPECT_EQ(modelCell(0, CellsAmount).number(), Round(2 * *expected, 2));
+            EXPECT_EQ(modelCell(0, CellsAmount).number(), roundShown(2 * *expected, 2));
         }
         EXPECT_EQ(modelCell(1, CellsPrice).number(), TypedPrice) << "the price typed stays";
     }
@@ -717,11 +853,72 @@ TEST_P(FilledPrices, FollowTheirItemAndWarehouseOnABillOpenedAgainOrCopied)
         const double bookCost = 166.67 / 5;
         expectPrices(bookCost, "a stocktake copied");
     } else {
-        expectPrices(reopenedPrice(Cement, ThirdWarehouse), "copied");
+        // An issue or a transfer just saved took both lines' cement from the third warehouse, 3
+        // worth 100: 2 at 100 ÷ 3 and 1 at the typed 99 leave none there, so that a copy's filled
+        // price, at today's book cost, is 0. A receipt keeps its price.
+        expectPrices(receipt ? reopenedPrice(Cement, ThirdWarehouse) : std::optional<double>(0), "copied");
         typeCombo(1, u"001"_s);
         expectPrices(reopenedPrice(Cement, MainWarehouse), "copied, another warehouse the goods leave");
     }
     ASSERT_EQ(save(), QStringList{u"数据保存成功！"_s});
+    EXPECT_TRUE(Dovrak::Testing::stockIsARebuild(m_db));
+}
+
+// A copy is priced as a new bill: a price the program filled in is taken at the book cost of today
+// (goods received since at another cost changed it), while a price typed, or worked out from a
+// typed amount, stays; a receipt keeps its prices, also when the item's purchase price changed
+// since. The copy is stored as it shows, and current stock stays a rebuild.
+TEST_P(FilledPrices, ACopyTakesTodaysBookCostWhileTypedPricesStay)
+{
+    const bool stocktake = GetParam().billType == 5;
+    openBill(GetParam().billType);
+    if (isTransfer())
+        typeCombo(2, u"002"_s);
+    typeCell(0, CellsItem, u"01.007"_s);
+    typeCell(0, CellsQty, u"2"_s);
+    typeCell(1, CellsItem, u"01.008"_s);
+    typeCell(1, CellsQty, u"1"_s);
+    typeCell(1, stocktake ? CellsAmount : CellsPrice, QString::number(TypedPrice));
+    expectPrices(kindPrice(Steel, MainWarehouse), "the bill typed");
+    ASSERT_EQ(save(), QStringList{u"数据保存成功！"_s});
+
+    // Since then: 10 steel received into the main warehouse at 300, and steel's purchase price
+    // raised.
+    BillDraft receipt;
+    receipt.billType = 1;
+    receipt.date = QDate(2024, 3, 15);
+    receipt.headerFields = {{u"fstockid1"_s, MainWarehouse}};
+    receipt.lineColumns = {u"fitemid"_s, u"fqty"_s, u"fprice"_s, u"famount"_s, u"fPriceKept"_s};
+    receipt.lines = {{0, {Steel, 10, 300.0, 3000.0, 1}}};
+    SaveOptions options;
+    options.operatorId = 1;
+    options.year = 2024;
+    options.period = 3;
+    ASSERT_TRUE(BillEngine(m_db).insertBill(receipt, options).ok());
+    exec(u"UPDATE icitem SET fInPrice = 4100 WHERE fitemid = ?"_s, {Steel});
+
+    reopen();
+    // A receipt stored without a price opens with its stored 0.
+    const std::optional<double> loaded = GetParam().billType == 1
+        ? std::optional<double>(kindPrice(Steel, MainWarehouse).value_or(0))
+        : kindPrice(Steel, MainWarehouse);
+    expectPrices(loaded, "opened again");
+    action(u"Copy"_s)->trigger();
+    // Steel at the main warehouse was 10 worth 2,500. An issue or a transfer took 2 at 250 (8 worth
+    // 2,000), a stocktake added 2 at 250 (12 worth 3,000); the receipt added 10 worth 3,000.
+    std::optional<double> today = loaded;
+    if (GetParam().billType == 3 || isTransfer())
+        today = 5000.0 / 18;
+    else if (stocktake)
+        today = 6000.0 / 22;
+    expectPrices(today, "copied");
+    ASSERT_EQ(save(), QStringList{u"数据保存成功！"_s});
+    const QList<QVariantList> copy = Dovrak::Testing::storedRows(
+        m_db, u"SELECT fprice, famount FROM icstockbillentry WHERE finterid = ? ORDER BY forderid"_s,
+        {m_window->context().billId});
+    ASSERT_EQ(copy.size(), 2);
+    EXPECT_EQ(copy.at(0), (QVariantList{today.value_or(0), roundShown(2 * today.value_or(0), 2)})) << "stored as shown";
+    EXPECT_EQ(copy.at(1), (QVariantList{TypedPrice, TypedPrice}));
     EXPECT_TRUE(Dovrak::Testing::stockIsARebuild(m_db));
 }
 

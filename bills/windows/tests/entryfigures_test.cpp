@@ -71,7 +71,7 @@ protected:
             const double qty = line.at(1).toDouble();
             const double price = line.at(2).toDouble();
             const double amount = line.at(3).toDouble();
-            if (std::abs(Round(qty * price, 2) - amount) > 1e-9)
+            if (std::abs(roundShown(qty * price, 2) - amount) > 1e-9)
                 wrong.append(
                     u"%1: %2 × %3 ≠ %4"_s.arg(line.at(0).toInt()).arg(qty).arg(price, 0, 'g', 17).arg(amount, 0, 'g', 17));
         }
@@ -195,6 +195,110 @@ TEST_P(LineFigures, AnAmountBeyondTheStoredBoundIsRefusedNamingItsCell)
     action(u"Save"_s)->trigger();
     EXPECT_EQ(messageTexts(), QStringList{u"数据保存成功！"_s});
     EXPECT_EQ(linesNotWorkingOut(), QStringList());
+    EXPECT_TRUE(Dovrak::Testing::stockIsARebuild(m_db));
+}
+
+// A figure the window works out rounds as figures are shown, halves away from zero, and is stored as
+// shown, also where the double of a decimal half lies below it (0.5 × 2.01 is 1.00499…). Prices at
+// four decimals.
+class WorkedOutFigures : public EntryWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        EntryWindowTest::SetUp();
+        exec(u"UPDATE tblBillInfo SET fCanNull = 1 WHERE fFieldName NOT IN ('fstockid1', 'fstockid2')"_s);
+        exec(u"UPDATE tblBillInfoEntry SET fNumberDec = 4 WHERE fFieldName = 'fprice'"_s);
+        exec(u"INSERT INTO tblStockbal (fyear, fperiod, ftypeid, fstockid, fitemid, fqty, famount) "
+             "SELECT 2024, 1, 0, fstockid, fitemid, fqty, famount FROM tblTimeStock"_s);
+    }
+    QStringList save()
+    {
+        Dovrak::Testing::messages().clear();
+        action(u"Save"_s)->trigger();
+        return messageTexts();
+    }
+    QList<QList<double>> storedLines()
+    {
+        QList<QList<double>> found;
+        for (const QVariantList &line :
+             Dovrak::Testing::storedRows(m_db, u"SELECT fqty, fprice, famount FROM icstockbillentry ORDER BY forderid"_s))
+            found.append({line.at(0).toDouble(), line.at(1).toDouble(), line.at(2).toDouble()});
+        return found;
+    }
+};
+
+// Amounts from quantity × price typed into a receipt, and a price from an amount typed: a price of
+// amount ÷ quantity holds 15 significant digits, 98,765,431,208.05 ÷ 8 = 12,345,678,901.00625 rounds
+// to 12,345,678,901.0063.
+TEST_F(WorkedOutFigures, TypedLinesOfAReceipt)
+{
+    BillComponent::of(1).initialise();
+    openNew(1);
+    typeCombo(1, u"001"_s);
+    struct Line
+    {
+        QString qty;
+        QString price; // typed, or the amount typed instead
+        QString amount;
+        QString priceShown;
+        QString amountShown;
+        QList<double> stored;
+    };
+    const QList<Line> lines = {
+        {u"0.5"_s, u"0.25"_s, QString(), u"0.2500"_s, u"0.13"_s, {0.5, 0.25, 0.13}},
+        {u"0.5"_s, u"2.01"_s, QString(), u"2.0100"_s, u"1.01"_s, {0.5, 2.01, 1.01}},
+        {u"1.5"_s, u"0.75"_s, QString(), u"0.7500"_s, u"1.13"_s, {1.5, 0.75, 1.13}},
+        {u"2.5"_s, u"0.01"_s, QString(), u"0.0100"_s, u"0.03"_s, {2.5, 0.01, 0.03}},
+        {u"1"_s, u"1.0050"_s, QString(), u"1.0050"_s, u"1.01"_s, {1, 1.005, 1.01}},
+        {u"8"_s,
+         QString(),
+         u"98765431208.05"_s,
+         u"12345678901.0063"_s,
+         u"98765431208.05"_s,
+         {8, 12345678901.0063, 98765431208.05}},
+    };
+    QList<QList<double>> expected;
+    for (int row = 0; row < int(lines.size()); ++row) {
+        const Line &line = lines.at(row);
+        SCOPED_TRACE(row);
+        typeCell(row, 1, row % 2 == 0 ? u"01.007"_s : u"01.008"_s);
+        typeCell(row, QtyColumn, line.qty);
+        if (!line.price.isEmpty())
+            typeCell(row, PriceColumn, line.price);
+        if (!line.amount.isEmpty())
+            typeCell(row, AmountColumn, line.amount);
+        EXPECT_EQ(cellText(row, PriceColumn), line.priceShown);
+        EXPECT_EQ(cellText(row, AmountColumn), line.amountShown);
+        expected.append(line.stored);
+    }
+    // 0.13 + 1.01 + 1.13 + 0.03 + 1.01 + 98,765,431,208.05
+    EXPECT_EQ(total(AmountColumn), u"98765431211.36"_s);
+    // The amount shown typed again is quantity × price as shown: the price stays.
+    typeCell(0, AmountColumn, u"0.13"_s);
+    EXPECT_EQ(cellText(0, PriceColumn), u"0.2500"_s);
+    ASSERT_EQ(save(), QStringList{u"数据保存成功！"_s});
+    EXPECT_EQ(storedLines(), expected);
+    EXPECT_TRUE(Dovrak::Testing::stockIsARebuild(m_db));
+}
+
+// A book cost the program puts into a line of an issue takes the amount with it: steel at the site
+// costs 1 ÷ 4 = 0.25, so half a ton taken from there is worth 0.125, 0.13.
+TEST_F(WorkedOutFigures, AnAmountFollowingABookCost)
+{
+    for (const char *table : {"tblTimeStock", "tblStockbal"})
+        exec(u"INSERT INTO %1 (fitemid, fstockid, fqty, famount) VALUES (7, 201, 4, 1)"_s.arg(QLatin1String(table)));
+    BillComponent::of(3).initialise();
+    openNew(3);
+    typeCombo(1, u"001"_s);
+    typeCell(0, 1, u"01.007"_s);
+    typeCell(0, QtyColumn, u"0.5"_s);
+    EXPECT_EQ(cellText(0, AmountColumn), u"5.00"_s) << "10 a ton at the main warehouse";
+    typeCombo(1, u"002"_s);
+    EXPECT_EQ(cellText(0, PriceColumn), u"0.2500"_s);
+    EXPECT_EQ(cellText(0, AmountColumn), u"0.13"_s);
+    ASSERT_EQ(save(), QStringList{u"数据保存成功！"_s});
+    EXPECT_EQ(storedLines(), (QList<QList<double>>{{0.5, 0.25, 0.13}}));
     EXPECT_TRUE(Dovrak::Testing::stockIsARebuild(m_db));
 }
 

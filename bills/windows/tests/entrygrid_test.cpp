@@ -379,6 +379,27 @@ TEST_F(GridEntry, TypingIntoTheItemCellOffersMatchesWithTheirStock)
     EXPECT_EQ(cellText(2, 2), u"水泥"_s);
 }
 
+// The stock the match list shows is rounded as every figure shown, halves away from zero, also a
+// decimal half a double holds a little below it: steel's 1,347.485 (held as 1,347.48499…) worth
+// 1.005 shows 1,347.49 worth 1.01, cement's 0.25 over 2 a price of 0.13.
+TEST_F(GridEntry, TheMatchListShowsStockRoundedAsShown)
+{
+    exec(u"UPDATE tblTimeStock SET fqty = 1347.485, famount = 1.005 WHERE fitemid = 7"_s);
+    exec(u"UPDATE tblTimeStock SET fqty = 2, famount = 0.25 WHERE fitemid = 8"_s);
+    openNew();
+    moveTo(0, 1);
+    typeKeys(u"01"_s);
+    auto *list = control<SearchList>(u"cmbEntry"_s);
+    ASSERT_TRUE(list->isVisible());
+    ASSERT_EQ(list->rowCount(), 2);
+    const auto shown = [list](int row) {
+        return QStringList{list->topLevelItem(row)->text(4), list->topLevelItem(row)->text(5), list->topLevelItem(row)->text(6)};
+    };
+    EXPECT_EQ(shown(0), (QStringList{u"1347.49"_s, u"0.00"_s, u"1.01"_s}));
+    EXPECT_EQ(shown(1), (QStringList{u"2.00"_s, u"0.13"_s, u"0.25"_s}));
+    press(Qt::Key_Escape);
+}
+
 // Records whose ids lie beyond 32 bits and beyond a double's 53 bits, chosen from the match lists
 // of the header and the grid, are stored under their ids as the id columns hold them.
 TEST_F(GridEntry, RecordsChosenFromTheListsAreStoredUnderTheirWholeIds)
