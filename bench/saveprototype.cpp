@@ -88,9 +88,10 @@ bool SavePrototype::open(const QString &path, const QString &synchronous, QStrin
         "INSERT INTO icstockbill (finterid, fstatus, fcancellation, \"fstockid1\", \"fstockid2\", fdate, fOperator, "
         "ftrantype, fyear, fperiod, frob, fBillNumber, fbillno) VALUES (?, 0, 0, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
         error);
+    // Each line kept in its item's unit, as the engine keeps a line whose draft names no unit.
     m_line = prepare(
-        "INSERT INTO icstockbillentry (finterid, forderid, fentryid, \"fitemid\", \"fqty\", \"fprice\", \"famount\") "
-        "VALUES (?, ?, ?, ?, ?, ?, ?)",
+        "INSERT INTO icstockbillentry (finterid, forderid, fentryid, \"fitemid\", \"fqty\", \"fprice\", \"famount\", "
+        "funitid) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ifnull((SELECT funitid FROM icitem WHERE fitemid = ?4), 0))",
         error);
     m_movements = prepare("SELECT b.fitemid, a.fstockid1, a.fstockid2, a.ftrantype, b.fqty, b.famount "
                           "FROM icstockbill AS a INNER JOIN icstockbillentry AS b ON b.finterid = a.finterid "

@@ -18,12 +18,13 @@ struct PrototypeLine
 };
 
 // The reference of the save benchmark: the fastest plain way to do the work of the bill engine's
-// save of a new bill (counter, numbering rule, number check, serial, header, lines, posting, the
-// account set's quantity decimals and those of its bill columns, zero-row clean-up through the partial index, negative-stock
-// check, commit), written on the SQLite C API, each statement prepared once. A bill that takes
-// stock below zero is handled as the engine must handle it: rolled back before the list is put to
-// the user (who answers 继续 here), written again in a new transaction and committed when the list
-// is still the same. It shows what the engine's own work and Qt's database layer add on top of SQLite.
+// save of a new bill (counter, numbering rule, number check, serial, header, lines in their items'
+// units, posting, the account set's quantity decimals and those of its bill columns, zero-row
+// clean-up through the partial index, negative-stock check, commit), written on the SQLite C API,
+// each statement prepared once. A bill that takes stock below zero is handled as the engine must
+// handle it: rolled back before the list is put to the user (who answers 继续 here), written again
+// in a new transaction and committed when the list is still the same. It shows what the engine's own
+// work and Qt's database layer add on top of SQLite.
 class SavePrototype
 {
 public:
