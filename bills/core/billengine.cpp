@@ -273,11 +273,12 @@ struct BillEngine::Private
     Stock::StockPoster poster;
 
     // What one attempt at a save wrote inside its transaction: the bill as it would be stored, the
-    // movements its posting made and whether its kind checks negative stock.
+    // movements of the bill where the negative-stock check looks (every one of a new bill; of a change
+    // those where it lowers stock), whether its kind checks negative stock and the zero rule it read.
     struct Written
     {
         SavedBill saved;
-        QList<Stock::StockMovement> movements; // where the negative-stock check looks
+        QList<Stock::StockMovement> movements;
         bool checksNegativeStock = false;
         Stock::ZeroRule rule;
     };

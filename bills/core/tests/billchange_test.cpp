@@ -208,6 +208,40 @@ INSTANTIATE_TEST_SUITE_P(
                                 "INSERT line 21,INSERT stock 9@200,INSERT stock 9@201"}),
     [](const ::testing::TestParamInfo<WriteCase> &info) { return std::string(info.param.name); });
 
+// The header of a change: the change stamp is always raised, and of the date, the number, the operator
+// and the header fields only those that change are written.
+TEST_F(BillChange, TheHeaderWritesTheStampAndWhatChanges)
+{
+    Bills::BillDraft draft = Testing::billDraft(Transfer, SiteWarehouse, MainWarehouse, {{Steel, 2, 20}});
+    draft.headerFields.append({u"fexplanation"_s, u"调往工地"_s});
+    const qint64 bill = save(draft);
+    draft.lines[0].entryId = 1;
+    draft.billNo = value(u"SELECT fbillno FROM icstockbill WHERE finterid = ?"_s, {bill}).toString();
+    exec(u"CREATE TEMP TABLE written (what TEXT)"_s);
+    for (const char *column : {"fChangeStamp", "fdate", "fbillno", "fOperator", "fstockid1", "fstockid2", "fexplanation"})
+        exec(
+            u"CREATE TEMP TRIGGER header_%1 AFTER UPDATE OF %1 ON icstockbill BEGIN INSERT INTO written VALUES ('%1'); END"_s.arg(
+                QLatin1String(column)));
+
+    // The columns written, in the order of their names.
+    const auto written = [&] {
+        const QString text = Testing::rowsText(m_db, u"SELECT what FROM written ORDER BY what"_s);
+        exec(u"DELETE FROM written"_s);
+        return text;
+    };
+    change(bill, draft);
+    EXPECT_EQ(written(), u"fChangeStamp"_s) << "saved unchanged";
+    draft.date = QDate(2024, 3, 6);
+    draft.headerFields[2].second = u"调往二号工地"_s;
+    Bills::SaveOptions other = Testing::saveOptions();
+    other.operatorId = 2;
+    change(bill, draft, other);
+    EXPECT_EQ(written(), u"fChangeStamp,fOperator,fdate,fexplanation"_s);
+    EXPECT_EQ(
+        Testing::rowsText(m_db, u"SELECT fChangeStamp, fdate, fOperator, fstockid1, fstockid2, fexplanation FROM icstockbill"_s),
+        u"2|2024-03-06|2|201|200|调往二号工地"_s);
+}
+
 // A line rewritten in place stores each column as a new line stores it, whatever the kinds of the
 // value stored and the value saved; a line whose columns certainly hold already what it would store
 // is not written (a figure in a column of numbers, a text in a column of texts, a text no column of
