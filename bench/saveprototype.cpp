@@ -88,9 +88,10 @@ bool SavePrototype::open(const QString &path, const QString &synchronous, QStrin
         "INSERT INTO icstockbill (finterid, fstatus, fcancellation, \"fstockid1\", \"fstockid2\", fdate, fOperator, "
         "ftrantype, fyear, fperiod, frob, fBillNumber, fbillno) VALUES (?, 0, 0, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
         error);
+    // Each line kept in its item's unit, as the engine keeps a line whose draft names no unit.
     m_line = prepare(
-        "INSERT INTO icstockbillentry (finterid, forderid, fentryid, \"fitemid\", \"fqty\", \"fprice\", \"famount\") "
-        "VALUES (?, ?, ?, ?, ?, ?, ?)",
+        "INSERT INTO icstockbillentry (finterid, forderid, fentryid, \"fitemid\", \"fqty\", \"fprice\", \"famount\", "
+        "funitid) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ifnull((SELECT funitid FROM icitem WHERE fitemid = ?4), 0))",
         error);
     m_movements = prepare("SELECT b.fitemid, a.fstockid1, a.fstockid2, a.ftrantype, b.fqty, b.famount "
                           "FROM icstockbill AS a INNER JOIN icstockbillentry AS b ON b.finterid = a.finterid "
@@ -101,7 +102,14 @@ bool SavePrototype::open(const QString &path, const QString &synchronous, QStrin
                        error);
     m_stockOf = prepare("SELECT sum(fqty) FROM tblTimeStock WHERE fitemid = ? AND fstockid IS ?", error);
     m_insert = prepare("INSERT INTO tblTimeStock (fitemid, fqty, famount, fstockid) VALUES (?, ?, ?, ?)", error);
-    m_decimals = prepare("SELECT fvalue FROM tblSystemInfo WHERE ftypeid = 8", error);
+    // The set's quantity decimals and the most decimals of the quantity and amount columns of the bill
+    // types that move stock, at which an empty row is judged.
+    m_decimals = prepare("SELECT (SELECT fvalue FROM tblSystemInfo WHERE ftypeid = 8), "
+                         "(SELECT max(CAST(ifnull(fNumberDec, 0) AS INTEGER)) FROM tblBillInfoEntry "
+                         "WHERE ftypeid IN (1, 3, 5, 9) AND fFieldName = 'fqty'), "
+                         "(SELECT max(CAST(ifnull(fNumberDec, 0) AS INTEGER)) FROM tblBillInfoEntry "
+                         "WHERE ftypeid IN (1, 3, 5, 9) AND fFieldName = 'famount')",
+                         error);
     // The clean-up's own condition, so that the partial index of empty rows serves it as it serves
     // the engine; the bounds are bound from the decimals of each save.
     const QByteArray removeZero =
@@ -134,22 +142,29 @@ bool SavePrototype::saveBill(int type, int stock1, int stock2, const QList<Proto
     }
 }
 
-bool SavePrototype::readZeroRule(double *quantityBound, double *amountBound, QString *error)
+bool SavePrototype::readZeroRule(double *quantityBound, double *heldQuantityBound, double *heldAmountBound, QString *error)
 {
     int decimals = Stock::ZeroRule::DefaultQuantityDecimals;
+    int heldQuantity = 0;
+    int heldAmount = 0;
     const int rc = sqlite3_step(m_decimals);
     if (rc == SQLITE_ROW) {
-        bool ok = false;
-        const QString text = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(m_decimals, 0))).trimmed();
-        decimals = text.isEmpty() ? 0 : text.toInt(&ok);
-        if (!text.isEmpty() && !ok)
-            *error = QStringLiteral("quantity decimals are no number");
-    } else if (rc != SQLITE_DONE) {
+        if (sqlite3_column_type(m_decimals, 0) != SQLITE_NULL) {
+            bool ok = false;
+            const QString text = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(m_decimals, 0))).trimmed();
+            decimals = text.isEmpty() ? 0 : text.toInt(&ok);
+            if (!text.isEmpty() && !ok)
+                *error = QStringLiteral("quantity decimals are no number");
+        }
+        heldQuantity = sqlite3_column_int(m_decimals, 1);
+        heldAmount = sqlite3_column_int(m_decimals, 2);
+    } else {
         *error = lastError(m_db);
     }
     sqlite3_reset(m_decimals);
     *quantityBound = Stock::ZeroRule::zeroBound(decimals);
-    *amountBound = Stock::ZeroRule::zeroBound(Stock::ZeroRule::AmountDecimals);
+    *heldQuantityBound = Stock::ZeroRule::zeroBound(std::max(decimals, heldQuantity));
+    *heldAmountBound = Stock::ZeroRule::zeroBound(std::max<int>(Stock::ZeroRule::AmountDecimals, heldAmount));
     return error->isEmpty();
 }
 
@@ -278,11 +293,12 @@ bool SavePrototype::saveInTransaction(int type, int stock1, int stock2, const QL
         }
     }
     double quantityBound = 0;
-    double amountBound = 0;
-    if (!readZeroRule(&quantityBound, &amountBound, error))
+    double heldQuantityBound = 0;
+    double heldAmountBound = 0;
+    if (!readZeroRule(&quantityBound, &heldQuantityBound, &heldAmountBound, error))
         return false;
-    sqlite3_bind_double(m_removeZero, 1, quantityBound);
-    sqlite3_bind_double(m_removeZero, 2, amountBound);
+    sqlite3_bind_double(m_removeZero, 1, heldQuantityBound);
+    sqlite3_bind_double(m_removeZero, 2, heldAmountBound);
     if (!runToEnd(m_db, m_removeZero, error))
         return false;
 

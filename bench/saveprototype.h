@@ -18,12 +18,13 @@ struct PrototypeLine
 };
 
 // The reference of the save benchmark: the fastest plain way to do the work of the bill engine's
-// save of a new bill (counter, numbering rule, number check, serial, header, lines, posting, the
-// account set's quantity decimals, zero-row clean-up through the partial index, negative-stock
-// check, commit), written on the SQLite C API, each statement prepared once. A bill that takes
-// stock below zero is handled as the engine must handle it: rolled back before the list is put to
-// the user (who answers 继续 here), written again in a new transaction and committed when the list
-// is still the same. It shows what the engine's own work and Qt's database layer add on top of SQLite.
+// save of a new bill (counter, numbering rule, number check, serial, header, lines in their items'
+// units, posting, the account set's quantity decimals and those of its bill columns, zero-row
+// clean-up through the partial index, negative-stock check, commit), written on the SQLite C API,
+// each statement prepared once. A bill that takes stock below zero is handled as the engine must
+// handle it: rolled back before the list is put to the user (who answers 继续 here), written again
+// in a new transaction and committed when the list is still the same. It shows what the engine's own
+// work and Qt's database layer add on top of SQLite.
 class SavePrototype
 {
 public:
@@ -54,8 +55,9 @@ private:
     // One attempt inside a transaction; the rows it takes below zero in `listed`.
     bool saveInTransaction(int type, int stock1, int stock2, const QList<PrototypeLine> &lines, QList<ListedRow> *listed,
                            QString *error);
-    // The account set's zero rule, read inside the save's transaction as the engine reads it.
-    bool readZeroRule(double *quantityBound, double *amountBound, QString *error);
+    // The account set's zero rule, read inside the save's transaction as the engine reads it: the
+    // bound of a quantity shown as zero, and those of an empty row at the decimals stock is held with.
+    bool readZeroRule(double *quantityBound, double *heldQuantityBound, double *heldAmountBound, QString *error);
 
     sqlite3 *m_db = nullptr;
     QList<sqlite3_stmt *> m_statements;

@@ -121,6 +121,117 @@ QVariantList boundValues(const QVariantList &values)
     return bound;
 }
 
+// A line column that belongs to the line's item, and the item's column it is taken from.
+struct ItemColumnOfALine
+{
+    const char *line;
+    const char *item;
+};
+
+// The line columns that belong to the line's item: the unit a line's quantity is kept in (reports turn
+// it into the item's own unit by the units' factors). A line written with an item new to it — a new
+// line, or a stored line whose item changed — takes each from its item where the draft does not name
+// it (0 where the item keeps none); a stored line that keeps its item keeps them.
+constexpr ItemColumnOfALine ItemColumnsOfALine[] = {{"funitid", "funitid"}};
+
+// Whether SQLite keeps `text` as a text in a column that keeps numbers, rather than reading it as a
+// number: it holds no digit, a character no number has, or a sign right after a digit or a point
+// (as a date has). Other texts may or may not read as numbers.
+bool keptAsText(const QString &text)
+{
+    bool digit = false;
+    char16_t previous = 0;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u >= u'0' && u <= u'9') {
+            digit = true;
+        } else if (u == u'+' || u == u'-') {
+            if ((previous >= u'0' && previous <= u'9') || previous == u'.')
+                return true;
+        } else if (u != u'.' && u != u'e' && u != u'E' && u != u' ' && !(u >= u'\t' && u <= u'\r')) {
+            return true;
+        }
+        previous = u;
+    }
+    return !digit;
+}
+
+// Whether column `column` of `row` (a stored line) already holds what binding `value` (a draft's value
+// as boundValues gives it) to a column of `affinity` would store there, its kind and its value. It is
+// judged only where that is certain: an empty value, a figure in a column that keeps numbers or takes
+// any kind, a text in a column of texts or of any kind, or a text that a column of numbers keeps as a
+// text. Anything else counts as changed and is written again, which stores what it would store.
+bool storedAsBound(const Db::SqliteStatement &row, int column, const QVariant &value, Db::Affinity affinity)
+{
+    const int stored = row.type(column);
+    const auto holdsInteger = [&](qint64 number) { return stored == SQLITE_INTEGER && row.integer(column) == number; };
+    const auto holdsReal = [&](double number) { return stored == SQLITE_FLOAT && row.number(column) == number; };
+    const auto holdsText = [&](const QString &text) { return stored == SQLITE_TEXT && row.textOf(column) == text; };
+    if (value.typeId() == QMetaType::QString) {
+        // An empty text goes into a column of texts as '' and anywhere else as NULL (emptytext.h).
+        const QString text = value.toString();
+        if (text.isNull())
+            return affinity == Db::Affinity::Text ? holdsText(QStringLiteral("")) : stored == SQLITE_NULL;
+        if (affinity == Db::Affinity::Text || affinity == Db::Affinity::Blob || keptAsText(text))
+            return holdsText(text);
+        return false;
+    }
+    if (!value.isValid() || value.isNull())
+        return stored == SQLITE_NULL;
+    switch (value.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float: {
+        const double number = value.toDouble();
+        switch (affinity) {
+        case Db::Affinity::Real:
+        case Db::Affinity::Blob:
+            return holdsReal(number);
+        case Db::Affinity::Integer:
+        case Db::Affinity::Numeric:
+            // A whole figure is kept as an integer there.
+            if (std::trunc(number) == number && std::fabs(number) < 9e18)
+                return holdsInteger(qint64(number));
+            return holdsReal(number);
+        case Db::Affinity::Text:
+            return false;
+        }
+        return false;
+    }
+    case QMetaType::Int:
+    case QMetaType::Bool:
+    case QMetaType::UInt:
+    case QMetaType::LongLong: {
+        const qint64 number = value.toLongLong();
+        switch (affinity) {
+        case Db::Affinity::Real:
+            return holdsReal(double(number));
+        case Db::Affinity::Integer:
+        case Db::Affinity::Numeric:
+        case Db::Affinity::Blob:
+            return holdsInteger(number);
+        case Db::Affinity::Text:
+            return false;
+        }
+        return false;
+    }
+    default:
+        return false;
+    }
+}
+
+// The places of `values` (boundValues) whose columns, from column `first` of `row` on, may not hold
+// them already (storedAsBound): what a rewrite of the row must write.
+QList<int> changedPlaces(const Db::SqliteStatement &row, int first, const QVariantList &values,
+                         const QList<Db::Affinity> &affinities)
+{
+    QList<int> changed;
+    for (qsizetype k = 0; k < values.size(); ++k) {
+        if (!storedAsBound(row, first + int(k), values.at(k), affinities.at(k)))
+            changed.append(int(k));
+    }
+    return changed;
+}
+
 enum class StateChange { Check, UnCheck, Delete, Cancel, UnCancel };
 
 struct StoredBill
@@ -162,19 +273,22 @@ struct BillEngine::Private
     Stock::StockPoster poster;
 
     // What one attempt at a save wrote inside its transaction: the bill as it would be stored, the
-    // movements its posting made and whether its kind checks negative stock.
+    // movements of the bill where the negative-stock check looks (every one of a new bill; of a change
+    // those where it lowers stock), whether its kind checks negative stock and the zero rule it read.
     struct Written
     {
         SavedBill saved;
         QList<Stock::StockMovement> movements;
         bool checksNegativeStock = false;
+        Stock::ZeroRule rule;
     };
 
-    // Columns of a bill table that a draft names: quoted, and whether each keeps numbers.
+    // Columns of a bill table that a draft names: quoted, whether each keeps numbers, and its affinity.
     struct Columns
     {
         QStringList quoted;
         QList<bool> numeric;
+        QList<Db::Affinity> affinities;
     };
 
     // The quoted names of `columns`: plain identifiers, columns of `table` and none of `reserved`.
@@ -191,6 +305,7 @@ struct BillEngine::Private
                 return Result<Columns>::failure(QStringLiteral("字段无效: %1.%2").arg(table, column));
             checked.quoted.append(Db::quoteIdentifier(column));
             checked.numeric.append(Db::holdsNumbers(**affinity));
+            checked.affinities.append(**affinity);
         }
         return checked;
     }
@@ -225,32 +340,94 @@ struct BillEngine::Private
         return columns;
     }
 
-    static QString lineInsertSql(const Columns &columns)
+    // The line columns taken from the item (ItemColumnsOfALine) and what a line is written with: the
+    // draft's columns, the place of the item among them and the columns taken from it.
+    struct LineColumns
+    {
+        Columns columns;
+        int itemPlace = -1; // of fitemid in the draft's columns; -1: the draft names no item
+        QList<ItemColumnOfALine> fromItem;
+    };
+
+    // The value a line's column takes from its item, the item bound to the place in it.
+    static QString fromItemSql(const ItemColumnOfALine &column)
+    {
+        return QStringLiteral("ifnull((SELECT i.%1 FROM icitem AS i WHERE i.fitemid = ?), 0)").arg(QLatin1String(column.item));
+    }
+
+    // The statement that inserts a line: the bill, the order and the line id, the draft's columns, and
+    // each column taken from the item (the item bound once for each).
+    static QString lineInsertSql(const LineColumns &line)
     {
         QString names;
-        for (const QString &column : columns.quoted)
+        QString values = placeholders(line.columns.quoted.size());
+        for (const QString &column : line.columns.quoted)
             names += QStringLiteral(", ") + column;
+        for (const ItemColumnOfALine &column : line.fromItem) {
+            names += QStringLiteral(", ") + QLatin1String(column.line);
+            values += QStringLiteral(", ") + fromItemSql(column);
+        }
         return QStringLiteral("INSERT INTO icstockbillentry (finterid, forderid, fentryid%1) VALUES (?, ?, ?%2)")
-            .arg(names, placeholders(columns.quoted.size()));
+            .arg(names, values);
     }
 
-    // The statement that rewrites a stored line in place: its order, then the draft's columns, then
-    // the bill and the line.
-    static QString lineUpdateSql(const Columns &columns)
+    // The stored lines of a bill as a change compares them with its draft: the line id, the order,
+    // then the draft's columns.
+    static QString storedLinesSql(const Columns &columns)
     {
-        QString assignments;
-        for (const QString &column : columns.quoted)
-            assignments += QStringLiteral(", %1 = ?").arg(column);
-        return QStringLiteral("UPDATE icstockbillentry SET forderid = ?%1 WHERE finterid = ? AND fentryid = ?").arg(assignments);
+        return QStringLiteral("SELECT fentryid, forderid%1 FROM icstockbillentry WHERE finterid = ?")
+            .arg(columns.quoted.isEmpty() ? QString() : QStringLiteral(", ") + columns.quoted.join(QStringLiteral(", ")));
     }
 
-    // What a save needs of a draft before its transaction: the quoted header columns and the
-    // statement of the lines. Refused when a column is unknown or a number out of bounds.
+    // What a save needs of a draft before its transaction: the header columns the draft names (for
+    // a change with the date, the number and the operator before them), the line columns, and the
+    // statements of the lines. Refused when a column is unknown or a number out of bounds.
     struct CheckedDraft
     {
-        QStringList headerColumns;
+        Columns header;
+        Columns changedHeader; // fdate, fbillno, fOperator, then the header columns
+        LineColumns line;
         QString lineSql;
-        QString lineUpdateSql;
+        QString storedLinesSql;
+
+        // The values of the insert of a line of `values` (boundValues).
+        QVariantList insertValues(qint64 interId, int order, int entryId, const QVariantList &values) const
+        {
+            QVariantList all{interId, order, entryId};
+            all += values;
+            for (qsizetype k = 0; k < line.fromItem.size(); ++k)
+                all.append(values.at(line.itemPlace));
+            return all;
+        }
+        // The statement that rewrites stored line `entryId` with `values` (boundValues) in place, and
+        // its values: its order `order` when `newOrder`, the draft's columns at `places` (changedPlaces),
+        // and when the item is among them each column taken from the item, which stays as stored while
+        // the line keeps its item.
+        std::pair<QString, QVariantList> lineRewrite(qint64 interId, int entryId, std::optional<int> newOrder,
+                                                     const QList<int> &places, const QVariantList &values) const
+        {
+            QStringList assignments;
+            QVariantList bound;
+            if (newOrder) {
+                assignments.append(QStringLiteral("forderid = ?"));
+                bound.append(*newOrder);
+            }
+            for (const int k : places) {
+                assignments.append(QStringLiteral("%1 = ?").arg(line.columns.quoted.at(k)));
+                bound.append(values.at(k));
+            }
+            if (places.contains(line.itemPlace)) {
+                for (const ItemColumnOfALine &column : line.fromItem) {
+                    assignments.append(QStringLiteral("%1 = CASE WHEN fitemid IS ? THEN %1 ELSE %2 END")
+                                           .arg(QLatin1String(column.line), fromItemSql(column)));
+                    bound += QVariantList{values.at(line.itemPlace), values.at(line.itemPlace)};
+                }
+            }
+            bound += QVariantList{interId, entryId};
+            return {QStringLiteral("UPDATE icstockbillentry SET %1 WHERE finterid = ? AND fentryid = ?")
+                        .arg(assignments.join(QStringLiteral(", "))),
+                    bound};
+        }
     };
 
     Result<CheckedDraft> checkDraft(const BillDraft &draft)
@@ -262,23 +439,47 @@ struct BillEngine::Private
         const Result<Columns> header = headerColumns(draft);
         if (!header)
             return header.problem();
+        Result<Columns> changedHeader = checkedColumns(
+            QStringLiteral("icstockbill"), {QStringLiteral("fdate"), QStringLiteral("fbillno"), QStringLiteral("fOperator")}, {});
+        if (!changedHeader)
+            return changedHeader.problem();
+        changedHeader->quoted += header->quoted;
+        changedHeader->numeric += header->numeric;
+        changedHeader->affinities += header->affinities;
         const Result<Columns> lines = lineColumns(draft);
         if (!lines)
             return lines.problem();
         if (const Status numbers = checkNumbers(draft, header->numeric, lines->numeric); !numbers)
             return numbers.problem();
-        return CheckedDraft{header->quoted, lineInsertSql(*lines), lineUpdateSql(*lines)};
+        LineColumns line{*lines, -1, {}};
+        for (qsizetype k = 0; k < draft.lineColumns.size() && line.itemPlace < 0; ++k) {
+            if (draft.lineColumns.at(k).compare(QStringLiteral("fitemid"), Qt::CaseInsensitive) == 0)
+                line.itemPlace = int(k);
+        }
+        if (line.itemPlace >= 0) {
+            for (const ItemColumnOfALine &column : ItemColumnsOfALine) {
+                const QString name = QLatin1String(column.line);
+                if (draft.lineColumns.contains(name, Qt::CaseInsensitive))
+                    continue;
+                const Result<bool> kept = statements.hasColumn(QStringLiteral("icstockbillentry"), name);
+                if (!kept)
+                    return kept.problem();
+                if (*kept)
+                    line.fromItem.append(column);
+            }
+        }
+        return CheckedDraft{*header, *changedHeader, line, lineInsertSql(line), storedLinesSql(line.columns)};
     }
 
     // Inserts the lines of a new bill's `draft` (forderid and fentryid 1, 2, …) and returns the line
     // ids they took.
-    Result<QList<int>> insertLines(const QString &sql, qint64 interId, const BillDraft &draft)
+    Result<QList<int>> insertLines(const CheckedDraft &checked, qint64 interId, const BillDraft &draft)
     {
         QList<int> entryIds;
         for (qsizetype i = 0; i < draft.lines.size(); ++i) {
             const int entryId = int(i + 1);
             const Status inserted = statements.execute(
-                sql, QVariantList{interId, entryId, entryId} + boundValues(draft.lines.at(i).values));
+                checked.lineSql, checked.insertValues(interId, entryId, entryId, boundValues(draft.lines.at(i).values)));
             if (!inserted)
                 return inserted.problem();
             entryIds.append(entryId);
@@ -287,24 +488,48 @@ struct BillEngine::Private
     }
 
     // Replaces the stored lines of bill `interId` by the lines of `draft` (forderid 1, 2, …) and
-    // returns the line ids they took. A loaded line (its stored id in the draft, each id once) is
-    // rewritten in place, so that the columns the draft does not name (the unit funitid, a column
-    // the layout no longer shows) stay as they were; every other line is inserted with the next id
-    // after the highest stored one, and the stored lines the draft no longer holds are deleted.
+    // returns the line ids they took. This is where a change decides what each line stores:
+    // - a loaded line (its stored id in the draft, the first line naming it) is rewritten in place, so
+    //   that the columns the draft does not name (a column the layout no longer shows) stay as they
+    //   were; the draft's columns hold what the window shows, the stored values of cells left as loaded;
+    // - of a loaded line only the columns (and the order) that do not hold the draft's values already
+    //   are written, and a line that holds them all is not written at all;
+    // - the columns that belong to the item (ItemColumnsOfALine) are taken from the item by a line
+    //   whose item changed and by every new line, where the draft does not name them;
+    // - every other line is inserted with the next id after the highest stored one, and the stored
+    //   lines the draft no longer holds are deleted.
     Result<QList<int>> replaceLines(const CheckedDraft &checked, qint64 interId, const BillDraft &draft)
     {
-        Result<QSqlQuery *> lines = statements.select(QStringLiteral("SELECT fentryid FROM icstockbillentry WHERE finterid = ?"),
-                                                      {interId});
-        if (!lines)
-            return lines.problem();
+        // The draft line that keeps each stored id: the first that names it.
+        QHash<int, qsizetype> claims;
+        QList<QVariantList> values;
+        values.reserve(draft.lines.size());
+        for (qsizetype i = 0; i < draft.lines.size(); ++i) {
+            if (const int id = draft.lines.at(i).entryId; id > 0 && !claims.contains(id))
+                claims.insert(id, i);
+            values.append(boundValues(draft.lines.at(i).values));
+        }
+        // Of each stored line that a draft line keeps, whether its order changes and which columns.
+        struct Kept
+        {
+            bool newOrder = false;
+            QList<int> places;
+        };
         QSet<int> storedIds;
+        QHash<int, Kept> keptLines;
         int nextId = 1;
-        while ((*lines)->next()) {
-            const int id = (*lines)->value(0).toInt();
+        const Status read = statements.forEachRow(checked.storedLinesSql, {interId}, [&](const Db::SqliteStatement &row) {
+            const int id = int(row.integer(0));
             storedIds.insert(id);
             nextId = qMax(nextId, id + 1);
-        }
-        (*lines)->finish();
+            if (const auto claim = claims.constFind(id); claim != claims.cend()) {
+                const bool sameOrder = row.type(1) == SQLITE_INTEGER && row.integer(1) == *claim + 1;
+                keptLines.insert(id, {!sameOrder, changedPlaces(row, 2, values.at(*claim), checked.line.columns.affinities)});
+            }
+            return true;
+        });
+        if (!read)
+            return read.problem();
         QList<int> entryIds;
         QSet<int> kept;
         for (const BillLine &line : draft.lines) {
@@ -323,28 +548,66 @@ struct BillEngine::Private
         }
         for (qsizetype i = 0; i < draft.lines.size(); ++i) {
             const int entryId = entryIds.at(i);
-            const QVariantList values = boundValues(draft.lines.at(i).values);
-            const Status written = kept.contains(entryId)
-                ? statements.execute(checked.lineUpdateSql, QVariantList{int(i + 1)} + values + QVariantList{interId, entryId})
-                : statements.execute(checked.lineSql, QVariantList{interId, int(i + 1), entryId} + values);
-            if (!written)
-                return written.problem();
+            const int order = int(i + 1);
+            if (!kept.contains(entryId)) {
+                if (const Status inserted = statements.execute(checked.lineSql,
+                                                               checked.insertValues(interId, order, entryId, values.at(i)));
+                    !inserted)
+                    return inserted.problem();
+                continue;
+            }
+            const Kept &line = keptLines[entryId];
+            if (!line.newOrder && line.places.isEmpty())
+                continue;
+            const auto [sql, bound] = checked.lineRewrite(
+                interId, entryId, line.newOrder ? std::optional<int>(order) : std::nullopt, line.places, values.at(i));
+            if (const Status rewritten = statements.execute(sql, bound); !rewritten)
+                return rewritten.problem();
         }
         return entryIds;
     }
 
-    // Applies the stored lines of a bill to current stock and removes the zero rows; the movements
-    // it made.
-    Result<QList<Stock::StockMovement>> postSaved(qint64 interId)
+    // Applies the stored lines of a bill to current stock and removes the rows left empty under
+    // `rule`; the movements it made.
+    Result<QList<Stock::StockMovement>> postSaved(qint64 interId, const Stock::ZeroRule &rule)
     {
         const Result<QList<Stock::StockMovement>> movements = poster.billMovements(interId, Stock::Posting::Apply);
         if (!movements)
             return movements.problem();
         if (const Status posted = poster.post(*movements); !posted)
             return posted.problem();
-        if (const Status cleaned = poster.removeZeroRows(); !cleaned)
+        if (const Status cleaned = poster.removeZeroRows(rule); !cleaned)
             return cleaned.problem();
         return *movements;
+    }
+
+    // Posts what a change of bill `interId` moves: what its stored lines move now less what they
+    // moved before (`before`, read before the change was written), per item and warehouse, leaving
+    // alone every item and warehouse the change does not move; then removes the rows left empty
+    // under `rule`. Of what the lines move now, those at the items and warehouses whose stock the
+    // change lowers: there alone the change can take stock below zero.
+    Result<QList<Stock::StockMovement>> postChange(qint64 interId, const QList<Stock::StockMovement> &before,
+                                                   const Stock::ZeroRule &rule)
+    {
+        const Result<QList<Stock::StockMovement>> after = poster.billMovements(interId, Stock::Posting::Apply);
+        if (!after)
+            return after.problem();
+        const QList<Stock::StockMovement> changes = Stock::postingChanges(before, *after);
+        if (changes.isEmpty())
+            return QList<Stock::StockMovement>();
+        if (const Status posted = poster.post(changes); !posted)
+            return posted.problem();
+        if (const Status cleaned = poster.removeZeroRows(rule); !cleaned)
+            return cleaned.problem();
+        QList<Stock::StockMovement> lowered;
+        for (const Stock::StockMovement &now : *after) {
+            const bool lowers = std::any_of(changes.cbegin(), changes.cend(), [&now](const Stock::StockMovement &change) {
+                return change.qty < 0 && change.itemId == now.itemId && change.stockId == now.stockId;
+            });
+            if (lowers)
+                lowered.append(now);
+        }
+        return lowered;
     }
 
     // Runs `write` (one attempt at a save) in a transaction of its own and commits it, unless the
@@ -366,7 +629,7 @@ struct BillEngine::Private
                 if (!written)
                     return written.problem();
                 if (written->checksNegativeStock) {
-                    Result<QList<Stock::NegativeStockRow>> rows = poster.negativeStock(written->movements);
+                    Result<QList<Stock::NegativeStockRow>> rows = poster.negativeStock(written->movements, written->rule);
                     if (!rows)
                         return rows.problem();
                     below = std::move(*rows);
@@ -489,9 +752,10 @@ struct BillEngine::Private
     }
 
     // One attempt at saving a new bill, inside the caller's transaction.
-    Result<Written> writeNew(const BillDraft &draft, const BillKind &kind, const QStringList &columns, const QString &lineSql,
-                             const QString &typedNo, const SaveOptions &options)
+    Result<Written> writeNew(const BillDraft &draft, const BillKind &kind, const CheckedDraft &checked, const QString &typedNo,
+                             const SaveOptions &options)
     {
+        const QStringList &columns = checked.header.quoted;
         if (options.typedNumbers) {
             const Result<bool> taken = billNumberExists(statements, typedNo);
             if (!taken)
@@ -524,35 +788,53 @@ struct BillEngine::Private
                                                                     (*number)->billNo});
         if (!header)
             return header.problem();
-        const Result<QList<int>> entryIds = insertLines(lineSql, *interId, draft);
+        const Result<QList<int>> entryIds = insertLines(checked, *interId, draft);
         if (!entryIds)
             return entryIds.problem();
-        Result<QList<Stock::StockMovement>> movements = postSaved(*interId);
+        const Result<Stock::ZeroRule> rule = Stock::ZeroRule::read(statements);
+        if (!rule)
+            return rule.problem();
+        Result<QList<Stock::StockMovement>> movements = postSaved(*interId, *rule);
         if (!movements)
             return movements.problem();
         return Written{SavedBill{*interId, (*number)->billNo, (*number)->serial, *entryIds, 0}, std::move(*movements),
-                       kind.checksNegativeStock};
+                       kind.checksNegativeStock, *rule};
     }
 
     // One attempt at saving a change of bill `interId`, inside the caller's transaction.
     Result<Written> writeChange(qint64 interId, const BillDraft &draft, const CheckedDraft &statementsOfDraft,
                                 const QString &billNo, const SaveOptions &options)
     {
-        Result<QSqlQuery *> stored = statements.select(
+        // The stored bill, and which of the header columns the change writes (the date, the number,
+        // the operator and the draft's header fields) do not hold their values already.
+        const QVariantList header = QVariantList{Db::isoDate(draft.date), billNo, options.operatorId} + headerValues(draft);
+        bool found = false;
+        int billType = 0;
+        bool checked = false;
+        bool cancelled = false;
+        QString storedNo;
+        QString serial;
+        qint64 stamp = 0;
+        bool red = false;
+        QList<int> changedHeader;
+        const Status read = statements.forEachRow(
             QStringLiteral("SELECT ftrantype, ifnull(fstatus, 0), ifnull(fcancellation, 0), fbillno, fBillNumber, fChangeStamp, "
-                           "ifnull(frob, 0) FROM icstockbill WHERE finterid = ?"),
-            {interId});
-        if (!stored)
-            return stored.problem();
-        const bool found = (*stored)->next();
-        const int billType = found ? (*stored)->value(0).toInt() : 0;
-        const bool checked = found && (*stored)->value(1).toInt() == 1;
-        const bool cancelled = found && (*stored)->value(2).toInt() != 0;
-        const QString storedNo = found ? (*stored)->value(3).toString() : QString();
-        const QString serial = found ? (*stored)->value(4).toString() : QString();
-        const qint64 stamp = found ? (*stored)->value(5).toLongLong() : 0;
-        const bool red = found && (*stored)->value(6).toInt() != 0;
-        (*stored)->finish();
+                           "ifnull(frob, 0), %1 FROM icstockbill WHERE finterid = ?")
+                .arg(statementsOfDraft.changedHeader.quoted.join(QStringLiteral(", "))),
+            {interId}, [&](const Db::SqliteStatement &row) {
+                found = true;
+                billType = int(row.integer(0));
+                checked = row.integer(1) == 1;
+                cancelled = row.integer(2) != 0;
+                storedNo = row.value(3).toString();
+                serial = row.value(4).toString();
+                stamp = row.integer(5);
+                red = row.integer(6) != 0;
+                changedHeader = changedPlaces(row, 7, header, statementsOfDraft.changedHeader.affinities);
+                return false;
+            });
+        if (!read)
+            return read.problem();
         const BillKind *kind = findBillKind(billType);
 
         // A typed number, or a number that is no longer the stored one, must be the bill's own.
@@ -577,26 +859,33 @@ struct BillEngine::Private
         if (red && kind && !kind->redRefusal.isEmpty())
             return Result<Written>::refused(BillRefusal::RedRefused, kind->redRefusal);
 
-        Status done = postStored(interId, Stock::Posting::Reverse);
-        if (!done)
-            return done.problem();
-        QString assignments = QStringLiteral("fdate = ?, fbillno = ?, fOperator = ?, fChangeStamp = ?");
-        for (const QString &column : statementsOfDraft.headerColumns)
-            assignments += QStringLiteral(", %1 = ?").arg(column);
-        done = statements.execute(QStringLiteral("UPDATE icstockbill SET %1 WHERE finterid = ?").arg(assignments),
-                                  QVariantList{Db::isoDate(draft.date), billNo, options.operatorId, stamp + 1}
-                                      + headerValues(draft) + QVariantList{interId});
+        const Result<Stock::ZeroRule> rule = Stock::ZeroRule::read(statements);
+        if (!rule)
+            return rule.problem();
+        // What the stored lines move before the change: the change posts only what it alters.
+        const Result<QList<Stock::StockMovement>> before = poster.billMovements(interId, Stock::Posting::Apply);
+        if (!before)
+            return before.problem();
+        // The change stamp always, the other header columns where they change.
+        QString assignments = QStringLiteral("fChangeStamp = ?");
+        QVariantList values{stamp + 1};
+        for (const int k : std::as_const(changedHeader)) {
+            assignments += QStringLiteral(", %1 = ?").arg(statementsOfDraft.changedHeader.quoted.at(k));
+            values.append(header.at(k));
+        }
+        const Status done = statements.execute(QStringLiteral("UPDATE icstockbill SET %1 WHERE finterid = ?").arg(assignments),
+                                               values + QVariantList{interId});
         if (!done)
             return done.problem();
 
         const Result<QList<int>> entryIds = replaceLines(statementsOfDraft, interId, draft);
         if (!entryIds)
             return entryIds.problem();
-        Result<QList<Stock::StockMovement>> movements = postSaved(interId);
-        if (!movements)
-            return movements.problem();
-        return Written{SavedBill{interId, billNo, serial, *entryIds, stamp + 1}, std::move(*movements),
-                       kind && kind->checksNegativeStock};
+        Result<QList<Stock::StockMovement>> lowered = postChange(interId, *before, *rule);
+        if (!lowered)
+            return lowered.problem();
+        return Written{SavedBill{interId, billNo, serial, *entryIds, stamp + 1}, std::move(*lowered),
+                       kind && kind->checksNegativeStock, *rule};
     }
 };
 
@@ -622,8 +911,7 @@ Result<SavedBill> BillEngine::insertBill(const BillDraft &draft, const SaveOptio
     const QString typedNo = options.typedNumbers ? draft.billNo.trimmed() : QString();
     if (options.typedNumbers && typedNo.isEmpty())
         return Result<SavedBill>::refused(BillRefusal::NoBillNumber, MsgNoBillNumber);
-    return d->saveAsking([&] { return d->writeNew(draft, *kind, checked->headerColumns, checked->lineSql, typedNo, options); },
-                         options, handler);
+    return d->saveAsking([&] { return d->writeNew(draft, *kind, *checked, typedNo, options); }, options, handler);
 }
 
 Result<SavedBill> BillEngine::updateBill(qint64 interId, const BillDraft &draft, const SaveOptions &options,

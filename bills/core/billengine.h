@@ -50,20 +50,23 @@ public:
     // red bills is refused with the kind's BillKind::redRefusal (RedRefused); with typed numbers the
     // number (trimmed) must be new among all bills ("单据编号不能重复!"); the bill takes the next internal id
     // ('ICStockBill') and its number and serial (takeBillNumber), is written with its lines (line
-    // ids and order 1, 2, …) and change stamp 0, posted to current stock by the kind's signs, zero
-    // stock rows are removed and, for kinds that check it, the items whose stock it drives below
+    // ids and order 1, 2, …, each line in its item's unit funitid unless the draft names the column)
+    // and change stamp 0, posted to current stock by the kind's signs, the stock rows left empty are
+    // removed (Stock::ZeroRule) and, for kinds that check it, the items whose stock it drives below
     // zero are put to `handler` (after a rollback; see NegativeStockWarning).
     Result<SavedBill> insertBill(const BillDraft &draft, const SaveOptions &options, const NegativeStockHandler &handler = {});
 
     // Saves changes to bill `interId` (updateBill): refuses a number that another bill has ("编号不能
     // 重复!"), a bill that is gone ("数据读取错误!"), checked or cancelled, and a bill saved since the
     // draft's change stamp was read ("单据已经被其他用户修改，请重新打开！"), and a bill stored red of a kind
-    // that takes no red bills (RedRefused); takes the stored bill out of current stock, rewrites the
-    // date, the number, the operator and the header fields, raises the change stamp, replaces the lines
-    // (loaded lines keep their ids and the stored columns the draft does not name, new ones continue
-    // after the highest stored id; forderid runs 1, 2, …), posts the new lines and checks negative
-    // stock as a new bill does. The year, period, type, red
-    // flag and serial stay.
+    // that takes no red bills (RedRefused); raises the change stamp and writes the date, the number,
+    // the operator and the header fields where they change; replaces the lines (a loaded line keeps its
+    // id and the stored columns the draft does not name, and only what changes of it is written; a line
+    // whose item changed, and every new line, takes its item's unit funitid unless the draft names the
+    // column; new lines continue after the highest stored id; forderid runs 1, 2, …); posts to current
+    // stock what the change moves, per item and warehouse what the lines move now less what they moved
+    // before, and checks negative stock as a new bill does where the change lowers stock. The year,
+    // period, type, red flag and serial stay.
     Result<SavedBill> updateBill(qint64 interId, const BillDraft &draft, const SaveOptions &options,
                                  const NegativeStockHandler &handler = {});
 

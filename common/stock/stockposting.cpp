@@ -93,7 +93,12 @@ Status StockPoster::removeZeroRows()
     const Result<ZeroRule> rule = ZeroRule::read(m_statements);
     if (!rule)
         return rule.status();
-    const Query::Condition empty = emptyStockRows(*rule);
+    return removeZeroRows(*rule);
+}
+
+Status StockPoster::removeZeroRows(const ZeroRule &rule)
+{
+    const Query::Condition empty = emptyStockRows(rule);
     return m_statements.execute(QStringLiteral("DELETE FROM tblTimeStock WHERE ") + empty.sql(), empty.values());
 }
 
@@ -102,14 +107,19 @@ Result<QList<NegativeStockRow>> StockPoster::negativeStock(const QList<StockMove
     const Result<ZeroRule> rule = ZeroRule::read(m_statements);
     if (!rule)
         return Result<QList<NegativeStockRow>>(rule.problem());
+    return negativeStock(movements, *rule);
+}
+
+Result<QList<NegativeStockRow>> StockPoster::negativeStock(const QList<StockMovement> &movements, const ZeroRule &rule)
+{
     QList<NegativeStockRow> rows;
     for (const StockMovement &movement : movements) {
-        if (!rule->isBelowZero(movement.qty))
+        if (!rule.isBelowZero(movement.qty))
             continue;
         const Result<QVariant> stock = m_statements.scalar(StockOfSql, {movement.itemId, movement.stockId});
         if (!stock)
             return stock.problem();
-        if (!rule->isBelowZero(stock->toDouble()))
+        if (!rule.isBelowZero(stock->toDouble()))
             continue;
         NegativeStockRow row;
         row.itemId = movement.itemId;
@@ -131,6 +141,36 @@ Result<QList<NegativeStockRow>> StockPoster::negativeStock(const QList<StockMove
     std::stable_sort(rows.begin(), rows.end(),
                      [](const NegativeStockRow &a, const NegativeStockRow &b) { return a.number < b.number; });
     return rows;
+}
+
+QList<StockMovement> postingChanges(const QList<StockMovement> &before, const QList<StockMovement> &after)
+{
+    QList<StockMovement> changes;
+    const auto changed = [&changes](const StockMovement &movement) {
+        if (movement.qty != 0 || movement.amount != 0)
+            changes.append(movement);
+    };
+    qsizetype b = 0;
+    qsizetype a = 0;
+    while (b < before.size() || a < after.size()) {
+        const bool takeBefore = a == after.size()
+            || (b < before.size()
+                && keyOf(before.at(b).itemId, before.at(b).stockId) < keyOf(after.at(a).itemId, after.at(a).stockId));
+        const bool takeAfter = b == before.size()
+            || (a < after.size()
+                && keyOf(after.at(a).itemId, after.at(a).stockId) < keyOf(before.at(b).itemId, before.at(b).stockId));
+        if (takeBefore) {
+            const StockMovement &old = before.at(b++);
+            changed({old.itemId, old.stockId, -old.qty, -old.amount});
+        } else if (takeAfter) {
+            changed(after.at(a++));
+        } else {
+            const StockMovement &old = before.at(b++);
+            const StockMovement &now = after.at(a++);
+            changed({now.itemId, now.stockId, now.qty - old.qty, now.amount - old.amount});
+        }
+    }
+    return changes;
 }
 
 Status postBill(const QSqlDatabase &db, qint64 interId, Posting posting)

@@ -49,8 +49,8 @@ struct NegativeStockRow
     QVariant stockId;
 };
 
-// The rows that may count as empty under any quantity decimals (ZeroRule: a quantity below half a
-// unit of no decimals, an amount below half a cent). The text is also the condition of the partial
+// The rows that may count as empty under any decimals (ZeroRule: a quantity below half a unit of
+// no decimals, an amount below half a cent). The text is also the condition of the partial
 // index ix_tblTimeStock_zero, which the clean-up reaches them by: keep the two the same.
 inline const QString ZeroStockRowCondition = QStringLiteral("abs(ifnull(fqty, 0)) < 0.5 AND abs(ifnull(famount, 0)) < 0.005");
 
@@ -76,18 +76,27 @@ public:
     // there is none.
     Status post(const QList<StockMovement> &movements);
 
-    // Deletes every current-stock row of the account set whose quantity and amount are both zero
-    // as the account set's ZeroRule judges them.
+    // Deletes every current-stock row of the account set that holds nothing as the account set's
+    // ZeroRule judges it (or `rule`, read by the caller in the same transaction).
     Status removeZeroRows();
+    Status removeZeroRows(const ZeroRule &rule);
 
     // The negative-stock check of a save: of the movements that take stock away (quantity below
     // zero), those whose item and warehouse hold less than nothing now, ordered by item code. Both
-    // are judged by the account set's ZeroRule: a residue of the sums is no shortfall.
+    // are judged by the account set's ZeroRule (or `rule`): a residue of the sums is no shortfall.
     Result<QList<NegativeStockRow>> negativeStock(const QList<StockMovement> &movements);
+    Result<QList<NegativeStockRow>> negativeStock(const QList<StockMovement> &movements, const ZeroRule &rule);
 
 private:
     Db::Statements m_statements;
 };
+
+// What a change of a bill moves: per item and warehouse the movements of its stored lines after the
+// change less those before it (billMovements of each, in the order of item and warehouse), in the
+// same order, leaving out the items and warehouses whose quantity and amount do not change. Lines
+// that stay as they were add up to the same sums before and after, so that their items and
+// warehouses are left out exactly.
+QList<StockMovement> postingChanges(const QList<StockMovement> &before, const QList<StockMovement> &after);
 
 // One-off forms of the above, for callers that post a single bill on a connection.
 

@@ -2,9 +2,13 @@
 
 #include "common/db/numbers.h"
 #include "common/db/statements.h"
+#include "common/stock/billtypes.h"
+
+#include <QStringList>
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace Dovrak::Stock {
 
@@ -13,11 +17,35 @@ namespace {
 // 小数点位数: the decimals of quantities, as the parameter window stores them.
 constexpr int QuantityDecimalsRow = 8;
 
+// The quantity decimals of the set (NULL where it has no row, '' for an empty value) and the most
+// decimals of the quantity and the amount columns of the bill types that move stock (NULL where
+// there are none), in one statement.
+QString ruleSql()
+{
+    QStringList types;
+    for (const BillType &type : BillTypes) {
+        if (type.stored && type.movesStock())
+            types.append(QString::number(type.type));
+    }
+    const QString columnDecimals = QStringLiteral("(SELECT max(CAST(ifnull(fNumberDec, 0) AS INTEGER)) FROM tblBillInfoEntry "
+                                                  "WHERE ftypeid IN (%1) AND fFieldName = ?)")
+                                       .arg(types.join(u", "));
+    return QStringLiteral("SELECT (SELECT ifnull(fvalue, '') FROM tblSystemInfo WHERE ftypeid = ?), %1, %1").arg(columnDecimals);
+}
+
+int clampedDecimals(int decimals)
+{
+    return std::clamp(decimals, 0, ZeroRule::MaxDecimals);
+}
+
 } // namespace
 
-ZeroRule::ZeroRule(int quantityDecimals)
-    : m_quantityDecimals(std::clamp(quantityDecimals, 0, MaxDecimals)), m_quantityBound(zeroBound(m_quantityDecimals)),
-      m_amountBound(zeroBound(AmountDecimals))
+ZeroRule::ZeroRule(int quantityDecimals, int heldQuantityDecimals, int heldAmountDecimals)
+    : m_quantityDecimals(clampedDecimals(quantityDecimals)),
+      m_heldQuantityDecimals(std::max(m_quantityDecimals, clampedDecimals(heldQuantityDecimals))),
+      m_heldAmountDecimals(std::max(AmountDecimals, clampedDecimals(heldAmountDecimals))),
+      m_quantityBound(zeroBound(m_quantityDecimals)), m_amountBound(zeroBound(AmountDecimals)),
+      m_heldQuantityBound(zeroBound(m_heldQuantityDecimals)), m_heldAmountBound(zeroBound(m_heldAmountDecimals))
 { }
 
 Result<ZeroRule> ZeroRule::read(const QSqlDatabase &db)
@@ -28,21 +56,31 @@ Result<ZeroRule> ZeroRule::read(const QSqlDatabase &db)
 
 Result<ZeroRule> ZeroRule::read(Db::Statements &statements)
 {
-    const Result<QVariant> stored = statements.scalar(QStringLiteral("SELECT fvalue FROM tblSystemInfo WHERE ftypeid = ?"),
-                                                      {QuantityDecimalsRow});
+    static const QString sql = ruleSql();
+    std::optional<QString> stored;
+    int heldQuantity = 0;
+    int heldAmount = 0;
+    const Status read = statements.forEachRow(sql, {QuantityDecimalsRow, QStringLiteral("fqty"), QStringLiteral("famount")},
+                                              [&](const Db::SqliteStatement &row) {
+                                                  if (!row.isNull(0))
+                                                      stored = row.value(0).toString();
+                                                  heldQuantity = int(std::clamp<qint64>(row.integer(1), 0, MaxDecimals));
+                                                  heldAmount = int(std::clamp<qint64>(row.integer(2), 0, MaxDecimals));
+                                                  return false;
+                                              });
+    if (!read)
+        return Result<ZeroRule>::failure(read.error());
     if (!stored)
-        return Result<ZeroRule>::failure(stored.error());
-    if (!stored->isValid())
-        return ZeroRule();
-    const QString text = stored->toString().trimmed();
+        return ZeroRule(DefaultQuantityDecimals, heldQuantity, heldAmount);
+    const QString text = stored->trimmed();
     if (text.isEmpty())
-        return ZeroRule(0);
+        return ZeroRule(0, heldQuantity, heldAmount);
     bool ok = false;
     const int decimals = text.toInt(&ok);
     if (!ok)
         return Result<ZeroRule>::failure(
-            QStringLiteral("系统参数第%1行的值“%2”不是整数！").arg(QuantityDecimalsRow).arg(stored->toString()));
-    return ZeroRule(decimals);
+            QStringLiteral("系统参数第%1行的值“%2”不是整数！").arg(QuantityDecimalsRow).arg(*stored));
+    return ZeroRule(decimals, heldQuantity, heldAmount);
 }
 
 double ZeroRule::zeroBound(int decimals)
@@ -67,7 +105,7 @@ bool ZeroRule::isZeroAmount(double amount) const
 
 bool ZeroRule::isEmptyRow(double qty, double amount) const
 {
-    return isZeroQuantity(qty) && isZeroAmount(amount);
+    return std::fabs(qty) < m_heldQuantityBound && std::fabs(amount) < m_heldAmountBound;
 }
 
 bool ZeroRule::isBelowZero(double qty) const
@@ -78,7 +116,7 @@ bool ZeroRule::isBelowZero(double qty) const
 Query::Condition ZeroRule::emptyRowCondition(const QString &qty, const QString &amount) const
 {
     return Query::Condition(QStringLiteral("abs(ifnull(%1, 0)) < ? AND abs(ifnull(%2, 0)) < ?").arg(qty, amount),
-                            {m_quantityBound, m_amountBound}, {}, Query::Condition::Form::AllOf);
+                            {m_heldQuantityBound, m_heldAmountBound}, {}, Query::Condition::Form::AllOf);
 }
 
 } // namespace Dovrak::Stock

@@ -21,6 +21,15 @@ namespace Dovrak::Stock {
 // number. Posting, the clean-up of empty stock rows, the rebuild and the negative-stock check all
 // judge through this one rule, so that current stock always equals a rebuild.
 //
+// A stock row is empty only when it holds nothing at the decimals its figures are kept with: a bill
+// column may keep more decimals than the account set shows (a receipt's 数量 at four decimals in a set
+// of two), and a row of 0.0001 removed as "zero" would be lost to every later posting while a rebuild
+// still counts it. So the empty row is judged at the held decimals: for quantities the most of the
+// set's decimals and those of every quantity column (fqty) of the bill types that move stock, for
+// amounts the most of cents and those of every amount column (famount). Every figure a row sums has
+// at most those decimals, so a sum is either a residue far below half a unit of them or a unit at
+// least: posting and the rebuild, judging alike, keep the same rows.
+//
 //   const Result<ZeroRule> rule = ZeroRule::read(db);
 //   if (rule->isBelowZero(stockQty)) …                                  // list it as negative
 //   const Query::Condition empty = rule->emptyRowCondition(u"fqty"_s, u"famount"_s);  // the same in SQL
@@ -33,23 +42,32 @@ public:
     // Decimals beyond this are taken as this many (the parameter window accepts 0 to 15).
     static constexpr int MaxDecimals = 15;
 
-    explicit ZeroRule(int quantityDecimals = DefaultQuantityDecimals);
+    // The rule of `quantityDecimals` shown; quantities and amounts of stock rows held with at most
+    // `heldQuantityDecimals` and `heldAmountDecimals` (fewer than those shown count as those shown).
+    explicit ZeroRule(int quantityDecimals = DefaultQuantityDecimals, int heldQuantityDecimals = 0,
+                      int heldAmountDecimals = AmountDecimals);
 
     // The rule of the account set on `db`: its quantity decimals as the login reads them (an empty
-    // value is 0 decimals, a missing row the default); a value that is no whole number fails.
+    // value is 0 decimals, a missing row the default; a value that is no whole number fails), and the
+    // held decimals of the quantity and amount columns of the bill types that move stock
+    // (tblBillInfoEntry.fNumberDec).
     static Result<ZeroRule> read(const QSqlDatabase &db);
     // The same through the prepared statements of a connection (a save reads it every time).
     static Result<ZeroRule> read(Db::Statements &statements);
 
     int quantityDecimals() const { return m_quantityDecimals; }
+    // The decimals an empty stock row is judged at (see above).
+    int heldQuantityDecimals() const { return m_heldQuantityDecimals; }
+    int heldAmountDecimals() const { return m_heldAmountDecimals; }
 
     // How far from zero a value shown with `decimals` decimals must lie to show as other than zero:
     // half a unit of its last decimal, and never less than ZeroTolerance (common/db/numbers.h).
     static double zeroBound(int decimals);
 
+    // A quantity and an amount that show as zero.
     bool isZeroQuantity(double qty) const;
     bool isZeroAmount(double amount) const;
-    // A stock row that holds nothing: quantity and amount both zero.
+    // A stock row that holds nothing: quantity and amount both zero at the held decimals.
     bool isEmptyRow(double qty, double amount) const;
     // A quantity that shows as a negative number.
     bool isBelowZero(double qty) const;
@@ -59,8 +77,12 @@ public:
 
 private:
     int m_quantityDecimals;
+    int m_heldQuantityDecimals;
+    int m_heldAmountDecimals;
     double m_quantityBound;
     double m_amountBound;
+    double m_heldQuantityBound;
+    double m_heldAmountBound;
 };
 
 } // namespace Dovrak::Stock

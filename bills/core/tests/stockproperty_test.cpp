@@ -14,7 +14,8 @@ namespace {
 // Random sequences of saves, changes, deletes, cancels, uncancels, checks and unchecks over all four
 // kinds keep current stock equal to a rebuild from scratch, and every refused or vetoed operation
 // leaves the bills, their lines, current stock, freed serials, the numbering rules and the counters
-// exactly as they were.
+// exactly as they were. The quantity and amount columns keep four decimals in a set that shows two,
+// and some figures are of the fourth decimal alone.
 class StockProperty : public Testing::EngineTest, public ::testing::WithParamInterface<quint32>
 {
 protected:
@@ -29,10 +30,21 @@ protected:
         QList<Testing::TestLine> lines;
         const int count = 1 + pick(4);
         for (int i = 0; i < count; ++i) {
-            double qty = (1 + pick(40)) / 4.0;
+            double qty = 0;
+            switch (pick(4)) {
+            case 0:
+                qty = (1 + pick(9)) / 10000.0; // shows as 0.00
+                break;
+            case 1:
+                qty = (1 + pick(40000)) / 10000.0;
+                break;
+            default:
+                qty = (1 + pick(40)) / 4.0;
+                break;
+            }
             if (red || (type == Testing::Stocktake && pick(2) == 0))
                 qty = -qty;
-            const double amount = std::round(qty * (1 + pick(5000))) / 100.0;
+            const double amount = std::round(qty * (1 + pick(5000)) * 100) / 10000.0;
             lines.append({1 + pick(5), qty, amount});
         }
         Bills::BillDraft draft = Testing::billDraft(type, stock1, stock2, lines, QDate(2024, 3, 1 + pick(28)));
@@ -164,6 +176,8 @@ protected:
 
 TEST_P(StockProperty, CurrentStockAlwaysEqualsARebuildAndRefusalsChangeNothing)
 {
+    exec(u"UPDATE tblSystemInfo SET fvalue = '2' WHERE ftypeid = 8"_s);
+    exec(u"UPDATE tblBillInfoEntry SET fNumberDec = 4 WHERE fFieldName IN ('fqty', 'famount')"_s);
     exec(u"INSERT INTO tblStockbal (fitemid, fstockid, fqty, famount) VALUES (1, 1, 50, 500), (2, 2, 10, 75), (3, 1, 0, 0)"_s);
     ASSERT_TRUE(Stock::updateStock(m_db).ok());
     for (int i = 0; i < 80; ++i) {

@@ -105,4 +105,59 @@ TEST_F(ZeroAsShown, ABookCostIsNeverAnAmountOverAResidue)
     EXPECT_EQ(*cost, 0.0);
 }
 
+// A receipt whose 数量 and 金额 columns keep four decimals in a set that shows two: the rows of stock
+// hold what the columns hold, and stock equals a rebuild after every save.
+class ColumnDecimals : public Testing::EngineTest
+{
+protected:
+    void SetUp() override
+    {
+        Testing::EngineTest::SetUp();
+        exec(u"INSERT INTO icitem (fitemid, fnumber, fname, funit) VALUES (7, '01.007', '螺纹钢', '吨')"_s);
+        exec(u"UPDATE tblSystemInfo SET fvalue = '2' WHERE ftypeid = 8"_s);
+        exec(u"UPDATE tblBillInfoEntry SET fNumberDec = 4 WHERE ftypeid = 1 AND fFieldName IN ('fqty', 'famount')"_s);
+    }
+};
+
+TEST_F(ColumnDecimals, AChangedFigureLandsOnTheRowItLeft)
+{
+    const qint64 receipt = save(Testing::billDraft(Receipt, MainWarehouse, 0, {{Steel, 0.0001, 0}}));
+    EXPECT_EQ(stock(Steel, MainWarehouse).first, 0.0001) << "a figure of the column's last decimal is stock";
+    EXPECT_TRUE(Testing::stockIsARebuild(m_db));
+    Bills::BillDraft changed = Testing::billDraft(Receipt, MainWarehouse, 0, {{Steel, 2, 0}});
+    changed.lines[0].entryId = 1;
+    ASSERT_TRUE(m_engine->updateBill(receipt, changed, Testing::saveOptions()).ok());
+    EXPECT_NEAR(stock(Steel, MainWarehouse).first, 2, 1e-12);
+    EXPECT_TRUE(Testing::stockIsARebuild(m_db));
+}
+
+TEST_F(ColumnDecimals, ALaterReceiptAddsToWhatTheRowHeld)
+{
+    save(Testing::billDraft(Receipt, MainWarehouse, 0, {{Steel, 0.0001, 0}}));
+    save(Testing::billDraft(Receipt, MainWarehouse, 0, {{Steel, 2, 0}}));
+    EXPECT_NEAR(stock(Steel, MainWarehouse).first, 2.0001, 1e-12);
+    EXPECT_TRUE(Testing::stockIsARebuild(m_db));
+}
+
+TEST_F(ColumnDecimals, AnAmountOfTheColumnsLastDecimalStaysWithoutQuantity)
+{
+    save(Testing::billDraft(Receipt, MainWarehouse, 0, {{Steel, 1, 0.0001}}));
+    save(Testing::billDraft(Issue, MainWarehouse, 0, {{Steel, 1, 0}}));
+    EXPECT_EQ(stock(Steel, MainWarehouse), std::make_pair(0.0, 0.0001));
+    save(Testing::billDraft(Receipt, MainWarehouse, 0, {{Steel, 1, 5}}));
+    EXPECT_NEAR(stock(Steel, MainWarehouse).second, 5.0001, 1e-12);
+    EXPECT_TRUE(Testing::stockIsARebuild(m_db));
+}
+
+// Residues of the sums still go: they lie far below half a unit of the fourth decimal.
+TEST_F(ColumnDecimals, AResidueOfTheSumsStillLeavesNoRow)
+{
+    save(Testing::billDraft(Receipt, MainWarehouse, 0, {{Steel, 9999999.7, 9999999.7}}));
+    save(Testing::billDraft(Receipt, MainWarehouse, 0, {{Steel, 0.1, 0.1}}));
+    save(Testing::billDraft(Receipt, MainWarehouse, 0, {{Steel, 0.2, 0.2}}));
+    save(Testing::billDraft(Issue, MainWarehouse, 0, {{Steel, 10000000, 10000000}}));
+    EXPECT_TRUE(std::isnan(stock(Steel, MainWarehouse).first));
+    EXPECT_TRUE(Testing::stockIsARebuild(m_db));
+}
+
 } // namespace

@@ -135,4 +135,40 @@ TEST_F(Posting, TheCleanUpOfEmptyRowsUsesTheIndex)
     }
 }
 
+// Figures of a receipt's columns kept at four decimals in a set that shows two: a row of 0.0001 is
+// stock, and later bills add to it as a rebuild adds them.
+TEST_F(Posting, ARowHoldingAFigureOfTheColumnsDecimalsStays)
+{
+    exec(u"UPDATE tblBillInfoEntry SET fNumberDec = 4 WHERE ftypeid = 1 AND fFieldName IN ('fqty', 'famount')"_s);
+    post(Receipt, 0.0001, 0);
+    EXPECT_EQ(stockRows(), 1);
+    expectStockEqualsRebuild();
+    post(Receipt, 2, 0.0001);
+    post(Issue, 2.0001, 0);
+    EXPECT_EQ(value(u"SELECT famount FROM tblTimeStock"_s).toDouble(), 0.0001) << "an amount without quantity";
+    expectStockEqualsRebuild();
+    post(Receipt, 1, 1);
+    EXPECT_NEAR(value(u"SELECT famount FROM tblTimeStock"_s).toDouble(), 1.0001, 1e-12);
+    expectStockEqualsRebuild();
+}
+
+// What a change of a bill moves, per item and warehouse: what its lines move after it less what they
+// moved before, in the order of item and warehouse; an item and warehouse it does not move is left out.
+TEST(PostingChanges, AreTheMovementsAfterLessThoseBefore)
+{
+    const QVariant none(QMetaType::fromType<QString>());
+    const QList<Stock::StockMovement> before = {
+        {7, none, 1, 10}, {7, 1, 5, 50}, {7, 2, -5, -50}, {8, 1, 2, 4}, {9, 1, 0.1 + 0.2, 3},
+    };
+    const QList<Stock::StockMovement> after = {
+        {6, 1, 1, 1}, {7, none, 1, 10}, {7, 1, 6, 50}, {8, 1, 2, 5}, {9, 1, 0.1 + 0.2, 3}, {9, 2, 1, 1},
+    };
+    QStringList changes;
+    for (const Stock::StockMovement &m : Stock::postingChanges(before, after))
+        changes.append(
+            u"%1@%2:%3/%4"_s.arg(m.itemId).arg(m.stockId.isNull() ? u"-"_s : m.stockId.toString()).arg(m.qty).arg(m.amount));
+    EXPECT_EQ(changes.join(u' '), u"6@1:1/1 7@1:1/0 7@2:5/50 8@1:0/1 9@2:1/1"_s);
+    EXPECT_TRUE(Stock::postingChanges(after, after).isEmpty());
+}
+
 } // namespace

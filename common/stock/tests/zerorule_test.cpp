@@ -140,7 +140,9 @@ TEST_F(ZeroRuleOfTheAccountSet, TheCleanUpRemovesExactlyTheRowsTheRuleJudgesEmpt
     };
     for (const int decimals : {0, 1, 2, 4, 12}) {
         SCOPED_TRACE(decimals);
+        // As the parameter window sets them: the set's decimals and those of every quantity column.
         setDecimals(QString::number(decimals));
+        exec(u"UPDATE tblBillInfoEntry SET fNumberDec = ? WHERE fFieldName = 'fqty'"_s, {decimals});
         exec(u"DELETE FROM tblTimeStock"_s);
         const Stock::ZeroRule rule(decimals);
         QStringList expected;
@@ -165,6 +167,67 @@ TEST_F(ZeroRuleOfTheAccountSet, HandWorkedRowsAtTwoDecimals)
     ASSERT_TRUE(Stock::removeZeroStockRows(m_db).ok());
     EXPECT_EQ(value(u"SELECT group_concat(fitemid) FROM (SELECT fitemid FROM tblTimeStock ORDER BY fitemid)"_s).toString(),
               u"4,5,6,7,8"_s);
+}
+
+// An empty row is judged at the most decimals a quantity or an amount of stock is kept with: those
+// of the set and of every quantity and amount column of the bill types that move stock. A figure shown
+// as zero is still held.
+struct HeldCase
+{
+    const char *name;
+    const char *columns; // a statement on the columns, or empty
+    int quantityDecimals;
+    int heldQuantity;
+    int heldAmount;
+};
+
+class HeldDecimals : public ZeroRuleOfTheAccountSet, public ::testing::WithParamInterface<HeldCase>
+{ };
+
+TEST_P(HeldDecimals, AreTheMostOfTheSetsAndTheColumnsOfStock)
+{
+    const HeldCase &c = GetParam();
+    setDecimals(QString::number(c.quantityDecimals));
+    if (*c.columns)
+        exec(QString::fromUtf8(c.columns));
+    const Result<Stock::ZeroRule> rule = Stock::ZeroRule::read(m_db);
+    ASSERT_TRUE(rule.ok()) << qPrintable(rule.error());
+    EXPECT_EQ(rule->quantityDecimals(), c.quantityDecimals);
+    EXPECT_EQ(rule->heldQuantityDecimals(), c.heldQuantity);
+    EXPECT_EQ(rule->heldAmountDecimals(), c.heldAmount);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Columns, HeldDecimals,
+    ::testing::Values(
+        HeldCase{"as_the_set_is_made", "", 2, 2, 2},
+        HeldCase{"a_receipts_quantity_at_four",
+                 "UPDATE tblBillInfoEntry SET fNumberDec = 4 WHERE ftypeid = 1 AND fFieldName = 'fqty'", 2, 4, 2},
+        HeldCase{"a_stocktakes_quantity_named_in_capitals",
+                 "UPDATE tblBillInfoEntry SET fNumberDec = 3, fFieldName = 'FQty' WHERE ftypeid = 5 AND fFieldName = 'fqty'", 2,
+                 3, 2},
+        HeldCase{"an_issues_amount_at_three",
+                 "UPDATE tblBillInfoEntry SET fNumberDec = 3 WHERE ftypeid = 3 AND fFieldName = 'famount'", 2, 2, 3},
+        HeldCase{"a_type_that_moves_no_stock", "UPDATE tblBillInfoEntry SET fNumberDec = 6 WHERE ftypeid IN (2, 4, 7, 8)", 2, 2,
+                 2},
+        HeldCase{"a_price_column", "UPDATE tblBillInfoEntry SET fNumberDec = 6 WHERE fFieldName = 'fprice'", 2, 2, 2},
+        HeldCase{"the_sets_decimals_above_the_columns", "", 5, 5, 2},
+        HeldCase{"fewer_amount_decimals_than_cents", "UPDATE tblBillInfoEntry SET fNumberDec = 0 WHERE fFieldName = 'famount'", 0,
+                 2, 2},
+        HeldCase{"beyond_fifteen", "UPDATE tblBillInfoEntry SET fNumberDec = 40 WHERE ftypeid = 9 AND fFieldName = 'fqty'", 2, 15,
+                 2},
+        HeldCase{"a_transfer_without_decimals", "UPDATE tblBillInfoEntry SET fNumberDec = NULL WHERE ftypeid = 9", 2, 2, 2}),
+    [](const ::testing::TestParamInfo<HeldCase> &info) { return std::string(info.param.name); });
+
+TEST(ZeroRule, AFigureShownAsZeroIsStillHeld)
+{
+    const Stock::ZeroRule rule(2, 4, 4);
+    EXPECT_TRUE(rule.isZeroQuantity(0.0001)) << "0.0001 shows as 0.00";
+    EXPECT_FALSE(rule.isBelowZero(-0.0001)) << "and -0.0001 as no negative figure";
+    EXPECT_FALSE(rule.isEmptyRow(0.0001, 0)) << "but a row of it holds it";
+    EXPECT_FALSE(rule.isEmptyRow(0, -0.0001));
+    EXPECT_TRUE(rule.isEmptyRow(0.00004, 0.00004));
+    EXPECT_TRUE(rule.isEmptyRow(-1.862645149230957e-9, 3.725290298461914e-09)) << "residues of the sums";
 }
 
 } // namespace

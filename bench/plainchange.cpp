@@ -1,0 +1,273 @@
+#include "bench/plainchange.h"
+
+#include <QByteArray>
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+namespace Dovrak::Bench {
+
+namespace {
+
+QString lastError(sqlite3 *db)
+{
+    return QString::fromUtf8(sqlite3_errmsg(db));
+}
+
+// Steps a statement that returns no rows and resets it.
+bool stepToEnd(sqlite3 *db, sqlite3_stmt *statement, QString *error)
+{
+    int rc;
+    while ((rc = sqlite3_step(statement)) == SQLITE_ROW) { }
+    sqlite3_reset(statement);
+    if (rc != SQLITE_DONE) {
+        *error = lastError(db);
+        return false;
+    }
+    return true;
+}
+
+// How each handled bill type moves the stock of its two warehouse columns, written out here.
+struct Signs
+{
+    int stock1 = 0;
+    int stock2 = 0;
+};
+
+Signs signsOf(int type)
+{
+    switch (type) {
+    case 1:
+    case 5:
+        return {1, 0};
+    case 3:
+        return {-1, 0};
+    case 9:
+        return {1, -1};
+    default:
+        return {};
+    }
+}
+
+// Half a unit of the last of `decimals` decimals, never closer to zero than 1e-9.
+double halfUnit(int decimals)
+{
+    double scale = 1;
+    for (int i = 0; i < std::clamp(decimals, 0, 15); ++i)
+        scale *= 10;
+    return std::max(0.5 / scale, 1e-9);
+}
+
+} // namespace
+
+PlainChange::~PlainChange()
+{
+    for (sqlite3_stmt *statement : std::as_const(m_statements))
+        sqlite3_finalize(statement);
+    if (m_db)
+        sqlite3_close(m_db);
+}
+
+sqlite3_stmt *PlainChange::prepare(const char *sql, QString *error)
+{
+    sqlite3_stmt *statement = nullptr;
+    if (sqlite3_prepare_v2(m_db, sql, -1, &statement, nullptr) != SQLITE_OK) {
+        *error = lastError(m_db) + QStringLiteral(": ") + QString::fromUtf8(sql);
+        return nullptr;
+    }
+    m_statements.append(statement);
+    return statement;
+}
+
+bool PlainChange::open(const QString &path, const QString &synchronous, QString *error)
+{
+    if (sqlite3_open_v2(path.toUtf8().constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+        *error = lastError(m_db);
+        return false;
+    }
+    sqlite3_busy_timeout(m_db, 5000);
+    // As the program sets up every connection to an account set.
+    sqlite3_exec(m_db, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr);
+    sqlite3_exec(m_db, "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr);
+    sqlite3_exec(m_db, "PRAGMA foreign_keys = OFF", nullptr, nullptr, nullptr);
+    if (!synchronous.isEmpty())
+        sqlite3_exec(m_db, QStringLiteral("PRAGMA synchronous = %1").arg(synchronous).toUtf8().constData(), nullptr, nullptr,
+                     nullptr);
+    m_begin = prepare("BEGIN IMMEDIATE", error);
+    m_commit = prepare("COMMIT", error);
+    m_rollback = prepare("ROLLBACK", error);
+    m_bill = prepare("SELECT ftrantype, fstockid1, fstockid2, fstatus, fcancellation, fChangeStamp FROM icstockbill "
+                     "WHERE finterid = ?",
+                     error);
+    m_line = prepare("SELECT fitemid, fqty, famount FROM icstockbillentry WHERE finterid = ? AND fentryid = ?", error);
+    m_header = prepare("UPDATE icstockbill SET fChangeStamp = ?, fOperator = ? WHERE finterid = ?", error);
+    m_writeLine = prepare("UPDATE icstockbillentry SET fqty = ?, famount = ? WHERE finterid = ? AND fentryid = ?", error);
+    m_writeLineAndItem = prepare("UPDATE icstockbillentry SET fitemid = ?1, "
+                                 "funitid = ifnull((SELECT funitid FROM icitem WHERE fitemid = ?1), 0), fqty = ?2, famount = ?3 "
+                                 "WHERE finterid = ?4 AND fentryid = ?5",
+                                 error);
+    m_update = prepare("UPDATE tblTimeStock SET fqty = ifnull(fqty, 0) + ?, famount = ifnull(famount, 0) + ? "
+                       "WHERE fitemid = ? AND fstockid = ?",
+                       error);
+    m_insert = prepare("INSERT INTO tblTimeStock (fitemid, fstockid, fqty, famount) VALUES (?, ?, ?, ?)", error);
+    m_decimals = prepare("SELECT (SELECT fvalue FROM tblSystemInfo WHERE ftypeid = 8), "
+                         "(SELECT max(CAST(ifnull(fNumberDec, 0) AS INTEGER)) FROM tblBillInfoEntry "
+                         "WHERE ftypeid IN (1, 3, 5, 9) AND fFieldName = 'fqty'), "
+                         "(SELECT max(CAST(ifnull(fNumberDec, 0) AS INTEGER)) FROM tblBillInfoEntry "
+                         "WHERE ftypeid IN (1, 3, 5, 9) AND fFieldName = 'famount')",
+                         error);
+    // The first two conditions are those of the partial index of empty rows, so that it serves.
+    m_removeEmpty = prepare("DELETE FROM tblTimeStock WHERE abs(ifnull(fqty, 0)) < 0.5 AND abs(ifnull(famount, 0)) < 0.005 "
+                            "AND abs(ifnull(fqty, 0)) < ? AND abs(ifnull(famount, 0)) < ?",
+                            error);
+    m_stockOf = prepare("SELECT sum(fqty) FROM tblTimeStock WHERE fitemid = ? AND fstockid = ?", error);
+    return error->isEmpty();
+}
+
+bool PlainChange::save(const LineChange &change, qint64 operatorId, QString *error)
+{
+    std::optional<QList<Short>> agreed;
+    for (;;) {
+        if (!stepToEnd(m_db, m_begin, error))
+            return false;
+        QList<Short> shorts;
+        const bool saved = saveInTransaction(change, operatorId, &shorts, error);
+        if (saved && (shorts.isEmpty() || (agreed && *agreed == shorts)))
+            return stepToEnd(m_db, m_commit, error);
+        QString ignored;
+        stepToEnd(m_db, m_rollback, &ignored);
+        if (!saved)
+            return false;
+        agreed = shorts; // the list is put to the user with no transaction open: 继续
+    }
+}
+
+bool PlainChange::postStock(qint64 item, qint64 stock, double qty, double amount, QString *error)
+{
+    sqlite3_bind_double(m_update, 1, qty);
+    sqlite3_bind_double(m_update, 2, amount);
+    sqlite3_bind_int64(m_update, 3, item);
+    sqlite3_bind_int64(m_update, 4, stock);
+    if (!stepToEnd(m_db, m_update, error))
+        return false;
+    if (sqlite3_changes(m_db) > 0)
+        return true;
+    sqlite3_bind_int64(m_insert, 1, item);
+    sqlite3_bind_int64(m_insert, 2, stock);
+    sqlite3_bind_double(m_insert, 3, qty);
+    sqlite3_bind_double(m_insert, 4, amount);
+    return stepToEnd(m_db, m_insert, error);
+}
+
+bool PlainChange::saveInTransaction(const LineChange &change, qint64 operatorId, QList<Short> *shorts, QString *error)
+{
+    sqlite3_bind_int64(m_bill, 1, change.bill);
+    if (sqlite3_step(m_bill) != SQLITE_ROW) {
+        *error = QStringLiteral("no bill %1").arg(change.bill);
+        sqlite3_reset(m_bill);
+        return false;
+    }
+    const int type = sqlite3_column_int(m_bill, 0);
+    const qint64 stocks[2] = {sqlite3_column_int64(m_bill, 1), sqlite3_column_int64(m_bill, 2)};
+    const bool open = sqlite3_column_int(m_bill, 3) == 0 && sqlite3_column_int(m_bill, 4) == 0;
+    const qint64 stamp = sqlite3_column_int64(m_bill, 5);
+    sqlite3_reset(m_bill);
+    if (!open) {
+        *error = QStringLiteral("bill %1 is checked or cancelled").arg(change.bill);
+        return false;
+    }
+    sqlite3_bind_int64(m_line, 1, change.bill);
+    sqlite3_bind_int(m_line, 2, change.entryId);
+    if (sqlite3_step(m_line) != SQLITE_ROW) {
+        *error = QStringLiteral("no line %1 of bill %2").arg(change.entryId).arg(change.bill);
+        sqlite3_reset(m_line);
+        return false;
+    }
+    const qint64 oldItem = sqlite3_column_int64(m_line, 0);
+    const double oldQty = sqlite3_column_double(m_line, 1);
+    const double oldAmount = sqlite3_column_double(m_line, 2);
+    sqlite3_reset(m_line);
+
+    sqlite3_bind_int64(m_header, 1, stamp + 1);
+    sqlite3_bind_int64(m_header, 2, operatorId);
+    sqlite3_bind_int64(m_header, 3, change.bill);
+    if (!stepToEnd(m_db, m_header, error))
+        return false;
+    sqlite3_stmt *line = change.item == oldItem ? m_writeLine : m_writeLineAndItem;
+    int place = 1;
+    if (line == m_writeLineAndItem)
+        sqlite3_bind_int64(line, place++, change.item);
+    sqlite3_bind_double(line, place++, change.qty);
+    sqlite3_bind_double(line, place++, change.amount);
+    sqlite3_bind_int64(line, place++, change.bill);
+    sqlite3_bind_int(line, place++, change.entryId);
+    if (!stepToEnd(m_db, line, error))
+        return false;
+
+    // The stock of each warehouse the line moves, by what it moves now less what it moved.
+    const Signs signs = signsOf(type);
+    const int bySide[2] = {signs.stock1, signs.stock2};
+    struct Moved
+    {
+        qint64 item;
+        qint64 stock;
+        double qty;
+        double amount;
+        bool taking;
+    };
+    QList<Moved> moved;
+    for (int side = 0; side < 2; ++side) {
+        const int sign = bySide[side];
+        if (sign == 0)
+            continue;
+        if (change.item == oldItem) {
+            moved.append(
+                {oldItem, stocks[side], sign * (change.qty - oldQty), sign * (change.amount - oldAmount), sign * change.qty < 0});
+        } else {
+            moved.append({oldItem, stocks[side], -sign * oldQty, -sign * oldAmount, false});
+            moved.append({change.item, stocks[side], sign * change.qty, sign * change.amount, sign * change.qty < 0});
+        }
+    }
+    for (const Moved &m : std::as_const(moved)) {
+        if ((m.qty != 0 || m.amount != 0) && !postStock(m.item, m.stock, m.qty, m.amount, error))
+            return false;
+    }
+
+    // The rows left empty at the decimals kept.
+    if (sqlite3_step(m_decimals) != SQLITE_ROW) {
+        *error = lastError(m_db);
+        sqlite3_reset(m_decimals);
+        return false;
+    }
+    const bool setHasDecimals = sqlite3_column_type(m_decimals, 0) != SQLITE_NULL;
+    const QByteArray text = QByteArray(reinterpret_cast<const char *>(sqlite3_column_text(m_decimals, 0))).trimmed();
+    const int setDecimals = setHasDecimals ? text.toInt() : 2;
+    const int quantityDecimals = std::max(setDecimals, sqlite3_column_int(m_decimals, 1));
+    const int amountDecimals = std::max(2, sqlite3_column_int(m_decimals, 2));
+    sqlite3_reset(m_decimals);
+    sqlite3_bind_double(m_removeEmpty, 1, halfUnit(quantityDecimals));
+    sqlite3_bind_double(m_removeEmpty, 2, halfUnit(amountDecimals));
+    if (!stepToEnd(m_db, m_removeEmpty, error))
+        return false;
+
+    // Below zero where the change lowers the stock of a warehouse the bill takes from.
+    if (type == 3 || type == 9) {
+        const double bound = halfUnit(setDecimals);
+        for (const Moved &m : std::as_const(moved)) {
+            if (!m.taking || m.qty >= 0)
+                continue;
+            sqlite3_bind_int64(m_stockOf, 1, m.item);
+            sqlite3_bind_int64(m_stockOf, 2, m.stock);
+            const double stock = sqlite3_step(m_stockOf) == SQLITE_ROW ? sqlite3_column_double(m_stockOf, 0) : 0.0;
+            sqlite3_reset(m_stockOf);
+            if (stock <= -bound)
+                shorts->append({m.item, m.stock, stock});
+        }
+    }
+    return true;
+}
+
+} // namespace Dovrak::Bench

@@ -1,0 +1,366 @@
+// A change of a stored bill writes what it alters and no more: a line whose item changed takes the new
+// item's unit, a line left as it was is not written again, current stock moves by what the change
+// alters per item and warehouse, and the negative-stock list looks only where the change lowers stock.
+
+#include "bills/core/billengine.h"
+#include "bills/core/tests/billfixtures.h"
+#include "common/stock/tests/stockcheck.h"
+#include "testsupport/storedtext.h"
+
+#include <cmath>
+#include <functional>
+
+using namespace Dovrak;
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+using Testing::Issue;
+using Testing::MainWarehouse;
+using Testing::Receipt;
+using Testing::SiteWarehouse;
+using Testing::Stocktake;
+using Testing::Transfer;
+
+// Items and their units as every set has them: 螺纹钢 in 吨 (1,000 千克), 水泥 in 袋, 钢丝 in 千克.
+constexpr int Steel = 7;
+constexpr int Cement = 8;
+constexpr int Wire = 9;
+constexpr int Ton = 1;
+constexpr int Kilogram = 2;
+constexpr int Bag = 12;
+// A unit another program stored on a line; the line's item keeps another one.
+constexpr int StoredElsewhere = 61;
+
+class BillChange : public Testing::EngineTest
+{
+protected:
+    void SetUp() override
+    {
+        Testing::EngineTest::SetUp();
+        exec(u"INSERT INTO icitem (fitemid, fnumber, fname, funit, funitid) VALUES (7, '01.007', '螺纹钢', '吨', ?), "
+             "(8, '01.008', '水泥', '袋', ?), (9, '01.009', '钢丝', '千克', ?)"_s,
+             {Ton, Bag, Kilogram});
+    }
+    QString units(qint64 bill)
+    {
+        return Testing::rowsText(m_db, u"SELECT fitemid, funitid FROM icstockbillentry WHERE finterid = ? ORDER BY forderid"_s,
+                                 {bill});
+    }
+    // The lines a change writes, line by line, and the stock rows it writes, as triggers see them.
+    void watchWrites()
+    {
+        exec(u"CREATE TEMP TABLE written (what TEXT)"_s);
+        for (const char *event : {"INSERT", "UPDATE", "DELETE"}) {
+            const QString row = QLatin1String(event) == u"DELETE" ? u"old"_s : u"new"_s;
+            exec(u"CREATE TEMP TRIGGER line_%1 AFTER %1 ON icstockbillentry BEGIN "
+                 "INSERT INTO written VALUES ('%1 line ' || %2.fentryid); END"_s.arg(QLatin1String(event), row));
+            exec(u"CREATE TEMP TRIGGER stock_%1 AFTER %1 ON tblTimeStock BEGIN "
+                 "INSERT INTO written VALUES ('%1 stock ' || %2.fitemid || '@' || ifnull(%2.fstockid, '-')); END"_s.arg(
+                     QLatin1String(event), row));
+        }
+    }
+    QString writes()
+    {
+        const QString text = Testing::rowsText(m_db, u"SELECT what FROM written ORDER BY rowid"_s);
+        exec(u"DELETE FROM written"_s);
+        return text;
+    }
+    // Saves a change that must be accepted (negative stock kept).
+    Bills::SavedBill change(qint64 bill, const Bills::BillDraft &draft,
+                            const Bills::SaveOptions &options = Testing::saveOptions())
+    {
+        const Result<Bills::SavedBill> saved = m_engine->updateBill(bill, draft, options, Testing::keepTheBill);
+        EXPECT_TRUE(saved.ok()) << qPrintable(saved.error());
+        return saved.ok() ? *saved : Bills::SavedBill();
+    }
+};
+
+// Every kind in each colour it takes; a red bill keeps its figures negated.
+struct KindCase
+{
+    const char *name;
+    int type;
+    bool red;
+};
+
+class ChangedItem : public BillChange, public ::testing::WithParamInterface<KindCase>
+{
+protected:
+    Bills::BillDraft draft(const QList<Testing::TestLine> &lines)
+    {
+        const int sign = GetParam().red ? -1 : 1;
+        QList<Testing::TestLine> signedLines;
+        for (const Testing::TestLine &line : lines)
+            signedLines.append({line.item, sign * line.qty, sign * line.amount});
+        Bills::BillDraft made = Testing::billDraft(GetParam().type, MainWarehouse,
+                                                   GetParam().type == Transfer ? SiteWarehouse : 0, signedLines);
+        made.rob = GetParam().red ? 1 : 0;
+        return made;
+    }
+};
+
+// A line stored in 吨 whose item becomes one kept in 千克 is stored in 千克; a line that keeps its item
+// keeps the unit it was stored with; a line added takes its item's unit, as every line of a new bill
+// does; current stock stays a rebuild.
+TEST_P(ChangedItem, TakesTheNewItemsUnit)
+{
+    const qint64 bill = save(draft({{Steel, 5, 50}, {Cement, 2, 20}}));
+    EXPECT_EQ(units(bill), u"7|%1,8|%2"_s.arg(Ton).arg(Bag)) << "a new bill's lines are kept in their items' units";
+    exec(u"UPDATE icstockbillentry SET funitid = ? WHERE finterid = ? AND fentryid = 2"_s, {StoredElsewhere, bill});
+
+    Bills::BillDraft changed = draft({{Wire, 5, 50}, {Cement, 2, 20}, {Steel, 1, 10}});
+    changed.lines[0].entryId = 1;
+    changed.lines[1].entryId = 2;
+    change(bill, changed);
+    EXPECT_EQ(units(bill), u"9|%1,8|%2,7|%3"_s.arg(Kilogram).arg(StoredElsewhere).arg(Ton));
+    EXPECT_TRUE(Testing::stockIsARebuild(m_db));
+
+    // The item typed back: the line takes that item's unit again.
+    changed.lines[0] = {1, draft({{Steel, 5, 50}}).lines.first().values};
+    changed.lines[2].entryId = 3;
+    change(bill, changed);
+    EXPECT_EQ(units(bill), u"7|%1,8|%2,7|%1"_s.arg(Ton).arg(StoredElsewhere));
+    EXPECT_TRUE(Testing::stockIsARebuild(m_db));
+}
+
+// A layout that shows the unit names it in the draft: the unit shown is stored, whatever the item.
+TEST_P(ChangedItem, KeepsAUnitTheDraftNames)
+{
+    Bills::BillDraft shown = draft({{Steel, 5, 50}});
+    shown.lineColumns.append(u"funitid"_s);
+    shown.lines[0].values.append(StoredElsewhere);
+    const qint64 bill = save(shown);
+    shown.lines[0].entryId = 1;
+    shown.lines[0].values[0] = Wire;
+    change(bill, shown);
+    EXPECT_EQ(units(bill), u"9|%1"_s.arg(StoredElsewhere));
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, ChangedItem,
+                         ::testing::Values(KindCase{"receipt", Receipt, false}, KindCase{"red_receipt", Receipt, true},
+                                           KindCase{"issue", Issue, false}, KindCase{"red_issue", Issue, true},
+                                           KindCase{"stocktake", Stocktake, false}, KindCase{"transfer", Transfer, false},
+                                           KindCase{"red_transfer", Transfer, true}),
+                         [](const ::testing::TestParamInfo<KindCase> &info) { return std::string(info.param.name); });
+
+// A reopened bill of 20 lines saved with one change: the header is written (its change stamp raised),
+// the lines the change alters and no other, and the stock of the items and warehouses it moves.
+struct WriteCase
+{
+    const char *name;
+    std::function<void(Bills::BillDraft &)> alter;
+    const char *writes; // the lines and stock rows written, in order, after the header
+};
+
+class ChangedLines : public BillChange, public ::testing::WithParamInterface<WriteCase>
+{ };
+
+TEST_P(ChangedLines, WritesWhatTheChangeAlters)
+{
+    QList<Testing::TestLine> lines;
+    for (int i = 1; i <= 20; ++i) {
+        exec(u"INSERT INTO icitem (fitemid, fnumber, fname, funit, funitid) VALUES (?, ?, '材料', '件', 0)"_s,
+             {100 + i, u"02.%1"_s.arg(i)});
+        lines.append({100 + i, double(i), 10.0 * i});
+    }
+    Bills::BillDraft draft = Testing::billDraft(Transfer, SiteWarehouse, MainWarehouse, lines);
+    const qint64 bill = save(draft);
+    for (qsizetype i = 0; i < draft.lines.size(); ++i)
+        draft.lines[i].entryId = int(i + 1);
+    draft.changeStamp = 0;
+    const QString otherLines =
+        u"SELECT finterid, fentryid, fitemid, funitid, fqty, fprice, famount, famountTax, fbatchno, "
+        "fmemory, fPriceKept FROM icstockbillentry WHERE fentryid <> 5 AND fentryid <= 20 ORDER BY fentryid"_s;
+    const QString stored = Testing::rowsText(m_db, otherLines);
+    watchWrites();
+
+    GetParam().alter(draft);
+    const Bills::SavedBill saved = change(bill, draft);
+    EXPECT_EQ(saved.changeStamp, 1);
+    EXPECT_EQ(writes(), QString::fromUtf8(GetParam().writes));
+    EXPECT_EQ(Testing::rowsText(m_db, otherLines), stored) << "the other lines keep what they held";
+    EXPECT_TRUE(Testing::stockIsARebuild(m_db));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, ChangedLines,
+    ::testing::Values(WriteCase{"none", [](Bills::BillDraft &) {}, ""},
+                      WriteCase{"a_quantity",
+                                [](Bills::BillDraft &d) {
+                                    d.lines[4].values[1] = 6.5;
+                                    d.lines[4].values[3] = 65.0;
+                                },
+                                "UPDATE line 5,UPDATE stock 105@200,UPDATE stock 105@201"},
+                      WriteCase{"an_item", [](Bills::BillDraft &d) { d.lines[4].values[0] = Wire; },
+                                "UPDATE line 5,INSERT stock 9@200,INSERT stock 9@201,UPDATE stock 105@200,"
+                                "UPDATE stock 105@201,DELETE stock 105@200,DELETE stock 105@201"},
+                      WriteCase{"a_figure_of_the_same_value", [](Bills::BillDraft &d) { d.lines[4].values[1] = qint64(5); }, ""},
+                      WriteCase{"a_line_dropped", [](Bills::BillDraft &d) { d.lines.removeAt(4); },
+                                "DELETE line 5,UPDATE line 6,UPDATE line 7,UPDATE line 8,UPDATE line 9,UPDATE line 10,"
+                                "UPDATE line 11,UPDATE line 12,UPDATE line 13,UPDATE line 14,UPDATE line 15,UPDATE line 16,"
+                                "UPDATE line 17,UPDATE line 18,UPDATE line 19,UPDATE line 20,UPDATE stock 105@200,"
+                                "UPDATE stock 105@201,DELETE stock 105@200,DELETE stock 105@201"},
+                      WriteCase{"a_line_added",
+                                [](Bills::BillDraft &d) {
+                                    d.lines.append({0, {Wire, 1.0, 4.0, 4.0}});
+                                },
+                                "INSERT line 21,INSERT stock 9@200,INSERT stock 9@201"}),
+    [](const ::testing::TestParamInfo<WriteCase> &info) { return std::string(info.param.name); });
+
+// The header of a change: the change stamp is always raised, and of the date, the number, the operator
+// and the header fields only those that change are written.
+TEST_F(BillChange, TheHeaderWritesTheStampAndWhatChanges)
+{
+    Bills::BillDraft draft = Testing::billDraft(Transfer, SiteWarehouse, MainWarehouse, {{Steel, 2, 20}});
+    draft.headerFields.append({u"fexplanation"_s, u"调往工地"_s});
+    const qint64 bill = save(draft);
+    draft.lines[0].entryId = 1;
+    draft.billNo = value(u"SELECT fbillno FROM icstockbill WHERE finterid = ?"_s, {bill}).toString();
+    exec(u"CREATE TEMP TABLE written (what TEXT)"_s);
+    for (const char *column : {"fChangeStamp", "fdate", "fbillno", "fOperator", "fstockid1", "fstockid2", "fexplanation"})
+        exec(
+            u"CREATE TEMP TRIGGER header_%1 AFTER UPDATE OF %1 ON icstockbill BEGIN INSERT INTO written VALUES ('%1'); END"_s.arg(
+                QLatin1String(column)));
+
+    // The columns written, in the order of their names.
+    const auto written = [&] {
+        const QString text = Testing::rowsText(m_db, u"SELECT what FROM written ORDER BY what"_s);
+        exec(u"DELETE FROM written"_s);
+        return text;
+    };
+    change(bill, draft);
+    EXPECT_EQ(written(), u"fChangeStamp"_s) << "saved unchanged";
+    draft.date = QDate(2024, 3, 6);
+    draft.headerFields[2].second = u"调往二号工地"_s;
+    Bills::SaveOptions other = Testing::saveOptions();
+    other.operatorId = 2;
+    change(bill, draft, other);
+    EXPECT_EQ(written(), u"fChangeStamp,fOperator,fdate,fexplanation"_s);
+    EXPECT_EQ(
+        Testing::rowsText(m_db, u"SELECT fChangeStamp, fdate, fOperator, fstockid1, fstockid2, fexplanation FROM icstockbill"_s),
+        u"2|2024-03-06|2|201|200|调往二号工地"_s);
+}
+
+// A line rewritten in place stores each column as a new line stores it, whatever the kinds of the
+// value stored and the value saved; a line whose columns certainly hold already what it would store
+// is not written (a figure in a column of numbers, a text in a column of texts, a text no column of
+// numbers reads as a number), every other line is. One column of each kind a column keeps: INTEGER,
+// REAL, NUMERIC (as a designer's DATETIME is), TEXT and none.
+struct KeptCase
+{
+    const char *column;
+    QVariant stored;
+    QVariant saved;
+    bool written;
+};
+
+void PrintTo(const KeptCase &c, std::ostream *out)
+{
+    *out << c.column << " " << qPrintable(c.stored.toString()) << " -> " << qPrintable(c.saved.toString());
+}
+
+class KeptValues : public BillChange, public ::testing::WithParamInterface<KeptCase>
+{
+protected:
+    void SetUp() override
+    {
+        BillChange::SetUp();
+        exec(u"ALTER TABLE icstockbillentry ADD COLUMN fwhole INTEGER"_s);
+        exec(u"ALTER TABLE icstockbillentry ADD COLUMN freal REAL"_s);
+        exec(u"ALTER TABLE icstockbillentry ADD COLUMN fwhen DATETIME"_s);
+        exec(u"ALTER TABLE icstockbillentry ADD COLUMN fnote VARCHAR(200)"_s);
+        exec(u"ALTER TABLE icstockbillentry ADD COLUMN fany"_s);
+    }
+    Bills::BillDraft draft(const QVariant &value)
+    {
+        Bills::BillDraft made = Testing::billDraft(Receipt, MainWarehouse, 0, {{Steel, 1, 10}});
+        made.lineColumns.append(QString::fromLatin1(GetParam().column));
+        made.lines[0].values.append(value);
+        return made;
+    }
+    QString storedValue(qint64 bill)
+    {
+        return Testing::rowsText(
+            m_db, u"SELECT typeof(%1), %1 FROM icstockbillentry WHERE finterid = ?"_s.arg(QString::fromLatin1(GetParam().column)),
+            {bill});
+    }
+};
+
+TEST_P(KeptValues, AreStoredAsANewLineStoresThem)
+{
+    const qint64 fresh = save(draft(GetParam().saved));
+    const qint64 bill = save(draft(GetParam().stored));
+    watchWrites();
+    Bills::BillDraft changed = draft(GetParam().saved);
+    changed.lines[0].entryId = 1;
+    change(bill, changed);
+    EXPECT_EQ(storedValue(bill), storedValue(fresh));
+    EXPECT_EQ(writes(), GetParam().written ? u"UPDATE line 1"_s : QString());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, KeptValues,
+    ::testing::Values(KeptCase{"fwhole", 5.0, qint64(5), false}, KeptCase{"fwhole", 5.5, qint64(5), true},
+                      KeptCase{"fwhole", u"5"_s, qint64(5), false},
+                      KeptCase{"fwhole", qint64(5), u"5"_s, true}, // a text that reads as a number: not judged
+                      KeptCase{"fwhole", u"五"_s, u"五"_s, false}, KeptCase{"fwhole", QVariant(), qint64(0), true},
+                      KeptCase{"fwhole", qint64(0), QVariant(), true}, KeptCase{"fwhole", u"1e2"_s, 100.0, false},
+                      KeptCase{"freal", qint64(5), 5.0, false}, KeptCase{"freal", u"5"_s, 5.0, false},
+                      KeptCase{"freal", 5.0, u"5.0"_s, true}, KeptCase{"freal", 0.1, std::nextafter(0.1, 1.0), true},
+                      KeptCase{"fwhen", u"2024-04-01"_s, u"2024-04-01"_s, false},
+                      KeptCase{"fwhen", u"2024-04-01"_s, u"2024-04-02"_s, true}, KeptCase{"fwhen", u"12"_s, qint64(12), false},
+                      KeptCase{"fwhen", qint64(12), u"12"_s, true}, KeptCase{"fwhen", u" 12 "_s, u" 12 "_s, true},
+                      KeptCase{"fwhen", u""_s, u""_s, false}, KeptCase{"fwhen", u""_s, QVariant(), true},
+                      KeptCase{"fnote", qint64(5), u"5"_s, false}, KeptCase{"fnote", u"5"_s, 5.0, true},
+                      KeptCase{"fnote", QString(), u""_s, false}, KeptCase{"fnote", u"甲"_s, u"甲 "_s, true},
+                      KeptCase{"fnote", u"甲"_s, u"甲"_s, false}, KeptCase{"fany", qint64(5), u"5"_s, true},
+                      KeptCase{"fany", u"5"_s, qint64(5), true}, KeptCase{"fany", 5.0, qint64(5), true},
+                      KeptCase{"fany", qint64(5), qint64(5), false}, KeptCase{"fany", QString(), QVariant(), false}));
+
+// The negative-stock list of a change looks where the change lowers stock, and only there: a bill
+// kept below zero is saved again with another change without the question, while taking more of the
+// item asks it, with what the bill takes there and the stock before the bill.
+TEST_F(BillChange, TheNegativeStockCheckLooksOnlyWhereTheChangeLowersStock)
+{
+    save(Testing::billDraft(Receipt, MainWarehouse, 0, {{Steel, 3, 30}, {Cement, 10, 10}}));
+    Bills::BillDraft issue = Testing::billDraft(Issue, MainWarehouse, 0, {{Steel, 4, 40}, {Cement, 1, 1}});
+    issue.lineColumns.append(u"fmemory"_s);
+    issue.lines[0].values.append(u""_s);
+    issue.lines[1].values.append(u""_s);
+    const qint64 bill = save(issue);
+    ASSERT_EQ(stock(Steel, MainWarehouse).first, -1.0);
+    issue.lines[0].entryId = 1;
+    issue.lines[1].entryId = 2;
+
+    QList<Bills::NegativeStockWarning> asked;
+    Bills::SaveOptions refused = Testing::saveOptions();
+    refused.negativeStockRefused = true;
+    const auto changeAsking = [&](const Bills::SaveOptions &options) {
+        asked.clear();
+        return m_engine->updateBill(bill, issue, options, [&](const Bills::NegativeStockWarning &warning) {
+            asked.append(warning);
+            return true;
+        });
+    };
+    issue.lines[0].values[4] = u"已签收"_s;
+    issue.lines[1].values[1] = 2.0;
+    issue.lines[1].values[3] = 2.0;
+    EXPECT_TRUE(changeAsking(refused).ok()) << "neither the memo nor more cement takes stock below zero";
+    EXPECT_TRUE(asked.isEmpty());
+
+    issue.lines[0].values[1] = 5.0;
+    issue.lines[0].values[3] = 50.0;
+    EXPECT_EQ(Testing::refusalOf(changeAsking(refused)), Bills::BillRefusal::NegativeStock);
+    ASSERT_EQ(asked.size(), 1);
+    ASSERT_EQ(asked.first().rows.size(), 1);
+    EXPECT_EQ(asked.first().rows.first().itemId, Steel);
+    EXPECT_EQ(asked.first().rows.first().billQty, 5.0);
+    EXPECT_EQ(asked.first().rows.first().stockQty, -2.0);
+    EXPECT_EQ(asked.first().rows.first().stockBefore, 3.0);
+    EXPECT_TRUE(changeAsking(Testing::saveOptions()).ok());
+    EXPECT_EQ(stock(Steel, MainWarehouse).first, -2.0);
+    EXPECT_TRUE(Testing::stockIsARebuild(m_db));
+}
+
+} // namespace

@@ -1,0 +1,97 @@
+// A stored line whose item is changed in the entry window is kept in the new item's unit, and the
+// reports that turn a line's quantity into its item's unit by the units' factors show it so.
+
+#include "bills/windows/tests/entrywindowtesting.h"
+#include "common/stock/tests/stockcheck.h"
+#include "reports/stocksummary/inoutdaily.h"
+#include "testsupport/storedtext.h"
+
+#include <QAction>
+
+#include <gtest/gtest.h>
+
+using namespace Dovrak;
+using namespace Dovrak::Bills;
+using namespace Dovrak::Bills::Testing;
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+constexpr int UnitItemColumn = 1;
+constexpr int Wire = 9;
+constexpr int Ton = 1;
+constexpr int Kilogram = 2;
+
+// 螺纹钢 kept in 吨 (1,000 千克, as every set has the two units) and 钢丝 kept in 千克, each with stock
+// in the main warehouse from the opening, so that current stock is a rebuild from the bills.
+class ItemUnit : public EntryWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        EntryWindowTest::SetUp();
+        exec(u"UPDATE tblBillInfo SET fCanNull = 1 WHERE fFieldName NOT IN ('fstockid1', 'fstockid2')"_s);
+        exec(u"UPDATE icitem SET funitid = 1 WHERE fitemid = 7"_s);
+        exec(u"INSERT INTO tblItem (fitemid, fnumber, fname, fitemclassid, fisdetail) VALUES (9, '01.009', '钢丝', 3, 1)"_s);
+        exec(
+            u"INSERT INTO icitem (fitemid, fnumber, fname, fmodel, funit, funitid) VALUES (9, '01.009', '钢丝', 'Φ6', '千克', 2)"_s);
+        exec(u"INSERT INTO tblTimeStock (fitemid, fstockid, fqty, famount) VALUES (9, 200, 10, 60)"_s);
+        exec(u"INSERT INTO tblStockbal (fyear, fperiod, ftypeid, fstockid, fitemid, fqty, famount) "
+             "SELECT 2024, 1, 0, fstockid, fitemid, fqty, famount FROM tblTimeStock"_s);
+    }
+    void reopen(qint64 bill)
+    {
+        m_context = std::make_unique<BillContext>(9, BillMode::Modify, bill, QList<qint64>{bill}, true);
+        open(*m_context);
+    }
+    QStringList save()
+    {
+        Dovrak::Testing::messages().clear();
+        action(u"Save"_s)->trigger();
+        return messageTexts();
+    }
+    // The daily report of the bill's day by warehouse, transfers included: per item and warehouse
+    // its unit, the stock before the day, what came in, what went out, the stock after it.
+    QString daily()
+    {
+        StockSummary::DailyCriteria criteria;
+        criteria.from = criteria.to = QDate(2024, 3, 5);
+        criteria.byWarehouse = true;
+        criteria.withTransfers = true;
+        const Result<QList<StockSummary::DailyRecord>> records = StockSummary::dailyRecords(m_db, criteria, {2});
+        EXPECT_TRUE(records.ok()) << qPrintable(records.error());
+        QStringList rows;
+        for (const StockSummary::DailyRecord &r : records ? *records : QList<StockSummary::DailyRecord>())
+            rows.append(
+                u"%1 %2 %3: %4 +%5 -%6 = %7"_s.arg(r.code, r.stockName, r.unit).arg(r.qty1).arg(r.qty2).arg(r.qty3).arg(r.qty4));
+        return rows.join(u"; "_s);
+    }
+};
+
+// A transfer of 5 吨 of 螺纹钢 opened again, its line's item typed over with 钢丝 and saved: the line
+// is kept in 千克, the detail view names 千克, and the daily report moves 5 千克 of 钢丝 from the
+// main warehouse to the site, not 5,000.
+TEST_F(ItemUnit, AChangedItemIsKeptInItsOwnUnit)
+{
+    const qint64 bill = storedTransfer({{Steel, 5}});
+    // The line as the demonstration set's lines are stored: in its item's unit.
+    exec(u"UPDATE icstockbillentry SET funitid = ? WHERE finterid = ?"_s, {Ton, bill});
+    reopen(bill);
+    typeCell(0, UnitItemColumn, u"01.009"_s);
+    ASSERT_EQ(m_window->model().cell(0, UnitItemColumn).record.id, Wire);
+    ASSERT_EQ(save(), QStringList{u"数据修改成功！"_s});
+
+    EXPECT_EQ(Dovrak::Testing::rowsText(m_db, u"SELECT fitemid, funitid FROM icstockbillentry"_s),
+              u"%1|%2"_s.arg(Wire).arg(Kilogram));
+    EXPECT_EQ(Dovrak::Testing::rowsText(m_db,
+                                        u"SELECT fitemidNumber, fstockname, funitname, fqty FROM vGoodsInOutDetail "
+                                        "WHERE finterid = ? ORDER BY ftrantype"_s,
+                                        {bill}),
+              u"01.009|工地仓库|千克|5.0,01.009|主仓库|千克|5.0"_s);
+    EXPECT_EQ(daily(),
+              u"01.007 主仓库 吨: 10 +0 -0 = 10; 01.008 主仓库 袋: 20 +0 -0 = 20; 01.009 主仓库 千克: 10 +0 -5 = 5; "
+              "01.009 工地仓库 千克: 0 +5 -0 = 5"_s);
+    EXPECT_TRUE(Dovrak::Testing::stockIsARebuild(m_db));
+}
+
+} // namespace
