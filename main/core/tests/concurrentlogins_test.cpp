@@ -62,8 +62,7 @@ TEST(ConcurrentLogins, OfAnOlderSetAllSucceedAndUpgradeItOnce)
     for (const auto &program : programs)
         EXPECT_EQ(program->nextLine(), u"ok"_s);
     EXPECT_EQ(queryText(path, u"PRAGMA user_version"_s), QString::number(Schema::latestSchemaVersion()));
-    EXPECT_EQ(queryText(path, u"SELECT count(*) FROM pragma_table_info('icstockbillentry') WHERE name = 'fPriceKept'"_s),
-              u"1"_s);
+    EXPECT_EQ(queryText(path, u"SELECT count(*) FROM pragma_table_info('icstockbillentry') WHERE name = 'fPriceKept'"_s), u"1"_s);
     EXPECT_EQ(queryText(path, u"SELECT count(*) FROM tblSystemInfo WHERE ftypeid = 100"_s), u"0"_s);
     EXPECT_EQ(queryText(path, u"SELECT count(*) FROM icstockbill WHERE ftrantype <> 0 AND fChangeStamp = 1"_s),
               QString::number(bills))

@@ -171,15 +171,18 @@ TEST_P(BillOpenAcrossARun, APriceTheRunWroteFollowsANewItem)
     EXPECT_TRUE(Testing::stockIsARebuild(m_db));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Runs, BillOpenAcrossARun,
-    ::testing::Values(OpenedRun{"weighted_average",
-                                [](const QSqlDatabase &db) { return Costing::calcAverageOutPrice(db, Testing::CostRunMarch); },
-                                108},
-                      OpenedRun{"first_in_first_out",
-                                [](const QSqlDatabase &db) { return Costing::runFifo(db, {{7}, Testing::CostRunMarch, 1}).status(); },
-                                100}),
-    [](const ::testing::TestParamInfo<OpenedRun> &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Runs, BillOpenAcrossARun,
+                         ::testing::Values(OpenedRun{"weighted_average",
+                                                     [](const QSqlDatabase &db) {
+                                                         return Costing::calcAverageOutPrice(db, Testing::CostRunMarch);
+                                                     },
+                                                     108},
+                                           OpenedRun{"first_in_first_out",
+                                                     [](const QSqlDatabase &db) {
+                                                         return Costing::runFifo(db, {{7}, Testing::CostRunMarch, 1}).status();
+                                                     },
+                                                     100}),
+                         [](const ::testing::TestParamInfo<OpenedRun> &info) { return std::string(info.param.name); });
 
 // Bills a run changes and bills it leaves: an issue of two lines both priced anew (3), an issue priced
 // anew (4), an issue of sand that was never received, which neither run prices (5), a cancelled
@@ -228,8 +231,7 @@ TEST_P(StampsOfARun, RiseOnceForEachBillTheRunChanges)
     ASSERT_EQ(stamps(), u"1:0 2:0 3:0 4:0 5:0 6:0 7:0"_s);
     ASSERT_TRUE(GetParam().run(m_db).ok());
     EXPECT_EQ(stamps(), u"1:0 2:0 3:1 4:1 5:0 6:0 7:0"_s);
-    const QString priced =
-        Testing::rowsText(m_db, u"SELECT fprice, famount FROM icstockbillentry ORDER BY finterid, fentryid"_s);
+    const QString priced = Testing::rowsText(m_db, u"SELECT fprice, famount FROM icstockbillentry ORDER BY finterid, fentryid"_s);
     ASSERT_TRUE(GetParam().run(m_db).ok());
     EXPECT_EQ(stamps(), u"1:0 2:0 3:1 4:1 5:0 6:0 7:0"_s);
     EXPECT_EQ(Testing::rowsText(m_db, u"SELECT fprice, famount FROM icstockbillentry ORDER BY finterid, fentryid"_s), priced);
