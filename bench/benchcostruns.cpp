@@ -11,7 +11,8 @@
 //   after).
 // The memory of each is measured once more in a process of its own that does only that (--memory-of,
 // --set: how this program runs itself for it). What the last run of each leaves — every bill line's
-// price and amount, every row of current stock — is set beside what its reference leaves, both read in
+// price, amount and mark of where its price came from, every bill's change stamp, every row of current
+// stock — is set beside what its reference leaves, both read in
 // order a row at a time, each figure of both written at the decimals the set shows it with (the
 // reference's own knowledge of them, not the program's formats; two figures are one only where they
 // show the same text, the receipts' prices varied in sixty-fourths so that sums stay exact in any
@@ -275,8 +276,8 @@ void printMeasurement(const QString &what, const Measurement &measured, double t
 }
 
 // What a run left on the copy at `path`, read in order a row at a time: every bill line's price and
-// amount by bill and line, then every row of current stock by item and warehouse, each led by its kind
-// and its key.
+// amount by bill and line, every line's mark of where its price came from, every bill's change stamp,
+// then every row of current stock by item and warehouse, each led by its kind and its key.
 class LeftRows
 {
 public:
@@ -294,6 +295,8 @@ public:
     {
         static const char *const Statements[] = {
             "SELECT 'line', finterid, fentryid, fprice, famount FROM icstockbillentry ORDER BY finterid, fentryid",
+            "SELECT 'kept', finterid, fentryid, fPriceKept, 0 FROM icstockbillentry ORDER BY finterid, fentryid",
+            "SELECT 'stamp', finterid, 0, fChangeStamp, 0 FROM icstockbill ORDER BY finterid",
             "SELECT 'stock', fitemid, fstockid, fqty, famount FROM tblTimeStock ORDER BY fitemid, fstockid"};
         while (!m_failed && m_statement < std::size(Statements)) {
             if (!m_rows)
@@ -331,8 +334,8 @@ int shownDecimalsOfSet(sqlite3 *db, const Db::SystemInfo::Row &row)
     return value.bind(1, sqlite3_int64(row.id)) && value.next() ? int(value.integer(0)) : 0;
 }
 
-// Every line's price and amount and every row of current stock the last run left beside what its
-// reference left, read side by side as they come; each price and quantity written at the decimals the set
+// Every line's price, amount and mark, every bill's stamp and every row of current stock the last run
+// left beside what its reference left, read side by side as they come; each price and quantity written at the decimals the set
 // shows them with, each amount at the cent. True when every cell is the same.
 bool sameLeft(const QString &what, const Measurement &measured)
 {

@@ -17,6 +17,7 @@
 #include <string>
 #include <tuple>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -277,26 +278,34 @@ struct ProtoBill
 };
 
 // Prices kept until a batch is full, then written in the order of bill and line, with their changes
-// of current stock, as the run does.
+// of current stock, as the run does: a line that holds the price, its amount and the mark of a price
+// the program filled in already is left alone, and each bill whose lines change gets its change stamp
+// raised once in the run.
 constexpr size_t ProtoBatch = 262144;
 
 struct ProtoWriter
 {
     ProtoWriter(ProtoStatements &statements, sqlite3 *connection, QString *error)
         : sql(statements), db(connection),
-          update(sql.prepare("UPDATE icstockbillentry SET fprice = ?1, famount = fqty * ?1 WHERE finterid = ?2 AND fentryid = ?3",
+          update(sql.prepare("UPDATE icstockbillentry SET fprice = ?1, famount = fqty * ?1, fPriceKept = 0"
+                             " WHERE finterid = ?2 AND fentryid = ?3"
+                             " AND (fprice IS NOT ?1 OR famount IS NOT fqty * ?1 OR fPriceKept IS NOT 0)",
                              error)),
+          stamp(sql.prepare("UPDATE icstockbill SET fChangeStamp = fChangeStamp + 1 WHERE finterid = ?", error)),
           post(sql.prepare("UPDATE tblTimeStock SET fqty = ifnull(fqty, 0) + 0, famount = ifnull(famount, 0) + ? WHERE "
                            "fitemid = ? AND fstockid IS ?",
                            error)),
           insert(sql.prepare("INSERT INTO tblTimeStock (fitemid, fqty, famount, fstockid) VALUES (?, 0, ?, ?)", error))
     { }
 
-    bool ready() const { return update && post && insert; }
+    bool ready() const { return update && stamp && post && insert; }
 
     ProtoStatements &sql;
     sqlite3 *db = nullptr;
     sqlite3_stmt *update = nullptr;
+    sqlite3_stmt *stamp = nullptr;
+    std::unordered_set<sqlite3_int64> stamped; // the bills whose stamps the run raised
+    sqlite3_int64 lastStamped = -1;
     sqlite3_stmt *post = nullptr;
     sqlite3_stmt *insert = nullptr;
     std::vector<ProtoPrice> prices;
@@ -312,6 +321,14 @@ struct ProtoWriter
             sqlite3_bind_int64(update, 3, price.line);
             if (!sql.done(update, error))
                 return false;
+            if (sqlite3_changes(db) == 0)
+                continue;
+            if (price.bill != lastStamped && stamped.insert(price.bill).second) {
+                sqlite3_bind_int64(stamp, 1, price.bill);
+                if (!sql.done(stamp, error))
+                    return false;
+            }
+            lastStamped = price.bill;
         }
         prices.clear();
         for (const auto &[key, change] : stockChanges) {

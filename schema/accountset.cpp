@@ -41,6 +41,10 @@ const QStringList StandardRowScripts = {
     QStringLiteral(":/schema/base-bills.sql"),
 };
 
+// Runs step `version` unless the set has reached that version already. The version is read again
+// inside the step's write transaction: another program that opened the same older set at the same
+// moment may have run the step between this program's first reading of the version and its taking
+// the write lock, and the step, run twice, would fail (a column added twice).
 Status runUpgradeStep(const QSqlDatabase &db, int version)
 {
     const UpgradeStep &step = UpgradeSteps.at(version - 1);
@@ -48,6 +52,11 @@ Status runUpgradeStep(const QSqlDatabase &db, int version)
     if (!script)
         return Status::failure(script.error());
     return Db::inTransaction(db, [&] {
+        const Result<int> reached = schemaVersion(db);
+        if (!reached)
+            return reached.status();
+        if (*reached >= version)
+            return Status();
         Status done = runSqlScript(db, *script);
         if (done && step.then)
             done = step.then(db);
@@ -144,13 +153,13 @@ Status upgradeSchema(const QSqlDatabase &db)
 {
     const Result<int> current = schemaVersion(db);
     if (!current)
-        return Status::failure(current.error());
+        return Status::failure(MsgUpgradeFailed.arg(latestSchemaVersion()), current.error());
     if (*current > latestSchemaVersion())
         return Status::failure(QStringLiteral("账套结构版本 %1 高于程序支持的版本 %2").arg(*current).arg(latestSchemaVersion()));
     for (int version = *current + 1; version <= latestSchemaVersion(); ++version) {
         const Status done = runUpgradeStep(db, version);
         if (!done)
-            return done;
+            return Status::failure(MsgUpgradeFailed.arg(version), done.error());
     }
     return {};
 }

@@ -18,8 +18,13 @@ Result<int> schemaVersion(const QSqlDatabase &db);
 Result<QStringList> tablesOfVersion(int version);
 
 // Brings an account set up to latestSchemaVersion(): the upgrade steps after its version run in
-// order, each in its own transaction together with the new version number.
+// order, each in its own transaction together with the new version number. Several programs may
+// open one older set at once: each step reads the version again once it holds the write lock and
+// passes over a step that another program has run meanwhile, so that every one of them succeeds and
+// each step runs once. A step that fails changes nothing and fails the upgrade with
+// MsgUpgradeFailed (%1 the version it was to reach), its cause as the details.
 Status upgradeSchema(const QSqlDatabase &db);
+inline const QString MsgUpgradeFailed = QStringLiteral("账套结构升级到第%1版时出错，这一步升级未作任何改动。");
 
 // The rows every account set starts with: options and start period (the year and month of
 // `today`), the administrator, the rights tree, units, numbering rules, the basic-data classes with

@@ -199,10 +199,18 @@ public:
     using Db::SqliteStatement::SqliteStatement;
 };
 
-LinePriceWriter::LinePriceWriter(const QSqlDatabase &db) : m_statement(std::make_unique<Statement>(db))
+LinePriceWriter::LinePriceWriter(const QSqlDatabase &db)
+    : m_statement(std::make_unique<Statement>(db)), m_stamp(std::make_unique<Statement>(db))
 {
+    // The condition leaves a line that holds the price, its amount and the mark already as it is: the
+    // statement then changes no row, and its bill is not touched.
     m_prepared = m_statement->prepare(
-        QStringLiteral("UPDATE icstockbillentry SET fprice = ?1, famount = fqty * ?1 WHERE finterid = ?2 AND fentryid = ?3"));
+        QStringLiteral("UPDATE icstockbillentry SET fprice = ?1, famount = fqty * ?1, fPriceKept = 0 "
+                       "WHERE finterid = ?2 AND fentryid = ?3 "
+                       "AND (fprice IS NOT ?1 OR famount IS NOT fqty * ?1 OR fPriceKept IS NOT 0)"));
+    if (m_prepared)
+        m_prepared = m_stamp->prepare(
+            QStringLiteral("UPDATE icstockbill SET fChangeStamp = fChangeStamp + 1 WHERE finterid = ?"));
 }
 
 LinePriceWriter::~LinePriceWriter() = default;
@@ -219,7 +227,26 @@ Status LinePriceWriter::write(qint64 billId, qint64 lineId, double price)
         bound = m_statement->bind(2, lineId);
     if (!bound)
         return bound;
-    return m_statement->step() == SQLITE_DONE ? Status() : m_statement->failure();
+    if (m_statement->step() != SQLITE_DONE)
+        return m_statement->failure();
+    return m_statement->changes() > 0 ? raiseStamp(billId) : Status();
+}
+
+Status LinePriceWriter::raiseStamp(qint64 billId)
+{
+    // The lines come in the order of bill and line: most changed lines belong to the bill stamped last.
+    if (billId == m_lastStamped || m_stamped.contains(billId)) {
+        m_lastStamped = billId;
+        return {};
+    }
+    m_stamp->reset();
+    if (const Status bound = m_stamp->bind(0, billId); !bound)
+        return bound;
+    if (m_stamp->step() != SQLITE_DONE)
+        return m_stamp->failure();
+    m_stamped.insert(billId);
+    m_lastStamped = billId;
+    return {};
 }
 
 } // namespace Dovrak::Stock

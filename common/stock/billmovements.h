@@ -7,6 +7,7 @@
 #include <QDate>
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QString>
 
@@ -187,9 +188,15 @@ Status forEachOpeningRow(const QSqlDatabase &db, const OpeningStock &opening, co
 Result<StockSums> openingSums(const QSqlDatabase &db, const ItemSelection &items, const QDate &day, bool checkedOnly = false);
 
 // Writes new prices into bill lines, as the cost runs do: a line's price, and its amount as its
-// quantity times that price. One prepared statement on the connection's SQLite handle for all the
-// lines of a run (hundreds of thousands), inside the caller's transaction; write the lines in their
-// key order (bill, line), so that each page of the lines is visited once.
+// quantity times that price. The price is then the program's: the line reads as filled in
+// (fPriceKept 0), so that a bill opened again takes the book cost anew when its item changes. A line
+// that already holds the price, its amount and the mark is left as it is. Every bill whose lines the
+// writer changed gets its change stamp (fChangeStamp) raised once in the writer's life, however many
+// of its lines change and in whatever order they come, so that a window that loaded the bill before
+// cannot save its old figures over the new ones; a bill none of whose lines changed keeps its stamp.
+// One prepared statement on the connection's SQLite handle for all the lines of a run (hundreds of
+// thousands), inside the caller's transaction; write the lines in their key order (bill, line), so
+// that each page of the lines is visited once. Use one writer for one run.
 //
 //   Stock::LinePriceWriter writer(db);
 //   for (const Priced &line : lines)
@@ -207,9 +214,15 @@ public:
     Status write(qint64 billId, qint64 lineId, double price);
 
 private:
+    // Raises the change stamp of bill `billId` unless this writer raised it already.
+    Status raiseStamp(qint64 billId);
+
     class Statement;
     std::unique_ptr<Statement> m_statement;
+    std::unique_ptr<Statement> m_stamp;
     Status m_prepared;
+    QSet<qint64> m_stamped;              // the bills whose stamps this writer raised
+    std::optional<qint64> m_lastStamped; // of those, the last one
 };
 
 } // namespace Dovrak::Stock

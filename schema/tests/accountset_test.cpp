@@ -332,3 +332,19 @@ TEST_F(AccountSet, VersionEightReadsTheLinesStoredBeforeAsFilledIn)
 }
 
 } // namespace
+
+namespace {
+
+// A step that cannot run says so in words the user reads, the database's own cause as the details,
+// and leaves the set as it was: here a set that claims version 7 but has the column of version 8.
+TEST_F(AccountSet, AStepThatFailsSaysSoInWordsAndChangesNothing)
+{
+    exec(u"PRAGMA user_version = 7"_s);
+    const Status upgraded = Schema::upgradeSchema(m_db);
+    EXPECT_EQ(upgraded.kind(), Failure::Error);
+    EXPECT_EQ(upgraded.error(), u"账套结构升级到第8版时出错，这一步升级未作任何改动。"_s);
+    EXPECT_TRUE(upgraded.details().contains(u"fPriceKept"_s)) << qPrintable(upgraded.details());
+    EXPECT_EQ(*Schema::schemaVersion(m_db), 7);
+}
+
+} // namespace

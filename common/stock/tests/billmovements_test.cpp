@@ -5,11 +5,13 @@
 #include "common/stock/billmovements.h"
 #include "common/stock/readingconnection.h"
 #include "testsupport/accountsetfixture.h"
+#include "testsupport/storedtext.h"
 
 #include <QSqlQuery>
 #include <QStringList>
 
 #include <algorithm>
+#include <tuple>
 
 using namespace Dovrak;
 using namespace Qt::Literals::StringLiterals;
@@ -369,6 +371,46 @@ TEST_F(Movements, OpeningRowsAreVisitedOneByOneWithTheirProject)
     const Status stopped = Stock::forEachOpeningRow(m_db, {}, [&](const Stock::OpeningRow &) { return ++visited < 1; });
     EXPECT_TRUE(stopped.ok());
     EXPECT_EQ(visited, 1);
+}
+
+// A price written is the program's (the line reads as filled in, fPriceKept 0), and the bill of every
+// line it changed gets its change stamp raised once in the writer's life, whatever the order of the
+// lines (a first-in-first-out run writes a bill's lines in more than one batch when they fall into
+// several); a line that already holds the price, its amount and the mark is not changed, and its
+// bill keeps its stamp.
+TEST_F(Movements, APriceWrittenRaisesTheStampOfEachBillItChangesOnce)
+{
+    for (int id = 1; id <= 5; ++id)
+        bill(id, 3, 1, 0, u"2024-03-05"_s);
+    exec(u"UPDATE icstockbill SET fChangeStamp = 5"_s);
+    exec(u"INSERT INTO icstockbillentry (finterid, fentryid, forderid, fitemid, fqty, fprice, famount, fPriceKept) VALUES "
+         "(1, 1, 1, 7, 2, 10, 20, 1), (1, 2, 2, 8, 3, 10, 30, 0), (2, 1, 1, 7, 4, 7, 28, 0), (3, 1, 1, 7, 1, 9, 9, 0), "
+         "(4, 1, 1, 7, 1, 9, 9, 1), (5, 1, 1, 7, 1, 9, 9, 1)"_s);
+    const auto stamps = [&] {
+        return Testing::rowsText(m_db, u"SELECT finterid, fChangeStamp FROM icstockbill ORDER BY finterid"_s, {},
+                                 {u":"_s, u" "_s});
+    };
+    {
+        Stock::LinePriceWriter writer(m_db);
+        for (const auto &[billId, lineId, price] : {std::tuple(1, 1, 12.0), std::tuple(2, 1, 7.5), std::tuple(1, 2, 12.0),
+                                                    std::tuple(3, 1, 9.0), std::tuple(4, 1, 9.0), std::tuple(1, 1, 12.0)}) {
+            const Status written = writer.write(billId, lineId, price);
+            ASSERT_TRUE(written.ok()) << qPrintable(written.error());
+        }
+    }
+    EXPECT_EQ(stamps(), u"1:6 2:6 3:5 4:6 5:5"_s) << "bill 3 held the price already; bill 5 was not written";
+    EXPECT_EQ(Testing::rowsText(m_db,
+                                u"SELECT finterid || '.' || fentryid, fprice, famount, fPriceKept FROM icstockbillentry "
+                                "ORDER BY finterid, fentryid"_s,
+                                {}, {u"/"_s, u" "_s}),
+              u"1.1/12.0/24.0/0 1.2/12.0/36.0/0 2.1/7.5/30.0/0 3.1/9.0/9.0/0 4.1/9.0/9.0/0 5.1/9.0/9.0/1"_s);
+
+    // The next run changes bill 1 again: its stamp rises again, once.
+    Stock::LinePriceWriter next(m_db);
+    ASSERT_TRUE(next.write(2, 1, 7.5).ok());
+    ASSERT_TRUE(next.write(1, 1, 13).ok());
+    ASSERT_TRUE(next.write(1, 2, 13).ok());
+    EXPECT_EQ(stamps(), u"1:7 2:6 3:5 4:6 5:5"_s);
 }
 
 TEST_F(Movements, TheReadingConnectionHasAPageCacheOf64MiB)

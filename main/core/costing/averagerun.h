@@ -16,9 +16,12 @@ namespace Dovrak::Costing {
 // (5) lines dated up to the end, less the issue lines dated before the start when there is one.
 // Transfers never count. The price is kept unrounded and the line's amount is its own quantity ×
 // price, so a red line gets a negative amount. An item whose pool quantity shows as 0 at the quantity
-// decimals keeps its prices. Then current stock is brought to what a rebuild per item and warehouse
-// gives (the changed amounts of the issue lines are posted to the warehouses they were taken from),
-// its empty rows are removed by the one zero rule of posting and the rebuild (quantity and amount
+// decimals keeps its prices. A price the run writes is the program's (the line reads as filled in, as
+// Stock::LinePriceWriter writes it), and every bill whose lines it changes gets its change stamp raised
+// once, so that a window that loaded the bill before the run cannot save the old figures back; a bill
+// the run leaves as it was keeps its stamp. Then current stock is brought to what a rebuild per item
+// and warehouse gives (the changed amounts of the issue lines are posted to the warehouses they were
+// taken from), its empty rows are removed by the one zero rule of posting and the rebuild (quantity and amount
 // both zero at the shown precision: a row of quantity 0 that still holds an amount stays), and the
 // end is recorded as the date of the last cost run (tblSystemInfo 最后一次核算日期, yyyy-MM-dd) — all
 // in one transaction, which also holds every read the prices come from: a failure changes nothing,

@@ -20,7 +20,10 @@ namespace Dovrak::Costing {
 // id (through the one movement layer, with opening stock by the one opening-stock rule), and prices
 // each item as soon as its lines are read, so that it holds the lines of one item at a time. The
 // prices are kept and written in the order of bill and line a batch at a time, with the changes of
-// current stock they make, the last batch once every item is priced. Then it writes the work rows
+// current stock they make, the last batch once every item is priced. A price written is the
+// program's (the line reads as filled in), and every bill whose lines the run changes gets its change
+// stamp raised once in the run, whichever batches its lines fall in (Stock::LinePriceWriter), so that
+// a window that loaded it before cannot save the old figures back. Then it writes the work rows
 // of the last item, the date of the last cost run (tblSystemInfo 最后一次核算日期) and
 // removes the rows of current stock left empty. A run that stops half-way leaves everything as it
 // was, and running it again is always safe. An item that cannot be priced is reported and the others
