@@ -718,11 +718,15 @@ struct BillEngine::Private
     {
         switch (change) {
         case StateChange::Check:
-            return statements.execute(QStringLiteral("UPDATE icstockbill SET fchecker = ?, fstatus = 1 WHERE finterid = ?"),
-                                      {checkerId, bill.interId});
+            return statements.execute(
+                QStringLiteral(
+                    "UPDATE icstockbill SET fchecker = ?, fstatus = 1, fChangeStamp = fChangeStamp + 1 WHERE finterid = ?"),
+                {checkerId, bill.interId});
         case StateChange::UnCheck:
-            return statements.execute(QStringLiteral("UPDATE icstockbill SET fchecker = 0, fstatus = 0 WHERE finterid = ?"),
-                                      {bill.interId});
+            return statements.execute(
+                QStringLiteral(
+                    "UPDATE icstockbill SET fchecker = 0, fstatus = 0, fChangeStamp = fChangeStamp + 1 WHERE finterid = ?"),
+                {bill.interId});
         case StateChange::Delete: {
             Status done = postStored(bill.interId, Stock::Posting::Reverse);
             if (done)
@@ -737,15 +741,17 @@ struct BillEngine::Private
             const Status reversed = postStored(bill.interId, Stock::Posting::Reverse);
             if (!reversed)
                 return reversed;
-            return statements.execute(QStringLiteral("UPDATE icstockbill SET fcancellation = 1 WHERE finterid = ?"),
-                                      {bill.interId});
+            return statements.execute(
+                QStringLiteral("UPDATE icstockbill SET fcancellation = 1, fChangeStamp = fChangeStamp + 1 WHERE finterid = ?"),
+                {bill.interId});
         }
         case StateChange::UnCancel: {
             const Status applied = postStored(bill.interId, Stock::Posting::Apply);
             if (!applied)
                 return applied;
-            return statements.execute(QStringLiteral("UPDATE icstockbill SET fcancellation = 0 WHERE finterid = ?"),
-                                      {bill.interId});
+            return statements.execute(
+                QStringLiteral("UPDATE icstockbill SET fcancellation = 0, fChangeStamp = fChangeStamp + 1 WHERE finterid = ?"),
+                {bill.interId});
         }
         }
         return {};

@@ -243,4 +243,33 @@ TEST_F(SavesBesideOthers, StateChangesStillRefuseAStaleChange)
     EXPECT_EQ(m_engine->updateBill(stored->interId, change, Testing::saveOptions()).error(), Bills::MsgBillGone);
 }
 
+// Checking, unchecking, cancelling and restoring a bill each raise its stamp once: a reading made
+// before any of them cannot save its figures back over the bill as it now stands.
+TEST_F(SavesBesideOthers, EachStateChangeRaisesTheStampOnce)
+{
+    const Result<Bills::SavedBill> stored = m_engine->insertBill(Testing::billDraft(Receipt, MainWarehouse, 0, {{8, 1, 1}}),
+                                                                 Testing::saveOptions());
+    ASSERT_TRUE(stored.ok());
+    const auto stamp = [&] {
+        return value(u"SELECT fChangeStamp FROM icstockbill WHERE finterid = ?"_s, {stored->interId}).toInt();
+    };
+    ASSERT_EQ(stamp(), 0);
+    ASSERT_TRUE(m_engine->checkBill({stored->interId}, 1).ok());
+    EXPECT_EQ(stamp(), 1);
+    ASSERT_TRUE(m_engine->unCheckBill({stored->interId}).ok());
+    EXPECT_EQ(stamp(), 2);
+    ASSERT_TRUE(m_engine->cancelBill({stored->interId}).ok());
+    EXPECT_EQ(stamp(), 3);
+    ASSERT_TRUE(m_engine->unCancelBill({stored->interId}).ok());
+    EXPECT_EQ(stamp(), 4);
+
+    const QString before = snapshot();
+    Bills::BillDraft stale = Testing::billDraft(Receipt, MainWarehouse, 0, {{8, 2, 2}});
+    stale.billNo = stored->billNo;
+    stale.changeStamp = stored->changeStamp;
+    EXPECT_EQ(Testing::refusalOf(m_engine->updateBill(stored->interId, stale, Testing::saveOptions())),
+              Bills::BillRefusal::ChangedMeanwhile);
+    EXPECT_EQ(snapshot(), before);
+}
+
 } // namespace
