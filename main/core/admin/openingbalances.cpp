@@ -190,7 +190,7 @@ Status saveInitData(const QSqlDatabase &db, const QList<OpeningEntry> &entries)
 
 double amountOf(double qty, double price)
 {
-    return Round(qty * price, 2);
+    return roundShown(qty * price, 2);
 }
 
 std::optional<double> priceFromAmount(std::optional<double> qty, double price, std::optional<double> amount)

@@ -62,7 +62,8 @@ struct OpeningEntry
 // ("数值超出范围: …"), nothing saved.
 Status saveInitData(const QSqlDatabase &db, const QList<OpeningEntry> &entries);
 
-// The amount a row works out from its quantity and price: quantity × price to cents.
+// The amount a row works out from its quantity and price: quantity × price to cents, rounded as the
+// amount is shown (halves away from zero), so that what the row shows is what it stores.
 double amountOf(double qty, double price);
 
 // The price of a row whose amount was typed: amount / quantity, when the amount differs from the

@@ -225,15 +225,15 @@ protected:
 
 // Each bill whose lines the run changes gets its stamp raised once, however many of its lines change;
 // a bill the run leaves as it was keeps its stamp, and a run repeated, which changes nothing, raises
-// none.
+// none. Bill 6 was cancelled, which raised its stamp once before the run.
 TEST_P(StampsOfARun, RiseOnceForEachBillTheRunChanges)
 {
-    ASSERT_EQ(stamps(), u"1:0 2:0 3:0 4:0 5:0 6:0 7:0"_s);
+    ASSERT_EQ(stamps(), u"1:0 2:0 3:0 4:0 5:0 6:1 7:0"_s);
     ASSERT_TRUE(GetParam().run(m_db).ok());
-    EXPECT_EQ(stamps(), u"1:0 2:0 3:1 4:1 5:0 6:0 7:0"_s);
+    EXPECT_EQ(stamps(), u"1:0 2:0 3:1 4:1 5:0 6:1 7:0"_s);
     const QString priced = Testing::rowsText(m_db, u"SELECT fprice, famount FROM icstockbillentry ORDER BY finterid, fentryid"_s);
     ASSERT_TRUE(GetParam().run(m_db).ok());
-    EXPECT_EQ(stamps(), u"1:0 2:0 3:1 4:1 5:0 6:0 7:0"_s);
+    EXPECT_EQ(stamps(), u"1:0 2:0 3:1 4:1 5:0 6:1 7:0"_s);
     EXPECT_EQ(Testing::rowsText(m_db, u"SELECT fprice, famount FROM icstockbillentry ORDER BY finterid, fentryid"_s), priced);
 }
 

@@ -136,9 +136,14 @@ TEST_F(InitWindow, FiveOpeningBalancesReachCurrentStock)
         double expectedAmount;
     };
     const Entry entries[] = {
-        {u"01.006"_s, 115, 10, 4300, 0, 4300, 43000},    {u"02.003"_s, 118, 8, 0, 100, 12.5, 100},
-        {u"02.004"_s, 119, 3, 485, 0, 485, 1455},        {u"05.002"_s, 126, 12, 320, 3900, 325, 3900},
+        {u"01.006"_s, 115, 10, 4300, 0, 4300, 43000},
+        {u"02.003"_s, 118, 8, 0, 100, 12.5, 100},
+        {u"02.004"_s, 119, 3, 485, 0, 485, 1455},
+        {u"05.002"_s, 126, 12, 320, 3900, 325, 3900},
         {u"06.002"_s, 128, 250.5, 6.5, 0, 6.5, 1628.25},
+        // Amounts worked out at a half cent round as a figure shown does, half away from zero.
+        {u"03.003"_s, 122, 0.5, 0.25, 0, 0.25, 0.13},
+        {u"07.002"_s, 130, 2.5, 0.01, 0, 0.01, 0.03},
     };
     for (const Entry &e : entries) {
         const int row = rowOf(window, e.number);
