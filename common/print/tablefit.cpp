@@ -75,10 +75,7 @@ private:
     }
     // A size to a thousandth of a point: a font set smaller to the floor is set at 7 pt, not at the
     // 6.999… that a product of doubles may give.
-    static double scaledPoints(const QFont &font, double scale)
-    {
-        return std::round(font.pointSizeF() * scale * 1000) / 1000;
-    }
+    static double scaledPoints(const QFont &font, double scale) { return std::round(font.pointSizeF() * scale * 1000) / 1000; }
 };
 
 // The widest text of a column and its widest figure in millimetres, without padding.

@@ -422,16 +422,17 @@ TEST_F(PageRoom, ACriterionAtTheLeastRoomPrintsWholeOnScreenAndOnPaper)
 {
     const QList<ColumnSpec> columns{{u"f1"_s, u"货品代码"_s, 6, 1, false}, {u"f2"_s, u"货品名称"_s, 9, 1, false},
                                     {u"f3"_s, u"规格型号"_s, 6, 1, false}, {u"f4"_s, u"计量单位"_s, 4, 1, false},
-                                    {u"f5"_s, u"数量"_s, 5, 3, true},     {u"f6"_s, u"单价"_s, 5, 3, true},
+                                    {u"f5"_s, u"数量"_s, 5, 3, true},      {u"f6"_s, u"单价"_s, 5, 3, true},
                                     {u"f7"_s, u"金额"_s, 6, 3, true}};
     Template receiptSummary = defaultTemplateForColumns(u"入库汇总表"_s, columns, 6);
     Band &header = receiptSummary.ensureBand(BandKind::ReportHeader);
     const QStringList labels{u"起始日期:"_s, u"截止日期:"_s, u"货品代码:"_s, u"供应商代码:"_s, u"仓库代码:"_s, u"工程代码:"_s};
     for (qsizetype k = 0; k < labels.size(); ++k)
         header.items[k + 1].text = labels.at(k);
-    const Printed printed = resultPrint(u"入库汇总表"_s, receiptSummary,
-                                        {u"2026-10-01"_s, u"2026-12-31"_s, u"01.001--08.002"_s, u"01--09"_s, u"01--09"_s, u"01--09"_s},
-                                        {{u"01.001"_s, u"螺纹钢"_s, u"HRB400"_s, u"吨"_s, u"20"_s, u"3950"_s, u"79000"_s}});
+    const Printed printed = resultPrint(
+        u"入库汇总表"_s, receiptSummary,
+        {u"2026-10-01"_s, u"2026-12-31"_s, u"01.001--08.002"_s, u"01--09"_s, u"01--09"_s, u"01--09"_s},
+        {{u"01.001"_s, u"螺纹钢"_s, u"HRB400"_s, u"吨"_s, u"20"_s, u"3950"_s, u"79000"_s}});
     const std::optional<QList<WidestTexts>> widest = widestColumnTexts(printed.layout.table, printed.records);
     const KnownRecords known{&printed.records, &*widest, Dovrak::Clock::today()};
     ASSERT_EQ(pageRoomNeeded(printed.layout, known).widthHolds, u"报表头"_s);
@@ -458,7 +459,8 @@ TEST_F(PageRoom, AtTheLeastRoomATablesFiguresPrintInSevenPointsOrMoreOnScreenAnd
         columns.append({u"f"_s + QString::number(c), u"金额"_s + QString::number(c), 10, 3, true});
         row.append(u"123456789.12"_s);
     }
-    const Printed printed = resultPrint(u"收发单据汇总表"_s, defaultTemplateForColumns(u"收发单据汇总表"_s, columns), {}, {row, row});
+    const Printed printed = resultPrint(u"收发单据汇总表"_s, defaultTemplateForColumns(u"收发单据汇总表"_s, columns), {},
+                                        {row, row});
     const std::optional<QList<WidestTexts>> widest = widestColumnTexts(printed.layout.table, printed.records);
     const KnownRecords known{&printed.records, &*widest, Dovrak::Clock::today()};
     ASSERT_EQ(pageRoomNeeded(printed.layout, known).widthHolds, u"表格"_s);
@@ -486,10 +488,9 @@ TEST_F(PageRoom, AFigurePastTheBoundPrintsTheWordsWholeAtTheLeastRoom)
     layout.table.columns[1].sum = true;
     layout.table.totalRow = true;
     // 600,000,000,000.03 and 500,000,000,729.035 make 1,100,000,000,729.065 in all.
-    const Printed printed = resultPrint(u"收发明细表"_s, layout, {},
-                                        {{u"螺纹钢"_s, u"600000000000.03"_s},
-                                         {u"H型钢"_s, u"500000000729.035"_s},
-                                         {u"钢板"_s, u"1100000009300"_s}});
+    const Printed printed = resultPrint(
+        u"收发明细表"_s, layout, {},
+        {{u"螺纹钢"_s, u"600000000000.03"_s}, {u"H型钢"_s, u"500000000729.035"_s}, {u"钢板"_s, u"1100000009300"_s}});
     const std::optional<QList<WidestTexts>> widest = widestColumnTexts(printed.layout.table, printed.records);
     const KnownRecords known{&printed.records, &*widest, Dovrak::Clock::today()};
     const QString words = u"数值超出范围：最大 999,999,999,999.99"_s;
@@ -513,9 +514,9 @@ TEST_F(PageRoom, AFigurePastTheBoundPrintsTheWordsWholeAtTheLeastRoom)
                 if (!text.text.contains(u'…'))
                     continue;
                 const QString kept = text.text.chopped(1);
-                EXPECT_TRUE(leastRoom && std::any_of(names.begin(), names.end(), [&kept](const QString &name) {
-                                return name.startsWith(kept);
-                            }))
+                EXPECT_TRUE(
+                    leastRoom
+                    && std::any_of(names.begin(), names.end(), [&kept](const QString &name) { return name.startsWith(kept); }))
                     << text.text.toStdString();
             }
         }

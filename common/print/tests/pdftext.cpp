@@ -2,9 +2,9 @@
 
 #include <QFile>
 #include <QProcess>
-#include <QtEndian>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QtEndian>
 
 namespace Dovrak::Print::Testing {
 

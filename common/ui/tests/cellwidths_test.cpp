@@ -187,8 +187,9 @@ TEST(WidestFigureShapesByTag, AFigurePastTheBoundCountsAsItsWords)
     for (const WidestTexts::Candidate &candidate : widest.candidates())
         texts.append(candidate.text + u'/' + QString::number(candidate.tag));
     texts.sort();
-    EXPECT_EQ(texts, (QStringList{u"9.99/0"_s, u"99,999,999,999.99/1"_s, u"数值超出范围：最大 999,999,999,999.99/0"_s,
-                                  u"数值超出范围：最小 -999,999,999,999.99/1"_s}));
+    EXPECT_EQ(texts,
+              (QStringList{u"9.99/0"_s, u"99,999,999,999.99/1"_s, u"数值超出范围：最大 999,999,999,999.99/0"_s,
+                           u"数值超出范围：最小 -999,999,999,999.99/1"_s}));
 }
 
 // A price of 1,234,567,890,123.5 in row 777 of 5,000 rows of small prices, which no cell holds and
