@@ -531,10 +531,19 @@ QString formatNumber(double value, const QString &pattern)
 
 QString heldFigureText(double value, const QString &pattern)
 {
-    const NumberFormat format(pattern);
+    return heldFigureText(value, NumberFormat(pattern));
+}
+
+QString heldFigureText(double value, const NumberFormat &format)
+{
     if (std::isfinite(value) && !isHeldFigure(value, format.decimals()))
         return unheldFigureMessage(value, format.decimals());
     return format.text(value);
+}
+
+bool isUnheldFigureText(QStringView text)
+{
+    return text.startsWith(aboveBoundMessage(QString())) || text.startsWith(belowBoundMessage(QString()));
 }
 
 QString decimalsPattern(int decimals)

@@ -125,6 +125,11 @@ private:
 // hold:
 //   heldFigureText(1100000546382.2, u"#,###.##"_s) -> "数值超出范围：最大 999,999,999,999.99"
 QString heldFigureText(double value, const QString &pattern);
+// The same with the pattern read once, for the many figures of a column, a report or a print.
+QString heldFigureText(double value, const NumberFormat &format);
+// Whether a text is the words heldFigureText gives for a figure no cell holds ("数值超出范围：最大 …",
+// "数值超出范围：最小 …"): a print sets them whole in one line, as it does a figure.
+bool isUnheldFigureText(QStringView text);
 
 // What a value that is no number shows as: "数值溢出" for an infinity (an amount divided by a zero
 // quantity, a statement's overflow), "无效数值" for a NaN. formatNumber and plainNumberText give it.

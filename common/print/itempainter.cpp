@@ -1,7 +1,7 @@
 #include "common/print/itempainter.h"
 
-#include "common/platform/widesttexts.h"
 #include "common/print/textfit.h"
+#include "common/print/valueformat.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -157,7 +157,7 @@ PaintedPart tableRowPainting(const QPaintDevice *device, const Table &table, QPo
         // over lines, and only then ends in "…". A figure is never split over lines.
         const QString text = texts.value(c);
         appendFittedLines(row.lines, device, cell, text, font, titleRow ? HAlign::Center : column.align, VAlign::Middle,
-                          isFigureText(text) ? Wrapping::Never : Wrapping::AfterShrinking, scale, setter);
+                          printsAsFigure(text) ? Wrapping::Never : Wrapping::AfterShrinking, scale, setter);
         // Each cell's left rule; the right one is the next cell's left, or the row's last rule.
         if (table.gridLines)
             row.rules.append(QLineF(x, top, x, bottom));

@@ -14,8 +14,11 @@ namespace {
 constexpr double Epsilon = 1e-6;
 // The least room for anything printed, across and down the paper, in mm.
 constexpr double LeastRoom = 10;
-// Type measures alike on every device of one resolution: the table's width is measured at a printer's.
-constexpr int MeasuredDpi = 600;
+// Type measures alike on every device of one resolution, but not quite in proportion from one
+// resolution to another (a device sets type in whole pixels, fontOnDevice): the room across is measured
+// at each resolution pages are painted at — a PDF the report writes, a printer's, the preview's and a
+// PDF printed through the print dialog — and the most any needs is the room a page needs.
+constexpr int MeasuredResolutions[] = {300, 600, 1200};
 
 QString millimetresText(double mm)
 {
@@ -146,17 +149,24 @@ RoomNeeded pageRoomNeeded(const Template &tmpl, const KnownRecords &known)
     else if (reportHeader > 0)
         needed.heightHolds = QStringLiteral("报表头、页眉、一行明细和页脚");
 
-    const QImage device = resolutionDevice(MeasuredDpi);
-    needed.width = narrowestTableWidth(tmpl, known.widest, resolveFont(tmpl.table.titleFont, false),
-                                       resolveFont(tmpl.table.contentFont, false), device);
     const int records = known.records ? known.records->count() : 0;
     const BandTexts texts{&tmpl, known.records, int(paginate(tmpl, records).size()),
                           known.today.isValid() ? known.today : Clock::today()};
-    for (const Band &band : tmpl.bands) {
-        const double width = narrowestBandWidth(band, texts, device);
-        if (width > needed.width) {
-            needed.width = width;
-            needed.widthHolds = bandCaption(band.kind);
+    const QFont titleFont = resolveFont(tmpl.table.titleFont, false);
+    const QFont contentFont = resolveFont(tmpl.table.contentFont, false);
+    for (const int dpi : MeasuredResolutions) {
+        const QImage device = resolutionDevice(dpi);
+        const double table = narrowestTableWidth(tmpl, known.widest, titleFont, contentFont, device);
+        if (table > needed.width) {
+            needed.width = table;
+            needed.widthHolds = QStringLiteral("表格");
+        }
+        for (const Band &band : tmpl.bands) {
+            const double width = narrowestBandWidth(band, texts, device);
+            if (width > needed.width) {
+                needed.width = width;
+                needed.widthHolds = bandCaption(band.kind);
+            }
         }
     }
     needed.width = std::max(LeastRoom, needed.width);

@@ -134,10 +134,26 @@ bool Report::fetchRecordsInSteps(const StepProgress &progress)
     return false;
 }
 
+namespace {
+
+// Whether the page set-up leaves the renderer's pages their room (checkPageRoom), judged over the
+// records' figures, which it reads first: the preview and the print dialog's print judge it so, and so
+// does every other output, which would otherwise print the table's titles below the bottom margin or
+// a first page without a row.
+Status roomForPages(Renderer &renderer)
+{
+    renderer.prepare({});
+    return renderer.checkPageRoom(renderer.pageSetup());
+}
+
+} // namespace
+
 Status Report::renderTo(QPagedPaintDevice &device, bool pdfFonts) const
 {
     Renderer renderer(m_template, m_records);
     renderer.setPdfFonts(pdfFonts);
+    if (const Status room = roomForPages(renderer); !room)
+        return room;
     return renderer.render(device);
 }
 
@@ -151,6 +167,8 @@ Status Report::exportPdf(const QString &path)
     prepare();
     fetchRecordsInSteps();
     Renderer renderer(m_template, m_records);
+    if (const Status room = roomForPages(renderer); !room)
+        return room;
     PdfSettings settings;
     settings.resolution = PdfResolution;
     settings.title = m_template.title;

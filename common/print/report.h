@@ -72,12 +72,15 @@ public:
     // records are left empty then).
     bool fetchRecordsInSteps(const StepProgress &progress = {});
     bool fetchesRecordsInSteps() const { return bool(onFetchRecordsInSteps); }
-    // Writes the pages to a PDF file (after the hooks, and the records filled in steps).
+    // Writes the pages to a PDF file (after the hooks, and the records filled in steps); a page set-up
+    // without room for the pages (checkPageRoom over the records) is refused in its words, and no file
+    // is written.
     Status exportPdf(const QString &path);
     // The template's paper and orientation, for a printer set up before its dialog shows.
     QPageLayout pageLayout() const;
     // Paints the records as they are (the hooks do not run) on a device set up elsewhere: the
-    // printer of the print dialog or the preview. `pdfFonts` when the device writes a PDF.
+    // printer of the print dialog or the preview. `pdfFonts` when the device writes a PDF. A page
+    // set-up without room for the pages is refused as exportPdf refuses it.
     Status renderTo(QPagedPaintDevice &device, bool pdfFonts) const;
 
 private:

@@ -10,6 +10,7 @@
 #include <QPaintDevice>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace Dovrak::Print {
@@ -28,16 +29,19 @@ enum TextTag { ContentWords, ContentFigure, TitleWords, TitleFigure };
 
 int tagOf(const QString &text, bool titleFont)
 {
-    const bool figure = isFigureText(text);
+    const bool figure = printsAsFigure(text);
     return titleFont ? (figure ? TitleFigure : TitleWords) : (figure ? ContentFigure : ContentWords);
 }
 
-// The fonts of a table and the device they are measured on, with their metrics, made once.
+// The fonts of a table and the device they are measured on, with their metrics as the device sets
+// them (fontOnDevice), made once.
 struct TableFonts
 {
     TableFonts(const QFont &titleFont, const QFont &contentFont, const QPaintDevice &paintDevice)
-        : title(titleFont), content(contentFont), device(&paintDevice), titleMetrics(title, const_cast<QPaintDevice *>(device)),
-          contentMetrics(content, const_cast<QPaintDevice *>(device)), unitsPerMm(device->logicalDpiX() / 25.4)
+        : title(titleFont), content(contentFont), device(&paintDevice),
+          titleMetrics(fontOnDevice(title, device), const_cast<QPaintDevice *>(device)),
+          contentMetrics(fontOnDevice(content, device), const_cast<QPaintDevice *>(device)),
+          unitsPerMm(device->logicalDpiX() / 25.4)
     { }
 
     QFont title;
@@ -55,10 +59,23 @@ struct TableFonts
     {
         QFont smallerTitle = title;
         QFont smallerContent = content;
-        smallerTitle.setPointSizeF(title.pointSizeF() * scale);
-        smallerContent.setPointSizeF(content.pointSizeF() * scale);
+        smallerTitle.setPointSizeF(scaledPoints(title, scale));
+        smallerContent.setPointSizeF(scaledPoints(content, scale));
         return TableFonts(smallerTitle, smallerContent, *device);
     }
+    // The least the type is set smaller to: where the titles or the cells reach the readable floor,
+    // whichever comes first (a font designed at or below the floor is not set smaller).
+    double floorScale() const { return std::max(floorScaleOf(title), floorScaleOf(content)); }
+
+private:
+    static double floorScaleOf(const QFont &font)
+    {
+        const double points = font.pointSizeF();
+        return points > ReadableFloorPoints ? ReadableFloorPoints / points : 1.0;
+    }
+    // A size to a thousandth of a point: a font set smaller to the floor is set at 7 pt, not at the
+    // 6.999… that a product of doubles may give.
+    static double scaledPoints(const QFont &font, double scale) { return std::round(font.pointSizeF() * scale * 1000) / 1000; }
 };
 
 // The widest text of a column and its widest figure in millimetres, without padding.
@@ -138,21 +155,31 @@ bool printsColumn(const Column &column)
 }
 
 // Set smaller, the type shrinks with the columns but the cells' margins do not, and type does not
-// shrink exactly in proportion: it shrinks further until every figure fits its column.
+// shrink exactly in proportion: it shrinks further until every figure fits its column, in steps that
+// may overshoot the readable floor: where the figures fit at the floor, it stops there (in the room the
+// narrowest fit gives or more, every figure fits its column at the floor: narrowestTableWidth).
 double typeScaleThatFits(const QList<const WidestTexts *> &texts, const QList<double> &widths, const TableFonts &fonts,
                          double scale)
 {
-    for (int attempt = 0; attempt < 4 && scale < 1; ++attempt) {
-        const TableFonts smaller = fonts.scaled(scale);
+    const auto worstAt = [&](double at) {
+        const TableFonts smaller = fonts.scaled(at);
         double worst = 0;
         for (qsizetype k = 0; k < texts.size(); ++k) {
             const double figures = measure(*texts.at(k), smaller, Measured::Figures).figures;
             if (figures > 0)
                 worst = std::max(worst, figures / std::max(0.01, widths.at(k) - CellPaddingMm));
         }
+        return worst;
+    };
+    const double floor = fonts.floorScale();
+    for (int attempt = 0; attempt < 4 && scale < 1; ++attempt) {
+        const double worst = worstAt(scale);
         if (worst <= 1)
             break;
-        scale *= 0.99 / worst;
+        const double smaller = scale * 0.99 / worst;
+        if (scale > floor && smaller < floor && worstAt(floor) <= 1)
+            return floor;
+        scale = smaller;
     }
     return scale;
 }
@@ -303,15 +330,15 @@ double narrowestTableWidth(const Template &tmpl, const QList<WidestTexts> *wides
                            const QFont &contentFont, const QPaintDevice &device)
 {
     const TableFonts fonts(titleFont, contentFont, device);
-    const double contentPoints = contentFont.pointSizeF();
-    const double floorScale = contentPoints > ReadableFloorPoints ? ReadableFloorPoints / contentPoints : 1.0;
+    const double floorScale = fonts.floorScale();
     const TableFonts atFloor = fonts.scaled(floorScale);
     const double headerHeight = tmpl.bandHeight(BandKind::ColumnHeader);
     // Set smaller, the columns keep their least in proportion (printcolumns.h) and the type shrinks
     // until each figure fits its column within the cell's margins, which do not shrink: the room in
     // which the type reaches the floor is the one where the column whose figures are the narrowest
-    // beside its margins holds them at the floor. A title over figures is set smaller down to the
-    // floor, not below it: its column holds it set whole in the type of the floor too.
+    // beside its margins holds them at the floor, as they measure in the type of the floor (type
+    // does not shrink exactly in proportion). A title over figures is set smaller down to the floor,
+    // not below it: its column holds it set whole in the type of the floor too.
     double least = 0;
     double scale = floorScale;
     const WidestTexts unread;
@@ -325,8 +352,8 @@ double narrowestTableWidth(const Template &tmpl, const QList<WidestTexts> *wides
         least += columnLeastWidth;
         if (widths.figures <= 0)
             continue;
-        const double held = std::max(floorScale * widths.figures,
-                                     figureTitleWidth(column, measure(texts, atFloor, Measured::Figures), atFloor, headerHeight));
+        const TextWidths atFloorWidths = measure(texts, atFloor, Measured::Figures);
+        const double held = std::max(atFloorWidths.figures, figureTitleWidth(column, atFloorWidths, atFloor, headerHeight));
         scale = std::max(scale, (CellPaddingMm + held) / columnLeastWidth);
     }
     return least * std::min(1.0, scale);

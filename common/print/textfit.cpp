@@ -4,6 +4,7 @@
 #include <QTextLayout>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <optional>
 
@@ -24,6 +25,12 @@ QFont sized(const QFont &font, double points)
     QFont resized = font;
     resized.setPointSizeF(points);
     return resized;
+}
+
+// The font at `points` as the device sets it.
+QFont sizedOn(const QFont &font, double points, const QPaintDevice *device)
+{
+    return fontOnDevice(sized(font, points), device);
 }
 
 // A line of a wrapped text: where it starts in the text and what it prints.
@@ -86,12 +93,12 @@ public:
 
     bool fitsOnOneLine(double points) const
     {
-        const QFontMetricsF metrics(sized(m_font, points), m_device);
+        const QFontMetricsF metrics(sizedOn(m_font, points, m_device), m_device);
         return metrics.horizontalAdvance(m_oneLine) <= m_box.width() && metrics.height() <= m_box.height();
     }
     bool fitsWrapped(double points) const
     {
-        const QFont font = sized(m_font, points);
+        const QFont font = sizedOn(m_font, points, m_device);
         const QList<WrappedLine> lines = wrapText(m_flowing, font, m_box.width(), m_device);
         const QFontMetricsF metrics(font, m_device);
         for (const WrappedLine &line : lines) {
@@ -101,10 +108,10 @@ public:
         return linesThatFit(metrics) >= lines.size();
     }
 
-    SetText oneLine(double points) const { return {sized(m_font, points), {m_oneLine}, 0, 0}; }
+    SetText oneLine(double points) const { return {sizedOn(m_font, points, m_device), {m_oneLine}, 0, 0}; }
     SetText wrapped(double points) const
     {
-        SetText set{sized(m_font, points), {}, 0, 0};
+        SetText set{sizedOn(m_font, points, m_device), {}, 0, 0};
         for (const WrappedLine &line : wrapText(m_flowing, set.font, m_box.width(), m_device))
             set.lines.append(line.text);
         return set;
@@ -112,7 +119,7 @@ public:
     // At `points`, the lines the box holds, the last ending in "…"; one line when the text may not wrap.
     SetText cutShort(double points, Wrapping wrapping) const
     {
-        SetText set{sized(m_font, points), {}, 0, 0};
+        SetText set{sizedOn(m_font, points, m_device), {}, 0, 0};
         const QFontMetricsF metrics(set.font, m_device);
         const QList<WrappedLine> lines = wrapping == Wrapping::Never ? QList<WrappedLine>{{0, m_oneLine}}
                                                                      : wrapText(m_flowing, set.font, m_box.width(), m_device);
@@ -200,6 +207,25 @@ SetText setTextLines(const QString &text, const QFont &font, QSizeF box, const Q
 
 } // namespace
 
+QFont fontOnDevice(const QFont &font, const QPaintDevice *device)
+{
+    const double points = font.pointSizeF();
+    if (!device || points <= 0)
+        return font;
+    const double pixelsPerPoint = device->logicalDpiY() / 72.0;
+    // The fewest whole pixels at or above the least size the text may print in; the hair taken off
+    // keeps a size that is a whole number of pixels (7 pt at 1200 dpi, 116.67…) from counting as one
+    // more.
+    const double least = std::ceil(std::min(points, ReadableFloorPoints) * pixelsPerPoint - 1e-6);
+    // The device takes the nearest whole pixels, halves up (after rounding to hundredths, which can
+    // only give more): at least this many.
+    if (std::floor(points * pixelsPerPoint + 0.5) >= least)
+        return font;
+    QFont set = font;
+    set.setPointSizeF(least / pixelsPerPoint);
+    return set;
+}
+
 SetText setTextInBox(const QString &text, const QFont &font, QSizeF box, const QPaintDevice *device, Wrapping wrapping)
 {
     return withMetrics(setTextLines(text, font, box, device, wrapping), device);
@@ -220,7 +246,7 @@ double narrowestWholeWidth(const QString &text, const QFont &font, double height
     // has anyway, which one step tells.
     if (atLeast > 0 && whole(atLeast))
         return atLeast;
-    const double oneLine = QFontMetricsF(font, device).horizontalAdvance(oneLineOf(flowingText(text)));
+    const double oneLine = QFontMetricsF(fontOnDevice(font, device), device).horizontalAdvance(oneLineOf(flowingText(text)));
     if (!whole(oneLine))
         return oneLine;
     double cut = std::max(0.0, atLeast);
@@ -248,7 +274,7 @@ const SetText &TextSetter::set(const QString &text, const QFont &font, QSizeF bo
             boxFound = at;
     }
     if (boxFound == boxes)
-        m_boxes.append(Box{font, box, dpi, wrapping, {}, {}});
+        m_boxes.append(Box{font, fontOnDevice(font, device), box, dpi, wrapping, {}, {}});
     m_lastBox = boxFound;
     Box &kept = m_boxes[m_lastBox];
     QHash<QString, SetText> &texts = kept.texts;
@@ -260,11 +286,11 @@ const SetText &TextSetter::set(const QString &text, const QFont &font, QSizeF bo
     // What setTextInBox finds first, found with the box's metrics: a text without line breaks that
     // fits on one line at the font's own size.
     if (!kept.metrics)
-        kept.metrics.emplace(font, device);
+        kept.metrics.emplace(kept.shown, device);
     const QFontMetricsF &metrics = *kept.metrics;
     if (!text.contains(u'\n') && !text.contains(QChar(QChar::LineSeparator)) && metrics.horizontalAdvance(text) <= box.width()
         && metrics.height() <= box.height())
-        return *texts.insert(text, SetText{font, {text}, metrics.height(), metrics.lineSpacing()});
+        return *texts.insert(text, SetText{kept.shown, {text}, metrics.height(), metrics.lineSpacing()});
     return *texts.insert(text, setTextInBox(text, font, box, device, wrapping));
 }
 

@@ -18,6 +18,13 @@ namespace Dovrak::Print {
 // Below this size type is not made smaller to fit a box; a type designed smaller keeps its size.
 inline constexpr double ReadableFloorPoints = 7;
 
+// The font as `device` sets it. A device sets type in whole pixels, the nearest to its size: 7 pt is 29
+// pixels at 300 dpi, 6.96 pt, and 58 at 600. A size that would come out below the readable floor (or
+// below its own size where that is smaller) is set in the fewest whole pixels that are not: 7 pt at
+// 300 dpi in 30 pixels (7.2 pt), at 600 in 59, at 1200 in 117 as it is. Every text is measured and
+// painted in it, so that what is measured is what prints, and no type prints smaller than the floor.
+QFont fontOnDevice(const QFont &font, const QPaintDevice *device);
+
 enum class Wrapping {
     // A figure (a number, a date, a code) is read whole or not at all: it is never split over lines.
     Never,
@@ -65,6 +72,7 @@ private:
     struct Box
     {
         QFont font;
+        QFont shown; // the font as the box's device sets it (fontOnDevice)
         QSizeF size;
         int dpi = 0;
         Wrapping wrapping = Wrapping::Never;

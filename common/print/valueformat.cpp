@@ -2,6 +2,7 @@
 
 #include "common/db/dates.h"
 #include "common/db/numbers.h"
+#include "common/platform/widesttexts.h"
 
 #include <QDateTime>
 #include <QRegularExpression>
@@ -57,7 +58,7 @@ QString formatText(const QString &text, const QString &format, const NumberForma
 {
     if (numberPattern) {
         if (const std::optional<double> d = figureOfText(text))
-            return numberFormat.text(*d);
+            return heldFigureText(*d, numberFormat);
     } else if (datePattern) {
         QDateTime dt = QDateTime::fromString(text.trimmed(), Qt::ISODate);
         if (!dt.isValid()) {
@@ -91,6 +92,11 @@ std::optional<double> figureOfText(const QString &text)
 QString fixedDecimalsFormat(int decimals)
 {
     return decimals > 0 ? QStringLiteral("#,###0.") + QString(decimals, u'0') : QStringLiteral("#,###0");
+}
+
+bool printsAsFigure(const QString &text)
+{
+    return isFigureText(text) || isUnheldFigureText(text);
 }
 
 bool isNumberPattern(const QString &format)
@@ -127,7 +133,7 @@ QString ValueFormat::text(const QVariant &value) const
         return {};
     if (holdsNumber(value)) {
         const double d = value.toDouble();
-        return m_number ? m_numberFormat.text(d) : plainNumberText(d);
+        return m_number ? heldFigureText(d, m_numberFormat) : plainNumberText(d);
     }
     switch (value.typeId()) {
     case QMetaType::QString:

@@ -10,7 +10,8 @@
 namespace Dovrak::Print {
 
 // The text a value prints as. Numbers (and texts that read as numbers) under a number pattern such as
-// "#,###0.00" go through the system's number formatter; dates and date-times (and texts that read as
+// "#,###0.00" go through the system's number formatter as the windows show them (heldFigureText): a
+// figure no cell holds at the pattern's decimals prints as the words for it; dates and date-times (and texts that read as
 // dates) under a date pattern such as "yyyy-MM-dd" through Qt's date format; everything else prints
 // as it is. Without a format, dates print as yyyy-MM-dd, numbers with up to 15 significant digits
 // and booleans as 是 / 否. Unset values, and dates that are the set's blank date, print empty.
@@ -41,6 +42,11 @@ std::optional<double> figureOfText(const QString &text);
 // The number pattern of a figure with exactly `decimals` decimals, its thousands grouped as on every
 // printed figure: "#,###0.00" for 2, "#,###0" for 0.
 QString fixedDecimalsFormat(int decimals);
+
+// Whether a printed text is set whole on one line or not at all, as a figure: a figure itself (a text
+// without letters: a number, a date, a code) or the words a figure no cell holds prints as
+// ("数值超出范围：最大 999,999,999,999.99"), which say nothing when cut short.
+bool printsAsFigure(const QString &text);
 
 bool isNumberPattern(const QString &format);
 bool isDatePattern(const QString &format);

@@ -24,7 +24,7 @@ QString CompactRows::displayText(int r, int c) const
     // Compact reports give their number columns number formats only (no date patterns).
     const QString &format = column(c).format;
     if (const std::optional<double> n = number(r, c); n && !format.isEmpty())
-        return figureText(r, cleanZero(*n), format);
+        return heldFigureText(cleanZero(*n), format);
     return cellText(r, c);
 }
 

@@ -680,7 +680,7 @@ QString DetailRows::displayText(int r, int c) const
     const QString &format = m_header.column(c).format;
     if (value.kind != CellValue::Kind::Number || format.isEmpty())
         return cellText(r, c);
-    return figureText(r, cleanZero(value.number), format);
+    return heldFigureText(cleanZero(value.number), format);
 }
 
 Table DetailRows::toTable() const

@@ -174,18 +174,13 @@ void Table::figures(int c, int first, std::span<double> into) const
         into[i] = cell->m_type == Cell::Type::Number ? cell->m_number : NoFigure;
 }
 
-QString TableSource::figureText(int r, double value, const QString &format) const
-{
-    return rowKind(r) == RowKind::Data ? formatNumber(value, format) : heldFigureText(value, format);
-}
-
 QString Table::displayText(int r, int c) const
 {
     const Cell &cell = this->cell(r, c);
     const QString &format = m_columns.at(c).format;
     if (cell.m_type != Cell::Type::Number || format.isEmpty() || isDatePattern(format))
         return cellText(r, c);
-    return figureText(r, cleanZero(cell.m_number), format);
+    return heldFigureText(cleanZero(cell.m_number), format);
 }
 
 } // namespace Dovrak::Report

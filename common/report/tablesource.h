@@ -53,7 +53,8 @@ public:
     }
 
     // The cell typed (double, QString; invalid when empty), as stored in text (numbers as the shortest
-    // text), and as shown (numbers through the column's format).
+    // text), and as shown (numbers through the column's format; a figure no cell holds at the
+    // format's decimals, of any row, as the words for it: heldFigureText).
     virtual QVariant value(int r, int c) const = 0;
     virtual QString cellText(int r, int c) const = 0;
     virtual QString displayText(int r, int c) const = 0;
@@ -74,10 +75,6 @@ public:
     }
 
 protected:
-    // A figure of row `r` shown in `format`: a subtotal or total never shows a figure that no cell
-    // holds at the format's decimals, but the words for it (heldFigureText).
-    QString figureText(int r, double value, const QString &format) const;
-
     TableSource() = default;
     TableSource(const TableSource &) = default;
     TableSource(TableSource &&) = default;

@@ -359,6 +359,16 @@ void WidestFigures::weigh(double value, int tag)
     const double number = cleanZero(value);
     if (!std::isfinite(number))
         return;
+    // A figure no cell holds shows the words for it (heldFigureText), kept once per tag and sign.
+    if (!isHeldFigure(number, m_maxDecimals)) {
+        const bool negative = number < 0;
+        for (const Words &words : std::as_const(m_words)) {
+            if (words.tag == tag && words.negative == negative)
+                return;
+        }
+        m_words.append({tag, negative, unheldFigureMessage(number, m_maxDecimals)});
+        return;
+    }
     const double magnitude = std::fabs(number);
     const double whole = std::floor(magnitude);
     const double units = (magnitude - whole) * m_unitsPerOne;
@@ -452,6 +462,8 @@ QList<WidestTexts::Candidate> WidestFigures::candidates() const
     QList<WidestTexts::Candidate> figures;
     for (const Kept &kept : m_kept)
         figures.append({figure(kept), kept.tag});
+    for (const Words &words : m_words)
+        figures.append({words.text, words.tag});
     return figures;
 }
 

@@ -114,7 +114,8 @@ void modelFigures(const QTableView &view, int column, int first, std::span<doubl
 // drawn in), sign and count of decimals shown, the one with the most integer digits stands for them,
 // as that count of nines. Each value counts as formatNumber shows it, a value a hair from the half of
 // its last decimal too, so that the figures are neither narrower nor wider than the widest shown (in a
-// font whose digits are all one width, as the figures of the fonts in use are).
+// font whose digits are all one width, as the figures of the fonts in use are). A value no cell holds
+// at the pattern's decimals counts as the words shown for it (heldFigureText).
 //
 //   WidestFigures widest(u"#,###0.##"_s);
 //   for (int row = 0; row < rows; ++row) widest.offer(value(row), isTotal(row) ? 1 : 0);
@@ -140,7 +141,8 @@ public:
     // Whether every one of `values` can be passed over as a figure of tag 0: a block of a long list's
     // figures mostly can, and is then passed over with a few operations a value.
     bool passesOverAll(std::span<const double> values) const;
-    // One figure of each sign, count of decimals and tag offered: "-99,999.99".
+    // One figure of each sign, count of decimals and tag offered: "-99,999.99"; and the words for a
+    // figure past the bound of each sign and tag offered.
     QList<WidestTexts::Candidate> candidates() const;
 
 private:
@@ -195,6 +197,13 @@ private:
     double m_unitsPerOne = 1; // units of the last decimal in one
     QList<Kept> m_kept;
     QList<Covered> m_covered; // by tag
+    struct Words
+    {
+        int tag = 0;
+        bool negative = false;
+        QString text;
+    };
+    QList<Words> m_words;
 };
 
 } // namespace Dovrak

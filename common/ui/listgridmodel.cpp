@@ -78,7 +78,7 @@ int compareKeys(const SortKey &a, const SortKey &b)
 
 ListGridModel::ListGridModel(QObject *parent) : QAbstractTableModel(parent) { }
 
-QString ListGridModel::formatValue(const QVariant &value, const QString &format, bool summary)
+QString ListGridModel::formatValue(const QVariant &value, const QString &format)
 {
     if (!value.isValid() || value.isNull())
         return QString();
@@ -97,7 +97,7 @@ QString ListGridModel::formatValue(const QVariant &value, const QString &format,
     }
     double number = 0;
     if (isNumeric(value, number))
-        return summary ? heldFigureText(number, format) : formatNumber(number, format);
+        return heldFigureText(number, format);
     return value.toString();
 }
 
@@ -208,7 +208,7 @@ QVariant ListGridModel::value(int row, int column) const
 
 QString ListGridModel::text(int row, int column) const
 {
-    return formatValue(value(row, column), m_columns.at(column).format, m_rows[size_t(row)].kind != ListRowKind::Data);
+    return formatValue(value(row, column), m_columns.at(column).format);
 }
 
 void ListGridModel::setValue(int row, int column, const QVariant &value)

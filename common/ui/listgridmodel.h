@@ -80,10 +80,10 @@ public:
     void setRowForeground(int row, const QVariant &color);
     bool removeRows(int row, int count, const QModelIndex &parent = {}) override;
 
-    // The text shown for a value under a format (also used by printing and export). A figure of a
-    // subtotal or total row (`summary`) that no cell holds at the format's decimals shows the words
-    // for it (heldFigureText), never the figure.
-    static QString formatValue(const QVariant &value, const QString &format, bool summary = false);
+    // The text shown for a value under a format (also used by printing and export). A figure that no
+    // cell holds at the format's decimals, of any row, shows the words for it (heldFigureText), never
+    // the figure.
+    static QString formatValue(const QVariant &value, const QString &format);
 
     // QAbstractItemModel
     int rowCount(const QModelIndex &parent = {}) const override;

@@ -41,7 +41,7 @@ void StockGridModel::setColumnTitle(int column, const QString &title)
 
 QString StockGridModel::text(int row, int column) const
 {
-    return ListGridModel::formatValue(value(row, column), m_grid.columns.at(column).format, isTotalRow(row));
+    return ListGridModel::formatValue(value(row, column), m_grid.columns.at(column).format);
 }
 
 int StockGridModel::rowCount(const QModelIndex &parent) const

@@ -53,7 +53,7 @@ QString StockTableSource::cellText(int r, int c) const
 
 QString StockTableSource::displayText(int r, int c) const
 {
-    return ListGridModel::formatValue(m_grid->cell(r, c), m_grid->columns.at(c).format, m_grid->kind(r) == StockRowKind::Total);
+    return ListGridModel::formatValue(m_grid->cell(r, c), m_grid->columns.at(c).format);
 }
 
 } // namespace Dovrak::TimeStock

@@ -2,24 +2,34 @@
 
 #include "common/print/pageddocument.h"
 
+#include <QImage>
 #include <QPageSize>
 #include <QPagedPaintDevice>
 #include <QPainter>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
+#include <cstdint>
 #include <functional>
+#include <random>
 #include <thread>
 
 namespace Dovrak::Print::Testing {
 
-// Pages that print their number. Its preparation can be made to go on until it is stopped, and a
-// step can be hooked to the painting of a page. Turned, it is readied again for the resolution it is
-// shown at (readyFor, aside in a preview), which can be held back until it is let go.
+// Pages that print their number, and where asked a picture of noise each, which no compression makes
+// smaller: a PDF then grows by about as much a page, and passes a size in a few pages. Its preparation
+// can be made to go on until it is stopped, and a step can be hooked to the painting of a page. Turned,
+// it is readied again for the resolution it is shown at (readyFor, aside in a preview), which can be
+// held back until it is let go.
 class NumberedPages : public PagedDocument
 {
 public:
     explicit NumberedPages(int pages, bool endlessPreparation = false) : m_pages(pages), m_endless(endlessPreparation) { }
+    // Each page's picture, about `kilobytes` of noise of its own (a picture drawn again on every page
+    // would be written once).
+    void setPictureKilobytes(int kilobytes) { m_pictureKilobytes = kilobytes; }
 
     bool prepare(const StepProgress &progress) override
     {
@@ -55,6 +65,8 @@ public:
     void paintPage(QPainter &painter, int index) override
     {
         painter.drawText(QPointF(200, 200), QStringLiteral("第 %1 页").arg(index + 1));
+        if (m_pictureKilobytes > 0)
+            painter.drawImage(QPointF(200, 400), noise(index));
         ++painted;
         if (onPage)
             onPage(index);
@@ -66,12 +78,27 @@ public:
     std::atomic<bool> readyingHeld{false};
 
 private:
+    // A square picture of three bytes a pixel, about m_pictureKilobytes large, of noise seeded by the page.
+    QImage noise(int index) const
+    {
+        const int side = std::max(1, int(std::sqrt(m_pictureKilobytes * 1024 / 3.0)));
+        QImage picture(side, side, QImage::Format_RGB888);
+        std::mt19937 random(std::uint32_t(index + 1));
+        for (int y = 0; y < side; ++y) {
+            uchar *line = picture.scanLine(y);
+            for (int x = 0; x < 3 * side; ++x)
+                line[x] = uchar(random());
+        }
+        return picture;
+    }
+
     static constexpr int AnyDpi = -1;
     int m_pages;
     bool m_endless;
     bool m_prepared = false;
     QPageLayout::Orientation m_orientation = QPageLayout::Portrait;
     int m_readiedDpi = AnyDpi;
+    int m_pictureKilobytes = 0;
 };
 
 } // namespace Dovrak::Print::Testing

@@ -6,6 +6,7 @@
 #include "common/platform/clock.h"
 #include "common/print/defaulttemplates.h"
 #include "common/print/pagination.h"
+#include "common/print/pdffile.h"
 #include "common/print/recordfeed.h"
 #include "common/print/renderer.h"
 #include "common/print/report.h"
@@ -19,6 +20,9 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
 
 using namespace Dovrak;
 using namespace Dovrak::Print;
@@ -342,10 +346,180 @@ TEST(PageRoomAcross, AFigureColumnsTitleIsNeverCutShort)
         QString texts;
         for (const PaintedText &text : device.texts()) {
             EXPECT_FALSE(text.text.contains(u'…')) << text.text.toStdString();
-            EXPECT_GE(text.points, ReadableFloorPoints - 0.05) << text.text.toStdString();
+            EXPECT_GE(text.points, ReadableFloorPoints) << text.text.toStdString();
+            // As the device sets it: in whole pixels, the nearest to the font's size.
+            EXPECT_GE(std::floor(text.points * 300 / 72 + 0.5) * 72 / 300, ReadableFloorPoints) << text.text.toStdString();
             texts += text.text;
         }
         EXPECT_EQ(texts.count(u"非常非常长"_s), 2) << texts.toStdString();
+    }
+}
+
+// The ways the pages of a report are painted, each at its resolution: a PDF the report writes
+// (Report::exportPdf, 300 dpi), a PDF printed through the print dialog (1200 dpi, as the printer
+// writes it), a printer of 600 dpi, and the preview, which draws its pages at 1200 dpi.
+struct Output
+{
+    const char *what;
+    int dpi;
+    bool pdf;
+};
+const Output Outputs[] = {
+    {"the report's PDF", 300, true}, {"a PDF printed", 1200, true}, {"a printer", 600, false}, {"the preview", 1200, false}};
+
+// The layout at the least room across its page set-up takes (a hundredth of a millimetre more than it
+// needs), the room split between the margins.
+Template atTheLeastRoomAcross(Template layout, const KnownRecords &known)
+{
+    const RoomNeeded needed = pageRoomNeeded(layout, known);
+    layout.page.marginLeft = layout.page.marginRight = (layout.page.pageWidth() - needed.width - 0.01) / 2;
+    return layout;
+}
+
+// What an output of page 1 holds: its texts (a PDF's words) and their sizes, in points as the device
+// sets them.
+struct PrintedPage
+{
+    QStringList texts;
+    QList<double> points;
+    QList<QRectF> boxes; // a PDF's words, in points from the paper's top left
+};
+
+PrintedPage printedFirstPage(const Output &output, const Template &layout, const RecordSet &records, const QString &path)
+{
+    PrintedPage printed;
+    if (output.pdf) {
+        Renderer renderer(layout, records);
+        PdfSettings settings;
+        settings.resolution = output.dpi;
+        EXPECT_TRUE(writePdfFile(renderer, path, settings).ok());
+        for (const PdfWord &word : pdfWords(path, 1, 1).value(0)) {
+            printed.texts.append(word.text);
+            printed.boxes.append(word.box);
+        }
+        printed.points = pdfTypeSizes(path);
+        return printed;
+    }
+    PaintRecorder device(layout.page.pageWidth(), layout.page.pageHeight(), output.dpi);
+    Renderer renderer(layout, records);
+    QPainter painter(&device);
+    renderer.paintPage(painter, 0, device.dotsPerMm());
+    painter.end();
+    for (const PaintedText &text : device.texts()) {
+        printed.texts.append(text.text);
+        // A device sets type in whole pixels, the nearest to the font's size, halves up (as the PDFs
+        // read back show).
+        printed.points.append(std::floor(text.points * output.dpi / 72 + 0.5) * 72 / output.dpi);
+    }
+    return printed;
+}
+
+// At the least room across its page set-up takes, the receipt summary's report header sets each of
+// its criteria whole, as the check measured it, on screen and on paper: the item range "货品代码:
+// 01.001--08.002" in a quarter of the header does not end in "…" at whatever resolution the page is
+// painted. The header is what needs the room there.
+TEST_F(PageRoom, ACriterionAtTheLeastRoomPrintsWholeOnScreenAndOnPaper)
+{
+    const QList<ColumnSpec> columns{{u"f1"_s, u"货品代码"_s, 6, 1, false}, {u"f2"_s, u"货品名称"_s, 9, 1, false},
+                                    {u"f3"_s, u"规格型号"_s, 6, 1, false}, {u"f4"_s, u"计量单位"_s, 4, 1, false},
+                                    {u"f5"_s, u"数量"_s, 5, 3, true},      {u"f6"_s, u"单价"_s, 5, 3, true},
+                                    {u"f7"_s, u"金额"_s, 6, 3, true}};
+    Template receiptSummary = defaultTemplateForColumns(u"入库汇总表"_s, columns, 6);
+    Band &header = receiptSummary.ensureBand(BandKind::ReportHeader);
+    const QStringList labels{u"起始日期:"_s, u"截止日期:"_s, u"货品代码:"_s, u"供应商代码:"_s, u"仓库代码:"_s, u"工程代码:"_s};
+    for (qsizetype k = 0; k < labels.size(); ++k)
+        header.items[k + 1].text = labels.at(k);
+    const Printed printed = resultPrint(
+        u"入库汇总表"_s, receiptSummary,
+        {u"2026-10-01"_s, u"2026-12-31"_s, u"01.001--08.002"_s, u"01--09"_s, u"01--09"_s, u"01--09"_s},
+        {{u"01.001"_s, u"螺纹钢"_s, u"HRB400"_s, u"吨"_s, u"20"_s, u"3950"_s, u"79000"_s}});
+    const std::optional<QList<WidestTexts>> widest = widestColumnTexts(printed.layout.table, printed.records);
+    const KnownRecords known{&printed.records, &*widest, Dovrak::Clock::today()};
+    ASSERT_EQ(pageRoomNeeded(printed.layout, known).widthHolds, u"报表头"_s);
+    const Template layout = atTheLeastRoomAcross(printed.layout, known);
+    ASSERT_TRUE(checkPageRoom(layout, known).ok());
+    for (const Output &output : Outputs) {
+        SCOPED_TRACE(output.what);
+        const PrintedPage page = printedFirstPage(output, layout, printed.records, m_dir.filePath(u"criteria.pdf"_s));
+        EXPECT_TRUE(page.texts.contains(u"01.001--08.002"_s) || page.texts.contains(u"货品代码: 01.001--08.002"_s))
+            << page.texts.join(u'|').toStdString();
+        for (const QString &text : page.texts)
+            EXPECT_FALSE(text.contains(u'…')) << text.toStdString();
+    }
+}
+
+// At the least room across its page set-up takes, a table of many amounts, which is what needs the
+// room there, sets its figures in the readable floor's type: 7 pt or more as the device sets it (in
+// whole pixels), every figure whole, on screen and on paper.
+TEST_F(PageRoom, AtTheLeastRoomATablesFiguresPrintInSevenPointsOrMoreOnScreenAndOnPaper)
+{
+    QList<ColumnSpec> columns{{u"f1"_s, u"货品名称"_s, 10, 1, false}};
+    QStringList row{u"螺纹钢"_s};
+    for (int c = 2; c <= 9; ++c) {
+        columns.append({u"f"_s + QString::number(c), u"金额"_s + QString::number(c), 10, 3, true});
+        row.append(u"123456789.12"_s);
+    }
+    const Printed printed = resultPrint(u"收发单据汇总表"_s, defaultTemplateForColumns(u"收发单据汇总表"_s, columns), {},
+                                        {row, row});
+    const std::optional<QList<WidestTexts>> widest = widestColumnTexts(printed.layout.table, printed.records);
+    const KnownRecords known{&printed.records, &*widest, Dovrak::Clock::today()};
+    ASSERT_EQ(pageRoomNeeded(printed.layout, known).widthHolds, u"表格"_s);
+    const Template layout = atTheLeastRoomAcross(printed.layout, known);
+    ASSERT_TRUE(checkPageRoom(layout, known).ok());
+    for (const Output &output : Outputs) {
+        SCOPED_TRACE(output.what);
+        const PrintedPage page = printedFirstPage(output, layout, printed.records, m_dir.filePath(u"floor.pdf"_s));
+        EXPECT_EQ(page.texts.count(u"123,456,789.12"_s), 16) << page.texts.join(u'|').toStdString();
+        ASSERT_FALSE(page.points.isEmpty());
+        for (const double points : page.points)
+            EXPECT_GE(points, ReadableFloorPoints);
+        EXPECT_LT(*std::min_element(page.points.begin(), page.points.end()), 8) << "the figures are set at the floor";
+    }
+}
+
+// A figure no cell holds — a total past the bound of stored numbers, a row past it, a total of more
+// decimals than a double holds with its whole part — prints the words the window shows for it,
+// "数值超出范围：最大 999,999,999,999.99", whole on one line, also at the least room the set-up takes.
+TEST_F(PageRoom, AFigurePastTheBoundPrintsTheWordsWholeAtTheLeastRoom)
+{
+    const QList<ColumnSpec> columns{{u"f1"_s, u"货品名称"_s, 20, 1, false}, {u"f2"_s, u"金额"_s, 20, 3, true}};
+    Template layout = defaultTemplateForColumns(u"收发明细表"_s, columns);
+    layout.setFieldFormat(u"f2"_s, u"#,###0.00"_s);
+    layout.table.columns[1].sum = true;
+    layout.table.totalRow = true;
+    // 600,000,000,000.03 and 500,000,000,729.035 make 1,100,000,000,729.065 in all.
+    const Printed printed = resultPrint(
+        u"收发明细表"_s, layout, {},
+        {{u"螺纹钢"_s, u"600000000000.03"_s}, {u"H型钢"_s, u"500000000729.035"_s}, {u"钢板"_s, u"1100000009300"_s}});
+    const std::optional<QList<WidestTexts>> widest = widestColumnTexts(printed.layout.table, printed.records);
+    const KnownRecords known{&printed.records, &*widest, Dovrak::Clock::today()};
+    const QString words = u"数值超出范围：最大 999,999,999,999.99"_s;
+    for (const bool leastRoom : {false, true}) {
+        SCOPED_TRACE(leastRoom ? "at the least room" : "as designed");
+        const Template printedLayout = leastRoom ? atTheLeastRoomAcross(printed.layout, known) : printed.layout;
+        ASSERT_TRUE(checkPageRoom(printedLayout, known).ok());
+        for (const Output &output : Outputs) {
+            SCOPED_TRACE(output.what);
+            PaintRecorder device(210, 297, output.dpi);
+            Renderer renderer(printedLayout, printed.records);
+            QPainter painter(&device);
+            renderer.paintPage(painter, 0, device.dotsPerMm());
+            painter.end();
+            EXPECT_EQ(device.find(words).size(), 2) << "the row of 钢板 and the total";
+            EXPECT_EQ(device.find(u"600,000,000,000.03"_s).size(), 1);
+            EXPECT_EQ(device.find(u"500,000,000,729.04"_s).size(), 1);
+            // Only the names of the column of words end in "…", at the least room.
+            const QStringList names{u"螺纹钢"_s, u"H型钢"_s, u"钢板"_s};
+            for (const PaintedText &text : device.texts()) {
+                if (!text.text.contains(u'…'))
+                    continue;
+                const QString kept = text.text.chopped(1);
+                EXPECT_TRUE(
+                    leastRoom
+                    && std::any_of(names.begin(), names.end(), [&kept](const QString &name) { return name.startsWith(kept); }))
+                    << text.text.toStdString();
+            }
+        }
     }
 }
 

@@ -1,8 +1,10 @@
 #include "common/print/tests/pdftext.h"
 
+#include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QtEndian>
 
 namespace Dovrak::Print::Testing {
 
@@ -54,6 +56,44 @@ QList<QList<PdfWord>> pdfWords(const QString &path, int first, int last)
         pages.last().append(PdfWord{m.captured(5), QRectF(x1, y1, m.captured(3).toDouble() - x1, m.captured(4).toDouble() - y1)});
     }
     return pages;
+}
+
+QList<double> pdfTypeSizes(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray bytes = file.readAll();
+    static const QRegularExpression stream(QStringLiteral(R"re((?<!end)stream\r?\n)re"));
+    static const QRegularExpression scale(QStringLiteral(R"re((?:^|\s)([\d.]+) 0 0 -?[\d.]+ -?[\d.]+ -?[\d.]+ cm)re"));
+    static const QRegularExpression size(QStringLiteral(R"re(/F\d+ ([\d.]+) Tf)re"));
+    QList<double> sizes;
+    const QString latin = QString::fromLatin1(bytes);
+    auto it = stream.globalMatch(latin);
+    while (it.hasNext()) {
+        const QRegularExpressionMatch m = it.next();
+        const qsizetype start = m.capturedEnd();
+        const qsizetype end = bytes.indexOf("endstream", start);
+        if (end < 0)
+            break;
+        const qsizetype dictionary = bytes.lastIndexOf("<<", m.capturedStart());
+        if (dictionary < 0 || !bytes.mid(dictionary, m.capturedStart() - dictionary).contains("/FlateDecode"))
+            continue;
+        // A compressed stream: zlib's data, which qUncompress reads after the length it expects (any:
+        // it grows its buffer as it needs).
+        QByteArray compressed(4, '\0');
+        qToBigEndian<quint32>(1, compressed.data());
+        compressed += bytes.mid(start, end - start);
+        const QString contents = QString::fromLatin1(qUncompress(compressed));
+        const QRegularExpressionMatch scaled = scale.match(contents);
+        if (!scaled.hasMatch())
+            continue;
+        const double unit = scaled.captured(1).toDouble();
+        auto sized = size.globalMatch(contents);
+        while (sized.hasNext())
+            sizes.append(sized.next().captured(1).toDouble() * unit);
+    }
+    return sizes;
 }
 
 QRectF wordBox(const QString &path, int page, const QString &word)

@@ -22,4 +22,9 @@ struct PdfWord
 // Every word of every page, page by page (pages from `first`, to `last` where given).
 QList<QList<PdfWord>> pdfWords(const QString &path, int first = 1, int last = 0);
 
+// The sizes, in points, of the type a PDF that Qt wrote sets its texts in: every size its pages'
+// contents give a font (Tf), in the units the page is drawn in (its writer's pixels), times the scale
+// the page's first transformation (cm) gives those units.
+QList<double> pdfTypeSizes(const QString &path);
+
 } // namespace Dovrak::Print::Testing

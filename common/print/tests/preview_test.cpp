@@ -719,8 +719,9 @@ TEST(PrintRun, AFileSizeLimitFailsThePdfAndTheProgramGoesOn)
         std::signal(SIGXFSZ, SIG_DFL);
     });
     program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    // 3000 pages (2 MB), none stopped at.
-    program.start(QStringLiteral(DOVRAK_STOPPED_PRINT), {path, u"3000"_s, u"-1"_s});
+    // 100 pages of 64 KB each (6.4 MB), none stopped at: the limit is passed in a few pages, which a
+    // program built with ThreadSanitizer, ten or twenty times slower, writes in a few seconds too.
+    program.start(QStringLiteral(DOVRAK_STOPPED_PRINT), {path, u"100"_s, u"-1"_s, u"64"_s});
     ASSERT_TRUE(program.waitForFinished(120000));
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << "ended by signal " << program.exitCode();
     EXPECT_EQ(QString::fromUtf8(program.readAllStandardOutput()).trimmed(),

@@ -1,6 +1,7 @@
 // The report's outputs that are windows (dovrak_print_windows): the preview and printing through the print
 // dialog run the report's hooks first, and a printer gets the same pages as the core's PDF.
 
+#include "common/platform/messages.h"
 #include "common/print/defaulttemplates.h"
 #include "common/print/pagination.h"
 #include "common/print/printpreviewwindow.h"
@@ -15,6 +16,7 @@
 #include "testsupport/testenvironment.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QRegularExpression>
@@ -114,13 +116,37 @@ Report detailListWithLargeAmounts()
     return report;
 }
 
-// A stored template whose left and right margins leave less than its page needs across is refused
-// when it is previewed or printed, in the words of the page set-up, naming the width left and what it
-// is needed for: a receipt at 100 and 100 mm on A4 (10 mm between), less than its page header needs with
-// its captions at 7 pt; the detail list above, whose margins only its records' figures refuse. The
-// records are read first, for their figures: the preview refuses once they are read and closes; a print
-// refuses before its print dialog.
-TEST(ReportWindows, AStoredTemplateWithoutRoomAcrossIsRefusedOnceItsRecordsAreRead)
+// The receipt summary upright on A4 with its six criteria over two lines (a report header of 26 mm),
+// 262 mm above and 12 below: 23 mm between, where its first page needs the report header, the table's
+// titles (7 mm), a row (6 mm) and the page footer (8 mm), 47 mm.
+Report receiptSummaryWithoutRoomDown()
+{
+    QList<ColumnSpec> columns;
+    const QStringList titles{QStringLiteral("货品代码"), QStringLiteral("货品名称"), QStringLiteral("规格型号"),
+                             QStringLiteral("计量单位"), QStringLiteral("数量"),     QStringLiteral("单价"),
+                             QStringLiteral("金额")};
+    for (qsizetype k = 0; k < titles.size(); ++k)
+        columns.append({QStringLiteral("f%1").arg(k + 1), titles.at(k), 10, k < 4 ? 1 : 3, k >= 4});
+    Template layout = defaultTemplateForColumns(QStringLiteral("入库汇总表"), columns, 6);
+    layout.page.marginTop = 262;
+    layout.page.marginBottom = 12;
+    Report report;
+    report.setTemplate(layout);
+    report.appendControlText(BandKind::ReportHeader, 4, QStringLiteral("货品代码: 01.001--08.002"));
+    appendGridRecord(report.records(),
+                     {QStringLiteral("01.001"), QStringLiteral("螺纹钢"), QStringLiteral("HRB400"), QStringLiteral("吨"),
+                      QStringLiteral("20"), QStringLiteral("3,950.00"), QStringLiteral("79,000.00")});
+    return report;
+}
+
+// A stored template whose margins leave less than its page needs is refused when it is previewed,
+// printed or written as a PDF, in the words of the page set-up, naming the room left and what it is
+// needed for: a receipt at 100 and 100 mm on A4 (10 mm between), less than its page header needs across
+// with its captions at 7 pt; the detail list above, whose margins only its records' figures refuse; the
+// receipt summary above, whose report header, titles and a row do not fit down its page. The records
+// are read first, for their figures: the preview refuses once they are read and closes; a print
+// refuses before its print dialog; a PDF is not written.
+TEST(ReportWindows, AStoredTemplateWithoutRoomIsRefusedOnceItsRecordsAreRead)
 {
     const struct
     {
@@ -153,6 +179,16 @@ TEST(ReportWindows, AStoredTemplateWithoutRoomAcrossIsRefusedOnceItsRecordsAreRe
              EXPECT_FALSE(print(report, true));
              EXPECT_FALSE(asked) << "refused before the print dialog";
          }},
+        {"PDF",
+         [](Report &report) {
+             // The refusal is the writer's result: shown here as a window would show it.
+             QTemporaryDir dir;
+             const QString path = dir.filePath(QStringLiteral("入库汇总表.pdf"));
+             const Status written = report.exportPdf(path);
+             EXPECT_FALSE(QFile::exists(path));
+             if (!written)
+                 warning(written.error());
+         }},
     };
     const struct
     {
@@ -164,6 +200,8 @@ TEST(ReportWindows, AStoredTemplateWithoutRoomAcrossIsRefusedOnceItsRecordsAreRe
          QStringLiteral("^页边距过大，左右边距之间只剩 10 毫米，放不下页眉最窄所需的 [0-9.]+ 毫米!$")},
         {"the detail list", detailListWithLargeAmounts,
          QStringLiteral("^页边距过大，左右边距之间只剩 110 毫米，放不下表格最窄所需的 [0-9.]+ 毫米!$")},
+        {"the receipt summary", receiptSummaryWithoutRoomDown,
+         QStringLiteral("^页边距过大，上下边距之间只剩 23 毫米，放不下报表头、页眉、一行明细和页脚所需的 47 毫米!$")},
     };
     EXPECT_TRUE(checkPageRoom(detailListWithLargeAmounts().layout()).ok()) << "the table counted as words fits";
     for (const auto &made : reports) {

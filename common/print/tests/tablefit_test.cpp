@@ -366,7 +366,7 @@ TEST(TableFit, TheNarrowestFitIsTheLeastRoomTheTypeKeepsTheReadableFloorIn)
         EXPECT_LT(narrowest, 100);
         const FittedTable atNarrowest = table.fittedIn(narrowest);
         EXPECT_NEAR(tableWidth(atNarrowest), narrowest, 0.01);
-        EXPECT_GE(atNarrowest.contentFont.pointSizeF(), ReadableFloorPoints - 0.05);
+        EXPECT_GE(atNarrowest.contentFont.pointSizeF(), ReadableFloorPoints);
         const FittedTable narrower = table.fittedIn(narrowest - 3);
         EXPECT_NEAR(tableWidth(narrower), narrowest - 3, 0.01);
         EXPECT_LT(narrower.contentFont.pointSizeF(), ReadableFloorPoints);

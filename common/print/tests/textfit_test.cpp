@@ -11,11 +11,24 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace Dovrak::Print;
 using namespace Dovrak::Print::Testing;
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
+
+// The readable floor as a device of 300 dpi sets it: 7 pt is 29.17 of its pixels, and a device sets
+// type in whole pixels, here at least as many as the floor takes: 30, 7.2 pt.
+constexpr double FloorAt300Dpi = 7.2;
+
+// The size a device of `dpi` sets a font of `points` in: the nearest whole pixels, halves up (as the
+// PDFs Qt writes read back: 7 pt at 300 dpi is set in 29 pixels, at 1200 in 117).
+double setPoints(double points, int dpi)
+{
+    return std::floor(points * dpi / 72 + 0.5) * 72 / dpi;
+}
 
 enum class Outcome {
     AsDesigned,        // one line in the designed type
@@ -83,6 +96,7 @@ TEST_P(TextFit, SetsTheTextWithinItsBox)
     for (const QString &line : set.lines)
         EXPECT_LE(metrics.horizontalAdvance(line), box.width()) << line.toStdString();
     EXPECT_GE(points, ReadableFloorPoints);
+    EXPECT_GE(setPoints(points, 300), ReadableFloorPoints) << "as the device sets it";
     EXPECT_LE(points, 10.5);
     if (c.outcome != Outcome::CutShort)
         EXPECT_LE(metrics.height() + (set.lines.size() - 1) * metrics.lineSpacing(), box.height());
@@ -110,7 +124,7 @@ TEST_P(TextFit, SetsTheTextWithinItsBox)
             EXPECT_EQ(points, 10.5);
         break;
     case Outcome::CutShort:
-        EXPECT_EQ(points, ReadableFloorPoints);
+        EXPECT_DOUBLE_EQ(points, FloorAt300Dpi);
         EXPECT_TRUE(set.lines.last().endsWith(u'…')) << joined.toStdString();
         EXPECT_TRUE(c.text.startsWith(joined.chopped(1))) << joined.toStdString();
         if (c.wrapping == Wrapping::Never)
@@ -198,16 +212,18 @@ struct NarrowestCase
 
 using NarrowestWhole = SetInTheFont<NarrowestCase>;
 
-// 期初结存数量 at 9 pt: a line is 3.77 mm high at 9 pt, 2.88 mm at 7 pt. A box 4 mm high holds one line
-// even at 7 pt; one 7 mm high holds two lines at 7 pt, three characters each; one 2 mm high holds one
-// line of text, and no figure: a figure is set only where its line fits.
+// 期初结存数量 at 9 pt: a line is 3.77 mm high at 9 pt, 2.96 mm at the floor (7.2 pt at 300 dpi). A box
+// 4 mm high holds one line even at the floor; one 7 mm high holds two lines at the floor, three
+// characters each; one 2 mm high holds one line of text, and no figure: a figure is set only where its
+// line fits.
 INSTANTIATE_TEST_SUITE_P(
     Cases, NarrowestWhole,
-    ::testing::Values(NarrowestCase{"oneLineAtTheFloor", u"期初结存数量"_s, 4, Wrapping::AfterShrinking, u"期初结存数量"_s, 7},
-                      NarrowestCase{"overTheLinesTheBoxHolds", u"期初结存数量"_s, 7, Wrapping::AfterShrinking, u"期初结"_s, 7},
-                      NarrowestCase{"aFigureOnOneLine", u"2026.12"_s, 7, Wrapping::Never, u"2026.12"_s, 7},
-                      NarrowestCase{"aBoxLowerThanALine", u"期初结存数量"_s, 2, Wrapping::AfterShrinking, u"期初结存数量"_s, 7},
-                      NarrowestCase{"aFigureCutEvenAsDesigned", u"2026.12"_s, 2, Wrapping::Never, u"2026.12"_s, 9}),
+    ::testing::Values(
+        NarrowestCase{"oneLineAtTheFloor", u"期初结存数量"_s, 4, Wrapping::AfterShrinking, u"期初结存数量"_s, FloorAt300Dpi},
+        NarrowestCase{"overTheLinesTheBoxHolds", u"期初结存数量"_s, 7, Wrapping::AfterShrinking, u"期初结"_s, FloorAt300Dpi},
+        NarrowestCase{"aFigureOnOneLine", u"2026.12"_s, 7, Wrapping::Never, u"2026.12"_s, FloorAt300Dpi},
+        NarrowestCase{"aBoxLowerThanALine", u"期初结存数量"_s, 2, Wrapping::AfterShrinking, u"期初结存数量"_s, FloorAt300Dpi},
+        NarrowestCase{"aFigureCutEvenAsDesigned", u"2026.12"_s, 2, Wrapping::Never, u"2026.12"_s, 9}),
     [](const ::testing::TestParamInfo<NarrowestCase> &info) { return std::string(info.param.name); });
 
 TEST_P(NarrowestWhole, IsTheNarrowestBoxTheTextIsSetWholeIn)

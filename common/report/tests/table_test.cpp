@@ -100,9 +100,9 @@ TEST(ReportTable, RowsCarryKindHiddenFlagAndDrillKeys)
     EXPECT_TRUE(table.cell(1, 1).isEmpty());
 }
 
-// A subtotal or total past what a cell holds at its column's decimals shows the words for it, never
-// the figure; a data row shows its figure as it is.
-TEST(ReportTable, ATotalPastWhatACellHoldsSaysSo)
+// A figure past what a cell holds at its column's decimals shows the words for it, never the figure,
+// in a data row (a current stock summed over many bills) as in a subtotal or total.
+TEST(ReportTable, AFigurePastWhatACellHoldsSaysSo)
 {
     Table table = twoColumnTable();
     const int data = table.appendRow();
@@ -110,11 +110,13 @@ TEST(ReportTable, ATotalPastWhatACellHoldsSaysSo)
     const int total = table.appendRow(RowKind::Total);
     for (const int r : {data, subtotal, total})
         table.setNumber(r, 1, 1100000546382.2);
-    EXPECT_EQ(table.displayText(data, 1), u"1,100,000,546,382.20"_s);
+    EXPECT_EQ(table.displayText(data, 1), u"数值超出范围：最大 999,999,999,999.99"_s);
     EXPECT_EQ(table.displayText(subtotal, 1), u"数值超出范围：最大 999,999,999,999.99"_s);
     EXPECT_EQ(table.displayText(total, 1), u"数值超出范围：最大 999,999,999,999.99"_s);
     table.setNumber(total, 1, -999999999999.99);
     EXPECT_EQ(table.displayText(total, 1), u"-999,999,999,999.99"_s);
+    table.setNumber(data, 1, -1100000000000);
+    EXPECT_EQ(table.displayText(data, 1), u"数值超出范围：最小 -999,999,999,999.99"_s);
 }
 
 TEST(ReportTable, ARowKeepsTheBackgroundItIsGivenAndOthersHaveNone)

@@ -23,14 +23,20 @@ int widthOf(const GridSnapshot &grid, int column)
 
 // The text a cell reaches its record with: the text the row holds, or nothing where the grid shows
 // nothing (a figure its column's format leaves out, such as a zero under "#,###"), so that the print
-// shows what the window shows.
+// shows what the window shows. A figure of a number column, which the print formats in the grid's
+// format (useGridFormats), goes as the decimal the window's formatter reads it as (decimalText): its
+// fifteen significant digits would round a figure a hair below a half of its last decimal shown
+// (1.004999999999995 at two decimals) up, where the window shows it rounded down.
 QString printedCellText(const TableSource &table, int r, int c)
 {
-    // Only a figure that rounds to nothing can show nothing: the shown text of the others is not
-    // worked out for every cell of a long list.
-    if (const std::optional<double> figure = table.figure(r, c);
-        figure && std::abs(*figure) < 1 && table.displayText(r, c).isEmpty())
-        return {};
+    if (const std::optional<double> figure = table.figure(r, c)) {
+        // Only a figure that rounds to nothing can show nothing: the shown text of the others is not
+        // worked out for every cell of a long list.
+        if (std::abs(*figure) < 1 && table.displayText(r, c).isEmpty())
+            return {};
+        if (const Column &column = table.column(c); column.printType == PrintType::Number && !column.format.isEmpty())
+            return decimalText(cleanZero(*figure));
+    }
     return table.cellText(r, c);
 }
 

@@ -148,8 +148,9 @@ INSTANTIATE_TEST_SUITE_P(
         FigureCase{"AMinusAfterAsManyDigits", u"#,###0"_s, {3, 7, -5}, u"-5"_s},
         FigureCase{"DecimalsAfterALongerWholeNumber", u"#,###.###"_s, {1000, 999, 12.125}, u"12.125"_s},
         FigureCase{"BelowOneWithoutADigit", u"#,###.###"_s, {0.125, 0.5}, u".125"_s},
-        // A double holds 15 significant digits, and no more are shown: the eighth decimal is not.
-        FigureCase{"EightDecimals", u"#,###0.########"_s, {99999999, 45000000.12345678, -1}, u"45,000,000.1234568"_s},
+        // A double holds 15 significant digits: at eight decimals a figure of seven whole digits shows
+        // them all (one of eight whole digits no cell holds: AFigurePastTheBoundCountsAsItsWords).
+        FigureCase{"EightDecimals", u"#,###0.########"_s, {9999999, 4500000.12345678, -1}, u"4,500,000.12345678"_s},
         // A value a hair below the half of its last decimal is no tie and does not carry; one that is a
         // tie as the double stands for it does.
         FigureCase{"AHairBelowTheHalf", u"#,###0.00"_s, {9.99499999999, 5}, u"9.99"_s},
@@ -172,8 +173,28 @@ TEST(WidestFigureShapesByTag, KeepEachTagsWidestApart)
     EXPECT_EQ(figures, (QStringList{u"9,999.99/1"_s, u"99,999.99/0"_s}));
 }
 
-// A price of 1,234,567,890,123.5 in row 777 of 5,000 rows of small prices, a word among the prices,
-// and a total in the last row.
+// A figure no cell holds at the pattern's decimals shows the words for it: those words, of its sign and
+// in its row's font, are as wide as the column must be.
+TEST(WidestFigureShapesByTag, AFigurePastTheBoundCountsAsItsWords)
+{
+    WidestFigures widest(u"#,###0.00"_s);
+    widest.offer(1100000009300, 0);
+    widest.offer(5, 0);
+    widest.offer(2e12, 0);
+    widest.offer(-1.2e12, 1);
+    widest.offer(99999999999.99, 1);
+    QStringList texts;
+    for (const WidestTexts::Candidate &candidate : widest.candidates())
+        texts.append(candidate.text + u'/' + QString::number(candidate.tag));
+    texts.sort();
+    EXPECT_EQ(texts,
+              (QStringList{u"9.99/0"_s, u"99,999,999,999.99/1"_s, u"数值超出范围：最大 999,999,999,999.99/0"_s,
+                           u"数值超出范围：最小 -999,999,999,999.99/1"_s}));
+}
+
+// A price of 1,234,567,890,123.5 in row 777 of 5,000 rows of small prices, which no cell holds and
+// which shows the words for it ("数值超出范围：最大 999,999,999,999.99"), a word among the prices, and a
+// total in the last row.
 TEST(ListGridWidths, AFigureInAnyRowOfALongListFitsItsColumn)
 {
     ListGrid grid;
@@ -189,7 +210,8 @@ TEST(ListGridWidths, AFigureInAnyRowOfALongListFitsItsColumn)
     rows[3].values[1] = u"价格待定（暂估入库）"_s;
     rows.back().kind = ListRowKind::Total;
     grid.listModel()->setRows(std::move(rows));
-    EXPECT_EQ(Testing::drawnText(grid, 777, 1), grid.listModel()->text(777, 1)) << "the figure shows itself, no ###";
+    EXPECT_EQ(grid.listModel()->text(777, 1), u"数值超出范围：最大 999,999,999,999.99"_s);
+    EXPECT_EQ(Testing::drawnText(grid, 777, 1), grid.listModel()->text(777, 1)) << "the words show whole, no ###";
     Testing::expectEveryCellWhole(grid);
 }
 

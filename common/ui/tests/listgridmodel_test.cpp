@@ -120,17 +120,20 @@ TEST_F(ListGridModelTest, SortsDataRowsBetweenSubtotalRowsAndKeepsThoseInPlace)
     EXPECT_TRUE(checker.failures().isEmpty()) << checker.failures().join(u'\n').toStdString();
 }
 
-// A list's subtotal or total past what a cell holds at the column's decimals (a bill list's total
-// of many bills) shows the words for it; a data row shows its figure.
-TEST_F(ListGridModelTest, ATotalPastWhatACellHoldsSaysSo)
+// A list's figure past what a cell holds at the column's decimals — a subtotal or total of many bills,
+// or a row's own (a stock summed over many bills) — shows the words for it; a figure within shows as
+// it is.
+TEST_F(ListGridModelTest, AFigurePastWhatACellHoldsSaysSo)
 {
-    ListGridRow total = subtotalRow(QStringLiteral("合计"), 1.2e12);
+    ListGridRow total = subtotalRow(QStringLiteral("合计"), 2.3e12);
     total.kind = ListRowKind::Total;
     model.setRows({dataRow(QStringLiteral("01"), 6e11, 1), dataRow(QStringLiteral("02"), 6e11, 2),
-                   subtotalRow(QStringLiteral("小计"), 1.2e12), total});
+                   subtotalRow(QStringLiteral("小计"), 1.2e12), dataRow(QStringLiteral("03"), 1100000009300, 3), total});
     EXPECT_EQ(model.text(0, 1), QStringLiteral("600,000,000,000.00"));
     EXPECT_EQ(model.text(2, 1), QStringLiteral("数值超出范围：最大 999,999,999,999.99"));
     EXPECT_EQ(model.text(3, 1), QStringLiteral("数值超出范围：最大 999,999,999,999.99"));
+    EXPECT_EQ(model.text(4, 1), QStringLiteral("数值超出范围：最大 999,999,999,999.99"));
+    EXPECT_EQ(model.data(model.index(3, 1)).toString(), QStringLiteral("数值超出范围：最大 999,999,999,999.99"));
 }
 
 TEST_F(ListGridModelTest, NumbersSortByValueAndEmptyValuesFirst)

@@ -69,9 +69,10 @@ TEST_F(StockTableSourceTest, GivesTheGridsRowsAndColumnsAsAReportTable)
     EXPECT_EQ(rows.rowShade(2), 0xFBE98A);
 }
 
-// A total amount past what a cell holds (many rows each within the bound) shows the words for it in
-// the result window, its export and the browser's grid, never a figure no cell holds.
-TEST_F(StockTableSourceTest, ATotalPastWhatACellHoldsSaysSo)
+// An amount past what a cell holds — a total of many rows each within the bound, or an item's row
+// summed over two warehouses — shows the words for it in the result window, its export and the
+// browser's grid, never a figure no cell holds.
+TEST_F(StockTableSourceTest, AnAmountPastWhatACellHoldsSaysSo)
 {
     addItem(1003, u"01.003"_s, u"钢材"_s);
     addStock(1003, 101, 1, 600000000000);
@@ -81,7 +82,7 @@ TEST_F(StockTableSourceTest, ATotalPastWhatACellHoldsSaysSo)
     const int total = rows.rowCount() - 1;
     ASSERT_EQ(rows.rowKind(total), Report::RowKind::Total);
     EXPECT_EQ(rows.displayText(total, RAmount), past) << "1,100,000,008,460 in all";
-    EXPECT_EQ(rows.displayText(total - 1, RAmount), u"1,100,000,000,000"_s) << "a row of one item shows its figure";
+    EXPECT_EQ(rows.displayText(total - 1, RAmount), past) << "a row of one item, 1,100,000,000,000";
     EXPECT_EQ(rows.displayText(total, RQty), u"57"_s);
 
     StockGridModel browser;

@@ -210,6 +210,39 @@ TEST(ResultPrint, RatioIsRoundedToEightDecimalsAndAZeroGridGivesZeroWidths)
     EXPECT_DOUBLE_EQ(report.detailColumnWidth(3), 0);
 }
 
+// A figure prints as the window shows it, to the cent: one a hair below the half of its last decimal
+// shown (1.004999999999995, which the window shows as 1.00, where its fifteen significant digits,
+// 1.00500000000000, would print 1.01), and the words for a figure no cell holds, a row's
+// (1,100,000,009,300) and a total's (1,100,000,729,645.065), as the window shows them.
+TEST(ResultPrint, AFigurePrintsAsTheWindowShowsIt)
+{
+    Table table({textColumn({u"货品"_s}), numberColumn({u"金额"_s}, u"#,###0.00"_s)});
+    const QList<std::pair<QString, double>> rows{
+        {u"螺纹钢"_s, 1.004999999999995}, {u"钢板"_s, 1100000009300}, {u"合计"_s, 1100000729645.065}};
+    for (const auto &[name, amount] : rows) {
+        const int r = table.appendRow(name == u"合计"_s ? RowKind::Total : RowKind::Data);
+        table.setText(r, 0, name);
+        table.setNumber(r, 1, amount);
+    }
+    const QString words = u"数值超出范围：最大 999,999,999,999.99"_s;
+    ASSERT_EQ(table.displayText(0, 1), u"1.00"_s);
+    ASSERT_EQ(table.displayText(1, 1), words);
+    ASSERT_EQ(table.displayText(2, 1), words);
+    const Definition &member = *definition(u"frmResult1"_s);
+    const GridSnapshot grid = snapshotOf(table, {1200, 2400}, {false, false});
+    Print::Report report;
+    initializeResultReport(report, member, purchaseRun(), grid, u"张三"_s, std::nullopt);
+    fetchResultRecords(report, member, grid);
+    Print::Testing::PaintRecorder device(report.layout().page.pageWidth(), report.layout().page.pageHeight());
+    Print::Renderer renderer(report.layout(), report.records());
+    QPainter painter(&device);
+    renderer.paintPage(painter, 0, device.dotsPerMm());
+    painter.end();
+    EXPECT_EQ(device.find(u"1.00"_s).size(), 1);
+    EXPECT_TRUE(device.find(u"1.01"_s).isEmpty());
+    EXPECT_EQ(device.find(words).size(), 2);
+}
+
 TEST(ResultPrint, ATemplateShortOfControlsAndFieldsPrintsWhatItHas)
 {
     const Table table = purchaseSummary();
