@@ -72,7 +72,7 @@ bool print(Report &report, bool showDialog, QWidget *parent)
     }
     releaseRecordsFilledInSteps(report);
     if (!printed.ok() && !printed.wasCancelled())
-        error(printed.error());
+        error(printed.error(), printed.details());
     return printed.ok();
 }
 

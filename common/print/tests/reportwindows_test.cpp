@@ -84,6 +84,29 @@ TEST(ReportWindows, PrintingCancelledInThePrintDialogPrintsNothingAndSaysSo)
     EXPECT_EQ(hooked.fetched, 1) << "the records are fetched before the dialog";
 }
 
+// A print through the dialog to a file that cannot be written says which file, with the system's
+// reason under its details.
+TEST(ReportWindows, APrintToAFileThatCannotBeWrittenSaysWhichFileAndWhy)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("没有的文件夹/报表.pdf"));
+    HookedReport hooked(2);
+    Dovrak::Testing::whenOpen<QPrintDialog>([&](QPrintDialog *dialog) {
+        dialog->printer()->setOutputFormat(QPrinter::PdfFormat);
+        dialog->printer()->setOutputFileName(path);
+        // done() rather than accept(): the printer stays as set here, not as the dialog's fields hold it.
+        dialog->done(QDialog::Accepted);
+    });
+    Dovrak::Testing::messages().clear();
+    EXPECT_FALSE(print(hooked.report, true));
+    ASSERT_EQ(Dovrak::Testing::messages().messages().size(), 1);
+    const Message &shown = Dovrak::Testing::messages().messages().first();
+    EXPECT_EQ(shown.text, QStringLiteral("无法写入文件: ") + path);
+    EXPECT_EQ(shown.icon, MessageIcon::Error);
+    EXPECT_FALSE(shown.details.isEmpty()) << "the system's reason is kept";
+    EXPECT_FALSE(QFile::exists(path));
+}
+
 // A receipt of three lines with margins of 100 and 100 mm on A4.
 Report receiptAtHundredMillimetres()
 {
