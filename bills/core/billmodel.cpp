@@ -81,13 +81,14 @@ Problem cellRefused(BillRefusal refusal, const QString &message, int row, int co
     return Status::refused(refusal, message, Place{-1, row, column}).problem();
 }
 
-// A number cell of a line that no line may hold: a figure of the bound of stored numbers or beyond
+// A number cell of a line that no line may hold: a figure the cell cannot show at its column's
+// decimals (the bound of stored numbers, or fewer whole digits where the column has many decimals)
 // is refused naming the column's caption and the bound ("第2行金额数值超出范围：最大
 // 999,999,999,999.99"), NaN or anything but a figure as no correct number.
 Problem numberCellRefused(const GridColumn &column, int row, int c, const std::optional<double> &figure)
 {
     const QString message = figure && !std::isnan(*figure)
-        ? cellRefusalMessage(row + 1, column.caption, unstorableNumberMessage(*figure, column.decimals))
+        ? cellRefusalMessage(row + 1, column.caption, unheldFigureMessage(*figure, column.decimals))
         : invalidNumberMessage(row + 1, c);
     return cellRefused(BillRefusal::InvalidCell, message, row, c);
 }
@@ -759,7 +760,7 @@ Result<BillDraft> BillModel::makeDraft() const
                 line.values.append(value.record.bound());
             } else if (column.isNumeric() || column.role == Role::Rate) {
                 const std::optional<double> number = figureOf(value);
-                if (!number || !isStorableNumber(*number))
+                if (!number || !isHeldFigure(*number, column.decimals))
                     return numberCellRefused(column, row, c, number);
                 if (column.nonNegative && *number < 0)
                     return cellRefused(BillRefusal::InvalidCell,

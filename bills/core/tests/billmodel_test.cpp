@@ -347,6 +347,32 @@ INSTANTIATE_TEST_SUITE_P(
         NumberCellCase{"stocktake_loss", Testing::Stocktake, Qty, -1234, -1234}),
     [](const ::testing::TestParamInfo<NumberCellCase> &info) { return std::string(info.param.name); });
 
+// A column of six decimals shows figures below 1,000,000,000: a figure worked out or handed over past
+// that is refused as the cell would show it, in its words, and the largest it shows is stored.
+TEST_F(BillModelTest, AFigureTheColumnCannotShowAtItsDecimalsIsRefusedInItsWords)
+{
+    exec(u"UPDATE tblBillInfoEntry SET fNumberDec = 6 WHERE ftypeid = 1 AND fFieldName = 'famount'"_s);
+    for (const auto &[figure, refusal] :
+         {std::pair{5e9, u"第1行金额数值超出范围：最大 999,999,999.999999"_s}, std::pair{999999999.999999, QString()}}) {
+        Bills::BillModel bill = entryModel(Testing::Receipt);
+        const int amount = bill.layout().roleColumn(Amount);
+        ASSERT_EQ(bill.layout().column(amount).decimals, 6);
+        bill.setRowCount(1);
+        bill.setItem(0, **Bills::checkItemNumber(m_db, Bills::CodeKind::ClassRecord, 3, u"01.007"_s));
+        bill.setCell(0, bill.layout().roleColumn(Qty), Bills::BillCell::number(1));
+        bill.setCell(0, amount, Bills::BillCell::number(figure));
+        const Result<Bills::BillDraft> outcome = bill.makeDraft();
+        if (refusal.isEmpty()) {
+            ASSERT_TRUE(outcome.ok()) << qPrintable(outcome.error());
+            EXPECT_EQ(outcome->lines.first().values.at(bill.layout().storedColumns().indexOf(amount)).toDouble(), figure);
+            continue;
+        }
+        EXPECT_EQ(Testing::refusalOf(outcome), Bills::BillRefusal::InvalidCell);
+        EXPECT_EQ(outcome.error(), refusal);
+        EXPECT_EQ(outcome.place().column, amount);
+    }
+}
+
 // A quantity out of bounds is a number, so it is not taken for an empty quantity: the save names its
 // bound (or, for NaN, calls it an incorrect number) and writes nothing.
 TEST_F(BillModelTest, AQuantityOutOfBoundsIsAnIncorrectNumberNotAnEmptyCell)
