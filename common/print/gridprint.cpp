@@ -2,6 +2,7 @@
 
 #include "common/db/numbers.h"
 #include "common/platform/widesttexts.h"
+#include "common/print/itempainter.h"
 #include "common/print/pagination.h"
 #include "common/print/pdffile.h"
 #include "common/print/printcolumns.h"
@@ -18,6 +19,10 @@
 #include <QTextLayout>
 #include <QTextOption>
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
 namespace Dovrak {
 
 namespace {
@@ -30,12 +35,14 @@ constexpr qint64 RowsPerProgress = 4096;
 constexpr qsizetype MaxKnownTextsPerColumn = 4096;
 
 constexpr double PrintPointSize = 9;
-// A grid whose figures are too wide for the page is set smaller, down to the readable floor at most:
-// its narrowest fit is its columns at their least, set this much smaller.
-constexpr double SmallestScale = Print::ReadableFloorPoints / PrintPointSize;
-// The room a page needs is measured at a printer's resolution, in millimetres: it is alike on every
-// device.
-constexpr int MeasuredDpi = 600;
+// A grid whose figures are too wide for the page is set smaller: in the room its page set-up must
+// leave (checkPageRoom), down to the readable floor at most.
+constexpr double FloorScale = Print::ReadableFloorPoints / PrintPointSize;
+// The title's and the page footer's lines take the same room on every device: their height as a
+// printer's resolution measures it.
+constexpr int LineHeightDpi = 600;
+// The narrowest width the title is set whole in is found to a twentieth of a millimetre.
+constexpr double TitlePrecisionMm = 0.05;
 
 // The grid's font; `scale` below 1 sets a grid whose numbers are too wide for the page smaller.
 QFont printFont(bool bold, double scale = 1)
@@ -45,6 +52,13 @@ QFont printFont(bool bold, double scale = 1)
     font.setBold(bold);
     font.setStyleStrategy(QFont::PreferAntialias);
     return font;
+}
+
+// The grid's font as `device` sets it (Print::fontOnDevice): what is measured is what prints, and type
+// set at the floor prints no smaller than it.
+QFont printFontOn(const QPaintDevice *device, bool bold, double scale = 1)
+{
+    return Print::fontOnDevice(printFont(bold, scale), device);
 }
 
 // Column titles wrap at word boundaries where there are any, else between any two characters.
@@ -94,8 +108,12 @@ struct GridPrinter::Layout
     double headerHeight = 0;
     double textPadding = 0;
     QList<double> columnWidths;
-    // The width of the grid's narrowest fit (its columns at their least, in the smallest type).
+    // What the page needs across on this device: the grid's narrowest fit (its columns at their least,
+    // set smaller down to the readable floor), the title set whole in its line (smaller down to the floor
+    // or over lines) and the last page's footer on its line.
     double narrowestWidth = 0;
+    double titleWidth = 0;
+    double footerWidth = 0;
     // The rows a page holds under the titles' row within the margins: none where the margins leave
     // no room for one (a page set-up stored before that was refused).
     int rowsPerPage = 1;
@@ -242,12 +260,12 @@ void GridPrinter::fitDevice(QPagedPaintDevice &device)
     setPaper(device.pageLayout().pageSize());
 }
 
-// The widest text of each number column in the grid's plain and bold type at `fontScale` on a device
-// of `device`'s resolution (0 for text columns); merged cells do not count.
+// The widest text of each number column in the grid's plain and bold type at `fontScale` as a device
+// of `device`'s resolution sets it (0 for text columns); merged cells do not count.
 static QList<double> widestNumbers(const GridPrinter::Widest &widest, QPaintDevice *device, double fontScale)
 {
-    const QFontMetricsF plain(printFont(false, fontScale), device);
-    const QFontMetricsF bold(printFont(true, fontScale), device);
+    const QFontMetricsF plain(printFontOn(device, false, fontScale), device);
+    const QFontMetricsF bold(printFontOn(device, true, fontScale), device);
     QList<double> widths;
     for (const WidestTexts &texts : widest.numbers) {
         double width = 0;
@@ -258,8 +276,8 @@ static QList<double> widestNumbers(const GridPrinter::Widest &widest, QPaintDevi
     return widths;
 }
 
-static GridPrinter::Layout makeLayout(const QPageLayout &page, int dpi, const GridPrintData &data, const PageSetup &setup,
-                                      const GridPrinter::Widest &widest)
+static GridPrinter::Layout makeLayout(const QPageLayout &page, int dpi, const GridPrintData &data, const QString &title,
+                                      const PageSetup &setup, const GridPrinter::Widest &widest)
 {
     QImage device = Print::resolutionDevice(dpi);
     GridPrinter::Layout layout;
@@ -268,12 +286,13 @@ static GridPrinter::Layout makeLayout(const QPageLayout &page, int dpi, const Gr
     layout.paper = page.fullRectPixels(dpi);
     const double t = layout.dotsPerTwip;
     layout.body = layout.paper.adjusted(setup.leftTwips * t, setup.topTwips * t, -setup.rightTwips * t, -setup.bottomTwips * t);
-    const double padding = QFontMetricsF(printFont(false), &device).averageCharWidth() * 0.5;
+    const QFontMetricsF plain(printFontOn(&device, false), &device);
+    const double padding = plain.averageCharWidth() * 0.5;
 
     // Every column starts at its width on the screen; a number column is widened to its widest number,
     // a text column may give way down to "x…", and numbers too wide for the page set the grid smaller.
     const QList<double> widestWidths = widestNumbers(widest, &device, 1);
-    const double leastText = QFontMetricsF(printFont(false), &device).averageCharWidth() * 2 + 2 * padding;
+    const double leastText = plain.averageCharWidth() * 2 + 2 * padding;
     QList<Print::PrintColumnNeed> needs;
     double least = 0;
     for (int column = 0; column < data.columns.size(); ++column) {
@@ -283,17 +302,37 @@ static GridPrinter::Layout makeLayout(const QPageLayout &page, int dpi, const Gr
         needs.append({screen, whole, number ? whole : qMin(screen, leastText), number, whole});
         least += needs.last().least;
     }
-    // Set smaller, the cells' margins shrink with the type.
-    layout.narrowestWidth = least * SmallestScale;
+    // Set smaller, the columns keep their least in proportion and the type and the cells' margins
+    // shrink with them, down to the floor; but type does not shrink exactly in proportion, and is set
+    // in whole pixels: the narrowest fit is where the column whose numbers, as they measure in the type
+    // of the floor on this device, are the widest for its least holds them within its margins.
+    const QList<double> atFloor = widestNumbers(widest, &device, FloorScale);
+    double narrowestScale = FloorScale;
+    for (int column = 0; column < data.columns.size(); ++column) {
+        if (data.columns.at(column).number && needs.at(column).least > 0)
+            narrowestScale = std::max(narrowestScale,
+                                      (atFloor.at(column) + 2 * padding * FloorScale + 1) / needs.at(column).least);
+    }
+    layout.narrowestWidth = least * std::min(1.0, narrowestScale);
     const Print::FittedColumns fitted = Print::fitColumns(needs, layout.body.width(), Print::FitRoom::KeepDesign);
     layout.columnWidths = fitted.widths;
-    layout.fontScale = fitted.scale;
+    // Set smaller, the type shrinks further where a number does not fit its column.
+    layout.fontScale = Print::typeScaleThatFits(fitted.scale, FloorScale, [&](double scale) {
+        const QList<double> numbers = widestNumbers(widest, &device, scale);
+        double worst = 0;
+        for (int column = 0; column < data.columns.size(); ++column) {
+            if (numbers.at(column) > 0)
+                worst = std::max(worst,
+                                 numbers.at(column) / std::max(0.01, layout.columnWidths.at(column) - 2 * padding * scale));
+        }
+        return worst;
+    });
 
-    const QFontMetricsF metrics(printFont(false, layout.fontScale), &device);
+    const QFontMetricsF metrics(printFontOn(&device, false, layout.fontScale), &device);
     layout.rowHeight = metrics.height() * 1.6;
     layout.textPadding = padding * layout.fontScale;
     // A title that does not fit its column wraps; the header row grows to its tallest title.
-    const QFont titleFont = printFont(true, layout.fontScale);
+    const QFont titleFont = printFontOn(&device, true, layout.fontScale);
     int lines = 1;
     for (int column = 0; column < data.columns.size(); ++column) {
         lines = qMax(lines,
@@ -304,17 +343,21 @@ static GridPrinter::Layout makeLayout(const QPageLayout &page, int dpi, const Gr
 
     // The title and the page footer stand within the margins, and no row is printed below the bottom
     // margin nor over the page footer.
-    // Their lines are measured at one resolution, so that they take the same room on every device.
-    const QImage measuredOn = Print::resolutionDevice(MeasuredDpi);
-    layout.titleHeight = QFontMetricsF(printFont(false), &measuredOn).height() * 1.6 * dpi / MeasuredDpi;
+    const QImage measuredOn = Print::resolutionDevice(LineHeightDpi);
+    layout.titleHeight = QFontMetricsF(printFont(false), &measuredOn).height() * 1.6 * dpi / LineHeightDpi;
     layout.rowsPerPage = std::max(
         0, int(std::floor((layout.body.height() - 3 * layout.titleHeight - layout.headerHeight) / layout.rowHeight)));
     if (layout.rowsPerPage > 0)
         layout.pages = std::max(1, int((data.rows.size() + layout.rowsPerPage - 1) / layout.rowsPerPage));
-    // The page footer is printed whole within the margins: the last page's needs its room across.
-    layout.narrowestWidth = std::max(
-        layout.narrowestWidth,
-        QFontMetricsF(printFont(false), &device).horizontalAdvance(GridPrinter::pageFooter(layout.pages, layout.pages)));
+    // The title is set whole in its line, as a text in its box is (Print::paintText), and the page
+    // footer whole on its line: the last page's needs its room across.
+    const Print::PaintScale scale{dpi / 25.4};
+    if (!title.isEmpty()) {
+        layout.titleWidth = Print::narrowestWholeWidth(title, printFont(true), layout.titleHeight, &device,
+                                                       Print::Wrapping::AfterShrinking, scale.mm(TitlePrecisionMm))
+            + 2 * scale.mm(Print::TextInnerMarginMm);
+    }
+    layout.footerWidth = plain.horizontalAdvance(GridPrinter::pageFooter(layout.pages, layout.pages));
     for (QList<QHash<QString, QString>> &shown : layout.shown)
         shown.resize(data.columns.size());
     return layout;
@@ -324,8 +367,7 @@ struct GridPrinter::Room
 {
     double width = 0;
     double height = 0;
-    double neededWidth = 0;
-    double neededHeight = 0;
+    Print::RoomNeeded needed;
 };
 
 GridPrinter::Room GridPrinter::roomFor(const PageSetup &setup) const
@@ -333,31 +375,51 @@ GridPrinter::Room GridPrinter::roomFor(const PageSetup &setup) const
     // Before the rows are read, the widest numbers are not known: the number columns count as empty.
     Widest unread;
     unread.numbers.resize(m_data.columns.size());
-    const Layout layout = makeLayout(QPageLayout(m_paper, setup.orientation, QMarginsF()), MeasuredDpi, m_data, setup,
-                                     m_widest ? *m_widest : unread);
-    const double millimetresPerDot = 25.4 / MeasuredDpi;
-    return {layout.body.width() * millimetresPerDot, layout.body.height() * millimetresPerDot,
-            layout.narrowestWidth * millimetresPerDot,
-            (3 * layout.titleHeight + layout.headerHeight + layout.rowHeight) * millimetresPerDot};
+    const QPageLayout page(m_paper, setup.orientation, QMarginsF());
+    // What the page needs on every device it is painted on, and the room the margins leave on each (a
+    // paper measures whole pixels): the least room, the most need.
+    Room room{std::numeric_limits<double>::max(), std::numeric_limits<double>::max(), {}};
+    for (const int dpi : Print::PaintedResolutions) {
+        const Layout layout = makeLayout(page, dpi, m_data, m_title, setup, m_widest ? *m_widest : unread);
+        const double millimetresPerDot = 25.4 / dpi;
+        room.width = std::min(room.width, layout.body.width() * millimetresPerDot);
+        room.height = std::min(room.height, layout.body.height() * millimetresPerDot);
+        const struct
+        {
+            double width;
+            QString holds;
+        } needs[] = {{layout.narrowestWidth, QStringLiteral("表格")},
+                     {layout.titleWidth, QStringLiteral("页眉")},
+                     {layout.footerWidth, QStringLiteral("页脚")}};
+        for (const auto &need : needs) {
+            if (need.width * millimetresPerDot > room.needed.width) {
+                room.needed.width = need.width * millimetresPerDot;
+                room.needed.widthHolds = need.holds;
+            }
+        }
+        room.needed.height = std::max(room.needed.height,
+                                      (3 * layout.titleHeight + layout.headerHeight + layout.rowHeight) * millimetresPerDot);
+    }
+    return room;
 }
 
 Status GridPrinter::checkPageRoom(const PageSetup &setup) const
 {
     const Room room = roomFor(setup);
-    return Print::checkPageRoom(room.width, room.height, room.neededHeight, room.neededWidth);
+    return Print::checkPageRoom(room.width, room.height, room.needed);
 }
 
 Status GridPrinter::checkRoomForRows(const PageSetup &setup) const
 {
     const Room room = roomFor(setup);
-    return Print::checkPageRoom(room.width, room.height, room.neededHeight);
+    return Print::checkPageRoom(room.width, room.height, room.needed.height);
 }
 
 GridPrinter::Layout &GridPrinter::layoutFor(int dpi)
 {
     if (!m_layout || m_layout->dpi != dpi) {
         prepare({});
-        m_layout = std::make_unique<Layout>(makeLayout(pageLayout(), dpi, m_data, m_setup, *m_widest));
+        m_layout = std::make_unique<Layout>(makeLayout(pageLayout(), dpi, m_data, m_title, m_setup, *m_widest));
     }
     return *m_layout;
 }
@@ -380,18 +442,17 @@ void GridPrinter::paintPage(QPainter &painter, int index)
     Layout &layout = layoutFor(painter.device()->logicalDpiX());
     const int page = index + 1;
     const double lineHeight = layout.rowHeight;
-    painter.setPen(QPen(Qt::black, qMax(1.0, layout.dotsPerTwip * 10)));
 
-    // Page header: the title in the first line within the margins, cut short with "…" where the
-    // margins leave less room than it takes.
+    // Page header: the title in the first line within the margins, set smaller or over lines where the
+    // margins leave less room than it takes, and cut short with "…" only where they leave less than
+    // the room a page needs (checkPageRoom).
     const double titleHeight = layout.titleHeight;
-    painter.setFont(printFont(true));
-    const QString title =
-        QFontMetricsF(painter.font(), painter.device()).elidedText(m_title, Qt::ElideRight, layout.body.width());
-    painter.drawText(QRectF(layout.body.left(), layout.body.top(), layout.body.width(), titleHeight),
-                     Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, title);
+    Print::paintText(painter, QRectF(layout.body.left(), layout.body.top(), layout.body.width(), titleHeight), m_title,
+                     printFont(true), Print::HAlign::Left, Print::VAlign::Middle, false, Print::PaintScale{layout.dpi / 25.4});
 
-    const QFont rowFonts[2] = {printFont(false, layout.fontScale), printFont(true, layout.fontScale)};
+    painter.setPen(QPen(Qt::black, qMax(1.0, layout.dotsPerTwip * 10)));
+    const QFont rowFonts[2] = {printFontOn(painter.device(), false, layout.fontScale),
+                               printFontOn(painter.device(), true, layout.fontScale)};
     const QFontMetricsF rowMetrics[2] = {QFontMetricsF(rowFonts[0], painter.device()),
                                          QFontMetricsF(rowFonts[1], painter.device())};
     const auto drawRow = [&](double top, double height, const GridPrintRow &row, bool isHeader) {
@@ -457,7 +518,7 @@ void GridPrinter::paintPage(QPainter &painter, int index)
 
     // The page footer in the last line within the margins, from the middle of the room between them,
     // or as far left as it must start to end within the right margin.
-    painter.setFont(printFont(false));
+    painter.setFont(printFontOn(painter.device(), false));
     const QString footer = pageFooter(page, layout.pages);
     const double footerWidth = QFontMetricsF(painter.font(), painter.device()).horizontalAdvance(footer);
     const double footerLeft = std::max(layout.body.left(), std::min(layout.body.center().x(), layout.body.right() - footerWidth));

@@ -60,12 +60,17 @@ GridPrintData gridPrintData(const QTableView &view);
 // column widths of the screen, and on every page n of N the footer "第 n 页  共 N 页" in the last line,
 // starting at the middle of the room between the margins (further left where it would pass the right
 // margin). An empty grid still prints one page with its header row. Text is set in WenQuanYi Micro
-// Hei, so that Chinese prints the same on every machine and the PDF's text layer can be read.
+// Hei, so that Chinese prints the same on every machine and the PDF's text layer can be read, and in
+// the size the device sets it in (Print::fontOnDevice), in which it is measured too.
 // A number is never cut short: a number column is at least as wide as its widest number; when the
 // page is too narrow, number columns give up what they have beyond their widest number and the text
 // columns give up width (their texts end in "…"), and only when the numbers alone are too wide is the
-// whole grid set smaller (printcolumns.h). A column title that does not fit its column wraps onto
-// further lines of a taller header row.
+// whole grid set smaller (printcolumns.h), its type shrinking further where a number would not fit
+// its column (Print::typeScaleThatFits): in the room checkPageRoom asks for, down to 7 pt as the device
+// sets it at most. A column title that does not fit its column wraps onto further lines of a taller
+// header row. The title is set in its line as a text in its box is (Print::paintText): smaller, down to
+// 7 pt, then over lines, and only where the margins leave less than checkPageRoom asks for, cut short
+// with "…".
 //
 // The pages are laid out on the paper of the printer they print on (A4 in the preview until another
 // paper is set); prepare() reads the rows once for the widest numbers (Print::PagedDocument).
@@ -88,11 +93,15 @@ public:
     void setPageSetup(const PageSetup &setup);
     // Whether `setup` leaves room on this paper between its margins (Print::checkPageRoom): across for
     // the grid's narrowest fit (its columns at their least, a number column as wide as its widest number,
-    // set smaller down to the readable floor) and the page footer, down for the title's line and the one
-    // under it, the titles' row as it prints (its titles wrapped in their columns), one row of the grid
-    // and the page footer's line. Without it a page would print the grid past the paper or
-    // in type too small to read, or no row within its margins. Before the rows are read (prepare()) the
-    // widest numbers are not known and count as nothing.
+    // set smaller down to the readable floor, its numbers measured in the type of the floor), the title
+    // set whole in its line and the page footer, down for the title's line and the one under it, the
+    // titles' row as it prints (its titles wrapped in their columns), one row of the grid and the page
+    // footer's line; each measured in the type as a device sets it at every resolution pages are
+    // painted at (Print::PaintedResolutions), the most any needs. What it takes prints whole on each:
+    // every number within its column, the title and the page footer, in type of 7 pt or more. Without
+    // it a page would print the grid past the paper or in type too small to read, or no row within its
+    // margins. Before the rows are read (prepare()) the widest numbers are not known and count as
+    // nothing.
     Status checkPageRoom(const PageSetup &setup) const;
     // What a print on `setup` needs of that: room down the page for the title, the titles' row, a row
     // and the page footer (a page set-up stored before it was refused prints no row within its margins). Across, a grid whose

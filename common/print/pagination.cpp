@@ -6,6 +6,7 @@
 #include "common/print/fontresolver.h"
 #include "common/print/pageddocument.h"
 #include "common/print/tablefit.h"
+#include "common/print/textfit.h"
 
 namespace Dovrak::Print {
 
@@ -14,11 +15,6 @@ namespace {
 constexpr double Epsilon = 1e-6;
 // The least room for anything printed, across and down the paper, in mm.
 constexpr double LeastRoom = 10;
-// Type measures alike on every device of one resolution, but not quite in proportion from one
-// resolution to another (a device sets type in whole pixels, fontOnDevice): the room across is measured
-// at each resolution pages are painted at — a PDF the report writes, a printer's, the preview's and a
-// PDF printed through the print dialog — and the most any needs is the room a page needs.
-constexpr int MeasuredResolutions[] = {300, 600, 1200};
 
 QString millimetresText(double mm)
 {
@@ -154,7 +150,7 @@ RoomNeeded pageRoomNeeded(const Template &tmpl, const KnownRecords &known)
                           known.today.isValid() ? known.today : Clock::today()};
     const QFont titleFont = resolveFont(tmpl.table.titleFont, false);
     const QFont contentFont = resolveFont(tmpl.table.contentFont, false);
-    for (const int dpi : MeasuredResolutions) {
+    for (const int dpi : PaintedResolutions) {
         const QImage device = resolutionDevice(dpi);
         const double table = narrowestTableWidth(tmpl, known.widest, titleFont, contentFont, device);
         if (table > needed.width) {

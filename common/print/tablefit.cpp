@@ -154,14 +154,13 @@ bool printsColumn(const Column &column)
     return column.visible && column.width > 0;
 }
 
-// Set smaller, the type shrinks with the columns but the cells' margins do not, and type does not
-// shrink exactly in proportion: it shrinks further until every figure fits its column, in steps that
-// may overshoot the readable floor: where the figures fit at the floor, it stops there (in the room the
-// narrowest fit gives or more, every figure fits its column at the floor: narrowestTableWidth).
+// Set smaller, the type shrinks with the columns but the cells' margins do not: it shrinks further
+// until every figure fits its column, stopping at the readable floor where they fit there
+// (textfit.h).
 double typeScaleThatFits(const QList<const WidestTexts *> &texts, const QList<double> &widths, const TableFonts &fonts,
                          double scale)
 {
-    const auto worstAt = [&](double at) {
+    return Print::typeScaleThatFits(scale, fonts.floorScale(), [&](double at) {
         const TableFonts smaller = fonts.scaled(at);
         double worst = 0;
         for (qsizetype k = 0; k < texts.size(); ++k) {
@@ -170,18 +169,7 @@ double typeScaleThatFits(const QList<const WidestTexts *> &texts, const QList<do
                 worst = std::max(worst, figures / std::max(0.01, widths.at(k) - CellPaddingMm));
         }
         return worst;
-    };
-    const double floor = fonts.floorScale();
-    for (int attempt = 0; attempt < 4 && scale < 1; ++attempt) {
-        const double worst = worstAt(scale);
-        if (worst <= 1)
-            break;
-        const double smaller = scale * 0.99 / worst;
-        if (scale > floor && smaller < floor && worstAt(floor) <= 1)
-            return floor;
-        scale = smaller;
-    }
-    return scale;
+    });
 }
 
 } // namespace

@@ -226,6 +226,20 @@ QFont fontOnDevice(const QFont &font, const QPaintDevice *device)
     return set;
 }
 
+double typeScaleThatFits(double scale, double floorScale, const std::function<double(double)> &overflowAt)
+{
+    for (int attempt = 0; attempt < 4 && scale < 1; ++attempt) {
+        const double worst = overflowAt(scale);
+        if (worst <= 1)
+            break;
+        const double smaller = scale * 0.99 / worst;
+        if (scale > floorScale && smaller < floorScale && overflowAt(floorScale) <= 1)
+            return floorScale;
+        scale = smaller;
+    }
+    return scale;
+}
+
 SetText setTextInBox(const QString &text, const QFont &font, QSizeF box, const QPaintDevice *device, Wrapping wrapping)
 {
     return withMetrics(setTextLines(text, font, box, device, wrapping), device);

@@ -6,6 +6,7 @@
 #include <QSizeF>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 class QPaintDevice;
@@ -24,6 +25,21 @@ inline constexpr double ReadableFloorPoints = 7;
 // 300 dpi in 30 pixels (7.2 pt), at 600 in 59, at 1200 in 117 as it is. Every text is measured and
 // painted in it, so that what is measured is what prints, and no type prints smaller than the floor.
 QFont fontOnDevice(const QFont &font, const QPaintDevice *device);
+
+// The resolutions pages are painted at: a PDF a report writes (300 dpi), a printer's (600), and the
+// preview's and a PDF printed through the print dialog (1200). Type measures alike on every device of
+// one resolution, but not quite in proportion from one resolution to another (fontOnDevice): the room
+// a page needs across is measured at each, and the most any needs is the room it needs.
+inline constexpr int PaintedResolutions[] = {300, 600, 1200};
+
+// The scale a table's type is set at where its columns were set `scale` smaller to fit the paper
+// (printcolumns.h). Type does not shrink exactly in proportion, and the cells' margins may not shrink
+// with it: it shrinks further until `overflowAt(scale)`, the most any figure is wider than the room its
+// column leaves it (1 where it just fits), is 1 or less, in steps that may overshoot the readable floor
+// `floorScale`: where the figures fit at the floor, it stops there. In the room a narrowest fit
+// measured in the type of the floor gives, or more, every figure fits its column at the floor
+// (narrowestTableWidth, GridPrinter::checkPageRoom).
+double typeScaleThatFits(double scale, double floorScale, const std::function<double(double)> &overflowAt);
 
 enum class Wrapping {
     // A figure (a number, a date, a code) is read whole or not at all: it is never split over lines.

@@ -1,7 +1,10 @@
 #include "common/print/gridprint.h"
 #include "common/print/gridprintpreview.h"
 #include "common/print/pageview.h"
+#include "common/print/pdffile.h"
+#include "common/print/textfit.h"
 
+#include "common/print/tests/gridpages.h"
 #include "common/print/tests/pdftext.h"
 #include "common/ui/listgrid.h"
 #include "common/ui/twips.h"
@@ -14,6 +17,7 @@
 
 #include <QFileInfo>
 #include <QImage>
+#include <QMap>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -628,6 +632,115 @@ TEST(GridPrintRoom, TheTitlesRowAsPrintedAndARowMustFitAndNoRowPrintsBelowTheBot
         const Status written = printer.printToPdf(path);
         EXPECT_EQ(written.ok(), fits) << written.error().toStdString();
         EXPECT_EQ(QFileInfo::exists(path), fits);
+    }
+}
+
+// What a grid prints as a PDF of `dpi` dots an inch.
+PdfText::PrintedGrid printedGrid(GridPrinter &printer, int dpi, const QString &path)
+{
+    Print::PdfSettings settings;
+    settings.layout = printer.pageLayout();
+    settings.resolution = dpi;
+    const Status written = Print::writePdfFile(printer, path, settings);
+    EXPECT_TRUE(written.ok()) << written.error().toStdString();
+    return PdfText::readPrintedGrid(path);
+}
+
+// The ways a grid's pages are painted, each at its resolution: a PDF of 300 dpi, a printer of 600, and
+// a PDF printed through the print dialog and the preview, both at 1200.
+const int GridResolutions[] = {300, 600, 1200};
+
+// At the least room across its room check accepts, a grid prints whole at every resolution it is
+// painted at: its type 7 pt or more as the device sets it, every figure within its cell and the title on
+// its line (no "…" on either), a figure no cell holds as the words its window shows, and every word
+// within the margins.
+TEST_F(GridPrintTest, AtTheLeastRoomTheCheckAcceptsEveryFigureAndTheTitlePrintWholeInSevenPointsOrMore)
+{
+    ListGrid pastTheBound;
+    pastTheBound.setColumns(
+        {{QStringLiteral("货品名称")}, {QStringLiteral("金额"), QStringLiteral("#,###0.00"), Qt::AlignRight | Qt::AlignVCenter}});
+    ListGridRow beyond;
+    beyond.values = {QStringLiteral("螺纹钢"), 1100000546382.2};
+    ListGridRow held;
+    held.values = {QStringLiteral("钢板"), 600000000000.03};
+    ListGridRow total;
+    total.values = {QStringLiteral("合计"), 1700000546382.23};
+    total.kind = ListRowKind::Total;
+    pastTheBound.listModel()->setRows({beyond, held, total});
+    pastTheBound.setColumnWidths({120, 100});
+
+    GridPrintData narrow;
+    narrow.columns = {{QStringLiteral("仓库"), 80}, {QStringLiteral("数量"), 60, Qt::AlignRight, true}};
+    narrow.rows.append({{QStringLiteral("主仓库"), QStringLiteral("12.5")}, false, {1, 1}});
+
+    const QString words = QStringLiteral("数值超出范围：最大");
+    const QString bound = QStringLiteral("999,999,999,999.99");
+    const struct
+    {
+        const char *what;
+        GridPrintData data;
+        QString title;
+        QPageLayout::Orientation orientation;
+        QStringList figures;
+        bool atTheFloor; // its figures are what needs the room: they print in the type of the floor
+    } cases[] = {
+        {"即时库存's grid", stockGrid(3), QStringLiteral("即时库存"), QPageLayout::Portrait,
+         QStringList(3, QStringLiteral("1,234.00")) + QStringList(3, QStringLiteral("12.50"))
+             + QStringList(3, QStringLiteral("15,425.00")),
+         true},
+        {"a long title over a narrow grid",
+         narrow,
+         QStringLiteral("滨江花园工地仓库二〇二六年十二月即时库存"),
+         QPageLayout::Portrait,
+         {QStringLiteral("12.5")},
+         false},
+        {"figures past the bound",
+         gridPrintData(pastTheBound),
+         QStringLiteral("货品金额"),
+         QPageLayout::Landscape,
+         {words, bound, words, bound, QStringLiteral("600,000,000,000.03")},
+         true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        GridPrinter printer(c.data, c.title);
+        ASSERT_TRUE(printer.prepare({}));
+        PageSetup setup;
+        setup.orientation = c.orientation;
+        printer.setPageSetup(PdfText::atTheLeastRoomAcross(printer, setup));
+        for (const int dpi : GridResolutions) {
+            SCOPED_TRACE(dpi);
+            const PdfText::PrintedGrid printed = printedGrid(printer, dpi, dir.filePath(QStringLiteral("least%1.pdf").arg(dpi)));
+            PdfText::expectPrintedWhole(printed, PdfText::bodyOf(printer), c.title, c.figures);
+            if (c.atTheFloor && !printed.points.isEmpty())
+                EXPECT_LT(*std::min_element(printed.points.begin(), printed.points.end()), 7.5)
+                    << "the figures print in the type of the floor";
+        }
+    }
+}
+
+// Between the least room the check accepts and the room where the grid prints in its own type, the
+// grid is set smaller, and type set in whole pixels does not shrink exactly in proportion with its
+// columns: still every figure keeps its cell's margins on either side, in type of 7 pt or more, at
+// every resolution.
+TEST_F(GridPrintTest, InTheRoomsAboveTheLeastEachFigureKeepsItsCellsMarginsOnEitherSide)
+{
+    GridPrinter printer(stockGrid(3), QStringLiteral("即时库存"));
+    ASSERT_TRUE(printer.prepare({}));
+    PageSetup setup = PdfText::atTheLeastRoomAcross(printer, PageSetup{});
+    const int least = setup.leftTwips;
+    const QStringList figures = QStringList(3, QStringLiteral("1,234.00")) + QStringList(3, QStringLiteral("12.50"))
+        + QStringList(3, QStringLiteral("15,425.00"));
+    // Eight rooms, from the least to 700 twips (12 mm) more.
+    for (int wider = 0; wider < 8; ++wider) {
+        setup.leftTwips = setup.rightTwips = least - 50 * wider;
+        SCOPED_TRACE(setup.leftTwips);
+        printer.setPageSetup(setup);
+        for (const int dpi : GridResolutions) {
+            SCOPED_TRACE(dpi);
+            const PdfText::PrintedGrid printed = printedGrid(printer, dpi, dir.filePath(QStringLiteral("room%1.pdf").arg(dpi)));
+            PdfText::expectPrintedWhole(printed, PdfText::bodyOf(printer), QStringLiteral("即时库存"), figures);
+        }
     }
 }
 

@@ -58,7 +58,18 @@ QList<QList<PdfWord>> pdfWords(const QString &path, int first, int last)
     return pages;
 }
 
-QList<double> pdfTypeSizes(const QString &path)
+namespace {
+
+// What a page of a PDF that Qt wrote draws: its contents, and the scale the page's first transformation
+// (cm) gives the units they are drawn in (the writer's pixels), which turns them into points. That
+// transformation also turns the page upside down, from the paper's top left corner.
+struct PageContents
+{
+    QString contents;
+    double unit = 1;
+};
+
+QList<PageContents> pdfContents(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -66,8 +77,7 @@ QList<double> pdfTypeSizes(const QString &path)
     const QByteArray bytes = file.readAll();
     static const QRegularExpression stream(QStringLiteral(R"re((?<!end)stream\r?\n)re"));
     static const QRegularExpression scale(QStringLiteral(R"re((?:^|\s)([\d.]+) 0 0 -?[\d.]+ -?[\d.]+ -?[\d.]+ cm)re"));
-    static const QRegularExpression size(QStringLiteral(R"re(/F\d+ ([\d.]+) Tf)re"));
-    QList<double> sizes;
+    QList<PageContents> pages;
     const QString latin = QString::fromLatin1(bytes);
     auto it = stream.globalMatch(latin);
     while (it.hasNext()) {
@@ -86,14 +96,42 @@ QList<double> pdfTypeSizes(const QString &path)
         compressed += bytes.mid(start, end - start);
         const QString contents = QString::fromLatin1(qUncompress(compressed));
         const QRegularExpressionMatch scaled = scale.match(contents);
-        if (!scaled.hasMatch())
-            continue;
-        const double unit = scaled.captured(1).toDouble();
-        auto sized = size.globalMatch(contents);
+        if (scaled.hasMatch())
+            pages.append({contents, scaled.captured(1).toDouble()});
+    }
+    return pages;
+}
+
+} // namespace
+
+QList<double> pdfTypeSizes(const QString &path)
+{
+    static const QRegularExpression size(QStringLiteral(R"re(/F\d+ ([\d.]+) Tf)re"));
+    QList<double> sizes;
+    for (const PageContents &page : pdfContents(path)) {
+        auto sized = size.globalMatch(page.contents);
         while (sized.hasNext())
-            sizes.append(sized.next().captured(1).toDouble() * unit);
+            sizes.append(sized.next().captured(1).toDouble() * page.unit);
     }
     return sizes;
+}
+
+QList<QRectF> pdfStrokedBoxes(const QString &path)
+{
+    static const QRegularExpression box(QStringLiteral(R"re((-?[\d.]+) (-?[\d.]+) (-?[\d.]+) (-?[\d.]+) re\s+S\b)re"));
+    QList<QRectF> boxes;
+    for (const PageContents &page : pdfContents(path)) {
+        auto found = box.globalMatch(page.contents);
+        while (found.hasNext()) {
+            const QRegularExpressionMatch m = found.next();
+            boxes.append(
+                QRectF(m.captured(1).toDouble(), m.captured(2).toDouble(), m.captured(3).toDouble(), m.captured(4).toDouble())
+                    .normalized());
+            QRectF &last = boxes.last();
+            last = QRectF(last.topLeft() * page.unit, last.size() * page.unit);
+        }
+    }
+    return boxes;
 }
 
 QRectF wordBox(const QString &path, int page, const QString &word)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QRectF>
 #include <QString>
 #include <QStringList>
@@ -26,5 +27,9 @@ QList<QList<PdfWord>> pdfWords(const QString &path, int first = 1, int last = 0)
 // contents give a font (Tf), in the units the page is drawn in (its writer's pixels), times the scale
 // the page's first transformation (cm) gives those units.
 QList<double> pdfTypeSizes(const QString &path);
+
+// The boxes (rectangles stroked: a grid's cells) a PDF that Qt wrote draws on its pages, in points from
+// the paper's top left corner, as pdfTypeSizes reads its pages' contents.
+QList<QRectF> pdfStrokedBoxes(const QString &path);
 
 } // namespace Dovrak::Print::Testing

@@ -15,9 +15,12 @@
 #include "common/print/pageview.h"
 #include "common/print/templateformat.h"
 #include "common/print/templatestore.h"
+#include "common/print/tests/gridpages.h"
 #include "common/session/session.h"
 #include "testsupport/pdftext.h"
 
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -202,6 +205,55 @@ TEST_F(Printing, APageSetUpRendersTheResultGridAgainOnlyForItsKind)
     reportPrintWindow()->accept();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(value(u"SELECT count(*) FROM tblPrintInfo WHERE ftypeid = 103"_s).toInt(), 1);
+}
+
+// 即时库存's grid printed through its print window (打印, a PDF chosen in the print dialog) at the least
+// room across that the window's page set-up takes, at 300 and at 1200 dots an inch: in type of 7 pt or
+// more, every figure the grid shows whole within its cell (an amount past what a cell holds as the
+// words the grid shows for it), the title whole, every word within the margins.
+TEST_F(Printing, AtTheLeastRoomThePrintWindowPrintsEveryFigureWholeInSevenPointsOrMore)
+{
+    if (!Print::Testing::havePdfToText())
+        GTEST_SKIP() << "pdftotext is not installed";
+    addItem(1004, u"01.003"_s, u"钢材"_s);
+    addStock(1004, 101, 1, 600000000000);
+    addStock(1004, 102, 1, 500000000000);
+    ASSERT_TRUE(browser->load());
+    const GridPrintData data = gridPrintData(*browser->grid());
+    QStringList figures;
+    for (const GridPrintRow &row : data.rows) {
+        for (qsizetype c = 0; c < data.columns.size(); ++c) {
+            if (data.columns.at(c).number)
+                figures += row.texts.at(c).split(u' ', Qt::SkipEmptyParts);
+        }
+    }
+    ASSERT_TRUE(figures.contains(u"数值超出范围：最大"_s)) << figures.join(u'|').toStdString();
+    ASSERT_TRUE(figures.contains(u"4,800"_s)) << figures.join(u'|').toStdString();
+
+    GridPrinter measured(data, ReportTitle);
+    ASSERT_TRUE(measured.prepare({}));
+    const PageSetup least = Print::Testing::atTheLeastRoomAcross(measured, PageSetup{});
+    TimeStockCall call = browser->call();
+    call.pageSetup = PrintInfo{least.leftTwips, least.rightTwips, least.topTwips, least.bottomTwips, 0};
+    ASSERT_TRUE(printGridPages(*browser->grid(), ReportTitle, call));
+    frmReportPrint *window = reportPrintWindow();
+    ASSERT_EQ(window->document().pageSetup(), least);
+    for (const int dpi : {300, 1200}) {
+        SCOPED_TRACE(dpi);
+        const QString path = Dovrak::Testing::programFolder() + u"/即时库存%1.pdf"_s.arg(dpi);
+        whenOpen<QPrintDialog>([path, dpi](QPrintDialog *dialog) {
+            dialog->printer()->setOutputFormat(QPrinter::PdfFormat);
+            dialog->printer()->setOutputFileName(path);
+            dialog->printer()->setPageSize(QPageSize(QPageSize::A4));
+            dialog->printer()->setResolution(dpi);
+            dialog->done(QDialog::Accepted);
+        });
+        ASSERT_TRUE(window->printWithDialog());
+        Print::Testing::expectPrintedWhole(Print::Testing::readPrintedGrid(path), Print::Testing::bodyOf(window->document()),
+                                           ReportTitle, figures);
+    }
+    window->accept();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 } // namespace
