@@ -2,7 +2,6 @@
 #include "common/print/gridprintpreview.h"
 #include "common/print/pageview.h"
 #include "common/print/pdffile.h"
-#include "common/print/textfit.h"
 
 #include "common/print/tests/gridpages.h"
 #include "common/print/tests/pdftext.h"
@@ -17,7 +16,6 @@
 
 #include <QFileInfo>
 #include <QImage>
-#include <QMap>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
