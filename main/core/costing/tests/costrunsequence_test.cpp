@@ -2,6 +2,8 @@
 // sequences of saves (receipts, issues, transfers, stocktakes, red bills, issues that empty a
 // warehouse at a stale price), changes, deletes, cancels and uncancels, weighted-average runs and
 // first-in-first-out runs over random ranges and items, checked against a rebuild after every step.
+// The quantity and amount columns keep four decimals in a set that shows two, and some figures are
+// of the fourth decimal alone.
 
 #include "main/core/costing/averagerun.h"
 #include "main/core/costing/fiforun.h"
@@ -15,6 +17,8 @@
 #include <gtest/gtest.h>
 
 #include <QRandomGenerator>
+
+#include <cmath>
 
 using namespace Dovrak;
 using namespace Qt::Literals::StringLiterals;
@@ -32,6 +36,8 @@ protected:
     void SetUp() override
     {
         AccountSetTest::SetUp();
+        exec(u"UPDATE tblSystemInfo SET fvalue = '2' WHERE ftypeid = 8"_s);
+        exec(u"UPDATE tblBillInfoEntry SET fNumberDec = 4 WHERE fFieldName IN ('fqty', 'famount')"_s);
         ASSERT_TRUE(Testing::madeScenario(m_db, Testing::CostRunBasics));
         m_engine = std::make_unique<Bills::BillEngine>(m_db);
         m_random.seed(GetParam());
@@ -46,9 +52,20 @@ protected:
     int between(int low, int high) { return low + int(m_random.bounded(high - low + 1)); }
     // A date of the first quarter of 2024.
     QDate day() { return QDate(2024, 1, 1).addDays(between(0, 90)); }
-    // A quantity in halves, an amount in cents.
-    double quantity() { return between(1, 40) / 2.0; }
-    double amountOf(double qty) { return qty * between(100, 5000) / 100.0; }
+    // A quantity in halves, of four decimals, or of the fourth decimal alone (shown as 0.00); an
+    // amount at a price of 1.00 to 50.00, to four decimals.
+    double quantity()
+    {
+        switch (between(0, 3)) {
+        case 0:
+            return between(1, 9) / 10000.0;
+        case 1:
+            return between(1, 200000) / 10000.0;
+        default:
+            return between(1, 40) / 2.0;
+        }
+    }
+    double amountOf(double qty) { return std::round(qty * between(100, 5000) * 100) / 10000.0; }
     QList<int> bills(const QString &where)
     {
         QList<int> ids;
@@ -100,9 +117,11 @@ protected:
     {
         const int item = pick(SequenceItems);
         const int stock = pick(SequenceWarehouses);
-        const double held = value(u"SELECT ifnull(sum(fqty), 0) FROM tblTimeStock WHERE fitemid = ? AND fstockid = ?"_s,
-                                  {item, stock})
-                                .toDouble();
+        const double sum = value(u"SELECT ifnull(sum(fqty), 0) FROM tblTimeStock WHERE fitemid = ? AND fstockid = ?"_s,
+                                 {item, stock})
+                               .toDouble();
+        // All of it as its column shows it, at four decimals: a sum may be off by a residue.
+        const double held = std::round(sum * 10000) / 10000;
         if (held <= 0)
             return saveBill();
         const bool transfer = between(0, 1) == 0;

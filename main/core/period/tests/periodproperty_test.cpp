@@ -1,16 +1,21 @@
 // Stock is the same before a close, after it, after a reverse close and after a carry-forward: random
 // bills, closes, reverse closes and one carry-forward, checked after every step against the stock
-// worked out here from the bills as they were entered.
+// worked out here from the bills as they were entered, and current stock, posted as each bill came in,
+// against a rebuild. The quantity and amount columns keep four decimals in a set that shows two, and
+// some figures are of the fourth decimal alone.
 
 #include "main/core/period/tests/periodfixture.h"
 
+#include "common/stock/stockposting.h"
 #include "common/stock/stockrebuild.h"
+#include "common/stock/tests/stockcheck.h"
 
 #include <QHash>
 #include <QPair>
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <random>
 
 using namespace Dovrak;
@@ -79,6 +84,19 @@ TEST_P(PeriodProperty, StockStaysTheSameThroughClosesReverseClosesAndACarryForwa
 {
     std::mt19937 random(GetParam());
     const auto pick = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+    // A quantity of whole units, of four decimals, or of the fourth decimal alone (shown as 0.00).
+    const auto quantity = [&] {
+        switch (pick(0, 3)) {
+        case 0:
+            return pick(1, 9) / 10000.0;
+        case 1:
+            return pick(1, 200000) / 10000.0;
+        default:
+            return double(pick(1, 20));
+        }
+    };
+    exec(u"UPDATE tblSystemInfo SET fvalue = '2' WHERE ftypeid = 8"_s);
+    exec(u"UPDATE tblBillInfoEntry SET fNumberDec = 4 WHERE fFieldName IN ('fqty', 'famount')"_s);
     setPeriods({2023, 11}, {2023, 11});
     for (int item = 1; item <= 3; ++item) {
         const int stock = pick(0, 2) * 10;
@@ -86,6 +104,7 @@ TEST_P(PeriodProperty, StockStaysTheSameThroughClosesReverseClosesAndACarryForwa
         m_model[{item, stock}].first += item * 5;
         m_model[{item, stock}].second += item * 50;
     }
+    ASSERT_TRUE(Stock::updateStock(m_db).ok());
     ASSERT_TRUE(stockAgrees(u"opening"_s));
 
     bool carried = false;
@@ -105,10 +124,17 @@ TEST_P(PeriodProperty, StockStaysTheSameThroughClosesReverseClosesAndACarryForwa
             bill.cancelled = pick(0, 5) == 0 ? 1 : 0;
             bill.status = bill.cancelled && pick(0, 1) ? 0 : 1;
             for (int line = pick(1, 3); line > 0; --line) {
-                const double qty = (bill.red ? -1 : 1) * pick(1, 20) * (bill.type == 5 && pick(0, 1) ? -1 : 1);
-                bill.lines.append({pick(1, 4), pick(1, 2), qty, qty * pick(1, 9) + pick(0, 99) / 100.0, 0});
+                // The amount has the sign of the quantity, as the bill windows store a line.
+                const double sign = (bill.red ? -1 : 1) * (bill.type == 5 && pick(0, 1) ? -1 : 1);
+                const double qty = quantity();
+                const double cents = pick(0, 1) ? pick(0, 99) / 100.0 : 0;
+                bill.lines.append(
+                    {pick(1, 4), pick(1, 2), sign * qty, sign * std::round((qty * pick(1, 9) + cents) * 10000) / 10000, 0});
             }
-            addBill(bill);
+            const qint64 id = addBill(bill);
+            // Posted as the bill components post a bill they store.
+            if (!bill.cancelled)
+                ASSERT_TRUE(Stock::postBill(m_db, id, Stock::Posting::Apply).ok());
             post(bill);
             what = u"bill %1 of %2"_s.arg(bill.type).arg(bill.date);
         } else if (action < 8) {
@@ -132,6 +158,7 @@ TEST_P(PeriodProperty, StockStaysTheSameThroughClosesReverseClosesAndACarryForwa
             what = u"carry-forward at %1/%2"_s.arg(now.year).arg(now.period);
         }
         ASSERT_TRUE(stockAgrees(u"step %1, %2"_s.arg(step).arg(what)));
+        ASSERT_TRUE(Testing::stockIsARebuild(m_db)) << "step " << step << ", " << qPrintable(what);
     }
     // The rebuild writes what the rules compute.
     ASSERT_TRUE(Stock::updateStock(m_db).ok());
