@@ -296,7 +296,8 @@ int main(int argc, char **argv)
                                                  "row read; each measured in %1 runs one after another, medians compared")
                                       .arg(Runs));
             Bench::printRatio(QStringLiteral("the viewer's rules"), rules, plain);
-            Bench::printRatio(QStringLiteral("the viewer shown (target <= 150 ms)"), shown, plain);
+            Bench::printRatio(QStringLiteral("the viewer shown"), shown, plain);
+            Bench::printWithinTarget(QStringLiteral("the viewer shown, median"), shown, QStringLiteral("ms"), 150);
             Bench::printPeakMemory();
             // The cells once all is timed.
             if (!viewerSameCells(db, *billId)) {

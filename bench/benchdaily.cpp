@@ -312,7 +312,8 @@ bool timeOneDailyReport(const QSqlDatabase &db, const StockSummary::DailyCriteri
     Bench::printRuns(QStringLiteral("%1 (%2 rows)").arg(what).arg(rows), report, 60);
     Bench::printRuns(QStringLiteral("plain reading of its rows (%1 rows)").arg(plain.rows), reference, 60);
     Bench::printRuns(QStringLiteral("plain SQL GROUP BY of its rows (%1 rows)").arg(bareRows), bare, 60);
-    Bench::printRatio(QStringLiteral("%1 (target <= 2000 ms)").arg(what), Bench::median(report), Bench::median(reference));
+    Bench::printRatio(what, Bench::median(report), Bench::median(reference));
+    Bench::printWithinTarget(QStringLiteral("%1, median").arg(what), Bench::median(report), QStringLiteral("ms"), 2000);
     Bench::printRatio(QStringLiteral("%1, to the plain SQL GROUP BY").arg(what), Bench::median(report), Bench::median(bare));
     std::printf("%s: peak memory during a report %.0f MiB (target <= 200 MiB; -1: not measurable here)\n", qPrintable(what),
                 reportPeak.peakMiB());

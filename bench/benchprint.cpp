@@ -223,17 +223,17 @@ PreviewFigures preview(const Report &report)
     }
     figures.addedMiB = Bench::peakSinceResetMiB() - before;
     std::printf("preview: first page drawn %.0f ms after the window opened; 60 pages shown, %d pictures drawn; the preview "
-                "added %.0f MiB (target about 50)\n",
+                "added %.0f MiB (target <= 50 MiB)\n",
                 figures.firstPageMs, figures.picturesDrawn, figures.addedMiB);
 
     const qreal ratio = window.view()->devicePixelRatioF();
     for (const ZoomFigures &zoom : zoomsShown(window, before)) {
-        std::printf(
-            "preview at %-8s (pixel ratio %.0f, view %dx%d): %lld repaints, median %.1f ms, slowest %.1f ms (target about "
-            "100); pictures kept at most %.1f MiB; the preview added %.0f MiB so far (target about 50)\n",
-            qPrintable(zoom.zoom), ratio, window.view()->viewport()->width(), window.view()->viewport()->height(),
-            qint64(zoom.repaintMs.size()), Bench::median(zoom.repaintMs),
-            *std::max_element(zoom.repaintMs.cbegin(), zoom.repaintMs.cend()), zoom.mostKeptBytes / 1048576.0, zoom.addedMiB);
+        std::printf("preview at %-8s (pixel ratio %.0f, view %dx%d): %lld repaints, median %.1f ms, slowest %.1f ms (target <= "
+                    "100 ms); pictures kept at most %.1f MiB; the preview added %.0f MiB so far (target <= 50 MiB)\n",
+                    qPrintable(zoom.zoom), ratio, window.view()->viewport()->width(), window.view()->viewport()->height(),
+                    qint64(zoom.repaintMs.size()), Bench::median(zoom.repaintMs),
+                    *std::max_element(zoom.repaintMs.cbegin(), zoom.repaintMs.cend()), zoom.mostKeptBytes / 1048576.0,
+                    zoom.addedMiB);
     }
     return figures;
 }

@@ -3,11 +3,13 @@
 //   dovrak_bench_reportpreview [--lines N] [--items N] [--warehouses N] [--cache FOLDER]
 // Under an X server (xvfb-run -a, QT_QPA_PLATFORM=xcb) the windows are drawn as a screen shows them;
 // offscreen otherwise. Measured, each after a warm-up run, the medians of five runs:
-// - user reports of 13,000 rows × 100 columns and of 2,800 × 500 through their run window
-//   (frmReportFind): from 确定 to the preview's first page drawn, beside the statement run alone as the
-//   window runs it (BackgroundReportRun, on a thread of its own while this thread waits on its events);
-//   what comes after the rows is the difference. And the longest the window's thread went without
-//   turning its events between 确定 and the first page (a timer ticks every 5 ms);
+// - user reports through their run window (frmReportFind), in their default layout on its paper: one
+//   of 13,000 rows × 12 columns and one of 6 columns and as many rows as a preview holds: from 确定 to
+//   the preview's first page drawn, beside the statement run alone as the window runs it
+//   (BackgroundReportRun, on a thread of its own while this thread waits on its events); what comes
+//   after the rows is the difference. And the longest the window's thread went without turning its
+//   events between 确定 and the first page (a timer ticks every 5 ms), and the memory the program holds
+//   (resident) before, at the first page and once the preview is closed;
 // - the receive–issue detail list (收发明细表) of January and February, every item, in its result
 //   window: from 打印预览 to the first page drawn, the longest the window's thread went without turning
 //   its events, and the memory the program holds (resident) with the list shown before the preview, at
@@ -19,11 +21,13 @@
 #include "common/db/connection.h"
 #include "common/print/pageview.h"
 #include "common/print/printpreviewwindow.h"
+#include "common/print/printtemplate.h"
 #include "common/report/detail.h"
 #include "reports/ledger/windows/detailwindows.h"
 #include "selfreport/core/backgroundreportrun.h"
 #include "selfreport/core/reportrun.h"
 #include "selfreport/windows/frmreportfind.h"
+#include "selfreport/windows/reportfill.h"
 #include "selfreport/windows/selfreportcontext.h"
 
 #include <QApplication>
@@ -131,8 +135,7 @@ private:
     double m_firstPageMs = -1;
 };
 
-// A statement of `rows` rows and `columns` columns of numbers (the shape that weighs most within the
-// bound of a result): whole numbers and figures by turns.
+// A statement of `rows` rows and `columns` columns of numbers: whole numbers and figures by turns.
 QString userReportStatement(int rows, int columns)
 {
     QStringList values;
@@ -197,13 +200,18 @@ PreviewTimes timedPreview(QWidget &window, const std::function<void()> &open)
     return times;
 }
 
-// 确定 in the run window of report `id`, the preview closed at its first page.
+// 确定 in the run window of report `id`, the preview closed at its first page. A preview the window
+// did not show (a refusal, a failed run) leaves the first page's time at -1.
 PreviewTimes userReportPreview(SelfReport::SelfReportContext &context, int id)
 {
     SelfReport::frmReportFind window(context, id);
     window.show();
     QApplication::processEvents();
-    return timedPreview(window, [&window] { window.cmdXPOK_Click(); });
+    bool shown = false;
+    PreviewTimes times = timedPreview(window, [&] { shown = window.cmdXPOK_Click(); });
+    if (!shown)
+        times.firstPageMs = -1;
+    return times;
 }
 
 bool measureUserReport(const QSqlDatabase &db, const QString &path, int id, int rows, int columns)
@@ -230,8 +238,11 @@ bool measureUserReport(const QSqlDatabase &db, const QString &path, int id, int 
     for (int run = 0; run < MeasuredRuns; ++run) {
         alone.append(runAlone(path, sql));
         shown = userReportPreview(context, id);
-        if (alone.last() < 0 || shown.firstPageMs < 0)
+        if (alone.last() < 0 || shown.firstPageMs < 0) {
+            std::fprintf(stderr, "user report %d x %d: %s\n", rows, columns,
+                         alone.last() < 0 ? "the statement did not run" : "no preview was shown");
             return false;
+        }
         firstPage.append(shown.firstPageMs);
         stalls.append(shown.longestStallMs);
     }
@@ -308,7 +319,11 @@ int main(int argc, char **argv)
     return Bench::freshAccountSetMain<QApplication>(
         argc, argv, QStringLiteral("benchReportPreview"),
         [](const QSqlDatabase &db, const QString &path, const QElapsedTimer &, const Bench::SyntheticSize &) {
-            return measureDetailList(db, path) && measureUserReport(db, path, 9001, 13000, 100)
-                && measureUserReport(db, path, 9002, 2800, 500);
+            // The most rows a preview of the default layout holds.
+            const qsizetype previewRows = SelfReport::recordsWithinPages(Print::Template{}, SelfReport::MaxPreviewPages);
+            std::printf("a user report's preview holds at most %lld rows (%d pages)\n", qint64(previewRows),
+                        SelfReport::MaxPreviewPages);
+            return measureDetailList(db, path) && measureUserReport(db, path, 9001, 13000, 12)
+                && measureUserReport(db, path, 9002, int(previewRows), 6);
         });
 }

@@ -331,7 +331,7 @@ int main(int argc, char **argv)
     std::printf("table of %d rows x %d columns\n", rows, ResultGridColumns);
     std::printf("%-40s %9.1f ms\n", "built (Report::Table)", build);
     std::printf("%-40s %9.1f ms   ratio to building %.2f\n", "shown (frmReportResult)", show, build > 0 ? show / build : 0.0);
-    std::printf("peak memory after showing and exporting: %.1f MiB (target <= 200)\n", peakShown);
+    std::printf("peak memory after showing and exporting: %.1f MiB (target <= 200 MiB)\n", peakShown);
     QList<double> plainShows;
     QList<double> floorShows;
     qint64 figuresRead = 0;

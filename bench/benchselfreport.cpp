@@ -1,5 +1,5 @@
 // Times a user-defined report on the synthetic account set:
-//   dovrak_bench_selfreport [--lines N] [--items N] [--runs N] [--cache FOLDER]
+//   dovrak_bench_selfreport [--lines N] [--items N] [--warehouses N] [--runs N] [--cache FOLDER]
 // The report sums the year's bill lines per item between two date keys. Measured, in one run:
 // - the report's whole run as the window makes it (keys put in, the statement checked and run on a
 //   thread of its own, on its own read-only connection with the authorizer and the bounds, while
@@ -41,7 +41,6 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QProcess>
-#include <QStandardPaths>
 #include <QTimer>
 
 #include <sqlite3.h>
@@ -252,6 +251,9 @@ bool reportSameCells(const QString &path)
     return comparison.finish(records.count(), qint64(sums.size()));
 }
 
+// How soon after 取消 a statement that held the window must have ended.
+constexpr int CancelledWithinMs = 2000;
+
 // Runs `sql` as the window does with 取消 pressed after `stopAfterMs`, and prints how it ended.
 void printStopped(const QString &path, const QString &sql, int stopAfterMs)
 {
@@ -261,7 +263,7 @@ void printStopped(const QString &path, const QString &sql, int stopAfterMs)
     const Result<SelfReport::QueryResult> outcome = runAsTheWindow(path, {sql, {}}, stopAfterMs, &sinceStop);
     const double total = sinceStart.nsecsElapsed() / 1e6;
     if (outcome.wasCancelled())
-        std::printf("  cancelled %7.1f ms after 取消  ", sinceStop.nsecsElapsed() / 1e6);
+        std::printf("  cancelled %7.1f ms after 取消 (target <= %d ms)  ", sinceStop.nsecsElapsed() / 1e6, CancelledWithinMs);
     else
         std::printf("  %-9s %7.1f ms after its start",
                     outcome.wasRefused() ? "refused"
@@ -279,22 +281,15 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     QCommandLineParser parser;
-    parser.addOption({QStringLiteral("lines"), QStringLiteral("bill lines"), QStringLiteral("n"), QStringLiteral("1000000")});
-    parser.addOption({QStringLiteral("items"), QStringLiteral("items"), QStringLiteral("n"), QStringLiteral("10000")});
-    parser.addOption({QStringLiteral("runs"), QStringLiteral("runs"), QStringLiteral("n"), QStringLiteral("5")});
-    parser.addOption({QStringLiteral("cache"), QStringLiteral("cache folder"), QStringLiteral("folder"),
-                      QStandardPaths::writableLocation(QStandardPaths::CacheLocation)});
-    parser.process(app);
-
-    Bench::SyntheticSize size;
-    size.lines = parser.value(QStringLiteral("lines")).toLongLong();
-    size.items = parser.value(QStringLiteral("items")).toInt();
-    const Result<QString> path = Bench::cachedSyntheticAccountSet(parser.value(QStringLiteral("cache")), size);
+    const Bench::SyntheticOptions options;
+    Bench::readCommandLine(parser, app, options.all());
+    const Bench::SyntheticSize size = options.size(parser);
+    const Result<QString> path = Bench::cachedSyntheticAccountSet(parser.value(options.cache), size);
     if (!path) {
         std::fprintf(stderr, "%s\n", qPrintable(path.error()));
         return 1;
     }
-    const int runs = std::max(1, parser.value(QStringLiteral("runs")).toInt());
+    const int runs = options.runCount(parser);
 
     QList<double> bare;
     QList<double> full;
@@ -343,9 +338,11 @@ int main(int argc, char **argv)
     const Result<SelfReport::QueryResult> stopped = runAsTheWindow(
         *path, {QStringLiteral("with recursive c(x) as (select 1 union all select x + 1 from c) select count(*) from c"), {}},
         300, &sinceCancel);
-    std::printf("runaway statement stopped: %s, %.1f ms after the cancel (target < 1000 ms)\n",
+    std::printf("runaway statement stopped: %s, %.1f ms after the cancel (target <= 1000 ms)\n",
                 stopped.wasCancelled() ? "yes" : "no", sinceCancel.isValid() ? sinceCancel.nsecsElapsed() / 1e6 : -1.0);
-    std::printf("statements that held the window, 取消 at 1500 ms (target: ended within 2000 ms of it):\n");
+    std::printf("statements that held the window, 取消 at 1500 ms (target: ended within %d ms of it, or refused "
+                "before):\n",
+                CancelledWithinMs);
     const QString endless = QStringLiteral("with recursive c(x) as (select 1 union all select x + 1 from c) ");
     const QStringList heldTheWindow{
         QStringLiteral("select printf('%.*c', 900000000, 'x')"),
@@ -358,7 +355,7 @@ int main(int argc, char **argv)
     };
     for (const QString &sql : heldTheWindow)
         printStopped(*path, sql, 1500);
-    Bench::printPeakMemory(QStringLiteral("the runs (target < 200 MiB)"));
+    Bench::printPeakMemory(QStringLiteral("the runs (target <= 200 MiB)"));
     // The cells once all is timed.
     if (!reportSameCells(*path)) {
         std::printf("the user report's cells differ from the plain reading's\n");

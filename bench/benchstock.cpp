@@ -170,8 +170,8 @@ void printRebuild(qint64 lines, const RebuildFigures &figures)
     report(QStringLiteral("  plain rebuild"), figures.plain);
     std::printf("  yardstick, a flat GROUP BY that writes a row per item and warehouse (lines once, by item and fstockid1)\n");
     report(QStringLiteral("  flat GROUP BY"), figures.flat);
-    std::printf("rebuild: median %.1f ms, peak %.0f MiB alone (%.0f before); ratio %.2f to the plain rebuild,"
-                " %.2f to the flat GROUP BY (target <= 1.2)\n",
+    std::printf("rebuild: median %.1f ms, peak %.0f MiB alone (%.0f before); ratio %.2f to the plain rebuild;"
+                " ratio %.2f to the flat GROUP BY (target <= 1.2)\n",
                 Bench::median(figures.rebuild), figures.memory.peakMiB, figures.memory.beforeMiB,
                 Bench::ratio(Bench::median(figures.rebuild), Bench::median(figures.plain)),
                 Bench::ratio(Bench::median(figures.rebuild), Bench::median(figures.flat)));

@@ -153,8 +153,8 @@ int runOnFreshAccountSet(const QCommandLineParser &parser, const SyntheticOption
 void printGrowth(const QString &what, qint64 smallLines, double smallMs, double smallPeakMiB, qint64 largeLines, double largeMs,
                  double largePeakMiB)
 {
-    std::printf("growth of %s: %lld lines %.1f ms, peak %.0f MiB; %lld lines %.1f ms, peak %.0f MiB; time x%.2f"
-                " (target <= %.1f), memory x%.2f\n",
+    std::printf("growth of %s: %lld lines %.1f ms, peak %.0f MiB; %lld lines %.1f ms, peak %.0f MiB; time ratio %.2f"
+                " (target <= %.2g), memory x%.2f\n",
                 qPrintable(what), smallLines, smallMs, smallPeakMiB, largeLines, largeMs, largePeakMiB, ratio(largeMs, smallMs),
                 4.5 * double(largeLines) / double(4 * smallLines), ratio(largePeakMiB, smallPeakMiB));
 }
@@ -391,6 +391,11 @@ void printRatio(const QString &what, double measuredMs, double referenceMs, doub
     if (target > 0)
         std::printf(" (target <= %.2g)", target);
     std::printf("\n");
+}
+
+void printWithinTarget(const QString &what, double figure, const QString &unit, double target)
+{
+    std::printf("%s: %.1f %s (target <= %g %s)\n", qPrintable(what), figure, qPrintable(unit), target, qPrintable(unit));
 }
 
 void printPeakMemory(const QString &when)

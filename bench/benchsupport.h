@@ -241,6 +241,10 @@ void printReference(const QString &what, const QString &reference);
 // with the target when there is one (above 0).
 void printRatio(const QString &what, double measuredMs, double referenceMs, double target = 0);
 
+// One line for a figure with a target of its own, in its unit: `what`, the figure and the target, as
+// "the viewer shown: 83.0 ms (target <= 150 ms)".
+void printWithinTarget(const QString &what, double figure, const QString &unit, double target);
+
 // One line: the most memory the process has held so far (VmHWM; the peak of getrusage where /proc
 // cannot be read), after `when` when given.
 void printPeakMemory(const QString &when = QString());
