@@ -1,8 +1,8 @@
 // Times the way from a report's rows to its print preview's first page, and what the program holds once
 // the preview is closed:
-//   dovrak_bench_reportpreview [--lines N] [--items N] [--warehouses N] [--cache FOLDER]
+//   dovrak_bench_reportpreview [--lines N] [--items N] [--warehouses N] [--runs N] [--cache FOLDER]
 // Under an X server (xvfb-run -a, QT_QPA_PLATFORM=xcb) the windows are drawn as a screen shows them;
-// offscreen otherwise. Measured, each after a warm-up run, the medians of five runs:
+// offscreen otherwise. Measured, each after a warm-up run, the medians of the runs (five by default):
 // - user reports through their run window (frmReportFind), in their default layout on its paper: one
 //   of 13,000 rows × 12 columns and one of 6 columns and as many rows as a preview holds: from 确定 to
 //   the preview's first page drawn, beside the statement run alone as the window runs it
@@ -45,9 +45,6 @@
 using namespace Dovrak;
 
 namespace {
-
-// The runs of each measurement after its warm-up; the medians are printed.
-constexpr int MeasuredRuns = 5;
 
 // The longest time the window's thread went without turning its events while it watched.
 class EventTurns
@@ -214,7 +211,7 @@ PreviewTimes userReportPreview(SelfReport::SelfReportContext &context, int id)
     return times;
 }
 
-bool measureUserReport(const QSqlDatabase &db, const QString &path, int id, int rows, int columns)
+bool measureUserReport(const QSqlDatabase &db, const QString &path, int runs, int id, int rows, int columns)
 {
     const QString sql = userReportStatement(rows, columns);
     QSqlQuery insert(db);
@@ -235,7 +232,7 @@ bool measureUserReport(const QSqlDatabase &db, const QString &path, int id, int 
     QList<double> firstPage;
     QList<double> stalls;
     PreviewTimes shown;
-    for (int run = 0; run < MeasuredRuns; ++run) {
+    for (int run = 0; run < runs; ++run) {
         alone.append(runAlone(path, sql));
         shown = userReportPreview(context, id);
         if (alone.last() < 0 || shown.firstPageMs < 0) {
@@ -248,7 +245,7 @@ bool measureUserReport(const QSqlDatabase &db, const QString &path, int id, int 
     }
     std::printf("user report %d x %d, medians of %d runs: first page %.0f ms after 确定; the run alone %.0f ms; after the "
                 "rows %.0f ms; the window's events stood still for at most %.0f ms\n",
-                rows, columns, MeasuredRuns, Bench::median(firstPage), Bench::median(alone),
+                rows, columns, runs, Bench::median(firstPage), Bench::median(alone),
                 Bench::median(firstPage) - Bench::median(alone), Bench::median(stalls));
     std::printf("user report %d x %d: resident %.0f MiB before, %.0f MiB at the first page, %.0f MiB once closed\n", rows,
                 columns, before, shown.atFirstPageMiB, shown.afterMiB);
@@ -260,7 +257,7 @@ PreviewTimes detailListPreview(Ledger::frmGoodsInOutDetailResult &list)
     return timedPreview(list, [&list] { list.MenuPreview_Click(); });
 }
 
-bool measureDetailList(const QSqlDatabase &db, const QString &path)
+bool measureDetailList(const QSqlDatabase &db, const QString &path, int runs)
 {
     Db::Connection connection(QStringLiteral("benchReportPreviewList"));
     connection.setConnectionString(path);
@@ -291,7 +288,7 @@ bool measureDetailList(const QSqlDatabase &db, const QString &path)
     QList<double> firstPage;
     QList<double> stalls;
     PreviewTimes shown;
-    for (int run = 0; run < MeasuredRuns; ++run) {
+    for (int run = 0; run < runs; ++run) {
         shown = detailListPreview(*list);
         firstPage.append(shown.firstPageMs);
         stalls.append(shown.longestStallMs);
@@ -305,7 +302,7 @@ bool measureDetailList(const QSqlDatabase &db, const QString &path)
                 lines, first.firstPageMs, beforeFirst, first.atFirstPageMiB, first.afterMiB);
     std::printf("收发明细表 of %d lines, medians of %d runs: first page %.0f ms after 打印预览; the window's events stood "
                 "still for at most %.0f ms\n",
-                lines, MeasuredRuns, Bench::median(firstPage), Bench::median(stalls));
+                lines, runs, Bench::median(firstPage), Bench::median(stalls));
     std::printf("收发明细表 of %d lines: resident %.0f MiB with the list shown before the preview, %.0f MiB at the first "
                 "page, %.0f MiB once closed\n",
                 lines, before, shown.atFirstPageMiB, shown.afterMiB);
@@ -316,14 +313,20 @@ bool measureDetailList(const QSqlDatabase &db, const QString &path)
 
 int main(int argc, char **argv)
 {
-    return Bench::freshAccountSetMain<QApplication>(
-        argc, argv, QStringLiteral("benchReportPreview"),
-        [](const QSqlDatabase &db, const QString &path, const QElapsedTimer &, const Bench::SyntheticSize &) {
+    Bench::preferOffscreen();
+    QApplication app(argc, argv);
+    QCommandLineParser parser;
+    const Bench::SyntheticOptions options;
+    Bench::readCommandLine(parser, app, options.all());
+    const int runs = options.runCount(parser);
+    return Bench::runOnFreshAccountSet(
+        parser, options, QStringLiteral("benchReportPreview"),
+        [runs](const QSqlDatabase &db, const QString &path, const QElapsedTimer &) {
             // The most rows a preview of the default layout holds.
             const qsizetype previewRows = SelfReport::recordsWithinPages(Print::Template{}, SelfReport::MaxPreviewPages);
             std::printf("a user report's preview holds at most %lld rows (%d pages)\n", qint64(previewRows),
                         SelfReport::MaxPreviewPages);
-            return measureDetailList(db, path) && measureUserReport(db, path, 9001, 13000, 12)
-                && measureUserReport(db, path, 9002, int(previewRows), 6);
+            return measureDetailList(db, path, runs) && measureUserReport(db, path, runs, 9001, 13000, 12)
+                && measureUserReport(db, path, runs, 9002, int(previewRows), 6);
         });
 }

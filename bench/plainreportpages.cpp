@@ -119,16 +119,29 @@ struct PlainReportPages::PageOut
     // The fonts of other sizes, made once: a painter given the very font it had need not look it up.
     mutable QHash<std::pair<QString, int>, QFont> sizedFonts;
 
+    // The font at `points` as the page's device sets it: in the nearest whole pixels, and never in fewer
+    // than the least whole pixels at or above the floor (or `points`, where smaller), so that no type
+    // prints below the floor.
     QFont sizedFont(const QFont &font, double points) const
     {
         const std::pair<QString, int> key(font.key(), qRound(points * 100));
         auto found = sizedFonts.find(key);
         if (found == sizedFonts.end()) {
             QFont sized = font;
-            sized.setPointSizeF(points);
+            sized.setPointSizeF(pointsOnDevice(points));
             found = sizedFonts.insert(key, sized);
         }
         return *found;
+    }
+
+    double pointsOnDevice(double points) const
+    {
+        const double pixelsPerPoint = device ? device->logicalDpiY() / 72.0 : 0;
+        if (pixelsPerPoint <= 0)
+            return points;
+        // A size of whole pixels (7 pt at 1200 dpi) is not taken for one pixel more.
+        const double leastPixels = std::ceil(std::min(points, PlainFloorPoints) * pixelsPerPoint - 1e-6);
+        return std::round(points * pixelsPerPoint) >= leastPixels ? points : leastPixels / pixelsPerPoint;
     }
 
     double mm(double millimetres) const { return millimetres * unitsPerMm; }
