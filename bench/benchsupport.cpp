@@ -154,7 +154,7 @@ void printGrowth(const QString &what, qint64 smallLines, double smallMs, double 
                  double largePeakMiB)
 {
     std::printf("growth of %s: %lld lines %.1f ms, peak %.0f MiB; %lld lines %.1f ms, peak %.0f MiB; time ratio %.2f"
-                " (target <= %.2g), memory x%.2f\n",
+                " (target <= %g), memory x%.2f\n",
                 qPrintable(what), smallLines, smallMs, smallPeakMiB, largeLines, largeMs, largePeakMiB, ratio(largeMs, smallMs),
                 4.5 * double(largeLines) / double(4 * smallLines), ratio(largePeakMiB, smallPeakMiB));
 }
@@ -389,7 +389,7 @@ void printRatio(const QString &what, double measuredMs, double referenceMs, doub
     std::printf("%s: median %.3f ms beside its reference's %.3f ms in the same run, ratio %.2f", qPrintable(what), measuredMs,
                 referenceMs, ratio(measuredMs, referenceMs));
     if (target > 0)
-        std::printf(" (target <= %.2g)", target);
+        std::printf(" (target <= %g)", target);
     std::printf("\n");
 }
 
