@@ -6,29 +6,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <optional>
+#include <functional>
 
 namespace Dovrak::Bench {
 
 namespace {
-
-QString lastError(sqlite3 *db)
-{
-    return QString::fromUtf8(sqlite3_errmsg(db));
-}
-
-// Steps a statement that returns no rows and resets it.
-bool stepToEnd(sqlite3 *db, sqlite3_stmt *statement, QString *error)
-{
-    int rc;
-    while ((rc = sqlite3_step(statement)) == SQLITE_ROW) { }
-    sqlite3_reset(statement);
-    if (rc != SQLITE_DONE) {
-        *error = lastError(db);
-        return false;
-    }
-    return true;
-}
 
 // How each handled bill type moves the stock of its two warehouse columns, written out here.
 struct Signs
@@ -63,42 +45,10 @@ double halfUnit(int decimals)
 
 } // namespace
 
-PlainChange::~PlainChange()
-{
-    for (sqlite3_stmt *statement : std::as_const(m_statements))
-        sqlite3_finalize(statement);
-    if (m_db)
-        sqlite3_close(m_db);
-}
-
-sqlite3_stmt *PlainChange::prepare(const char *sql, QString *error)
-{
-    sqlite3_stmt *statement = nullptr;
-    if (sqlite3_prepare_v2(m_db, sql, -1, &statement, nullptr) != SQLITE_OK) {
-        *error = lastError(m_db) + QStringLiteral(": ") + QString::fromUtf8(sql);
-        return nullptr;
-    }
-    m_statements.append(statement);
-    return statement;
-}
-
 bool PlainChange::open(const QString &path, const QString &synchronous, QString *error)
 {
-    if (sqlite3_open_v2(path.toUtf8().constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
-        *error = lastError(m_db);
+    if (!PlainConnection::open(path, synchronous, error))
         return false;
-    }
-    sqlite3_busy_timeout(m_db, 5000);
-    // As the program sets up every connection to an account set.
-    sqlite3_exec(m_db, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr);
-    sqlite3_exec(m_db, "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr);
-    sqlite3_exec(m_db, "PRAGMA foreign_keys = OFF", nullptr, nullptr, nullptr);
-    if (!synchronous.isEmpty())
-        sqlite3_exec(m_db, QStringLiteral("PRAGMA synchronous = %1").arg(synchronous).toUtf8().constData(), nullptr, nullptr,
-                     nullptr);
-    m_begin = prepare("BEGIN IMMEDIATE", error);
-    m_commit = prepare("COMMIT", error);
-    m_rollback = prepare("ROLLBACK", error);
     m_bill = prepare("SELECT ftrantype, fstockid1, fstockid2, fstatus, fcancellation, fChangeStamp FROM icstockbill "
                      "WHERE finterid = ?",
                      error);
@@ -129,20 +79,8 @@ bool PlainChange::open(const QString &path, const QString &synchronous, QString 
 
 bool PlainChange::save(const LineChange &change, qint64 operatorId, QString *error)
 {
-    std::optional<QList<Short>> agreed;
-    for (;;) {
-        if (!stepToEnd(m_db, m_begin, error))
-            return false;
-        QList<Short> shorts;
-        const bool saved = saveInTransaction(change, operatorId, &shorts, error);
-        if (saved && (shorts.isEmpty() || (agreed && *agreed == shorts)))
-            return stepToEnd(m_db, m_commit, error);
-        QString ignored;
-        stepToEnd(m_db, m_rollback, &ignored);
-        if (!saved)
-            return false;
-        agreed = shorts; // the list is put to the user with no transaction open: 继续
-    }
+    return saveAsAgreed<QList<Short>>([&](QList<Short> *shorts) { return saveInTransaction(change, operatorId, shorts, error); },
+                                      std::equal_to<>(), error);
 }
 
 bool PlainChange::postStock(qint64 item, qint64 stock, double qty, double amount, QString *error)
@@ -151,7 +89,7 @@ bool PlainChange::postStock(qint64 item, qint64 stock, double qty, double amount
     sqlite3_bind_double(m_update, 2, amount);
     sqlite3_bind_int64(m_update, 3, item);
     sqlite3_bind_int64(m_update, 4, stock);
-    if (!stepToEnd(m_db, m_update, error))
+    if (!runToEnd(m_update, error))
         return false;
     if (sqlite3_changes(m_db) > 0)
         return true;
@@ -159,7 +97,7 @@ bool PlainChange::postStock(qint64 item, qint64 stock, double qty, double amount
     sqlite3_bind_int64(m_insert, 2, stock);
     sqlite3_bind_double(m_insert, 3, qty);
     sqlite3_bind_double(m_insert, 4, amount);
-    return stepToEnd(m_db, m_insert, error);
+    return runToEnd(m_insert, error);
 }
 
 bool PlainChange::saveInTransaction(const LineChange &change, qint64 operatorId, QList<Short> *shorts, QString *error)
@@ -194,7 +132,7 @@ bool PlainChange::saveInTransaction(const LineChange &change, qint64 operatorId,
     sqlite3_bind_int64(m_header, 1, stamp + 1);
     sqlite3_bind_int64(m_header, 2, operatorId);
     sqlite3_bind_int64(m_header, 3, change.bill);
-    if (!stepToEnd(m_db, m_header, error))
+    if (!runToEnd(m_header, error))
         return false;
     sqlite3_stmt *line = change.item == oldItem ? m_writeLine : m_writeLineAndItem;
     int place = 1;
@@ -204,7 +142,7 @@ bool PlainChange::saveInTransaction(const LineChange &change, qint64 operatorId,
     sqlite3_bind_double(line, place++, change.amount);
     sqlite3_bind_int64(line, place++, change.bill);
     sqlite3_bind_int(line, place++, change.entryId);
-    if (!stepToEnd(m_db, line, error))
+    if (!runToEnd(line, error))
         return false;
 
     // The stock of each warehouse the line moves, by what it moves now less what it moved.
@@ -238,7 +176,7 @@ bool PlainChange::saveInTransaction(const LineChange &change, qint64 operatorId,
 
     // The rows left empty at the decimals kept.
     if (sqlite3_step(m_decimals) != SQLITE_ROW) {
-        *error = lastError(m_db);
+        *error = lastError();
         sqlite3_reset(m_decimals);
         return false;
     }
@@ -250,7 +188,7 @@ bool PlainChange::saveInTransaction(const LineChange &change, qint64 operatorId,
     sqlite3_reset(m_decimals);
     sqlite3_bind_double(m_removeEmpty, 1, halfUnit(quantityDecimals));
     sqlite3_bind_double(m_removeEmpty, 2, halfUnit(amountDecimals));
-    if (!stepToEnd(m_db, m_removeEmpty, error))
+    if (!runToEnd(m_removeEmpty, error))
         return false;
 
     // Below zero where the change lowers the stock of a warehouse the bill takes from.

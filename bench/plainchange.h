@@ -1,10 +1,9 @@
 #pragma once
 
+#include "bench/plainconnection.h"
+
 #include <QList>
 #include <QString>
-
-struct sqlite3;
-struct sqlite3_stmt;
 
 namespace Dovrak::Bench {
 
@@ -30,17 +29,11 @@ struct LineChange
 // change lowers it and a bill taking it below zero handled as the save must handle it (rolled back,
 // the list put to the user, who answers 继续, and written again in a new transaction that commits
 // when the list is the same); commit. It uses nothing of the program's own code.
-class PlainChange
+class PlainChange : public PlainConnection
 {
 public:
-    PlainChange() = default;
-    ~PlainChange();
-    PlainChange(const PlainChange &) = delete;
-    PlainChange &operator=(const PlainChange &) = delete;
-
     // Opens the account set as the program does (and with `synchronous` as that pragma when given).
     bool open(const QString &path, const QString &synchronous, QString *error);
-    sqlite3 *handle() const { return m_db; }
     // Writes `change` as operator `operatorId`.
     bool save(const LineChange &change, qint64 operatorId, QString *error);
 
@@ -54,15 +47,9 @@ private:
         bool operator==(const Short &) const = default;
     };
 
-    sqlite3_stmt *prepare(const char *sql, QString *error);
     bool saveInTransaction(const LineChange &change, qint64 operatorId, QList<Short> *shorts, QString *error);
     bool postStock(qint64 item, qint64 stock, double qty, double amount, QString *error);
 
-    sqlite3 *m_db = nullptr;
-    QList<sqlite3_stmt *> m_statements;
-    sqlite3_stmt *m_begin = nullptr;
-    sqlite3_stmt *m_commit = nullptr;
-    sqlite3_stmt *m_rollback = nullptr;
     sqlite3_stmt *m_bill = nullptr;
     sqlite3_stmt *m_line = nullptr;
     sqlite3_stmt *m_header = nullptr;

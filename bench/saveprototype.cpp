@@ -9,31 +9,12 @@
 
 #include <algorithm>
 #include <map>
-#include <optional>
 #include <utility>
 #include <vector>
 
 namespace Dovrak::Bench {
 
 namespace {
-
-QString lastError(sqlite3 *db)
-{
-    return QString::fromUtf8(sqlite3_errmsg(db));
-}
-
-// Steps a statement that returns no rows (or whose rows are not needed) and resets it.
-bool runToEnd(sqlite3 *db, sqlite3_stmt *statement, QString *error)
-{
-    int rc;
-    while ((rc = sqlite3_step(statement)) == SQLITE_ROW) { }
-    sqlite3_reset(statement);
-    if (rc != SQLITE_DONE) {
-        *error = lastError(db);
-        return false;
-    }
-    return true;
-}
 
 void bindText(sqlite3_stmt *statement, int index, const QByteArray &text)
 {
@@ -42,42 +23,10 @@ void bindText(sqlite3_stmt *statement, int index, const QByteArray &text)
 
 } // namespace
 
-SavePrototype::~SavePrototype()
-{
-    for (sqlite3_stmt *statement : std::as_const(m_statements))
-        sqlite3_finalize(statement);
-    if (m_db)
-        sqlite3_close(m_db);
-}
-
-sqlite3_stmt *SavePrototype::prepare(const char *sql, QString *error)
-{
-    sqlite3_stmt *statement = nullptr;
-    if (sqlite3_prepare_v2(m_db, sql, -1, &statement, nullptr) != SQLITE_OK) {
-        *error = lastError(m_db) + QStringLiteral(": ") + QString::fromUtf8(sql);
-        return nullptr;
-    }
-    m_statements.append(statement);
-    return statement;
-}
-
 bool SavePrototype::open(const QString &path, const QString &synchronous, QString *error)
 {
-    if (sqlite3_open_v2(path.toUtf8().constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
-        *error = lastError(m_db);
+    if (!PlainConnection::open(path, synchronous, error))
         return false;
-    }
-    sqlite3_busy_timeout(m_db, 5000);
-    // As Db::openAccountSet sets up every connection to an account set.
-    sqlite3_exec(m_db, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr);
-    sqlite3_exec(m_db, "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr);
-    sqlite3_exec(m_db, "PRAGMA foreign_keys = OFF", nullptr, nullptr, nullptr);
-    if (!synchronous.isEmpty())
-        sqlite3_exec(m_db, QStringLiteral("PRAGMA synchronous = %1").arg(synchronous).toUtf8().constData(), nullptr, nullptr,
-                     nullptr);
-    m_begin = prepare("BEGIN IMMEDIATE", error);
-    m_commit = prepare("COMMIT", error);
-    m_rollback = prepare("ROLLBACK", error);
     m_raiseId = prepare("UPDATE tblMaxNum SET fmaxnum = fmaxnum + 1 WHERE ftablename = 'ICStockBill'", error);
     m_nextId = prepare("SELECT fmaxnum FROM tblMaxNum WHERE ftablename = 'ICStockBill'", error);
     m_rule = prepare("SELECT fPreLetter, fbillno, flength, fYLength FROM tblMaxBillNo WHERE ftypeid = ?", error);
@@ -126,20 +75,8 @@ bool SavePrototype::saveBill(int type, int stock1, int stock2, const QList<Proto
             return x.item == y.item && x.stock == y.stock && x.stockQty == y.stockQty && x.billQty == y.billQty;
         });
     };
-    std::optional<QList<ListedRow>> agreed;
-    for (;;) {
-        if (!runToEnd(m_db, m_begin, error))
-            return false;
-        QList<ListedRow> listed;
-        const bool saved = saveInTransaction(type, stock1, stock2, lines, &listed, error);
-        if (saved && (listed.isEmpty() || (agreed && sameRows(*agreed, listed))))
-            return runToEnd(m_db, m_commit, error);
-        QString ignored;
-        runToEnd(m_db, m_rollback, &ignored);
-        if (!saved)
-            return false;
-        agreed = listed; // the list is put to the user with no transaction open: 继续
-    }
+    return saveAsAgreed<QList<ListedRow>>(
+        [&](QList<ListedRow> *listed) { return saveInTransaction(type, stock1, stock2, lines, listed, error); }, sameRows, error);
 }
 
 bool SavePrototype::readZeroRule(double *quantityBound, double *heldQuantityBound, double *heldAmountBound, QString *error)
@@ -159,7 +96,7 @@ bool SavePrototype::readZeroRule(double *quantityBound, double *heldQuantityBoun
         heldQuantity = sqlite3_column_int(m_decimals, 1);
         heldAmount = sqlite3_column_int(m_decimals, 2);
     } else {
-        *error = lastError(m_db);
+        *error = lastError();
     }
     sqlite3_reset(m_decimals);
     *quantityBound = Stock::ZeroRule::zeroBound(decimals);
@@ -172,10 +109,10 @@ bool SavePrototype::saveInTransaction(int type, int stock1, int stock2, const QL
                                       QList<ListedRow> *listed, QString *error)
 {
     // Internal id.
-    if (!runToEnd(m_db, m_raiseId, error))
+    if (!runToEnd(m_raiseId, error))
         return false;
     if (sqlite3_step(m_nextId) != SQLITE_ROW) {
-        *error = lastError(m_db);
+        *error = lastError();
         sqlite3_reset(m_nextId);
         return false;
     }
@@ -211,18 +148,18 @@ bool SavePrototype::saveInTransaction(int type, int stock1, int stock2, const QL
         if (rc == SQLITE_DONE)
             break;
         if (rc != SQLITE_ROW) {
-            *error = lastError(m_db);
+            *error = lastError();
             return false;
         }
     }
     const QByteArray serialBytes = serialText.toUtf8();
     sqlite3_bind_int64(m_raiseSerial, 1, serial - lastSerial);
     sqlite3_bind_int(m_raiseSerial, 2, type);
-    if (!runToEnd(m_db, m_raiseSerial, error))
+    if (!runToEnd(m_raiseSerial, error))
         return false;
     sqlite3_bind_int(m_removeFreed, 1, type);
     bindText(m_removeFreed, 2, serialBytes);
-    if (!runToEnd(m_db, m_removeFreed, error))
+    if (!runToEnd(m_removeFreed, error))
         return false;
 
     // Header and lines.
@@ -237,7 +174,7 @@ bool SavePrototype::saveInTransaction(int type, int stock1, int stock2, const QL
     sqlite3_bind_int(m_header, 9, 0);
     bindText(m_header, 10, serialBytes);
     bindText(m_header, 11, billNo);
-    if (!runToEnd(m_db, m_header, error))
+    if (!runToEnd(m_header, error))
         return false;
     for (qsizetype i = 0; i < lines.size(); ++i) {
         const PrototypeLine &line = lines.at(i);
@@ -248,7 +185,7 @@ bool SavePrototype::saveInTransaction(int type, int stock1, int stock2, const QL
         sqlite3_bind_double(m_line, 5, line.qty);
         sqlite3_bind_double(m_line, 6, line.price);
         sqlite3_bind_double(m_line, 7, line.amount);
-        if (!runToEnd(m_db, m_line, error))
+        if (!runToEnd(m_line, error))
             return false;
     }
 
@@ -273,7 +210,7 @@ bool SavePrototype::saveInTransaction(int type, int stock1, int stock2, const QL
     }
     sqlite3_reset(m_movements);
     if (rc != SQLITE_DONE) {
-        *error = lastError(m_db);
+        *error = lastError();
         return false;
     }
     for (const auto &[key, change] : movements) {
@@ -281,14 +218,14 @@ bool SavePrototype::saveInTransaction(int type, int stock1, int stock2, const QL
         sqlite3_bind_double(m_update, 2, change.second);
         sqlite3_bind_int64(m_update, 3, key.first);
         sqlite3_bind_int64(m_update, 4, key.second);
-        if (!runToEnd(m_db, m_update, error))
+        if (!runToEnd(m_update, error))
             return false;
         if (sqlite3_changes(m_db) == 0) {
             sqlite3_bind_int64(m_insert, 1, key.first);
             sqlite3_bind_double(m_insert, 2, change.first);
             sqlite3_bind_double(m_insert, 3, change.second);
             sqlite3_bind_int64(m_insert, 4, key.second);
-            if (!runToEnd(m_db, m_insert, error))
+            if (!runToEnd(m_insert, error))
                 return false;
         }
     }
@@ -299,7 +236,7 @@ bool SavePrototype::saveInTransaction(int type, int stock1, int stock2, const QL
         return false;
     sqlite3_bind_double(m_removeZero, 1, heldQuantityBound);
     sqlite3_bind_double(m_removeZero, 2, heldAmountBound);
-    if (!runToEnd(m_db, m_removeZero, error))
+    if (!runToEnd(m_removeZero, error))
         return false;
 
     // The negative-stock list of the kinds that check it.

@@ -1,11 +1,10 @@
 #pragma once
 
+#include "bench/plainconnection.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
-
-struct sqlite3;
-struct sqlite3_stmt;
 
 namespace Dovrak::Bench {
 
@@ -25,18 +24,11 @@ struct PrototypeLine
 // handle it: rolled back before the list is put to the user (who answers 继续 here), written again
 // in a new transaction and committed when the list is still the same. It shows what the engine's own
 // work and Qt's database layer add on top of SQLite.
-class SavePrototype
+class SavePrototype : public PlainConnection
 {
 public:
-    SavePrototype() = default;
-    ~SavePrototype();
-    SavePrototype(const SavePrototype &) = delete;
-    SavePrototype &operator=(const SavePrototype &) = delete;
-
     // Opens the account set as the program does (and with `synchronous` as that pragma when given).
     bool open(const QString &path, const QString &synchronous, QString *error);
-    // The connection, for a statement trace.
-    sqlite3 *handle() const { return m_db; }
     // Saves a new bill of `type` dated 2024-12-30 with its lines.
     bool saveBill(int type, int stock1, int stock2, const QList<PrototypeLine> &lines, QString *error);
 
@@ -51,7 +43,6 @@ private:
         QStringList itemTexts; // code, name, model, unit
     };
 
-    sqlite3_stmt *prepare(const char *sql, QString *error);
     // One attempt inside a transaction; the rows it takes below zero in `listed`.
     bool saveInTransaction(int type, int stock1, int stock2, const QList<PrototypeLine> &lines, QList<ListedRow> *listed,
                            QString *error);
@@ -59,11 +50,6 @@ private:
     // bound of a quantity shown as zero, and those of an empty row at the decimals stock is held with.
     bool readZeroRule(double *quantityBound, double *heldQuantityBound, double *heldAmountBound, QString *error);
 
-    sqlite3 *m_db = nullptr;
-    QList<sqlite3_stmt *> m_statements;
-    sqlite3_stmt *m_begin = nullptr;
-    sqlite3_stmt *m_commit = nullptr;
-    sqlite3_stmt *m_rollback = nullptr;
     sqlite3_stmt *m_raiseId = nullptr;
     sqlite3_stmt *m_nextId = nullptr;
     sqlite3_stmt *m_rule = nullptr;

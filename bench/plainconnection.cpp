@@ -1,0 +1,65 @@
+#include "bench/plainconnection.h"
+
+#include <QByteArray>
+
+#include <sqlite3.h>
+
+namespace Dovrak::Bench {
+
+PlainConnection::~PlainConnection()
+{
+    for (sqlite3_stmt *statement : std::as_const(m_statements))
+        sqlite3_finalize(statement);
+    if (m_db)
+        sqlite3_close(m_db);
+}
+
+QString PlainConnection::lastError() const
+{
+    return QString::fromUtf8(sqlite3_errmsg(m_db));
+}
+
+sqlite3_stmt *PlainConnection::prepare(const char *sql, QString *error)
+{
+    sqlite3_stmt *statement = nullptr;
+    if (sqlite3_prepare_v2(m_db, sql, -1, &statement, nullptr) != SQLITE_OK) {
+        *error = lastError() + QStringLiteral(": ") + QString::fromUtf8(sql);
+        return nullptr;
+    }
+    m_statements.append(statement);
+    return statement;
+}
+
+bool PlainConnection::runToEnd(sqlite3_stmt *statement, QString *error)
+{
+    int rc;
+    while ((rc = sqlite3_step(statement)) == SQLITE_ROW) { }
+    sqlite3_reset(statement);
+    if (rc != SQLITE_DONE) {
+        *error = lastError();
+        return false;
+    }
+    return true;
+}
+
+bool PlainConnection::open(const QString &path, const QString &synchronous, QString *error)
+{
+    if (sqlite3_open_v2(path.toUtf8().constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+        *error = lastError();
+        return false;
+    }
+    sqlite3_busy_timeout(m_db, 5000);
+    // As Db::openAccountSet sets up every connection to an account set.
+    sqlite3_exec(m_db, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr);
+    sqlite3_exec(m_db, "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr);
+    sqlite3_exec(m_db, "PRAGMA foreign_keys = OFF", nullptr, nullptr, nullptr);
+    if (!synchronous.isEmpty())
+        sqlite3_exec(m_db, QStringLiteral("PRAGMA synchronous = %1").arg(synchronous).toUtf8().constData(), nullptr, nullptr,
+                     nullptr);
+    m_begin = prepare("BEGIN IMMEDIATE", error);
+    m_commit = prepare("COMMIT", error);
+    m_rollback = prepare("ROLLBACK", error);
+    return error->isEmpty();
+}
+
+} // namespace Dovrak::Bench

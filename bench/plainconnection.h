@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace Dovrak::Bench {
+
+// What the plain save references share: a connection to an account set on the SQLite C API opened as
+// the program opens one, the statements prepared on it (finalized when it closes), and the save's
+// transaction as the program runs it when a bill takes stock below zero.
+class PlainConnection
+{
+public:
+    PlainConnection() = default;
+    ~PlainConnection();
+    PlainConnection(const PlainConnection &) = delete;
+    PlainConnection &operator=(const PlainConnection &) = delete;
+
+    // Opens the account set as the program does (and with `synchronous` as that pragma when given).
+    bool open(const QString &path, const QString &synchronous, QString *error);
+    // The connection, for a statement trace.
+    sqlite3 *handle() const { return m_db; }
+
+protected:
+    // Prepares `sql` once for the life of the connection; on failure says why in `error`.
+    sqlite3_stmt *prepare(const char *sql, QString *error);
+    // Steps a statement whose rows are not needed to its end and resets it.
+    bool runToEnd(sqlite3_stmt *statement, QString *error);
+    QString lastError() const;
+
+    // Runs `attempt(&rows)` in a BEGIN IMMEDIATE transaction. The attempt lists in `rows` what it takes
+    // below zero: with none it commits; with some it rolls back, since the list is put to the user with
+    // no transaction open (who answers 继续 here), and runs again, committing when the list is
+    // `same` as the one agreed to. A failed attempt rolls back and returns false.
+    template<typename Rows, typename Attempt, typename Same> bool saveAsAgreed(Attempt attempt, Same same, QString *error)
+    {
+        std::optional<Rows> agreed;
+        for (;;) {
+            if (!runToEnd(m_begin, error))
+                return false;
+            Rows rows;
+            const bool saved = attempt(&rows);
+            if (saved && (rows.isEmpty() || (agreed && same(*agreed, rows))))
+                return runToEnd(m_commit, error);
+            QString ignored;
+            runToEnd(m_rollback, &ignored);
+            if (!saved)
+                return false;
+            agreed = rows;
+        }
+    }
+
+    sqlite3 *m_db = nullptr;
+
+private:
+    QList<sqlite3_stmt *> m_statements;
+    sqlite3_stmt *m_begin = nullptr;
+    sqlite3_stmt *m_commit = nullptr;
+    sqlite3_stmt *m_rollback = nullptr;
+};
+
+} // namespace Dovrak::Bench
