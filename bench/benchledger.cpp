@@ -5,7 +5,7 @@
 // decimals and item word, read as the login reads them, and their cells compared at the set's decimals
 // as the reference reads them for itself. Measured, in one run:
 // - paging through the ledgers of the first `pages` items of the year as the ledger window pages (the
-//   names kept from page to page): the ledger computed and put into the result grid's model, beside
+//   columns and names kept from page to page): the ledger computed and put into the result grid's model, beside
 //   the fastest plain read of the same item's lines (target: within 1.5 times), both cold (the
 //   connection's and the system's cached pages of the file dropped before each) and warm (each right
 //   after itself), the two taking turns as to which goes first; and the statements the paging runs;
@@ -160,13 +160,12 @@ qint64 plainLedgerWithNames(const QSqlDatabase &db, qint64 itemId, const QDate &
     return balances < 0 || lines < 0 ? -1 : balances + lines;
 }
 
-// The ledger of one item as the window pages to it: computed at the set's `settings` with the names
-// kept from page to page, then put into the grid's model.
-bool ledgerPage(const QSqlDatabase &db, qint64 itemId, const QDate &from, const QDate &to,
-                const Dovrak::Ledger::LedgerSettings &settings, Dovrak::Report::RecordNameTables &names,
+// The ledger of one item as the window pages to it: computed by the `pages` kept from page to page (the
+// set's settings, the names), then put into the grid's model.
+bool ledgerPage(const QSqlDatabase &db, qint64 itemId, const QDate &from, const QDate &to, Dovrak::Ledger::LedgerPages &pages,
                 Dovrak::Report::ResultModel &model, qint64 *rows)
 {
-    Dovrak::Result<Dovrak::Ledger::LedgerPage> page = Dovrak::Ledger::computeLedger(db, itemId, from, to, settings, names);
+    Dovrak::Result<Dovrak::Ledger::LedgerPage> page = pages.compute(db, itemId, from, to);
     if (!page) {
         std::fprintf(stderr, "ledger: %s\n", qPrintable(page.error()));
         return false;
@@ -183,13 +182,13 @@ void countLedgerStatements(const QSqlDatabase &db, const QList<qint64> &ids, con
     sqlite3 *handle = Dovrak::Bench::sqliteHandle(db);
     if (!handle)
         return;
-    Dovrak::Report::RecordNameTables names;
+    Dovrak::Ledger::LedgerPages pages(settings);
     Dovrak::Report::ResultModel model;
     QStringList statements;
     qint64 rows = 0;
     Dovrak::Bench::startStatementTrace(handle, &statements);
     for (const qint64 id : ids)
-        ledgerPage(db, id, from, to, settings, names, model, &rows);
+        ledgerPage(db, id, from, to, pages, model, &rows);
     Dovrak::Bench::stopStatementTrace(handle);
     // A statement that reads from one of the tables the ledger names from.
     const QRegularExpression nameTables(
@@ -240,7 +239,7 @@ bool timeLedgerPaging(const QSqlDatabase &db, const QString &path, int pages, co
     if (paged.isEmpty())
         return false;
     Dovrak::Report::ResultModel model;
-    Dovrak::Report::RecordNameTables names;
+    Dovrak::Ledger::LedgerPages ledgerPages(settings);
     PlainLedgerRead plain(db);
     LedgerTimes times;
     qint64 ledgerRows = 0;
@@ -252,7 +251,7 @@ bool timeLedgerPaging(const QSqlDatabase &db, const QString &path, int pages, co
         const qint64 id = paged.at(qMax(0, i));
         qint64 rows = 0;
         const auto ledger = [&] {
-            return Dovrak::Bench::timed([&] { return ledgerPage(db, id, from, to, settings, names, model, &rows); });
+            return Dovrak::Bench::timed([&] { return ledgerPage(db, id, from, to, ledgerPages, model, &rows); });
         };
         const auto reference = [&] {
             return Dovrak::Bench::timed([&] {
@@ -270,7 +269,7 @@ bool timeLedgerPaging(const QSqlDatabase &db, const QString &path, int pages, co
             referenced[cold ? 0 : 1] = ledgerFirst ? b : a;
         }
         rows = 0;
-        ledgerPage(db, id, from, to, settings, names, model, &rows);
+        ledgerPage(db, id, from, to, ledgerPages, model, &rows);
         ledgerRows += rows;
         plainRows += plain.read(id, to, false);
         const double preparedOnce = Dovrak::Bench::timed([&] { return plain.read(id, to, true) >= 0; });
@@ -509,7 +508,7 @@ bool ledgerSameCells(const QSqlDatabase &db, const QString &what, const QDate &f
     const Dovrak::Bench::CellComparison how{.what = named, .keyColumns = 3};
     std::optional<Dovrak::Bench::ReportComparison> cells;
     Dovrak::Bench::RowComparison itemLines({.what = named + QStringLiteral(", item lines")}, {});
-    Dovrak::Report::RecordNameTables names;
+    Dovrak::Ledger::LedgerPages ledgerPages(settings);
     std::unique_ptr<Dovrak::Ledger::LedgerPage> shown;
     bool read = true;
     const qsizetype pages = std::max(ids->size(), qsizetype(plainIds.size()));
@@ -518,8 +517,7 @@ bool ledgerSameCells(const QSqlDatabase &db, const QString &what, const QDate &f
         auto page = std::make_unique<Dovrak::Ledger::LedgerPage>(
             Dovrak::Ledger::LedgerPage{Dovrak::Ledger::ledgerTable(settings), QString()});
         if (p < ids->size()) {
-            Dovrak::Result<Dovrak::Ledger::LedgerPage> computed = Dovrak::Ledger::computeLedger(db, ids->at(p), from, to,
-                                                                                                settings, names);
+            Dovrak::Result<Dovrak::Ledger::LedgerPage> computed = ledgerPages.compute(db, ids->at(p), from, to);
             if (!computed) {
                 std::fprintf(stderr, "ledger: %s\n", qPrintable(computed.error()));
                 return false;

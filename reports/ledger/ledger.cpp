@@ -48,6 +48,92 @@ struct LedgerOpening
     double amount = 0;
 };
 
+// A project as the rows show it: one named "0" shows as no name.
+QString shownProject(const QString &name)
+{
+    return name == u"0" ? QString() : name;
+}
+
+// What the rows show of one line of the ledger, kept compactly until the lines are in order.
+struct LedgerLine
+{
+    QString date; // as stored
+    QString billNo;
+    QString memo;
+    qint64 billId = 0;
+    qint64 lineId = 0;
+    qint64 stockId = 0;
+    qint64 projectId = 0;
+    // The record the summary names: the supplier of a receipt, the customer of a sales issue, the
+    // other warehouse of a transfer's half, the department of any other bill.
+    const Report::RecordNameTables::Source *summarySource = nullptr;
+    qint64 summaryId = 0;
+    double qty = 0; // signed as the layer signs it
+    double amount = 0;
+    int type = 0;
+
+    static LedgerLine of(const Stock::Movement &m)
+    {
+        LedgerLine line{m.date,      m.billNo,           m.memo,         m.billId, m.lineId, m.stockId,
+                        m.projectId, &LedgerDepartments, m.departmentId, m.qty,    m.amount, m.type};
+        switch (m.type) {
+        case Stock::BillTypeId::Receipt:
+            line.summarySource = &LedgerSuppliers;
+            line.summaryId = m.supplierId;
+            break;
+        case Stock::BillTypeId::SalesIssue:
+            line.summarySource = &LedgerCustomers;
+            line.summaryId = m.customerId;
+            break;
+        case Stock::BillTypeId::TransferSending:
+            line.summarySource = &LedgerStocks;
+            line.summaryId = m.stock1;
+            break;
+        case Stock::BillTypeId::Transfer:
+            line.summarySource = &LedgerStocks;
+            line.summaryId = m.stock2;
+            break;
+        default:
+            break;
+        }
+        return line;
+    }
+};
+
+// The names the rows of one page show, each kept once among the page's texts: a name stands on many
+// rows of a page, and its text is then shared rather than copied into every cell.
+class PageNames
+{
+public:
+    PageNames(const QSqlDatabase &db, Report::RecordNameTables &names, Report::Table &table)
+        : m_db(db), m_names(names), m_table(table)
+    { }
+
+    // Where the page's texts hold the name of `id` in `source` (a project named "0" as no name); an
+    // empty text after a failure, which status() then holds.
+    qint32 of(const Report::RecordNameTables::Source &source, qint64 id)
+    {
+        const std::pair<const void *, qint64> key{&source, id};
+        if (const auto found = m_indexes.constFind(key); found != m_indexes.cend())
+            return *found;
+        const Result<QString> name = m_names.name(m_db, source, id);
+        if (!name && m_status)
+            m_status = name.status();
+        const QString shown = !name ? QString() : &source == &LedgerProjects ? shownProject(*name) : *name;
+        const qint32 index = m_table.addSharedTexts({shown});
+        m_indexes.insert(key, index);
+        return index;
+    }
+    const Status &status() const { return m_status; }
+
+private:
+    QSqlDatabase m_db;
+    Report::RecordNameTables &m_names;
+    Report::Table &m_table;
+    QHash<std::pair<const void *, qint64>, qint32> m_indexes;
+    Status m_status;
+};
+
 } // namespace
 
 Report::Table ledgerTable(const LedgerSettings &settings)
@@ -146,16 +232,39 @@ QStringList ledgerCriteriaTexts(const LedgerCriteria &criteria)
 Result<LedgerPage> computeLedger(const QSqlDatabase &db, qint64 itemId, const QDate &from, const QDate &to,
                                  const LedgerSettings &settings)
 {
-    Report::RecordNameTables names;
-    return computeLedger(db, itemId, from, to, settings, names);
+    LedgerPages pages(settings);
+    return pages.compute(db, itemId, from, to);
 }
 
-Result<LedgerPage> computeLedger(const QSqlDatabase &db, qint64 itemId, const QDate &from, const QDate &to,
-                                 const LedgerSettings &settings, Report::RecordNameTables &names)
+LedgerPages::LedgerPages(const LedgerSettings &settings) : m_settings(settings), m_columns(ledgerTable(settings)) { }
+
+const LedgerPages::DateTexts &LedgerPages::datesOf(const QDate &from, const QDate &to)
+{
+    if (m_dates.fromShown.isNull() || from != m_dates.from || to != m_dates.to) {
+        m_dates.from = from;
+        m_dates.to = to;
+        m_dates.fromShown = Query::dateText(from);
+        m_dates.toShown = Query::dateText(to);
+        m_dates.fromStored = from.isValid() ? Db::isoDate(from) : QString();
+        m_dates.endStored = to.isValid() ? Db::dayAfter(to) : QString();
+    }
+    return m_dates;
+}
+
+const QString &LedgerPages::shownDate(const QString &stored)
+{
+    auto found = m_shownDates.find(stored);
+    if (found == m_shownDates.end())
+        found = m_shownDates.insert(stored, Db::shownDate(stored));
+    return *found;
+}
+
+Result<LedgerPage> LedgerPages::compute(const QSqlDatabase &db, qint64 itemId, const QDate &from, const QDate &to)
 {
     using namespace LedgerCol;
-    LedgerPage page{ledgerTable(settings), QString()};
+    LedgerPage page{m_columns, QString()};
     Report::Table &table = page.table;
+    const DateTexts &dates = datesOf(from, to);
 
     // The item line and the unit every row shows.
     // Read on the connection's SQLite handle: a statement of the Qt driver costs more than the row.
@@ -169,8 +278,9 @@ Result<LedgerPage> computeLedger(const QSqlDatabase &db, qint64 itemId, const QD
             return Result<LedgerPage>(read.problem());
         const int stepped = item.step();
         if (stepped == SQLITE_ROW) {
-            page.itemLine = settings.itemWord + QStringLiteral("代码：") + item.textOf(0) + QStringLiteral("，")
-                + settings.itemWord + QStringLiteral("名称：") + item.textOf(1) + QStringLiteral("，规格型号：") + item.textOf(2);
+            page.itemLine = m_settings.itemWord + QStringLiteral("代码：") + item.textOf(0) + QStringLiteral("，")
+                + m_settings.itemWord + QStringLiteral("名称：") + item.textOf(1) + QStringLiteral("，规格型号：")
+                + item.textOf(2);
             unit = item.textOf(3);
         } else if (stepped != SQLITE_DONE) {
             return Result<LedgerPage>(item.failure().problem());
@@ -180,7 +290,7 @@ Result<LedgerPage> computeLedger(const QSqlDatabase &db, qint64 itemId, const QD
     const Result<Stock::OpeningStock> opening = Stock::OpeningStock::read(db);
     if (!opening)
         return Result<LedgerPage>(opening.problem());
-    const auto nameOf = [&](const Report::RecordNameTables::Source &records, qint64 id) { return names.name(db, records, id); };
+    const auto nameOf = [&](const Report::RecordNameTables::Source &records, qint64 id) { return m_names.name(db, records, id); };
 
     // Opening rows by warehouse and project name; the pair of empty names always has one.
     std::map<std::pair<QString, QString>, LedgerOpening> openings;
@@ -212,9 +322,7 @@ Result<LedgerPage> computeLedger(const QSqlDatabase &db, qint64 itemId, const QD
 
     // The item's lines up to the end in one pass: those dated before the start add to the opening rows
     // when they count after the opening data (opening->billCondition), the others are the ledger's.
-    const QString start = from.isValid() ? Db::isoDate(from) : QString();
     const QString countedFrom = opening->hasCarryForward() ? Db::isoDate(opening->baseStart()) : QString();
-    const QString end = to.isValid() ? Db::dayAfter(to) : QString();
     Stock::MovementQuery query;
     query.items.ids = QList<qint64>{itemId};
     query.sidedTypes = true;
@@ -222,23 +330,23 @@ Result<LedgerPage> computeLedger(const QSqlDatabase &db, qint64 itemId, const QD
     query.withBillNoAndMemo = true;
     // A start after the end still takes every line before the start into the opening rows.
     query.to = from.isValid() && to.isValid() && from > to ? from.addDays(-1) : to;
-    std::vector<Stock::Movement> lines;
+    std::vector<LedgerLine> lines;
     const Status read = Stock::forEachMovement(db, query, [&](const Stock::Movement &m) {
-        if (m.date < start) {
+        if (m.date < dates.fromStored) {
             if (m.date < countedFrom)
                 return true;
             added = addOpening(m.stockId, m.projectId, m.qty, m.amount);
             return added.ok();
         }
-        if (end.isEmpty() || m.date < end)
-            lines.push_back(m);
+        if (dates.endStored.isEmpty() || m.date < dates.endStored)
+            lines.push_back(LedgerLine::of(m));
         return true;
     });
     if (!read)
         return Result<LedgerPage>(read.problem());
     if (!added)
         return Result<LedgerPage>(added.problem());
-    std::sort(lines.begin(), lines.end(), [](const Stock::Movement &a, const Stock::Movement &b) {
+    std::sort(lines.begin(), lines.end(), [](const LedgerLine &a, const LedgerLine &b) {
         if (const int byDate = QString::compare(a.date, b.date); byDate != 0)
             return byDate < 0;
         if (a.type != b.type)
@@ -250,126 +358,93 @@ Result<LedgerPage> computeLedger(const QSqlDatabase &db, qint64 itemId, const QD
         return a.lineId < b.lineId;
     });
 
-    const QString startText = Query::dateText(from);
-    const auto fixedCells = [&](int r, qint64 billId, const QString &date, const QString &billName) {
+    // The texts many rows show, each kept once among the page's texts.
+    table.reserveRows(int(openings.size() + lines.size()) + 1, 2);
+    const qint32 sharedTexts = table.addSharedTexts(
+        {QStringLiteral("0,0"), unit, dates.fromShown, dates.toShown, QStringLiteral("期初余额"), QStringLiteral("本期合计")});
+    const qint32 yearPeriodText = sharedTexts;
+    const qint32 unitText = sharedTexts + 1;
+    const qint32 startText = sharedTexts + 2;
+    const qint32 endText = sharedTexts + 3;
+    const qint32 openingText = sharedTexts + 4;
+    const qint32 totalText = sharedTexts + 5;
+    PageNames names(db, m_names, table);
+
+    const auto fixedCells = [&](int r, qint64 billId, qint32 date, qint32 billName) {
         table.setNumber(r, BillId, double(billId));
         table.setNumber(r, Period, 0);
         table.setNumber(r, ItemId, double(itemId));
-        table.setText(r, YearPeriod, QStringLiteral("0,0"));
-        table.setText(r, Date, date);
-        table.setText(r, BillName, billName);
-        table.setText(r, Unit, unit);
+        table.setSharedText(r, YearPeriod, yearPeriodText);
+        table.setSharedText(r, Date, date);
+        table.setSharedText(r, BillName, billName);
+        table.setSharedText(r, Unit, unitText);
     };
-    const auto putPrices = [&](int r) {
-        for (const int first : {InQty, OutQty, BalanceQty}) {
-            const double qty = table.number(r, first);
-            const double amount = table.number(r, first + 2);
-            if (!isZero(qty) && !isZero(amount))
-                table.setNumber(r, first + 1, Round(amount / qty, settings.priceDecimals));
-        }
+    // A quantity, its price and its amount from column `first` on: the price the amount over the
+    // quantity where both are some.
+    const auto putFigures = [&](int r, int first, double qty, double amount) {
+        putLedgerNumber(table, r, first, qty);
+        putLedgerNumber(table, r, first + 2, amount);
+        if (!isZero(qty) && !isZero(amount))
+            table.setNumber(r, first + 1, Round(amount / qty, m_settings.priceDecimals));
     };
 
-    table.reserveRows(int(openings.size() + lines.size()) + 1, 8);
     double balanceQty = 0;
     double balanceAmount = 0;
-    for (const auto &[names, row] : openings) {
+    for (const auto &[key, row] : openings) {
         const int r = table.appendRow(Report::RowKind::Subtotal);
         table.setRowShade(r, Report::TotalRowShade);
-        fixedCells(r, 0, startText, QStringLiteral("期初余额"));
+        fixedCells(r, 0, startText, openingText);
         table.setText(r, Warehouse, row.stock);
-        table.setText(r, Project, row.project);
-        putLedgerNumber(table, r, BalanceQty, row.qty);
-        putLedgerNumber(table, r, BalanceAmount, row.amount);
-        putPrices(r);
+        table.setText(r, Project, shownProject(row.project));
+        putFigures(r, BalanceQty, row.qty, row.amount);
         balanceQty += row.qty;
         balanceAmount += row.amount;
     }
 
     // The lines come by date: the shown date changes with the stored one.
-    QString storedDate;
-    QString shownDate;
+    const QString *storedDate = nullptr;
+    qint32 dateText = -1;
     double inQty = 0;
     double inAmount = 0;
     double outQty = 0;
     double outAmount = 0;
-    for (const Stock::Movement &line : lines) {
+    for (const LedgerLine &line : lines) {
         const int r = table.appendRow(Report::RowKind::Data, Report::DrillKeys{{}, {}, {}, line.billId});
         table.setRowShade(r, Report::LineRowShade);
-        if (line.date != storedDate || storedDate.isNull()) {
-            storedDate = line.date;
-            shownDate = Db::shownDate(line.date);
+        if (!storedDate || line.date != *storedDate) {
+            storedDate = &line.date;
+            dateText = table.addSharedTexts({shownDate(line.date)});
         }
         // The type's name is that of the stored bill: both halves of a transfer show the transfer's.
         const int storedType = line.type == Stock::BillTypeId::TransferSending ? Stock::BillTypeId::Transfer : line.type;
-        const Result<QString> typeName = nameOf(LedgerBillTypes, storedType);
-        if (!typeName)
-            return Result<LedgerPage>(typeName.problem());
-        fixedCells(r, line.billId, shownDate, *typeName);
-
-        Result<QString> summary = QString();
-        switch (line.type) {
-        case Stock::BillTypeId::Receipt:
-            summary = nameOf(LedgerSuppliers, line.supplierId);
-            break;
-        case Stock::BillTypeId::SalesIssue:
-            summary = nameOf(LedgerCustomers, line.customerId);
-            break;
-        case Stock::BillTypeId::TransferSending:
-            summary = nameOf(LedgerStocks, line.stock1);
-            break;
-        case Stock::BillTypeId::Transfer:
-            summary = nameOf(LedgerStocks, line.stock2);
-            break;
-        default:
-            summary = nameOf(LedgerDepartments, line.departmentId);
-            break;
-        }
-        const Result<QString> stock = nameOf(LedgerStocks, line.stockId);
-        const Result<QString> project = nameOf(LedgerProjects, line.projectId);
-        if (!summary)
-            return Result<LedgerPage>(summary.problem());
-        if (!stock)
-            return Result<LedgerPage>(stock.problem());
-        if (!project)
-            return Result<LedgerPage>(project.problem());
-        table.setText(r, Summary, *summary);
+        fixedCells(r, line.billId, dateText, names.of(LedgerBillTypes, storedType));
+        table.setSharedText(r, Summary, names.of(*line.summarySource, line.summaryId));
         table.setText(r, BillNo, line.billNo);
-        table.setText(r, Warehouse, *stock);
-        table.setText(r, Project, *project);
+        table.setSharedText(r, Warehouse, names.of(LedgerStocks, line.stockId));
+        table.setSharedText(r, Project, names.of(LedgerProjects, line.projectId));
         table.setText(r, Memo, line.memo);
+        if (!names.status())
+            return Result<LedgerPage>(names.status().problem());
 
         // The layer signs what leaves stock negative; the ledger shows each line as the bill stores it,
         // on its side, and moves the balance by the signed value.
         const bool receive = Stock::billType(line.type).side == Stock::BillSide::Receive;
         const double storedQty = receive ? line.qty : -line.qty;
         const double storedAmount = receive ? line.amount : -line.amount;
-        putLedgerNumber(table, r, receive ? InQty : OutQty, storedQty);
-        putLedgerNumber(table, r, receive ? InAmount : OutAmount, storedAmount);
+        putFigures(r, receive ? InQty : OutQty, storedQty, storedAmount);
         (receive ? inQty : outQty) += storedQty;
         (receive ? inAmount : outAmount) += storedAmount;
         balanceQty += line.qty;
         balanceAmount += line.amount;
-        putLedgerNumber(table, r, BalanceQty, balanceQty);
-        putLedgerNumber(table, r, BalanceAmount, balanceAmount);
-        putPrices(r);
+        putFigures(r, BalanceQty, balanceQty, balanceAmount);
     }
 
     const int total = table.appendRow(Report::RowKind::Total);
     table.setRowShade(total, Report::TotalRowShade);
-    fixedCells(total, 0, Query::dateText(to), QStringLiteral("本期合计"));
-    putLedgerNumber(table, total, InQty, inQty);
-    putLedgerNumber(table, total, InAmount, inAmount);
-    putLedgerNumber(table, total, OutQty, outQty);
-    putLedgerNumber(table, total, OutAmount, outAmount);
-    putLedgerNumber(table, total, BalanceQty, balanceQty);
-    putLedgerNumber(table, total, BalanceAmount, balanceAmount);
-    putPrices(total);
-
-    // A "0" in the name, number and price columns shows as an empty cell.
-    for (int r = 0; r < table.rowCount(); ++r) {
-        if (table.cellText(r, Project) == QStringLiteral("0"))
-            table.clear(r, Project);
-    }
+    fixedCells(total, 0, endText, totalText);
+    putFigures(total, InQty, inQty, inAmount);
+    putFigures(total, OutQty, outQty, outAmount);
+    putFigures(total, BalanceQty, balanceQty, balanceAmount);
     return page;
 }
 

@@ -257,26 +257,26 @@ TEST_F(LedgerRows, PagesOfOneQueryReadEachNameOnce)
     line(1, 1, 1, 5, 50);
     bill(2, 1, QStringLiteral("2024-03-03"), 10);
     line(2, 1, 3, 2, 20);
-    Dovrak::Report::RecordNameTables names;
-    const auto page = [&](qint64 itemId, Dovrak::Report::RecordNameTables &kept) {
-        const Dovrak::Result<Dovrak::Ledger::LedgerPage> ledger = Dovrak::Ledger::computeLedger(m_db, itemId, QDate(2024, 3, 1),
-                                                                                                QDate(2024, 3, 31), {}, kept);
+    Dovrak::Ledger::LedgerPages pages({});
+    const auto page = [&](qint64 itemId, Dovrak::Ledger::LedgerPages &kept) {
+        const Dovrak::Result<Dovrak::Ledger::LedgerPage> ledger = kept.compute(m_db, itemId, QDate(2024, 3, 1),
+                                                                               QDate(2024, 3, 31));
         EXPECT_TRUE(ledger.ok()) << qPrintable(ledger.error());
         return ledger ? ledger->table : Dovrak::Report::Table();
     };
     // Rows: the opening row, the receipt, the total.
-    EXPECT_EQ(page(1, names).cellText(1, Warehouse), QStringLiteral("甲库"));
+    EXPECT_EQ(page(1, pages).cellText(1, Warehouse), QStringLiteral("甲库"));
 
     exec(QStringLiteral("UPDATE tblStock SET fname = '甲库改' WHERE fitemid = 10"));
     exec(QStringLiteral("INSERT INTO tblStock (fitemid, fnumber, fname) VALUES (12, 'W3', '丙库')"));
     bill(3, 1, QStringLiteral("2024-03-04"), 12);
     line(3, 1, 3, 1, 10);
-    const Dovrak::Report::Table second = page(3, names);
+    const Dovrak::Report::Table second = page(3, pages);
     ASSERT_EQ(second.rowCount(), 4);
     EXPECT_EQ(second.cellText(1, Warehouse), QStringLiteral("甲库")) << "read with the first page";
     EXPECT_EQ(second.cellText(2, Warehouse), QStringLiteral("丙库")) << "new since the first page";
 
-    Dovrak::Report::RecordNameTables nextQuery;
+    Dovrak::Ledger::LedgerPages nextQuery({});
     EXPECT_EQ(page(3, nextQuery).cellText(1, Warehouse), QStringLiteral("甲库改"));
 }
 
