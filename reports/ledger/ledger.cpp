@@ -11,11 +11,13 @@
 #include "common/stock/billtypes.h"
 #include "common/stock/openingstock.h"
 
+#include <QHash>
 #include <QSqlError>
 #include <QSqlQuery>
 
 #include <algorithm>
 #include <map>
+#include <utility>
 #include <vector>
 
 namespace Dovrak::Ledger {
@@ -100,38 +102,62 @@ struct LedgerLine
     }
 };
 
-// The names the rows of one page show, each kept once among the page's texts: a name stands on many
-// rows of a page, and its text is then shared rather than copied into every cell.
-class PageNames
+// The texts the rows of one page share (the year and period, the unit, the dates, the names), each
+// kept once in one list that the page's table takes at once, rather than copied into every cell.
+class PageTexts
 {
 public:
-    PageNames(const QSqlDatabase &db, Report::RecordNameTables &names, Report::Table &table)
-        : m_db(db), m_names(names), m_table(table)
-    { }
+    PageTexts(const QSqlDatabase &db, Report::RecordNameTables &names) : m_db(db), m_names(names) { }
 
-    // Where the page's texts hold the name of `id` in `source` (a project named "0" as no name); an
-    // empty text after a failure, which status() then holds.
-    qint32 of(const Report::RecordNameTables::Source &source, qint64 id)
+    // Where the list holds `text`, added to it.
+    qint32 add(const QString &text)
     {
-        const std::pair<const void *, qint64> key{&source, id};
-        if (const auto found = m_indexes.constFind(key); found != m_indexes.cend())
+        m_texts.append(text);
+        return qint32(m_texts.size() - 1);
+    }
+    // Where the list holds the name of `id` in `source` (a project named "0" as no name), added at its
+    // first use; an empty text after a failure, which status() then holds.
+    qint32 name(const Report::RecordNameTables::Source &source, qint64 id)
+    {
+        QHash<qint64, qint32> &places = placesOf(source);
+        if (const auto found = places.constFind(id); found != places.cend())
             return *found;
         const Result<QString> name = m_names.name(m_db, source, id);
         if (!name && m_status)
             m_status = name.status();
-        const QString shown = !name ? QString() : &source == &LedgerProjects ? shownProject(*name) : *name;
-        const qint32 index = m_table.addSharedTexts({shown});
-        m_indexes.insert(key, index);
-        return index;
+        const qint32 place = add(!name ? QString() : &source == &LedgerProjects ? shownProject(*name) : *name);
+        places.insert(id, place);
+        return place;
     }
+    const QStringList &texts() const { return m_texts; }
     const Status &status() const { return m_status; }
 
 private:
+    // The places of the names of `source` in the list: a page names from a few tables only.
+    QHash<qint64, qint32> &placesOf(const Report::RecordNameTables::Source &source)
+    {
+        for (auto &[kept, places] : m_places) {
+            if (kept == &source)
+                return places;
+        }
+        return m_places.emplace_back(&source, QHash<qint64, qint32>()).second;
+    }
+
     QSqlDatabase m_db;
     Report::RecordNameTables &m_names;
-    Report::Table &m_table;
-    QHash<std::pair<const void *, qint64>, qint32> m_indexes;
+    QStringList m_texts;
+    std::vector<std::pair<const Report::RecordNameTables::Source *, QHash<qint64, qint32>>> m_places;
     Status m_status;
+};
+
+// Where the texts of one line's row stand among the page's shared texts.
+struct LineTexts
+{
+    qint32 date = 0;
+    qint32 type = 0;
+    qint32 summary = 0;
+    qint32 stock = 0;
+    qint32 project = 0;
 };
 
 } // namespace
@@ -358,26 +384,43 @@ Result<LedgerPage> LedgerPages::compute(const QSqlDatabase &db, qint64 itemId, c
         return a.lineId < b.lineId;
     });
 
-    // The texts many rows show, each kept once among the page's texts.
+    // The texts many rows show, each kept once among the page's texts, and where each line's stand.
+    PageTexts texts(db, m_names);
+    const qint32 yearPeriodText = texts.add(QStringLiteral("0,0"));
+    const qint32 unitText = texts.add(unit);
+    const qint32 startText = texts.add(dates.fromShown);
+    const qint32 endText = texts.add(dates.toShown);
+    const qint32 openingText = texts.add(QStringLiteral("期初余额"));
+    const qint32 totalText = texts.add(QStringLiteral("本期合计"));
+    std::vector<LineTexts> lineTexts(lines.size());
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const LedgerLine &line = lines[i];
+        LineTexts &at = lineTexts[i];
+        // The lines come by date: the shown date changes with the stored one.
+        at.date = i > 0 && line.date == lines[i - 1].date ? lineTexts[i - 1].date : texts.add(shownDate(line.date));
+        // The type's name is that of the stored bill: both halves of a transfer show the transfer's.
+        at.type = texts.name(LedgerBillTypes,
+                             line.type == Stock::BillTypeId::TransferSending ? Stock::BillTypeId::Transfer : line.type);
+        at.summary = texts.name(*line.summarySource, line.summaryId);
+        at.stock = texts.name(LedgerStocks, line.stockId);
+        at.project = texts.name(LedgerProjects, line.projectId);
+    }
+    if (!texts.status())
+        return Result<LedgerPage>(texts.status().problem());
+    // The table's texts start with the page's shared ones; a line's bill number and memo follow them.
+    const qint32 shared = table.addSharedTexts(texts.texts());
     table.reserveRows(int(openings.size() + lines.size()) + 1, 2);
-    const qint32 sharedTexts = table.addSharedTexts(
-        {QStringLiteral("0,0"), unit, dates.fromShown, dates.toShown, QStringLiteral("期初余额"), QStringLiteral("本期合计")});
-    const qint32 yearPeriodText = sharedTexts;
-    const qint32 unitText = sharedTexts + 1;
-    const qint32 startText = sharedTexts + 2;
-    const qint32 endText = sharedTexts + 3;
-    const qint32 openingText = sharedTexts + 4;
-    const qint32 totalText = sharedTexts + 5;
-    PageNames names(db, m_names, table);
 
+    // Cell (r, c) shows the shared text at `place` among the page's texts.
+    const auto putShared = [&](int r, int c, qint32 place) { table.setSharedText(r, c, shared + place); };
     const auto fixedCells = [&](int r, qint64 billId, qint32 date, qint32 billName) {
         table.setNumber(r, BillId, double(billId));
         table.setNumber(r, Period, 0);
         table.setNumber(r, ItemId, double(itemId));
-        table.setSharedText(r, YearPeriod, yearPeriodText);
-        table.setSharedText(r, Date, date);
-        table.setSharedText(r, BillName, billName);
-        table.setSharedText(r, Unit, unitText);
+        putShared(r, YearPeriod, yearPeriodText);
+        putShared(r, Date, date);
+        putShared(r, BillName, billName);
+        putShared(r, Unit, unitText);
     };
     // A quantity, its price and its amount from column `first` on: the price the amount over the
     // quantity where both are some.
@@ -401,30 +444,21 @@ Result<LedgerPage> LedgerPages::compute(const QSqlDatabase &db, qint64 itemId, c
         balanceAmount += row.amount;
     }
 
-    // The lines come by date: the shown date changes with the stored one.
-    const QString *storedDate = nullptr;
-    qint32 dateText = -1;
     double inQty = 0;
     double inAmount = 0;
     double outQty = 0;
     double outAmount = 0;
-    for (const LedgerLine &line : lines) {
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const LedgerLine &line = lines[i];
+        const LineTexts &at = lineTexts[i];
         const int r = table.appendRow(Report::RowKind::Data, Report::DrillKeys{{}, {}, {}, line.billId});
         table.setRowShade(r, Report::LineRowShade);
-        if (!storedDate || line.date != *storedDate) {
-            storedDate = &line.date;
-            dateText = table.addSharedTexts({shownDate(line.date)});
-        }
-        // The type's name is that of the stored bill: both halves of a transfer show the transfer's.
-        const int storedType = line.type == Stock::BillTypeId::TransferSending ? Stock::BillTypeId::Transfer : line.type;
-        fixedCells(r, line.billId, dateText, names.of(LedgerBillTypes, storedType));
-        table.setSharedText(r, Summary, names.of(*line.summarySource, line.summaryId));
+        fixedCells(r, line.billId, at.date, at.type);
+        putShared(r, Summary, at.summary);
         table.setText(r, BillNo, line.billNo);
-        table.setSharedText(r, Warehouse, names.of(LedgerStocks, line.stockId));
-        table.setSharedText(r, Project, names.of(LedgerProjects, line.projectId));
+        putShared(r, Warehouse, at.stock);
+        putShared(r, Project, at.project);
         table.setText(r, Memo, line.memo);
-        if (!names.status())
-            return Result<LedgerPage>(names.status().problem());
 
         // The layer signs what leaves stock negative; the ledger shows each line as the bill stores it,
         // on its side, and moves the balance by the signed value.
