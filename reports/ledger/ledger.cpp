@@ -103,12 +103,17 @@ struct LedgerLine
 };
 
 // The texts the rows of one page share (the year and period, the unit, the dates, the names), each
-// kept once in one list that the page's table takes at once, rather than copied into every cell.
+// kept once in one list that the page's table takes at once, rather than copied into every cell. Kept
+// from page to page, so that a page makes no room anew: start() begins the next page's list.
 class PageTexts
 {
 public:
-    PageTexts(const QSqlDatabase &db, Report::RecordNameTables &names) : m_db(db), m_names(names) { }
-
+    void start()
+    {
+        m_texts.clear();
+        ++m_page;
+        m_status = Status();
+    }
     // Where the list holds `text`, added to it.
     qint32 add(const QString &text)
     {
@@ -116,37 +121,42 @@ public:
         return qint32(m_texts.size() - 1);
     }
     // Where the list holds the name of `id` in `source` (a project named "0" as no name), added at its
-    // first use; an empty text after a failure, which status() then holds.
-    qint32 name(const Report::RecordNameTables::Source &source, qint64 id)
+    // first use on the page; an empty text after a failure, which status() then holds.
+    qint32 name(const QSqlDatabase &db, Report::RecordNameTables &names, const Report::RecordNameTables::Source &source,
+                qint64 id)
     {
-        QHash<qint64, qint32> &places = placesOf(source);
-        if (const auto found = places.constFind(id); found != places.cend())
-            return *found;
-        const Result<QString> name = m_names.name(m_db, source, id);
+        Place &place = placesOf(source)[id];
+        if (place.page == m_page)
+            return place.at;
+        const Result<QString> name = names.name(db, source, id);
         if (!name && m_status)
             m_status = name.status();
-        const qint32 place = add(!name ? QString() : &source == &LedgerProjects ? shownProject(*name) : *name);
-        places.insert(id, place);
-        return place;
+        place = {m_page, add(!name ? QString() : &source == &LedgerProjects ? shownProject(*name) : *name)};
+        return place.at;
     }
     const QStringList &texts() const { return m_texts; }
     const Status &status() const { return m_status; }
 
 private:
-    // The places of the names of `source` in the list: a page names from a few tables only.
-    QHash<qint64, qint32> &placesOf(const Report::RecordNameTables::Source &source)
+    // Where a name stands in the list of page `page`.
+    struct Place
+    {
+        quint64 page = 0;
+        qint32 at = 0;
+    };
+    // The places of the names of `source`: a page names from a few tables only.
+    QHash<qint64, Place> &placesOf(const Report::RecordNameTables::Source &source)
     {
         for (auto &[kept, places] : m_places) {
             if (kept == &source)
                 return places;
         }
-        return m_places.emplace_back(&source, QHash<qint64, qint32>()).second;
+        return m_places.emplace_back(&source, QHash<qint64, Place>()).second;
     }
 
-    QSqlDatabase m_db;
-    Report::RecordNameTables &m_names;
     QStringList m_texts;
-    std::vector<std::pair<const Report::RecordNameTables::Source *, QHash<qint64, qint32>>> m_places;
+    quint64 m_page = 0;
+    std::vector<std::pair<const Report::RecordNameTables::Source *, QHash<qint64, Place>>> m_places;
     Status m_status;
 };
 
@@ -161,6 +171,14 @@ struct LineTexts
 };
 
 } // namespace
+
+// What a page works in, kept from page to page so that a page makes no room anew.
+struct LedgerPages::Work
+{
+    std::vector<LedgerLine> lines;
+    std::vector<LineTexts> lineTexts;
+    PageTexts texts;
+};
 
 Report::Table ledgerTable(const LedgerSettings &settings)
 {
@@ -262,7 +280,13 @@ Result<LedgerPage> computeLedger(const QSqlDatabase &db, qint64 itemId, const QD
     return pages.compute(db, itemId, from, to);
 }
 
-LedgerPages::LedgerPages(const LedgerSettings &settings) : m_settings(settings), m_columns(ledgerTable(settings)) { }
+LedgerPages::LedgerPages(const LedgerSettings &settings)
+    : m_settings(settings), m_columns(ledgerTable(settings)), m_work(std::make_unique<Work>())
+{ }
+
+LedgerPages::~LedgerPages() = default;
+LedgerPages::LedgerPages(LedgerPages &&) noexcept = default;
+LedgerPages &LedgerPages::operator=(LedgerPages &&) noexcept = default;
 
 const LedgerPages::DateTexts &LedgerPages::datesOf(const QDate &from, const QDate &to)
 {
@@ -356,7 +380,8 @@ Result<LedgerPage> LedgerPages::compute(const QSqlDatabase &db, qint64 itemId, c
     query.withBillNoAndMemo = true;
     // A start after the end still takes every line before the start into the opening rows.
     query.to = from.isValid() && to.isValid() && from > to ? from.addDays(-1) : to;
-    std::vector<LedgerLine> lines;
+    std::vector<LedgerLine> &lines = m_work->lines;
+    lines.clear();
     const Status read = Stock::forEachMovement(db, query, [&](const Stock::Movement &m) {
         if (m.date < dates.fromStored) {
             if (m.date < countedFrom)
@@ -385,25 +410,27 @@ Result<LedgerPage> LedgerPages::compute(const QSqlDatabase &db, qint64 itemId, c
     });
 
     // The texts many rows show, each kept once among the page's texts, and where each line's stand.
-    PageTexts texts(db, m_names);
+    PageTexts &texts = m_work->texts;
+    texts.start();
     const qint32 yearPeriodText = texts.add(QStringLiteral("0,0"));
     const qint32 unitText = texts.add(unit);
     const qint32 startText = texts.add(dates.fromShown);
     const qint32 endText = texts.add(dates.toShown);
     const qint32 openingText = texts.add(QStringLiteral("期初余额"));
     const qint32 totalText = texts.add(QStringLiteral("本期合计"));
-    std::vector<LineTexts> lineTexts(lines.size());
+    std::vector<LineTexts> &lineTexts = m_work->lineTexts;
+    lineTexts.resize(lines.size());
     for (size_t i = 0; i < lines.size(); ++i) {
         const LedgerLine &line = lines[i];
         LineTexts &at = lineTexts[i];
         // The lines come by date: the shown date changes with the stored one.
         at.date = i > 0 && line.date == lines[i - 1].date ? lineTexts[i - 1].date : texts.add(shownDate(line.date));
         // The type's name is that of the stored bill: both halves of a transfer show the transfer's.
-        at.type = texts.name(LedgerBillTypes,
+        at.type = texts.name(db, m_names, LedgerBillTypes,
                              line.type == Stock::BillTypeId::TransferSending ? Stock::BillTypeId::Transfer : line.type);
-        at.summary = texts.name(*line.summarySource, line.summaryId);
-        at.stock = texts.name(LedgerStocks, line.stockId);
-        at.project = texts.name(LedgerProjects, line.projectId);
+        at.summary = texts.name(db, m_names, *line.summarySource, line.summaryId);
+        at.stock = texts.name(db, m_names, LedgerStocks, line.stockId);
+        at.project = texts.name(db, m_names, LedgerProjects, line.projectId);
     }
     if (!texts.status())
         return Result<LedgerPage>(texts.status().problem());

@@ -12,6 +12,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 // The stock ledger (库存台账): for one item at a time, its opening balance at the start date by
 // warehouse and project, every bill line that moved it up to the end date with the running balance
 // after it, and the period's totals. GUI-free; the ledger window pages through the items its query
@@ -117,6 +119,9 @@ class LedgerPages
 {
 public:
     explicit LedgerPages(const LedgerSettings &settings);
+    ~LedgerPages();
+    LedgerPages(LedgerPages &&) noexcept;
+    LedgerPages &operator=(LedgerPages &&) noexcept;
 
     const LedgerSettings &settings() const { return m_settings; }
 
@@ -138,11 +143,15 @@ private:
     // A stored date as the rows show it, worked out once for all the pages.
     const QString &shownDate(const QString &stored);
 
+    // What a page works in (its lines, its shared texts), kept so that a page makes no room anew.
+    struct Work;
+
     LedgerSettings m_settings;
     Report::Table m_columns; // the grid without rows
     Report::RecordNameTables m_names;
     DateTexts m_dates;
     QHash<QString, QString> m_shownDates;
+    std::unique_ptr<Work> m_work;
 };
 
 // Which of the paging commands (首页, 后退, 前进, 末页) can be used on item `index` of `count`.
