@@ -109,9 +109,9 @@ Result<LedgerPage> computeLedger(const QSqlDatabase &db, qint64 itemId, const QD
 // The pages of one query's ledger, as the ledger window pages through its items: what the pages show
 // alike is made once for all of them and kept while the window pages — the grid's columns, the names of
 // warehouses, projects, suppliers, customers, departments and bill types (each table read whole at the
-// first page that names from it), and the dates as shown —, so that a page reads no more than its own
-// item's row, opening rows and lines. A name changed after a table was read shows from the next query
-// on; a record new since then is read when a page first names it.
+// first page that names from it), and the dates as shown —, so that a page reads no more than the
+// opening-stock rule and its own item's row, opening rows and lines. A name changed after a table was
+// read shows from the next query on; a record new since then is read when a page first names it.
 //
 //   Ledger::LedgerPages pages(settings); // kept from page to page
 //   Result<Ledger::LedgerPage> page = pages.compute(db, ids.at(index), from, to);
