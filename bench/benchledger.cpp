@@ -1,10 +1,12 @@
 // Times the stock ledger and the receive–issue detail list on the synthetic account set:
 //   dovrak_bench_ledger [--lines N] [--items N] [--warehouses N] [--runs N] [--pages N] [--cache FOLDER]
 // The set (by default 10,000 items, 20 warehouses, 1,000,000 bill lines over 2024) is made once and
-// kept in the cache folder; every run works on a fresh copy. Measured, in one run:
+// kept in the cache folder; every run works on a fresh copy. Both reports are computed at the set's own
+// decimals and item word, read as the login reads them, and their cells compared at the set's decimals
+// as the reference reads them for itself. Measured, in one run:
 // - paging through the ledgers of the first `pages` items of the year as the ledger window pages (the
-//   names kept from page to page): the ledger computed and put into the result grid's model, beside
-//   the fastest plain read of the same item's lines (target: within 2 times), both cold (the
+//   columns and names kept from page to page): the ledger computed and put into the result grid's model, beside
+//   the fastest plain read of the same item's lines (target: within 1.5 times), both cold (the
 //   connection's and the system's cached pages of the file dropped before each) and warm (each right
 //   after itself), the two taking turns as to which goes first; and the statements the paging runs;
 // - the detail list of a month and of the year, every item, as the list holds its rows (compactly),
@@ -36,6 +38,8 @@
 #include "common/db/systeminfo.h"
 #include "common/report/detail.h"
 #include "common/report/windows/resultgrid.h"
+#include "common/session/session.h"
+#include "main/core/systeminfo.h"
 #include "reports/ledger/ledger.h"
 
 #include <QApplication>
@@ -46,6 +50,7 @@
 #include <malloc.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -155,12 +160,12 @@ qint64 plainLedgerWithNames(const QSqlDatabase &db, qint64 itemId, const QDate &
     return balances < 0 || lines < 0 ? -1 : balances + lines;
 }
 
-// The ledger of one item as the window pages to it: computed with the names kept from page to page,
-// then put into the grid's model.
-bool ledgerPage(const QSqlDatabase &db, qint64 itemId, const QDate &from, const QDate &to,
-                Dovrak::Report::RecordNameTables &names, Dovrak::Report::ResultModel &model, qint64 *rows)
+// The ledger of one item as the window pages to it: computed by the `pages` kept from page to page (the
+// set's settings, the names), then put into the grid's model.
+bool ledgerPage(const QSqlDatabase &db, qint64 itemId, const QDate &from, const QDate &to, Dovrak::Ledger::LedgerPages &pages,
+                Dovrak::Report::ResultModel &model, qint64 *rows)
 {
-    Dovrak::Result<Dovrak::Ledger::LedgerPage> page = Dovrak::Ledger::computeLedger(db, itemId, from, to, {}, names);
+    Dovrak::Result<Dovrak::Ledger::LedgerPage> page = pages.compute(db, itemId, from, to);
     if (!page) {
         std::fprintf(stderr, "ledger: %s\n", qPrintable(page.error()));
         return false;
@@ -171,18 +176,19 @@ bool ledgerPage(const QSqlDatabase &db, qint64 itemId, const QDate &from, const 
 }
 
 // The statements the ledger runs while it pages through `ids`, and of them those that read names.
-void countLedgerStatements(const QSqlDatabase &db, const QList<qint64> &ids, const QDate &from, const QDate &to)
+void countLedgerStatements(const QSqlDatabase &db, const QList<qint64> &ids, const QDate &from, const QDate &to,
+                           const Dovrak::Ledger::LedgerSettings &settings)
 {
     sqlite3 *handle = Dovrak::Bench::sqliteHandle(db);
     if (!handle)
         return;
-    Dovrak::Report::RecordNameTables names;
+    Dovrak::Ledger::LedgerPages pages(settings);
     Dovrak::Report::ResultModel model;
     QStringList statements;
     qint64 rows = 0;
     Dovrak::Bench::startStatementTrace(handle, &statements);
     for (const qint64 id : ids)
-        ledgerPage(db, id, from, to, names, model, &rows);
+        ledgerPage(db, id, from, to, pages, model, &rows);
     Dovrak::Bench::stopStatementTrace(handle);
     // A statement that reads from one of the tables the ledger names from.
     const QRegularExpression nameTables(
@@ -220,7 +226,7 @@ std::pair<double, double> ledgerPair(const QSqlDatabase &db, const QString &path
     return {a, b};
 }
 
-bool timeLedgerPaging(const QSqlDatabase &db, const QString &path, int pages)
+bool timeLedgerPaging(const QSqlDatabase &db, const QString &path, int pages, const Dovrak::Ledger::LedgerSettings &settings)
 {
     const QDate from(2024, 1, 1);
     const QDate to(2024, 12, 31);
@@ -233,7 +239,7 @@ bool timeLedgerPaging(const QSqlDatabase &db, const QString &path, int pages)
     if (paged.isEmpty())
         return false;
     Dovrak::Report::ResultModel model;
-    Dovrak::Report::RecordNameTables names;
+    Dovrak::Ledger::LedgerPages ledgerPages(settings);
     PlainLedgerRead plain(db);
     LedgerTimes times;
     qint64 ledgerRows = 0;
@@ -245,7 +251,7 @@ bool timeLedgerPaging(const QSqlDatabase &db, const QString &path, int pages)
         const qint64 id = paged.at(qMax(0, i));
         qint64 rows = 0;
         const auto ledger = [&] {
-            return Dovrak::Bench::timed([&] { return ledgerPage(db, id, from, to, names, model, &rows); });
+            return Dovrak::Bench::timed([&] { return ledgerPage(db, id, from, to, ledgerPages, model, &rows); });
         };
         const auto reference = [&] {
             return Dovrak::Bench::timed([&] {
@@ -263,7 +269,7 @@ bool timeLedgerPaging(const QSqlDatabase &db, const QString &path, int pages)
             referenced[cold ? 0 : 1] = ledgerFirst ? b : a;
         }
         rows = 0;
-        ledgerPage(db, id, from, to, names, model, &rows);
+        ledgerPage(db, id, from, to, ledgerPages, model, &rows);
         ledgerRows += rows;
         plainRows += plain.read(id, to, false);
         const double preparedOnce = Dovrak::Bench::timed([&] { return plain.read(id, to, true) >= 0; });
@@ -301,12 +307,12 @@ bool timeLedgerPaging(const QSqlDatabase &db, const QString &path, int pages)
                              64);
     Dovrak::Bench::printRuns(QStringLiteral("plain query with the names joined in SQL, warm"), times.warmWithNames, 64);
     Dovrak::Bench::printRatio(QStringLiteral("ledger an item, cold"), Dovrak::Bench::median(times.cold.measured),
-                              Dovrak::Bench::median(times.cold.reference), 2);
+                              Dovrak::Bench::median(times.cold.reference), 1.5);
     Dovrak::Bench::printRatio(QStringLiteral("ledger an item, warm"), Dovrak::Bench::median(times.warm.measured),
-                              Dovrak::Bench::median(times.warm.reference), 2);
+                              Dovrak::Bench::median(times.warm.reference), 1.5);
     Dovrak::Bench::printRatio(QStringLiteral("ledger an item, warm, to the plain read prepared once"),
                               Dovrak::Bench::median(times.warm.measured), Dovrak::Bench::median(times.warmPreparedOnce));
-    countLedgerStatements(db, paged, from, to);
+    countLedgerStatements(db, paged, from, to, settings);
     return true;
 }
 
@@ -332,27 +338,93 @@ enum : int {
     Count
 };
 } // namespace PlainLedgerColumn
-constexpr int PlainLedgerQtyDecimals = 0;
-constexpr int PlainLedgerPriceDecimals = 2;
-
-// The settings the ledger is computed with: the decimals above.
-Dovrak::Ledger::LedgerSettings plainLedgerSettings()
+// The set's decimals and item word as the reference reads them for itself, on the SQLite C API: the
+// tblSystemInfo rows of the quantity decimals (8), the price decimals (30) and the item word (43), an
+// empty decimals value being none. `ok` is false, after a message, where a row is missing or not a
+// whole number.
+struct PlainSetSettings
 {
-    Dovrak::Ledger::LedgerSettings settings;
-    settings.quantityDecimals = PlainLedgerQtyDecimals;
-    settings.priceDecimals = PlainLedgerPriceDecimals;
+    int quantityDecimals = 0;
+    int priceDecimals = 0;
+    std::string itemWord;
+    bool ok = true;
+};
+
+PlainSetSettings plainSetSettings(sqlite3 *db)
+{
+    constexpr sqlite3_int64 QuantityDecimalsRow = 8;
+    constexpr sqlite3_int64 PriceDecimalsRow = 30;
+    constexpr sqlite3_int64 ItemWordRow = 43;
+    PlainSetSettings settings;
+    Dovrak::Bench::Plain::Statement row(db, "SELECT fvalue FROM tblSystemInfo WHERE ftypeid = ?");
+    const auto text = [&](sqlite3_int64 id) -> std::optional<std::string> {
+        if (!row.reset() || !row.bind(1, id) || !row.next()) {
+            std::fprintf(stderr, "the set's settings: no tblSystemInfo row %lld\n", id);
+            return std::nullopt;
+        }
+        return std::string(row.text(0));
+    };
+    const auto decimals = [&](sqlite3_int64 id, int *into) {
+        const std::optional<std::string> value = text(id);
+        if (!value)
+            return false;
+        std::string_view digits = *value;
+        while (!digits.empty() && digits.front() == ' ')
+            digits.remove_prefix(1);
+        while (!digits.empty() && digits.back() == ' ')
+            digits.remove_suffix(1);
+        if (digits.empty()) {
+            *into = 0;
+            return true;
+        }
+        const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), *into);
+        if (error != std::errc() || end != digits.data() + digits.size()) {
+            std::fprintf(stderr, "the set's settings: row %lld holds \"%s\", not decimals\n", id, value->c_str());
+            return false;
+        }
+        return true;
+    };
+    const std::optional<std::string> word = text(ItemWordRow);
+    settings.ok = row.ok() && decimals(QuantityDecimalsRow, &settings.quantityDecimals)
+        && decimals(PriceDecimalsRow, &settings.priceDecimals) && word;
+    settings.itemWord = word.value_or(std::string());
     return settings;
 }
 
-// The decimals the ledger shows each column with, the reference's own: on each side the quantity and
-// the price to theirs, the amount to cents; the ids and the texts none.
-std::vector<Dovrak::Bench::ShownDecimals> plainLedgerDecimals()
+// The settings the ledger and the detail list are computed with: the set's decimals and item word as
+// the program reads them. The login reads tblSystemInfo into the session, and the report windows take
+// their decimals and item word from it. Empty, after a message, where the login's reading fails.
+struct ProgramSettings
+{
+    Dovrak::Ledger::LedgerSettings ledger;
+    Dovrak::Report::DetailSettings detail;
+};
+
+std::optional<ProgramSettings> programSettings(const QSqlDatabase &db)
+{
+    Dovrak::Session session;
+    if (const auto read = Dovrak::Login::readSystemInfo(db, session); !read) {
+        std::fprintf(stderr, "the set's settings: %s\n", qPrintable(read.error()));
+        return std::nullopt;
+    }
+    return ProgramSettings{.ledger = {.quantityDecimals = session.intZeroNumber,
+                                      .priceDecimals = session.intPriceNumber,
+                                      .itemWord = session.gItemAllName},
+                           .detail = {.quantityDecimals = session.intZeroNumber,
+                                      .priceDecimals = session.intPriceNumber,
+                                      .itemWord = session.gItemAllName}};
+}
+
+// The decimals the ledger shows each column with, the reference's own: on each side the quantity to the
+// set's quantity decimals, the price to its price decimals (two where it keeps none, as a price column
+// shows), the amount to cents; the ids and the texts none.
+std::vector<Dovrak::Bench::ShownDecimals> plainLedgerDecimals(const PlainSetSettings &set)
 {
     using namespace PlainLedgerColumn;
     std::vector<Dovrak::Bench::ShownDecimals> decimals(Count);
     for (const int first : {int(InQty), int(OutQty), int(BalanceQty)}) {
-        decimals[size_t(first)] = PlainLedgerQtyDecimals;
-        decimals[size_t(first) + 1] = PlainLedgerPriceDecimals;
+        decimals[size_t(first)] = set.quantityDecimals;
+        decimals[size_t(first) + 1] = set.priceDecimals > 0 ? set.priceDecimals : 2;
         decimals[size_t(first) + 2] = 2;
     }
     return decimals;
@@ -360,18 +432,19 @@ std::vector<Dovrak::Bench::ShownDecimals> plainLedgerDecimals()
 
 // A quantity, price and amount from `first` on as the ledger shows them: each figure empty where it is
 // none, the price the amount over the quantity to the price decimals where both are some.
-void putLedgerFigures(Dovrak::Bench::CellRow &cells, int first, double qty, double amount)
+void putLedgerFigures(Dovrak::Bench::CellRow &cells, int first, double qty, double amount, int priceDecimals)
 {
     using Dovrak::Bench::Cell;
     cells[size_t(first)] = Dovrak::Bench::shownFigure(qty);
     cells[size_t(first) + 2] = Dovrak::Bench::shownFigure(amount);
     if (!Dovrak::isZero(qty) && !Dovrak::isZero(amount))
         cells[size_t(first) + 1] = Dovrak::Bench::figureCell(
-            Dovrak::Bench::roundedQuotient(amount, qty, PlainLedgerPriceDecimals, Dovrak::Bench::Halves::ToEven));
+            Dovrak::Bench::roundedQuotient(amount, qty, priceDecimals, Dovrak::Bench::Halves::ToEven));
 }
 
 // A row of the plain ledger reading as the ledger shows it for the item `itemId` of unit `unit`.
-Dovrak::Bench::ShownRow plainLedgerRow(const Dovrak::Bench::Plain::LedgerRow &row, sqlite3_int64 itemId, const std::string &unit)
+Dovrak::Bench::ShownRow plainLedgerRow(const Dovrak::Bench::Plain::LedgerRow &row, sqlite3_int64 itemId, const std::string &unit,
+                                       int priceDecimals)
 {
     using namespace PlainLedgerColumn;
     using Dovrak::Bench::Cell;
@@ -391,9 +464,9 @@ Dovrak::Bench::ShownRow plainLedgerRow(const Dovrak::Bench::Plain::LedgerRow &ro
     cells[Warehouse] = text(row.stock);
     // A project named "0" shows as no name.
     cells[Project] = row.project && *row.project == "0" ? Cell() : text(row.project);
-    putLedgerFigures(cells, InQty, row.inQty, row.inAmount);
-    putLedgerFigures(cells, OutQty, row.outQty, row.outAmount);
-    putLedgerFigures(cells, BalanceQty, row.balanceQty, row.balanceAmount);
+    putLedgerFigures(cells, InQty, row.inQty, row.inAmount, priceDecimals);
+    putLedgerFigures(cells, OutQty, row.outQty, row.outAmount, priceDecimals);
+    putLedgerFigures(cells, BalanceQty, row.balanceQty, row.balanceAmount, priceDecimals);
     cells[Memo] = text(row.memo);
     const Dovrak::Report::RowKind kind = row.kind == Kind::Opening ? Dovrak::Report::RowKind::Subtotal
         : row.kind == Kind::Line                                   ? Dovrak::Report::RowKind::Data
@@ -401,13 +474,13 @@ Dovrak::Bench::ShownRow plainLedgerRow(const Dovrak::Bench::Plain::LedgerRow &ro
     return {kind, std::move(cells)};
 }
 
-// The item line above the ledger's grid, as the plain reading's item texts make it; empty for an item
-// not in the basic data.
-QString plainItemLine(const Dovrak::Bench::Plain::ItemTexts *item)
+// The item line above the ledger's grid, as the plain reading's item texts make it with the set's item
+// word `itemWord`; empty for an item not in the basic data.
+QString plainItemLine(const Dovrak::Bench::Plain::ItemTexts *item, const std::string &itemWord)
 {
     if (!item)
         return QString();
-    const QString word = QStringLiteral("货品");
+    const QString word = QString::fromStdString(itemWord);
     return word + QStringLiteral("代码：") + QString::fromStdString(item->code) + QStringLiteral("，") + word
         + QStringLiteral("名称：") + QString::fromStdString(item->name) + QStringLiteral("，规格型号：")
         + QString::fromStdString(item->model);
@@ -416,33 +489,35 @@ QString plainItemLine(const Dovrak::Bench::Plain::ItemTexts *item)
 // Every page of the ledger over the dates — the items its query selects, in its order, each computed as
 // the window pages to it — beside the plain ledger reading's pages laid out as the ledger lays them out:
 // every cell of the opening rows, the lines with their running balances and the total row, each figure
-// written at the decimals its column shows, and each page's item line. A page is compared as it comes and
-// let go of. True when every cell is the same.
-bool ledgerSameCells(const QSqlDatabase &db, const QString &what, const QDate &from, const QDate &to)
+// written at the decimals the set shows its column with (as the reference reads them), and each page's
+// item line. The ledger is computed with `settings`, the set's as the program reads them. A page is
+// compared as it comes and let go of. True when every cell is the same.
+bool ledgerSameCells(const QSqlDatabase &db, const QString &what, const QDate &from, const QDate &to,
+                     const Dovrak::Ledger::LedgerSettings &settings)
 {
     Dovrak::Bench::Plain::LedgerReading plain(Dovrak::Bench::sqliteHandle(db), Dovrak::Db::isoDate(from).toStdString(),
                                               Dovrak::Db::isoDate(to).toStdString());
     const Dovrak::Result<QList<qint64>> ids = Dovrak::Ledger::selectLedgerItems(db, {.from = from, .to = to});
     if (!ids)
         std::fprintf(stderr, "items: %s\n", qPrintable(ids.error()));
-    if (!plain.ok() || !ids)
+    const PlainSetSettings set = plainSetSettings(Dovrak::Bench::sqliteHandle(db));
+    if (!plain.ok() || !ids || !set.ok)
         return false;
     const std::vector<sqlite3_int64> plainIds = plain.itemsByCode();
     const QString named = QStringLiteral("the ledger, %1").arg(what);
     const Dovrak::Bench::CellComparison how{.what = named, .keyColumns = 3};
     std::optional<Dovrak::Bench::ReportComparison> cells;
     Dovrak::Bench::RowComparison itemLines({.what = named + QStringLiteral(", item lines")}, {});
-    Dovrak::Report::RecordNameTables names;
+    Dovrak::Ledger::LedgerPages ledgerPages(settings);
     std::unique_ptr<Dovrak::Ledger::LedgerPage> shown;
     bool read = true;
     const qsizetype pages = std::max(ids->size(), qsizetype(plainIds.size()));
     for (qsizetype p = 0; read && p < pages; ++p) {
         // A page one side lacks is an empty page there: its rows differ as rows the other side lacks.
         auto page = std::make_unique<Dovrak::Ledger::LedgerPage>(
-            Dovrak::Ledger::LedgerPage{Dovrak::Ledger::ledgerTable(plainLedgerSettings()), QString()});
+            Dovrak::Ledger::LedgerPage{Dovrak::Ledger::ledgerTable(settings), QString()});
         if (p < ids->size()) {
-            Dovrak::Result<Dovrak::Ledger::LedgerPage> computed = Dovrak::Ledger::computeLedger(db, ids->at(p), from, to,
-                                                                                                plainLedgerSettings(), names);
+            Dovrak::Result<Dovrak::Ledger::LedgerPage> computed = ledgerPages.compute(db, ids->at(p), from, to);
             if (!computed) {
                 std::fprintf(stderr, "ledger: %s\n", qPrintable(computed.error()));
                 return false;
@@ -452,7 +527,7 @@ bool ledgerSameCells(const QSqlDatabase &db, const QString &what, const QDate &f
         if (cells)
             cells->nextPage(page->table);
         else
-            cells.emplace(how, page->table, plainLedgerDecimals());
+            cells.emplace(how, page->table, plainLedgerDecimals(set));
         shown = std::move(page);
         const Dovrak::Bench::ShownRow checkedLine{Dovrak::Report::RowKind::Data, {Dovrak::Bench::textCell(shown->itemLine)}};
         if (size_t(p) < plainIds.size()) {
@@ -460,10 +535,10 @@ bool ledgerSameCells(const QSqlDatabase &db, const QString &what, const QDate &f
             const Dovrak::Bench::Plain::ItemTexts *item = plain.item(itemId);
             static const std::string noUnit;
             read = plain.rows(itemId, [&](const Dovrak::Bench::Plain::LedgerRow &row) {
-                cells->expect(plainLedgerRow(row, itemId, item ? item->unit : noUnit));
+                cells->expect(plainLedgerRow(row, itemId, item ? item->unit : noUnit, set.priceDecimals));
             });
             const Dovrak::Bench::ShownRow expectedLine{Dovrak::Report::RowKind::Data,
-                                                       {Dovrak::Bench::textCell(plainItemLine(item))}};
+                                                       {Dovrak::Bench::textCell(plainItemLine(item, set.itemWord))}};
             itemLines.compare(p + 1, p < ids->size() ? &checkedLine : nullptr, &expectedLine);
         } else {
             itemLines.compare(p + 1, &checkedLine, nullptr);
@@ -503,11 +578,16 @@ Dovrak::Bench::Plain::DetailSelection detailSelection(const QDate &from, const Q
     return {.from = Dovrak::Db::isoDate(from).toStdString(), .toExclusive = Dovrak::Db::dayAfter(to).toStdString()};
 }
 
-// Every row of the detail list over the dates, every item, beside its plain reading's laid out as the
-// list lays them out, the total row added up from them. True when every cell is the same.
-bool detailListSameCells(const QSqlDatabase &db, const QString &what, const QDate &from, const QDate &to)
+// Every row of the detail list over the dates, every item, computed with `settings` (the set's as the
+// program reads them), beside its plain reading's laid out as the list lays them out at the set's
+// decimals as the reference reads them, the total row added up from them. True when every cell is the
+// same.
+bool detailListSameCells(const QSqlDatabase &db, const QString &what, const QDate &from, const QDate &to,
+                         const Dovrak::Report::DetailSettings &settings)
 {
-    const Dovrak::Report::DetailSettings settings;
+    const PlainSetSettings set = plainSetSettings(Dovrak::Bench::sqliteHandle(db));
+    if (!set.ok)
+        return false;
     const Dovrak::Result<Dovrak::Report::DetailRows> list = Dovrak::Report::listDetailRows(db, {.from = from, .to = to},
                                                                                            settings);
     if (!list) {
@@ -516,7 +596,7 @@ bool detailListSameCells(const QSqlDatabase &db, const QString &what, const QDat
     }
     return Dovrak::Bench::detailSameCells(QStringLiteral("the detail list, %1").arg(what), *list, Dovrak::Bench::sqliteHandle(db),
                                           detailSelection(from, to),
-                                          {.quantity = settings.quantityDecimals, .price = settings.priceDecimals});
+                                          {.quantity = set.quantityDecimals, .price = set.priceDecimals});
 }
 
 // The medians of a detail list's runs and its peak.
@@ -526,8 +606,8 @@ struct DetailListFigures
     double peakMiB = -1;
 };
 
-bool timeDetailList(const QSqlDatabase &db, const QString &what, const QDate &from, const QDate &to, int runs, bool memory,
-                    DetailListFigures *figures)
+bool timeDetailList(const QSqlDatabase &db, const QString &what, const QDate &from, const QDate &to,
+                    const Dovrak::Report::DetailSettings &settings, int runs, bool memory, DetailListFigures *figures)
 {
     qint64 listRows = 0;
     double inQty = 0;
@@ -544,7 +624,7 @@ bool timeDetailList(const QSqlDatabase &db, const QString &what, const QDate &fr
             {
                 Dovrak::Result<Dovrak::Report::DetailRows> table = Dovrak::Report::DetailRows();
                 ms = peak.timed([&] {
-                    table = Dovrak::Report::listDetailRows(db, {.from = from, .to = to}, {});
+                    table = Dovrak::Report::listDetailRows(db, {.from = from, .to = to}, settings);
                     if (!table)
                         std::fprintf(stderr, "listDetail: %s\n", qPrintable(table.error()));
                     return table.ok();
@@ -632,23 +712,31 @@ int main(int argc, char **argv)
     bool same = true;
     const int status = Dovrak::Bench::runAtGrowthSizes(
         parser, options, LedgerBenchConnection, [&](const QSqlDatabase &db, const QString &path, qint64 lines, bool asked) {
+            // Both reports at the set's own decimals and item word.
+            const std::optional<ProgramSettings> settings = programSettings(db);
+            if (!settings)
+                return false;
             DetailListFigures month;
             DetailListFigures year;
-            const bool ok = (!asked || timeLedgerPaging(db, path, pages))
+            const bool ok = (!asked || timeLedgerPaging(db, path, pages, settings->ledger))
                 && (!asked
-                    || timeDetailList(db, QStringLiteral("March, every item"), QDate(2024, 3, 1), QDate(2024, 3, 31), runs, false,
-                                      &month))
-                && timeDetailList(db, QStringLiteral("the year, every item"), QDate(2024, 1, 1), QDate(2024, 12, 31), runs, true,
-                                  &year);
+                    || timeDetailList(db, QStringLiteral("March, every item"), QDate(2024, 3, 1), QDate(2024, 3, 31),
+                                      settings->detail, runs, false, &month))
+                && timeDetailList(db, QStringLiteral("the year, every item"), QDate(2024, 1, 1), QDate(2024, 12, 31),
+                                  settings->detail, runs, true, &year);
             years.append({lines, year});
             // The cells are compared once every size is timed (the lines asked for come last), on those
             // lines: the rows read for the comparison would otherwise count in the next size's peak.
             if (ok && asked) {
-                same = ledgerSameCells(db, QStringLiteral("the year"), QDate(2024, 1, 1), QDate(2024, 12, 31));
-                same = ledgerSameCells(db, QStringLiteral("July to December"), QDate(2024, 7, 1), QDate(2024, 12, 31)) && same;
-                same = detailListSameCells(db, QStringLiteral("March, every item"), QDate(2024, 3, 1), QDate(2024, 3, 31))
+                same = ledgerSameCells(db, QStringLiteral("the year"), QDate(2024, 1, 1), QDate(2024, 12, 31), settings->ledger);
+                same = ledgerSameCells(db, QStringLiteral("July to December"), QDate(2024, 7, 1), QDate(2024, 12, 31),
+                                       settings->ledger)
                     && same;
-                same = detailListSameCells(db, QStringLiteral("the year, every item"), QDate(2024, 1, 1), QDate(2024, 12, 31))
+                same = detailListSameCells(db, QStringLiteral("March, every item"), QDate(2024, 3, 1), QDate(2024, 3, 31),
+                                           settings->detail)
+                    && same;
+                same = detailListSameCells(db, QStringLiteral("the year, every item"), QDate(2024, 1, 1), QDate(2024, 12, 31),
+                                           settings->detail)
                     && same;
             }
             return ok;

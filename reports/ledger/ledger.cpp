@@ -11,11 +11,13 @@
 #include "common/stock/billtypes.h"
 #include "common/stock/openingstock.h"
 
+#include <QHash>
 #include <QSqlError>
 #include <QSqlQuery>
 
 #include <algorithm>
 #include <map>
+#include <utility>
 #include <vector>
 
 namespace Dovrak::Ledger {
@@ -48,7 +50,135 @@ struct LedgerOpening
     double amount = 0;
 };
 
+// A project as the rows show it: one named "0" shows as no name.
+QString shownProject(const QString &name)
+{
+    return name == u"0" ? QString() : name;
+}
+
+// What the rows show of one line of the ledger, kept compactly until the lines are in order.
+struct LedgerLine
+{
+    QString date; // as stored
+    QString billNo;
+    QString memo;
+    qint64 billId = 0;
+    qint64 lineId = 0;
+    qint64 stockId = 0;
+    qint64 projectId = 0;
+    // The record the summary names: the supplier of a receipt, the customer of a sales issue, the
+    // other warehouse of a transfer's half, the department of any other bill.
+    const Report::RecordNameTables::Source *summarySource = nullptr;
+    qint64 summaryId = 0;
+    double qty = 0; // signed as the layer signs it
+    double amount = 0;
+    int type = 0;
+
+    static LedgerLine of(const Stock::Movement &m)
+    {
+        LedgerLine line{m.date,      m.billNo,           m.memo,         m.billId, m.lineId, m.stockId,
+                        m.projectId, &LedgerDepartments, m.departmentId, m.qty,    m.amount, m.type};
+        switch (m.type) {
+        case Stock::BillTypeId::Receipt:
+            line.summarySource = &LedgerSuppliers;
+            line.summaryId = m.supplierId;
+            break;
+        case Stock::BillTypeId::SalesIssue:
+            line.summarySource = &LedgerCustomers;
+            line.summaryId = m.customerId;
+            break;
+        case Stock::BillTypeId::TransferSending:
+            line.summarySource = &LedgerStocks;
+            line.summaryId = m.stock1;
+            break;
+        case Stock::BillTypeId::Transfer:
+            line.summarySource = &LedgerStocks;
+            line.summaryId = m.stock2;
+            break;
+        default:
+            break;
+        }
+        return line;
+    }
+};
+
+// The texts the rows of one page share (the year and period, the unit, the dates, the names), each
+// kept once in one list that the page's table takes at once, rather than copied into every cell. Kept
+// from page to page, so that a page makes no room anew: start() begins the next page's list.
+class PageTexts
+{
+public:
+    void start()
+    {
+        m_texts.clear();
+        ++m_page;
+        m_status = Status();
+    }
+    // Where the list holds `text`, added to it.
+    qint32 add(const QString &text)
+    {
+        m_texts.append(text);
+        return qint32(m_texts.size() - 1);
+    }
+    // Where the list holds the name of `id` in `source` (a project named "0" as no name), added at its
+    // first use on the page; an empty text after a failure, which status() then holds.
+    qint32 name(const QSqlDatabase &db, Report::RecordNameTables &names, const Report::RecordNameTables::Source &source,
+                qint64 id)
+    {
+        Place &place = placesOf(source)[id];
+        if (place.page == m_page)
+            return place.at;
+        const Result<QString> name = names.name(db, source, id);
+        if (!name && m_status)
+            m_status = name.status();
+        place = {m_page, add(!name ? QString() : &source == &LedgerProjects ? shownProject(*name) : *name)};
+        return place.at;
+    }
+    const QStringList &texts() const { return m_texts; }
+    const Status &status() const { return m_status; }
+
+private:
+    // Where a name stands in the list of page `page`.
+    struct Place
+    {
+        quint64 page = 0;
+        qint32 at = 0;
+    };
+    // The places of the names of `source`: a page names from a few tables only.
+    QHash<qint64, Place> &placesOf(const Report::RecordNameTables::Source &source)
+    {
+        for (auto &[kept, places] : m_places) {
+            if (kept == &source)
+                return places;
+        }
+        return m_places.emplace_back(&source, QHash<qint64, Place>()).second;
+    }
+
+    QStringList m_texts;
+    quint64 m_page = 0;
+    std::vector<std::pair<const Report::RecordNameTables::Source *, QHash<qint64, Place>>> m_places;
+    Status m_status;
+};
+
+// Where the texts of one line's row stand among the page's shared texts.
+struct LineTexts
+{
+    qint32 date = 0;
+    qint32 type = 0;
+    qint32 summary = 0;
+    qint32 stock = 0;
+    qint32 project = 0;
+};
+
 } // namespace
+
+// What a page works in, kept from page to page so that a page makes no room anew.
+struct LedgerPages::Work
+{
+    std::vector<LedgerLine> lines;
+    std::vector<LineTexts> lineTexts;
+    PageTexts texts;
+};
 
 Report::Table ledgerTable(const LedgerSettings &settings)
 {
@@ -146,16 +276,45 @@ QStringList ledgerCriteriaTexts(const LedgerCriteria &criteria)
 Result<LedgerPage> computeLedger(const QSqlDatabase &db, qint64 itemId, const QDate &from, const QDate &to,
                                  const LedgerSettings &settings)
 {
-    Report::RecordNameTables names;
-    return computeLedger(db, itemId, from, to, settings, names);
+    LedgerPages pages(settings);
+    return pages.compute(db, itemId, from, to);
 }
 
-Result<LedgerPage> computeLedger(const QSqlDatabase &db, qint64 itemId, const QDate &from, const QDate &to,
-                                 const LedgerSettings &settings, Report::RecordNameTables &names)
+LedgerPages::LedgerPages(const LedgerSettings &settings)
+    : m_settings(settings), m_columns(ledgerTable(settings)), m_work(std::make_unique<Work>())
+{ }
+
+LedgerPages::~LedgerPages() = default;
+LedgerPages::LedgerPages(LedgerPages &&) noexcept = default;
+LedgerPages &LedgerPages::operator=(LedgerPages &&) noexcept = default;
+
+const LedgerPages::DateTexts &LedgerPages::datesOf(const QDate &from, const QDate &to)
+{
+    if (m_dates.fromShown.isNull() || from != m_dates.from || to != m_dates.to) {
+        m_dates.from = from;
+        m_dates.to = to;
+        m_dates.fromShown = Query::dateText(from);
+        m_dates.toShown = Query::dateText(to);
+        m_dates.fromStored = from.isValid() ? Db::isoDate(from) : QString();
+        m_dates.endStored = to.isValid() ? Db::dayAfter(to) : QString();
+    }
+    return m_dates;
+}
+
+const QString &LedgerPages::shownDate(const QString &stored)
+{
+    auto found = m_shownDates.find(stored);
+    if (found == m_shownDates.end())
+        found = m_shownDates.insert(stored, Db::shownDate(stored));
+    return *found;
+}
+
+Result<LedgerPage> LedgerPages::compute(const QSqlDatabase &db, qint64 itemId, const QDate &from, const QDate &to)
 {
     using namespace LedgerCol;
-    LedgerPage page{ledgerTable(settings), QString()};
+    LedgerPage page{m_columns, QString()};
     Report::Table &table = page.table;
+    const DateTexts &dates = datesOf(from, to);
 
     // The item line and the unit every row shows.
     // Read on the connection's SQLite handle: a statement of the Qt driver costs more than the row.
@@ -169,8 +328,9 @@ Result<LedgerPage> computeLedger(const QSqlDatabase &db, qint64 itemId, const QD
             return Result<LedgerPage>(read.problem());
         const int stepped = item.step();
         if (stepped == SQLITE_ROW) {
-            page.itemLine = settings.itemWord + QStringLiteral("代码：") + item.textOf(0) + QStringLiteral("，")
-                + settings.itemWord + QStringLiteral("名称：") + item.textOf(1) + QStringLiteral("，规格型号：") + item.textOf(2);
+            page.itemLine = m_settings.itemWord + QStringLiteral("代码：") + item.textOf(0) + QStringLiteral("，")
+                + m_settings.itemWord + QStringLiteral("名称：") + item.textOf(1) + QStringLiteral("，规格型号：")
+                + item.textOf(2);
             unit = item.textOf(3);
         } else if (stepped != SQLITE_DONE) {
             return Result<LedgerPage>(item.failure().problem());
@@ -180,7 +340,7 @@ Result<LedgerPage> computeLedger(const QSqlDatabase &db, qint64 itemId, const QD
     const Result<Stock::OpeningStock> opening = Stock::OpeningStock::read(db);
     if (!opening)
         return Result<LedgerPage>(opening.problem());
-    const auto nameOf = [&](const Report::RecordNameTables::Source &records, qint64 id) { return names.name(db, records, id); };
+    const auto nameOf = [&](const Report::RecordNameTables::Source &records, qint64 id) { return m_names.name(db, records, id); };
 
     // Opening rows by warehouse and project name; the pair of empty names always has one.
     std::map<std::pair<QString, QString>, LedgerOpening> openings;
@@ -212,9 +372,7 @@ Result<LedgerPage> computeLedger(const QSqlDatabase &db, qint64 itemId, const QD
 
     // The item's lines up to the end in one pass: those dated before the start add to the opening rows
     // when they count after the opening data (opening->billCondition), the others are the ledger's.
-    const QString start = from.isValid() ? Db::isoDate(from) : QString();
     const QString countedFrom = opening->hasCarryForward() ? Db::isoDate(opening->baseStart()) : QString();
-    const QString end = to.isValid() ? Db::dayAfter(to) : QString();
     Stock::MovementQuery query;
     query.items.ids = QList<qint64>{itemId};
     query.sidedTypes = true;
@@ -222,23 +380,24 @@ Result<LedgerPage> computeLedger(const QSqlDatabase &db, qint64 itemId, const QD
     query.withBillNoAndMemo = true;
     // A start after the end still takes every line before the start into the opening rows.
     query.to = from.isValid() && to.isValid() && from > to ? from.addDays(-1) : to;
-    std::vector<Stock::Movement> lines;
+    std::vector<LedgerLine> &lines = m_work->lines;
+    lines.clear();
     const Status read = Stock::forEachMovement(db, query, [&](const Stock::Movement &m) {
-        if (m.date < start) {
+        if (m.date < dates.fromStored) {
             if (m.date < countedFrom)
                 return true;
             added = addOpening(m.stockId, m.projectId, m.qty, m.amount);
             return added.ok();
         }
-        if (end.isEmpty() || m.date < end)
-            lines.push_back(m);
+        if (dates.endStored.isEmpty() || m.date < dates.endStored)
+            lines.push_back(LedgerLine::of(m));
         return true;
     });
     if (!read)
         return Result<LedgerPage>(read.problem());
     if (!added)
         return Result<LedgerPage>(added.problem());
-    std::sort(lines.begin(), lines.end(), [](const Stock::Movement &a, const Stock::Movement &b) {
+    std::sort(lines.begin(), lines.end(), [](const LedgerLine &a, const LedgerLine &b) {
         if (const int byDate = QString::compare(a.date, b.date); byDate != 0)
             return byDate < 0;
         if (a.type != b.type)
@@ -250,92 +409,82 @@ Result<LedgerPage> computeLedger(const QSqlDatabase &db, qint64 itemId, const QD
         return a.lineId < b.lineId;
     });
 
-    const QString startText = Query::dateText(from);
-    const auto fixedCells = [&](int r, qint64 billId, const QString &date, const QString &billName) {
+    // The texts many rows show, each kept once among the page's texts, and where each line's stand.
+    PageTexts &texts = m_work->texts;
+    texts.start();
+    const qint32 yearPeriodText = texts.add(QStringLiteral("0,0"));
+    const qint32 unitText = texts.add(unit);
+    const qint32 startText = texts.add(dates.fromShown);
+    const qint32 endText = texts.add(dates.toShown);
+    const qint32 openingText = texts.add(QStringLiteral("期初余额"));
+    const qint32 totalText = texts.add(QStringLiteral("本期合计"));
+    std::vector<LineTexts> &lineTexts = m_work->lineTexts;
+    lineTexts.resize(lines.size());
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const LedgerLine &line = lines[i];
+        LineTexts &at = lineTexts[i];
+        // The lines come by date: the shown date changes with the stored one.
+        at.date = i > 0 && line.date == lines[i - 1].date ? lineTexts[i - 1].date : texts.add(shownDate(line.date));
+        // The type's name is that of the stored bill: both halves of a transfer show the transfer's.
+        at.type = texts.name(db, m_names, LedgerBillTypes,
+                             line.type == Stock::BillTypeId::TransferSending ? Stock::BillTypeId::Transfer : line.type);
+        at.summary = texts.name(db, m_names, *line.summarySource, line.summaryId);
+        at.stock = texts.name(db, m_names, LedgerStocks, line.stockId);
+        at.project = texts.name(db, m_names, LedgerProjects, line.projectId);
+    }
+    if (!texts.status())
+        return Result<LedgerPage>(texts.status().problem());
+    // The table's texts start with the page's shared ones; a line's bill number and memo follow them.
+    const qint32 shared = table.addSharedTexts(texts.texts());
+    table.reserveRows(int(openings.size() + lines.size()) + 1, 2);
+
+    // Cell (r, c) shows the shared text at `place` among the page's texts.
+    const auto putShared = [&](int r, int c, qint32 place) { table.setSharedText(r, c, shared + place); };
+    const auto fixedCells = [&](int r, qint64 billId, qint32 date, qint32 billName) {
         table.setNumber(r, BillId, double(billId));
         table.setNumber(r, Period, 0);
         table.setNumber(r, ItemId, double(itemId));
-        table.setText(r, YearPeriod, QStringLiteral("0,0"));
-        table.setText(r, Date, date);
-        table.setText(r, BillName, billName);
-        table.setText(r, Unit, unit);
+        putShared(r, YearPeriod, yearPeriodText);
+        putShared(r, Date, date);
+        putShared(r, BillName, billName);
+        putShared(r, Unit, unitText);
     };
-    const auto putPrices = [&](int r) {
-        for (const int first : {InQty, OutQty, BalanceQty}) {
-            const double qty = table.number(r, first);
-            const double amount = table.number(r, first + 2);
-            if (!isZero(qty) && !isZero(amount))
-                table.setNumber(r, first + 1, Round(amount / qty, settings.priceDecimals));
-        }
+    // A quantity, its price and its amount from column `first` on: the price the amount over the
+    // quantity where both are some.
+    const auto putFigures = [&](int r, int first, double qty, double amount) {
+        putLedgerNumber(table, r, first, qty);
+        putLedgerNumber(table, r, first + 2, amount);
+        if (!isZero(qty) && !isZero(amount))
+            table.setNumber(r, first + 1, Round(amount / qty, m_settings.priceDecimals));
     };
 
-    table.reserveRows(int(openings.size() + lines.size()) + 1, 8);
     double balanceQty = 0;
     double balanceAmount = 0;
-    for (const auto &[names, row] : openings) {
+    for (const auto &[key, row] : openings) {
         const int r = table.appendRow(Report::RowKind::Subtotal);
         table.setRowShade(r, Report::TotalRowShade);
-        fixedCells(r, 0, startText, QStringLiteral("期初余额"));
+        fixedCells(r, 0, startText, openingText);
         table.setText(r, Warehouse, row.stock);
-        table.setText(r, Project, row.project);
-        putLedgerNumber(table, r, BalanceQty, row.qty);
-        putLedgerNumber(table, r, BalanceAmount, row.amount);
-        putPrices(r);
+        table.setText(r, Project, shownProject(row.project));
+        putFigures(r, BalanceQty, row.qty, row.amount);
         balanceQty += row.qty;
         balanceAmount += row.amount;
     }
 
-    // The lines come by date: the shown date changes with the stored one.
-    QString storedDate;
-    QString shownDate;
     double inQty = 0;
     double inAmount = 0;
     double outQty = 0;
     double outAmount = 0;
-    for (const Stock::Movement &line : lines) {
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const LedgerLine &line = lines[i];
+        const LineTexts &at = lineTexts[i];
         const int r = table.appendRow(Report::RowKind::Data, Report::DrillKeys{{}, {}, {}, line.billId});
         table.setRowShade(r, Report::LineRowShade);
-        if (line.date != storedDate || storedDate.isNull()) {
-            storedDate = line.date;
-            shownDate = Db::shownDate(line.date);
-        }
-        // The type's name is that of the stored bill: both halves of a transfer show the transfer's.
-        const int storedType = line.type == Stock::BillTypeId::TransferSending ? Stock::BillTypeId::Transfer : line.type;
-        const Result<QString> typeName = nameOf(LedgerBillTypes, storedType);
-        if (!typeName)
-            return Result<LedgerPage>(typeName.problem());
-        fixedCells(r, line.billId, shownDate, *typeName);
-
-        Result<QString> summary = QString();
-        switch (line.type) {
-        case Stock::BillTypeId::Receipt:
-            summary = nameOf(LedgerSuppliers, line.supplierId);
-            break;
-        case Stock::BillTypeId::SalesIssue:
-            summary = nameOf(LedgerCustomers, line.customerId);
-            break;
-        case Stock::BillTypeId::TransferSending:
-            summary = nameOf(LedgerStocks, line.stock1);
-            break;
-        case Stock::BillTypeId::Transfer:
-            summary = nameOf(LedgerStocks, line.stock2);
-            break;
-        default:
-            summary = nameOf(LedgerDepartments, line.departmentId);
-            break;
-        }
-        const Result<QString> stock = nameOf(LedgerStocks, line.stockId);
-        const Result<QString> project = nameOf(LedgerProjects, line.projectId);
-        if (!summary)
-            return Result<LedgerPage>(summary.problem());
-        if (!stock)
-            return Result<LedgerPage>(stock.problem());
-        if (!project)
-            return Result<LedgerPage>(project.problem());
-        table.setText(r, Summary, *summary);
+        fixedCells(r, line.billId, at.date, at.type);
+        putShared(r, Summary, at.summary);
         table.setText(r, BillNo, line.billNo);
-        table.setText(r, Warehouse, *stock);
-        table.setText(r, Project, *project);
+        putShared(r, Warehouse, at.stock);
+        putShared(r, Project, at.project);
         table.setText(r, Memo, line.memo);
 
         // The layer signs what leaves stock negative; the ledger shows each line as the bill stores it,
@@ -343,33 +492,20 @@ Result<LedgerPage> computeLedger(const QSqlDatabase &db, qint64 itemId, const QD
         const bool receive = Stock::billType(line.type).side == Stock::BillSide::Receive;
         const double storedQty = receive ? line.qty : -line.qty;
         const double storedAmount = receive ? line.amount : -line.amount;
-        putLedgerNumber(table, r, receive ? InQty : OutQty, storedQty);
-        putLedgerNumber(table, r, receive ? InAmount : OutAmount, storedAmount);
+        putFigures(r, receive ? InQty : OutQty, storedQty, storedAmount);
         (receive ? inQty : outQty) += storedQty;
         (receive ? inAmount : outAmount) += storedAmount;
         balanceQty += line.qty;
         balanceAmount += line.amount;
-        putLedgerNumber(table, r, BalanceQty, balanceQty);
-        putLedgerNumber(table, r, BalanceAmount, balanceAmount);
-        putPrices(r);
+        putFigures(r, BalanceQty, balanceQty, balanceAmount);
     }
 
     const int total = table.appendRow(Report::RowKind::Total);
     table.setRowShade(total, Report::TotalRowShade);
-    fixedCells(total, 0, Query::dateText(to), QStringLiteral("本期合计"));
-    putLedgerNumber(table, total, InQty, inQty);
-    putLedgerNumber(table, total, InAmount, inAmount);
-    putLedgerNumber(table, total, OutQty, outQty);
-    putLedgerNumber(table, total, OutAmount, outAmount);
-    putLedgerNumber(table, total, BalanceQty, balanceQty);
-    putLedgerNumber(table, total, BalanceAmount, balanceAmount);
-    putPrices(total);
-
-    // A "0" in the name, number and price columns shows as an empty cell.
-    for (int r = 0; r < table.rowCount(); ++r) {
-        if (table.cellText(r, Project) == QStringLiteral("0"))
-            table.clear(r, Project);
-    }
+    fixedCells(total, 0, endText, totalText);
+    putFigures(total, InQty, inQty, inAmount);
+    putFigures(total, OutQty, outQty, outAmount);
+    putFigures(total, BalanceQty, balanceQty, balanceAmount);
     return page;
 }
 

@@ -6,10 +6,13 @@
 #include "common/report/table.h"
 
 #include <QDate>
+#include <QHash>
 #include <QList>
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
+
+#include <memory>
 
 // The stock ledger (库存台账): for one item at a time, its opening balance at the start date by
 // warehouse and project, every bill line that moved it up to the end date with the running balance
@@ -20,6 +23,8 @@
 //   Result<QList<qint64>> ids = Ledger::selectLedgerItems(db, criteria);    // in code order
 //   Result<Ledger::LedgerPage> page = Ledger::computeLedger(db, ids->first(), from, to, settings);
 //   label->setText(page->itemLine);
+//
+// The ledger window pages through the items with one LedgerPages, which keeps what the pages share.
 //
 // Opening stock is the one opening-stock rule (common/stock/openingstock.h): the opening rows, plus the
 // bills that count after them dated before the start. Bills are read through the one movement layer
@@ -100,11 +105,54 @@ struct LedgerPage
 // The ledger of one item from `from` to `to` (both included).
 Result<LedgerPage> computeLedger(const QSqlDatabase &db, qint64 itemId, const QDate &from, const QDate &to,
                                  const LedgerSettings &settings);
-// The same, the names of warehouses, projects, suppliers, customers, departments and bill types read
-// through `names`, which the ledger window keeps while it pages through one query's items: each name
-// is read once for all the pages.
-Result<LedgerPage> computeLedger(const QSqlDatabase &db, qint64 itemId, const QDate &from, const QDate &to,
-                                 const LedgerSettings &settings, Report::RecordNameTables &names);
+
+// The pages of one query's ledger, as the ledger window pages through its items: what the pages show
+// alike is made once for all of them and kept while the window pages — the grid's columns, the names of
+// warehouses, projects, suppliers, customers, departments and bill types (each table read whole at the
+// first page that names from it), and the dates as shown —, so that a page reads no more than the
+// opening-stock rule and its own item's row, opening rows and lines. A name changed after a table was
+// read shows from the next query on; a record new since then is read when a page first names it.
+//
+//   Ledger::LedgerPages pages(settings); // kept from page to page
+//   Result<Ledger::LedgerPage> page = pages.compute(db, ids.at(index), from, to);
+class LedgerPages
+{
+public:
+    explicit LedgerPages(const LedgerSettings &settings);
+    ~LedgerPages();
+    LedgerPages(LedgerPages &&) noexcept;
+    LedgerPages &operator=(LedgerPages &&) noexcept;
+
+    const LedgerSettings &settings() const { return m_settings; }
+
+    // The ledger of one item from `from` to `to` (both included), as computeLedger computes it.
+    Result<LedgerPage> compute(const QSqlDatabase &db, qint64 itemId, const QDate &from, const QDate &to);
+
+private:
+    // The texts of the dates of the pages, made again when the dates change.
+    struct DateTexts
+    {
+        QDate from;
+        QDate to;
+        QString fromShown;  // as the opening rows show it
+        QString toShown;    // as the total row shows it
+        QString fromStored; // the first stored day of the ledger's lines; empty for no start
+        QString endStored;  // the first stored day after them; empty for no end
+    };
+    const DateTexts &datesOf(const QDate &from, const QDate &to);
+    // A stored date as the rows show it, worked out once for all the pages.
+    const QString &shownDate(const QString &stored);
+
+    // What a page works in (its lines, its shared texts), kept so that a page makes no room anew.
+    struct Work;
+
+    LedgerSettings m_settings;
+    Report::Table m_columns; // the grid without rows
+    Report::RecordNameTables m_names;
+    DateTexts m_dates;
+    QHash<QString, QString> m_shownDates;
+    std::unique_ptr<Work> m_work;
+};
 
 // Which of the paging commands (首页, 后退, 前进, 末页) can be used on item `index` of `count`.
 struct LedgerNavigation

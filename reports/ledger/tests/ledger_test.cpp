@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+#include <utility>
+
 namespace {
 
 using Dovrak::Ledger::LedgerCol::BalanceAmount;
@@ -257,27 +260,84 @@ TEST_F(LedgerRows, PagesOfOneQueryReadEachNameOnce)
     line(1, 1, 1, 5, 50);
     bill(2, 1, QStringLiteral("2024-03-03"), 10);
     line(2, 1, 3, 2, 20);
-    Dovrak::Report::RecordNameTables names;
-    const auto page = [&](qint64 itemId, Dovrak::Report::RecordNameTables &kept) {
-        const Dovrak::Result<Dovrak::Ledger::LedgerPage> ledger = Dovrak::Ledger::computeLedger(m_db, itemId, QDate(2024, 3, 1),
-                                                                                                QDate(2024, 3, 31), {}, kept);
+    Dovrak::Ledger::LedgerPages pages({});
+    const auto page = [&](qint64 itemId, Dovrak::Ledger::LedgerPages &kept) {
+        const Dovrak::Result<Dovrak::Ledger::LedgerPage> ledger = kept.compute(m_db, itemId, QDate(2024, 3, 1),
+                                                                               QDate(2024, 3, 31));
         EXPECT_TRUE(ledger.ok()) << qPrintable(ledger.error());
         return ledger ? ledger->table : Dovrak::Report::Table();
     };
     // Rows: the opening row, the receipt, the total.
-    EXPECT_EQ(page(1, names).cellText(1, Warehouse), QStringLiteral("甲库"));
+    EXPECT_EQ(page(1, pages).cellText(1, Warehouse), QStringLiteral("甲库"));
 
     exec(QStringLiteral("UPDATE tblStock SET fname = '甲库改' WHERE fitemid = 10"));
     exec(QStringLiteral("INSERT INTO tblStock (fitemid, fnumber, fname) VALUES (12, 'W3', '丙库')"));
     bill(3, 1, QStringLiteral("2024-03-04"), 12);
     line(3, 1, 3, 1, 10);
-    const Dovrak::Report::Table second = page(3, names);
+    const Dovrak::Report::Table second = page(3, pages);
     ASSERT_EQ(second.rowCount(), 4);
     EXPECT_EQ(second.cellText(1, Warehouse), QStringLiteral("甲库")) << "read with the first page";
     EXPECT_EQ(second.cellText(2, Warehouse), QStringLiteral("丙库")) << "new since the first page";
 
-    Dovrak::Report::RecordNameTables nextQuery;
+    Dovrak::Ledger::LedgerPages nextQuery({});
     EXPECT_EQ(page(3, nextQuery).cellText(1, Warehouse), QStringLiteral("甲库改"));
+}
+
+// One query's pages computed one after another, back and forth and with the dates changed between
+// them, show what each shows computed alone: nothing a page keeps for the next leaks into it.
+TEST_F(LedgerRows, PagesComputedOneAfterAnotherShowWhatEachShowsAlone)
+{
+    exec(QStringLiteral("INSERT INTO tblSupply (fitemid, fnumber, fname) VALUES (30, 'S1', '供应甲')"));
+    exec(QStringLiteral("INSERT INTO tblGC (fitemid, fnumber, fname) VALUES (40, 'G1', '0'), (41, 'G2', '工程乙')"));
+    bill(1, 1, QStringLiteral("2024-02-20"), 10); // a receipt before the start: opening
+    exec(QStringLiteral("UPDATE icstockbill SET fsupplyid = 30, fProjectId = 41 WHERE finterid = 1"));
+    line(1, 1, 1, 7, 70);
+    line(1, 2, 3, 2, 25);
+    bill(2, 1, QStringLiteral("2024-03-05"), 11);
+    exec(QStringLiteral("UPDATE icstockbill SET fsupplyid = 30, fProjectId = 40 WHERE finterid = 2"));
+    line(2, 1, 1, 3, 36);
+    line(2, 2, 3, 1, 9);
+    bill(3, 9, QStringLiteral("2024-03-05"), 10, 11); // a transfer from 乙库 into 甲库
+    line(3, 1, 1, 2, 24);
+    bill(4, 4, QStringLiteral("2024-03-20"), 10);
+    exec(QStringLiteral("UPDATE icstockbill SET fcustomerid = 20 WHERE finterid = 4"));
+    line(4, 1, 3, 1, 12);
+    exec(QStringLiteral("UPDATE icstockbillentry SET fmemory = '备注' || fentryid WHERE finterid = 4"));
+
+    const auto textsOf = [](const Dovrak::Report::Table &table) {
+        QList<QStringList> rows;
+        for (int r = 0; r < table.rowCount(); ++r) {
+            QStringList row{QString::number(int(table.row(r).kind)), QString::number(table.row(r).drill.billId),
+                            QString::number(table.row(r).shade)};
+            for (int c = 0; c < table.columnCount(); ++c)
+                row << table.displayText(r, c);
+            rows << row;
+        }
+        return rows;
+    };
+    const Dovrak::Ledger::LedgerSettings settings{.quantityDecimals = 2, .priceDecimals = 3};
+    Dovrak::Ledger::LedgerPages pages(settings);
+    const std::pair<QDate, QDate> march{QDate(2024, 3, 1), QDate(2024, 3, 31)};
+    const std::pair<QDate, QDate> year{QDate(2024, 1, 1), QDate(2024, 12, 31)};
+    const std::tuple<qint64, std::pair<QDate, QDate>> paged[] = {{1, march}, {3, march}, {1, march}, {3, year},
+                                                                 {99, year}, {1, year},  {3, march}};
+    for (const auto &[itemId, dates] : paged) {
+        const Dovrak::Result<Dovrak::Ledger::LedgerPage> inTurn = pages.compute(m_db, itemId, dates.first, dates.second);
+        const Dovrak::Result<Dovrak::Ledger::LedgerPage> alone = Dovrak::Ledger::computeLedger(m_db, itemId, dates.first,
+                                                                                               dates.second, settings);
+        ASSERT_TRUE(inTurn.ok() && alone.ok());
+        EXPECT_GT(alone->table.rowCount(), 1);
+        EXPECT_EQ(textsOf(inTurn->table), textsOf(alone->table))
+            << "item " << itemId << " from " << qPrintable(dates.first.toString());
+        EXPECT_EQ(inTurn->itemLine, alone->itemLine);
+    }
+    // The project named "0" shows as no name, on the line as on the opening row.
+    const Dovrak::Result<Dovrak::Ledger::LedgerPage> first = pages.compute(m_db, 1, march.first, march.second);
+    ASSERT_TRUE(first.ok());
+    QStringList projects;
+    for (int r = 0; r < first->table.rowCount(); ++r)
+        projects << first->table.cellText(r, Dovrak::Ledger::LedgerCol::Project);
+    EXPECT_EQ(projects, (QStringList{QString(), QStringLiteral("工程乙"), QString(), QString(), QString(), QString()}));
 }
 
 } // namespace

@@ -218,7 +218,7 @@ void frmGoodsDetailByItemResult::setList(QList<qint64> ids, Report::Run run)
     m_ids = std::move(ids);
     m_index = 0;
     m_baseRun = std::move(run);
-    m_names = Report::RecordNameTables();
+    m_pages.reset();
 }
 
 void frmGoodsDetailByItemResult::setNavigation(const LedgerNavigation &navigation)
@@ -243,7 +243,9 @@ bool frmGoodsDetailByItemResult::find()
         // A connection that cannot be opened ends the computation without a word.
         if (!scope.ok())
             return false;
-        page = computeLedger(scope.db(), m_ids.at(m_index), criteria.from, criteria.to, m_find->settings(), m_names);
+        if (!m_pages)
+            m_pages.emplace(m_find->settings());
+        page = m_pages->compute(scope.db(), m_ids.at(m_index), criteria.from, criteria.to);
     }
     if (!page) {
         warning(page.error());

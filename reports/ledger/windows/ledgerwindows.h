@@ -10,6 +10,7 @@
 #include <QPointer>
 
 #include <functional>
+#include <optional>
 
 class QCheckBox;
 class QDateEdit;
@@ -96,8 +97,8 @@ private:
     QList<qint64> m_ids;
     int m_index = 0;
     Report::Run m_baseRun;
-    // The names the pages of the list show, read at the first page that needs them.
-    Report::RecordNameTables m_names;
+    // What the pages of the list share (their columns, the names they show), made for each new list.
+    std::optional<LedgerPages> m_pages;
     BillViewer m_viewer;
     QString m_pickerIdentity;
 };
