@@ -149,6 +149,63 @@ std::vector<qint32> detailRanks(const QStringList &texts)
     return detailRanks(std::move(keys), qint32(texts.size()));
 }
 
+// The order of the case-folded forms of `a` and `b` (QString::toCaseFolded), compared unit by unit, a
+// text that begins the other first: below, at or above 0. Texts of ASCII letters, digits and signs (bill
+// numbers mostly are) are folded unit by unit as they are compared, without a folded copy of either;
+// where either holds a unit beyond ASCII both are folded whole.
+int compareFolded(QStringView a, QStringView b)
+{
+    const qsizetype common = std::min(a.size(), b.size());
+    for (qsizetype i = 0; i < common; ++i) {
+        char16_t x = a[i].unicode();
+        char16_t y = b[i].unicode();
+        if (x >= 0x80 || y >= 0x80)
+            return QString::compare(a.toString().toCaseFolded(), b.toString().toCaseFolded(), Qt::CaseSensitive);
+        if (x >= u'A' && x <= u'Z')
+            x = char16_t(x + (u'a' - u'A'));
+        if (y >= u'A' && y <= u'Z')
+            y = char16_t(y + (u'a' - u'A'));
+        if (x != y)
+            return x < y ? -1 : 1;
+    }
+    // The shorter text is ASCII and folds to a beginning of the longer one's folded form.
+    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
+
+// The texts of records by id (warehouses, projects, units), each kept once: a table by id for the small
+// ids of basic data, a hash for others. A list names one of a few records on every line.
+class RecordTexts
+{
+public:
+    // The index kept for `id`, or null when there is none yet.
+    qint32 *find(qint64 id)
+    {
+        if (id >= 0 && id < SmallIds) {
+            if (size_t(id) < m_small.size() && m_small[size_t(id)] != Unknown)
+                return &m_small[size_t(id)];
+            return nullptr;
+        }
+        const auto found = m_large.find(id);
+        return found != m_large.end() ? &*found : nullptr;
+    }
+    void insert(qint64 id, qint32 index)
+    {
+        if (id >= 0 && id < SmallIds) {
+            if (size_t(id) >= m_small.size())
+                m_small.resize(size_t(id) + 1, Unknown);
+            m_small[size_t(id)] = index;
+            return;
+        }
+        m_large.insert(id, index);
+    }
+
+private:
+    static constexpr qint64 SmallIds = 1 << 16;
+    static constexpr qint32 Unknown = -2;
+    std::vector<qint32> m_small;
+    QHash<qint64, qint32> m_large;
+};
+
 } // namespace
 
 // Builds the compact rows of a detail list: what a bill's lines share kept once per bill and side, texts
@@ -159,7 +216,14 @@ public:
     DetailRowsBuilder(DetailRows &rows, const QSqlDatabase &db, const DetailSelection &selection)
         : m_rows(rows), m_db(db), m_selection(selection), m_stocks(db, u"tblStock"_s), m_projects(db, u"tblGC"_s),
           m_units(db, u"tblMeasureUnit"_s)
-    { }
+    {
+        if (selection.types) {
+            for (const int type : *selection.types) {
+                if (type >= 0 && type < 64)
+                    m_listedTypes |= quint64(1) << type;
+            }
+        }
+    }
 
     Result<DetailRows> fill(const DetailSettings &settings);
 
@@ -188,10 +252,9 @@ private:
     }
     // The name of record `id` read through `names`, its text kept once in `seen`, into `index`; false
     // (the failure kept) when the name could not be read.
-    bool nameOnce(QHash<qint64, qint32> &seen, RecordNames &names, qint64 id, qint32 &index)
+    bool nameOnce(RecordTexts &seen, RecordNames &names, qint64 id, qint32 &index)
     {
-        const auto found = seen.constFind(id);
-        if (found != seen.cend()) {
+        if (const qint32 *found = seen.find(id)) {
             index = *found;
             return true;
         }
@@ -208,9 +271,17 @@ private:
     Status readItems();
     Status readTypeNames();
     qint32 itemRank(qint64 id);
+    bool typeListed(int type) const
+    {
+        if (type >= 0 && type < 64)
+            return (m_listedTypes >> type) & 1u;
+        return m_selection.types->contains(type);
+    }
     bool addMovement(const Stock::Movement &movement);
     qint32 billOf(const Stock::Movement &movement);
     qint32 newBill(const Stock::Movement &movement);
+    qint32 typeText(int type);
+    std::vector<qint32> billGroups(qint32 &groups) const;
     void order();
     void addTotal(const DetailSettings &settings);
 
@@ -234,6 +305,7 @@ private:
     QHash<qint64, qint32> m_missingItemRanks;
     std::vector<bool> m_itemTextsKept; // by item rank
     QHash<int, QString> m_typeNames;   // the numbering rules' names by bill type
+    quint64 m_listedTypes = 0;         // the types below 64 the selection lists, a bit each
 
     // The bills read (by id; a transfer's sending halves apart), and the last of each again without a
     // look-up: a transfer's line moves both its halves one after the other, so that one last bill for
@@ -252,11 +324,10 @@ private:
     QHash<QString, qint32> m_storedDates; // the stored date → its index among m_storedDateTexts
     QStringList m_storedDateTexts;
     QList<qint32> m_shownDateOf; // by stored date index
-    QHash<qint64, qint32> m_billNos;
     QHash<int, qint32> m_typeTexts;
-    QHash<qint64, qint32> m_stockTexts;
-    QHash<qint64, qint32> m_projectTexts;
-    QHash<qint64, qint32> m_unitTexts;
+    RecordTexts m_stockTexts;
+    RecordTexts m_projectTexts;
+    RecordTexts m_unitTexts;
     QHash<qint64, qint32> m_itemUnitTexts;
     QHash<QString, qint32> m_memos;
     QHash<QString, qint32> m_batchIndexes; // a batch number (case folded) → its index among m_batchTexts
@@ -383,7 +454,7 @@ Result<DetailRows> DetailRowsBuilder::fill(const DetailSettings &settings)
 
 bool DetailRowsBuilder::addMovement(const Stock::Movement &movement)
 {
-    if (m_selection.types && !m_selection.types->contains(movement.type))
+    if (m_selection.types && !typeListed(movement.type))
         return true;
     if (m_selection.stocks && !m_selection.stocks->contains(movement.stockId))
         return true;
@@ -463,12 +534,13 @@ qint32 DetailRowsBuilder::newBill(const Stock::Movement &movement)
     }
     bill.storedDate = *storedDate;
     bill.date = m_shownDateOf.at(*storedDate);
-    bill.billNo = textOnce(m_billNos, movement.billId, movement.billNo);
-    if (!m_typeTexts.contains(movement.type)) {
-        const QString typeName = m_typeNames.value(movement.type);
-        m_typeTexts.insert(movement.type, text(typeName.isEmpty() ? u"调拨单"_s : typeName));
-    }
-    bill.typeName = m_typeTexts.value(movement.type);
+    // A transfer's two halves show the bill's one number.
+    const bool sent = movement.type == Stock::BillTypeId::TransferSending;
+    const qint32 otherHalf = sent || movement.type == Stock::BillTypeId::Transfer
+        ? (sent ? m_billIndexes : m_sentIndexes).value(movement.billId, -1)
+        : -1;
+    bill.billNo = otherHalf >= 0 ? m_rows.m_bills[size_t(otherHalf)].billNo : text(movement.billNo);
+    bill.typeName = typeText(movement.type);
     // A bill's side names one warehouse (a transfer's halves each their own) and the bill's project.
     if (!nameOnce(m_stockTexts, m_stocks, movement.stockId, bill.stock)
         || !nameOnce(m_projectTexts, m_projects, movement.projectId, bill.project))
@@ -479,79 +551,120 @@ qint32 DetailRowsBuilder::newBill(const Stock::Movement &movement)
     return qint32(m_rows.m_bills.size() - 1);
 }
 
-void DetailRowsBuilder::order()
+qint32 DetailRowsBuilder::typeText(int type)
 {
-    // The bills by date, bill type, (bill id,) and bill number (case folded); bills alike on all of them
-    // form one group, whose lines go by item code, (batch number,) bill and line.
+    const auto found = m_typeTexts.constFind(type);
+    if (found != m_typeTexts.cend())
+        return *found;
+    const QString typeName = m_typeNames.value(type);
+    const qint32 index = text(typeName.isEmpty() ? u"调拨单"_s : typeName);
+    m_typeTexts.insert(type, index);
+    return index;
+}
+
+std::vector<qint32> DetailRowsBuilder::billGroups(qint32 &groups) const
+{
+    // The bills by date, bill type, and bill id (the list) or bill number regardless of case (the
+    // drill-down); bills alike in all of them form one group. Each bill's number is a text of its own:
+    // the numbers are compared only between bills of one date and type, folded as they are compared,
+    // never folded and ranked all beforehand.
     const std::vector<qint32> dateRanks = detailRanks(m_storedDateTexts);
     const bool billIdFirst = m_selection.billIdBeforeNumber;
-    // Each bill's number is a text of its own. Where the bill id comes before it, no two bill sides of
-    // one date and type are alike up to the number (a bill's id is its own), so the numbers are not
-    // ranked at all: folding and sorting every number cost the year's list a twentieth of its time.
-    std::vector<std::pair<QString, qint32>> billNos;
-    if (!billIdFirst) {
-        billNos.reserve(size_t(m_billNos.size()) + 1);
-        billNos.emplace_back(QString(), -1);
-        for (const qint32 index : std::as_const(m_billNos)) {
-            if (index >= 0)
-                billNos.emplace_back(m_rows.m_texts.at(index).toCaseFolded(), index);
-        }
-    }
-    const std::vector<qint32> billNoRanks = detailRanks(std::move(billNos), qint32(m_rows.m_texts.size()));
-    const std::vector<qint32> batchRanks = detailRanks(m_batchTexts);
-
+    const BlockVector<DetailRows::Bill> &bills = m_rows.m_bills;
     struct BillKey
     {
         qint32 date;
-        int type;
+        qint32 type;
         qint64 billId; // 0 unless the bill id comes before the number
-        qint32 billNo;
-        auto operator<=>(const BillKey &) const = default;
+        qint32 bill;   // into m_bills
     };
-    const auto keyOf = [&](const DetailRows::Bill &bill) {
-        return BillKey{dateRanks[size_t(bill.storedDate + 1)], bill.type, billIdFirst ? bill.billId : 0,
-                       billIdFirst ? 0 : billNoRanks[size_t(bill.billNo + 1)]};
-    };
-    std::vector<qint32> billOrder(m_rows.m_bills.size());
-    std::iota(billOrder.begin(), billOrder.end(), 0);
     std::vector<BillKey> keys;
-    keys.reserve(m_rows.m_bills.size());
-    for (const DetailRows::Bill &bill : m_rows.m_bills)
-        keys.push_back(keyOf(bill));
-    std::sort(billOrder.begin(), billOrder.end(), [&](qint32 a, qint32 b) { return keys[size_t(a)] < keys[size_t(b)]; });
-    std::vector<qint32> groupOf(m_rows.m_bills.size());
-    qint32 group = 0;
-    for (size_t k = 0; k < billOrder.size(); ++k) {
-        if (k > 0 && keys[size_t(billOrder[k - 1])] != keys[size_t(billOrder[k])])
-            ++group;
-        groupOf[size_t(billOrder[k])] = group;
+    keys.reserve(bills.size());
+    for (qint32 b = 0; b < qint32(bills.size()); ++b) {
+        const DetailRows::Bill &bill = bills[size_t(b)];
+        keys.push_back({dateRanks[size_t(bill.storedDate + 1)], bill.type, billIdFirst ? bill.billId : 0, b});
     }
+    const auto billNo = [&](const BillKey &key) {
+        const qint32 text = bills[size_t(key.bill)].billNo;
+        return text < 0 ? QStringView() : QStringView(m_rows.m_texts.at(text));
+    };
+    const auto compare = [&](const BillKey &a, const BillKey &b) {
+        if (a.date != b.date)
+            return a.date < b.date ? -1 : 1;
+        if (a.type != b.type)
+            return a.type < b.type ? -1 : 1;
+        if (billIdFirst)
+            return a.billId < b.billId ? -1 : (a.billId > b.billId ? 1 : 0);
+        return compareFolded(billNo(a), billNo(b));
+    };
+    std::sort(keys.begin(), keys.end(), [&](const BillKey &a, const BillKey &b) { return compare(a, b) < 0; });
+    std::vector<qint32> groupOf(bills.size());
+    qint32 group = 0;
+    for (size_t k = 0; k < keys.size(); ++k) {
+        if (k > 0 && compare(keys[k - 1], keys[k]) != 0)
+            ++group;
+        groupOf[size_t(keys[k].bill)] = group;
+    }
+    groups = keys.empty() ? 0 : group + 1;
+    return groupOf;
+}
+
+void DetailRowsBuilder::order()
+{
+    // The lines come bill by bill (or item by item), so they are not sorted whole: each line is put at
+    // the next place of its bill's group (the groups counted out first), as read within its group, and
+    // then the lines of each group by item code, (batch number,) bill and line; a group of one bill's
+    // lines mostly holds a few.
+    qint32 groups = 0;
+    const std::vector<qint32> groupOf = billGroups(groups);
+    const BlockVector<DetailRows::Bill> &bills = m_rows.m_bills;
+    BlockVector<DetailRows::Line> &lines = m_rows.m_lines;
     const bool byBatch = m_selection.batchAfterCode;
-    for (DetailRows::Line &line : m_rows.m_lines) {
-        line.group = groupOf[size_t(line.bill)];
-        if (byBatch)
+    if (byBatch) {
+        const std::vector<qint32> batchRanks = detailRanks(m_batchTexts);
+        for (DetailRows::Line &line : lines)
             line.batchRank = batchRanks[size_t(line.batchRank + 1)];
     }
+    // ends[g + 1] counts the lines of group g, then (summed) ends[g] is where group g begins, and once
+    // every line is placed where it ends.
+    std::vector<qint32> ends(size_t(groups) + 1, 0);
+    for (const DetailRows::Line &line : std::as_const(lines))
+        ++ends[size_t(groupOf[size_t(line.bill)]) + 1];
+    std::partial_sum(ends.begin(), ends.end(), ends.begin());
+    std::vector<qint32> &order = m_rows.m_order;
+    order.resize(lines.size());
+    qint32 index = 0;
+    for (const DetailRows::Line &line : std::as_const(lines))
+        order[size_t(ends[size_t(groupOf[size_t(line.bill)])]++)] = index++;
 
-    const BlockVector<DetailRows::Bill> &bills = m_rows.m_bills;
-    std::sort(m_rows.m_lines.begin(), m_rows.m_lines.end(),
-              [byBatch, &bills](const DetailRows::Line &a, const DetailRows::Line &b) {
-                  if (a.group != b.group)
-                      return a.group < b.group;
-                  if (a.item != b.item)
-                      return a.item < b.item;
-                  if (byBatch && a.batchRank != b.batchRank)
-                      return a.batchRank < b.batchRank;
-                  if (a.bill != b.bill)
-                      return bills[size_t(a.bill)].billId < bills[size_t(b.bill)].billId;
-                  return a.lineId < b.lineId;
-              });
+    const auto before = [&](qint32 a, qint32 b) {
+        const DetailRows::Line &x = lines[size_t(a)];
+        const DetailRows::Line &y = lines[size_t(b)];
+        if (x.item != y.item)
+            return x.item < y.item;
+        if (byBatch && x.batchRank != y.batchRank)
+            return x.batchRank < y.batchRank;
+        if (x.bill != y.bill)
+            return bills[size_t(x.bill)].billId < bills[size_t(y.bill)].billId;
+        return x.lineId < y.lineId;
+    };
+    qint32 first = 0;
+    for (qint32 g = 0; g < groups; ++g) {
+        const qint32 last = ends[size_t(g)];
+        const auto begin = order.begin() + first;
+        const auto end = order.begin() + last;
+        if (last - first > 1 && !std::is_sorted(begin, end, before))
+            std::sort(begin, end, before);
+        first = last;
+    }
 }
 
 void DetailRowsBuilder::addTotal(const DetailSettings &settings)
 {
+    // Added up in the list's order.
     double sums[2][2] = {}; // receive, issue: quantity, amount
-    for (const DetailRows::Line &line : m_rows.m_lines) {
+    for (const qint32 index : m_rows.m_order) {
+        const DetailRows::Line &line = m_rows.m_lines[size_t(index)];
         const std::int8_t side = m_rows.m_bills[size_t(line.bill)].side;
         if (side == 0)
             continue;
@@ -585,7 +698,7 @@ DrillKeys DetailRows::drillKeys(int r) const
 {
     if (isTotal(r))
         return {};
-    return DrillKeys{{}, {}, {}, m_bills[size_t(m_lines[size_t(r)].bill)].billId};
+    return DrillKeys{{}, {}, {}, m_bills[size_t(lineAt(r).bill)].billId};
 }
 
 DetailRows::CellValue DetailRows::cell(int r, int c) const
@@ -601,7 +714,7 @@ DetailRows::CellValue DetailRows::cell(int r, int c) const
             return m_totals[1][c - Col::OutQty];
         return {};
     }
-    const Line &line = m_lines[size_t(r)];
+    const Line &line = lineAt(r);
     const Bill &bill = m_bills[size_t(line.bill)];
     switch (c) {
     case Col::BillId:
@@ -687,26 +800,53 @@ Table DetailRows::toTable() const
 {
     // Most of a line's cells are texts that many lines share (the date, bill number, type, names, codes,
     // memo and unit): the table keeps each once, as the rows do, and a bill's id as a text once a bill.
+    // A line's cells are set from its record and its bill's at once, the same cells cell() gives.
     Table table = m_header;
     table.reserveRows(rowCount());
     const qint32 firstText = table.addSharedTexts(m_texts);
-    std::vector<qint32> billIdTexts(m_bills.size(), -1);
-    for (int r = 0; r < rowCount(); ++r) {
-        const int row = table.appendRow(rowKind(r), drillKeys(r));
-        table.setRowShade(row, rowShade(r));
-        if (!isTotal(r)) {
-            const qint32 bill = m_lines[size_t(r)].bill;
-            qint32 &idText = billIdTexts[size_t(bill)];
-            if (idText < 0)
-                idText = table.addSharedTexts({QString::number(m_bills[size_t(bill)].billId)});
-            table.setSharedText(row, Col::BillId, idText);
-        }
+    QStringList billIds;
+    billIds.reserve(qsizetype(m_bills.size()));
+    for (const Bill &bill : m_bills)
+        billIds.append(QString::number(bill.billId));
+    const qint32 firstBillId = table.addSharedTexts(billIds);
+    const auto setText = [&](int row, int c, qint32 index) {
+        if (index >= 0)
+            table.setSharedText(row, c, firstText + index);
+    };
+    for (int r = 0; r < int(m_lines.size()); ++r) {
+        const Line &line = lineAt(r);
+        const Bill &bill = m_bills[size_t(line.bill)];
+        const int row = table.appendRow(RowKind::Data, DrillKeys{{}, {}, {}, bill.billId});
+        table.setRowShade(row, LineRowShade);
+        table.setSharedText(row, Col::BillId, firstBillId + line.bill);
+        setText(row, Col::Date, bill.date);
+        setText(row, Col::BillNo, bill.billNo);
+        setText(row, Col::BillType, bill.typeName);
+        setText(row, Col::Stock, bill.stock);
+        setText(row, Col::Project, bill.project);
+        const ItemTexts &item = m_items[size_t(line.item)];
+        setText(row, Col::ItemCode, item.code);
+        setText(row, Col::ItemName, item.name);
+        setText(row, Col::Model, item.model);
+        setText(row, Col::Memo, line.memo);
+        if (bill.side == 0)
+            continue;
+        const int first = bill.side == 1 ? Col::InUnit : Col::OutUnit;
+        setText(row, first, line.unit);
+        table.setNumber(row, first + 1, line.qty);
+        table.setNumber(row, first + 2, line.price);
+        table.setNumber(row, first + 3, line.amount);
+    }
+    if (m_hasTotal) {
+        const int total = int(m_lines.size());
+        const int row = table.appendRow(RowKind::Total, drillKeys(total));
+        table.setRowShade(row, rowShade(total));
         for (int c = Col::BillId + 1; c < Col::Count; ++c) {
-            const CellValue value = cell(r, c);
+            const CellValue value = cell(total, c);
             if (value.kind == CellValue::Kind::Number)
                 table.setNumber(row, c, value.number);
             else if (value.kind == CellValue::Kind::Text)
-                table.setSharedText(row, c, firstText + value.text);
+                setText(row, c, value.text);
         }
     }
     return table;

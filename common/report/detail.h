@@ -34,8 +34,9 @@ Table detailTable(const DetailSettings &settings);
 
 // The rows of a detail list kept compactly: what a bill's lines share (its date, number, type, warehouse
 // and project) is kept once per bill and side, and a bill line is one record of its figures and indexes
-// into texts kept once each (names, codes, memos): 56 bytes a line, and about 10 bytes more a line for
-// the bills, where a Table holds 18 cells and a text object for each text cell. The year's list of a
+// into texts kept once each (names, codes, memos), kept as read, with its place in the list's order:
+// 52 bytes a line, and about 10 bytes more a line for the bills, where a Table holds 18 cells and a
+// text object for each text cell. The year's list of a
 // large account set (millions of lines) stays well within memory. The result window shows it as it is
 // (a TableSource); it gives the same cells as the Table of getDetail and listDetail (toTable).
 class DetailRows final : public TableSource
@@ -92,7 +93,6 @@ private:
         qint32 item = -1;     // into m_items: the item's rank by code
         qint32 memo = -1;     // into m_texts
         qint32 unit = -1;     // into m_texts
-        qint32 group = 0;     // the rank of the line's bill side in the list's order (date, type, number …)
         qint32 lineId = 0;    // the line's number on its bill
         qint32 batchRank = 0; // the batch number's rank (case folded), when the list orders by batch
     };
@@ -112,10 +112,15 @@ private:
     };
 
     bool isTotal(int r) const { return m_hasTotal && r == int(m_lines.size()); }
+    // The line of row `r` (not the total row).
+    const Line &lineAt(int r) const { return m_lines[size_t(m_order[size_t(r)])]; }
     CellValue cell(int r, int c) const;
 
     Table m_header; // the columns and header rows, without rows
+    // The lines as read, and the index of each row's line in the list's order: the lines come bill by
+    // bill (or item by item), nearly grouped already, and are put in order by their places alone.
     BlockVector<Line> m_lines;
+    std::vector<qint32> m_order;
     BlockVector<Bill> m_bills;
     std::vector<ItemTexts> m_items;
     QStringList m_texts;
