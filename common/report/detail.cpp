@@ -19,6 +19,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <numeric>
 #include <optional>
 #include <string>
@@ -206,6 +207,106 @@ private:
     QHash<qint64, qint32> m_large;
 };
 
+// The bill sides read, by bill id: a bill, and apart from it a transfer's sending half. A hash while
+// the bills are few; once they are many and their ids dense (as bill ids are, given out one after the
+// other), a table by id from the lowest, which a list of a category needs for nearly every line (its
+// lines come item by item, each of a bill of its own), and back to a hash should the ids spread far.
+class BillSides
+{
+public:
+    enum Half { Bill, Sent };
+
+    // The index kept for `half` of bill `id`, or -1.
+    qint32 find(qint64 id, Half half) const
+    {
+        if (m_table.empty())
+            return m_hashes[half].value(id, -1);
+        const quint64 at = quint64(id) - quint64(m_firstId);
+        return at < m_table.size() ? m_table[size_t(at)][half] : -1;
+    }
+
+    void insert(qint64 id, Half half, qint32 index)
+    {
+        ++m_count;
+        if (!m_table.empty() && !cover(id))
+            toHashes();
+        if (m_table.empty()) {
+            m_hashes[half].insert(id, index);
+            if (m_count == DenseFrom && m_dense)
+                toTable();
+            return;
+        }
+        m_table[size_t(id - m_firstId)][half] = index;
+    }
+
+private:
+    static constexpr qint64 DenseFrom = 4096;
+    // The most ids a table spans for each bill held.
+    static constexpr qint64 SpanPerBill = 16;
+
+    bool spanFits(qint64 first, qint64 last) const { return last - first < SpanPerBill * m_count; }
+
+    // Widens the table to take `id`, by half its span again on that side; false where that would spread
+    // the ids too far.
+    bool cover(qint64 id)
+    {
+        const qint64 last = m_firstId + qint64(m_table.size()) - 1;
+        if (id >= m_firstId && id <= last)
+            return true;
+        const qint64 room = qint64(m_table.size()) / 2 + 1;
+        const qint64 first = id < m_firstId ? std::min(id, m_firstId - room) : m_firstId;
+        const qint64 end = id > last ? std::max(id, last + room) : last;
+        if (!spanFits(first, end))
+            return false;
+        std::vector<std::array<qint32, 2>> table(size_t(end - first + 1), {-1, -1});
+        std::copy(m_table.cbegin(), m_table.cend(), table.begin() + (m_firstId - first));
+        m_table = std::move(table);
+        m_firstId = first;
+        return true;
+    }
+
+    void toTable()
+    {
+        qint64 first = std::numeric_limits<qint64>::max();
+        qint64 last = std::numeric_limits<qint64>::min();
+        for (const QHash<qint64, qint32> &hash : m_hashes) {
+            for (auto entry = hash.cbegin(); entry != hash.cend(); ++entry) {
+                first = std::min(first, entry.key());
+                last = std::max(last, entry.key());
+            }
+        }
+        if (!spanFits(first, last)) {
+            m_dense = false;
+            return;
+        }
+        m_firstId = first;
+        m_table.assign(size_t(last - first + 1), {-1, -1});
+        for (const Half half : {Bill, Sent}) {
+            for (auto entry = m_hashes[half].cbegin(); entry != m_hashes[half].cend(); ++entry)
+                m_table[size_t(entry.key() - first)][half] = entry.value();
+            m_hashes[half].clear();
+        }
+    }
+
+    void toHashes()
+    {
+        for (size_t at = 0; at < m_table.size(); ++at) {
+            for (const Half half : {Bill, Sent}) {
+                if (m_table[at][half] >= 0)
+                    m_hashes[half].insert(m_firstId + qint64(at), m_table[at][half]);
+            }
+        }
+        m_table.clear();
+        m_dense = false;
+    }
+
+    QHash<qint64, qint32> m_hashes[2];
+    std::vector<std::array<qint32, 2>> m_table; // by id from m_firstId, where the ids are dense
+    qint64 m_firstId = 0;
+    qint64 m_count = 0;
+    bool m_dense = true; // false once the ids were found to spread too far
+};
+
 } // namespace
 
 // Builds the compact rows of a detail list: what a bill's lines share kept once per bill and side, texts
@@ -316,9 +417,8 @@ private:
         int type = -1;
         qint32 index = -1;
     };
-    QHash<qint64, qint32> m_billIndexes;
-    QHash<qint64, qint32> m_sentIndexes;
-    LastBill m_lastBills[2]; // of m_billIndexes, of m_sentIndexes
+    BillSides m_billSides;
+    LastBill m_lastBills[2]; // of the bills, of the sending halves
 
     // Texts by what they belong to; each kept once.
     QHash<QString, qint32> m_storedDates; // the stored date → its index among m_storedDateTexts
@@ -509,13 +609,13 @@ qint32 DetailRowsBuilder::billOf(const Stock::Movement &movement)
     LastBill &last = m_lastBills[sent ? 1 : 0];
     if (movement.billId == last.billId && movement.type == last.type)
         return last.index;
-    QHash<qint64, qint32> &indexes = sent ? m_sentIndexes : m_billIndexes;
-    qint32 index = indexes.value(movement.billId, -1);
+    const BillSides::Half half = sent ? BillSides::Sent : BillSides::Bill;
+    qint32 index = m_billSides.find(movement.billId, half);
     if (index < 0) {
         index = newBill(movement);
         if (index < 0)
             return -1;
-        indexes.insert(movement.billId, index);
+        m_billSides.insert(movement.billId, half, index);
     }
     last = {movement.billId, movement.type, index};
     return index;
@@ -537,7 +637,7 @@ qint32 DetailRowsBuilder::newBill(const Stock::Movement &movement)
     // A transfer's two halves show the bill's one number.
     const bool sent = movement.type == Stock::BillTypeId::TransferSending;
     const qint32 otherHalf = sent || movement.type == Stock::BillTypeId::Transfer
-        ? (sent ? m_billIndexes : m_sentIndexes).value(movement.billId, -1)
+        ? m_billSides.find(movement.billId, sent ? BillSides::Bill : BillSides::Sent)
         : -1;
     bill.billNo = otherHalf >= 0 ? m_rows.m_bills[size_t(otherHalf)].billNo : text(movement.billNo);
     bill.typeName = typeText(movement.type);
@@ -571,31 +671,29 @@ std::vector<qint32> DetailRowsBuilder::billGroups(qint32 &groups) const
     const std::vector<qint32> dateRanks = detailRanks(m_storedDateTexts);
     const bool billIdFirst = m_selection.billIdBeforeNumber;
     const BlockVector<DetailRows::Bill> &bills = m_rows.m_bills;
+    // A key holds what it is compared by (the number as a view of its text), so that a comparison
+    // reaches no further than the two keys and, of the drill-down's, the numbers' texts.
     struct BillKey
     {
-        qint32 date;
-        qint32 type;
-        qint64 billId; // 0 unless the bill id comes before the number
-        qint32 bill;   // into m_bills
+        quint64 dateAndType; // the date's rank, then the type
+        qint64 billId;       // 0 unless the bill id comes before the number
+        QStringView billNo;  // empty unless the number comes first
+        qint32 bill;         // into m_bills
     };
     std::vector<BillKey> keys;
     keys.reserve(bills.size());
     for (qint32 b = 0; b < qint32(bills.size()); ++b) {
         const DetailRows::Bill &bill = bills[size_t(b)];
-        keys.push_back({dateRanks[size_t(bill.storedDate + 1)], bill.type, billIdFirst ? bill.billId : 0, b});
+        const quint64 dateAndType = (quint64(dateRanks[size_t(bill.storedDate + 1)]) << 8) | quint64(bill.type + 128);
+        const QStringView billNo = billIdFirst || bill.billNo < 0 ? QStringView() : QStringView(m_rows.m_texts.at(bill.billNo));
+        keys.push_back({dateAndType, billIdFirst ? bill.billId : 0, billNo, b});
     }
-    const auto billNo = [&](const BillKey &key) {
-        const qint32 text = bills[size_t(key.bill)].billNo;
-        return text < 0 ? QStringView() : QStringView(m_rows.m_texts.at(text));
-    };
     const auto compare = [&](const BillKey &a, const BillKey &b) {
-        if (a.date != b.date)
-            return a.date < b.date ? -1 : 1;
-        if (a.type != b.type)
-            return a.type < b.type ? -1 : 1;
+        if (a.dateAndType != b.dateAndType)
+            return a.dateAndType < b.dateAndType ? -1 : 1;
         if (billIdFirst)
             return a.billId < b.billId ? -1 : (a.billId > b.billId ? 1 : 0);
-        return compareFolded(billNo(a), billNo(b));
+        return compareFolded(a.billNo, b.billNo);
     };
     std::sort(keys.begin(), keys.end(), [&](const BillKey &a, const BillKey &b) { return compare(a, b) < 0; });
     std::vector<qint32> groupOf(bills.size());

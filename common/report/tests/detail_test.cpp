@@ -388,6 +388,95 @@ TEST_F(DetailQueryList, TheQueryLeavesOutTheTypesNoComponentWritesThatTheDrillDo
     EXPECT_EQ(drilled->value(6, 17), QVariant(24.0));
 }
 
+// The drill-down lists bills of one date and type by number regardless of case, letters beyond ASCII
+// too (Ä with ä, after every ASCII letter), the bills of one number together by item code; the query
+// window's list goes by bill id instead.
+TEST_F(DetailQueryList, TheDrillDownListsBillsOfADateAndTypeByNumberRegardlessOfCase)
+{
+    const QList<std::pair<int, QString>> numbers{{1, u"b2"_s}, {2, u"B1"_s},  {3, u"ä1"_s}, {4, u"A3"_s},
+                                                 {5, u"Ä0"_s}, {6, u"a10"_s}, {7, u"B1"_s}, {8, u"A-1"_s}};
+    for (const auto &[id, number] : numbers) {
+        exec(u"INSERT INTO icstockbill (finterid, fbillno, ftrantype, fdate, fstockid1) VALUES (?, ?, 1, '2024-03-10', 10)"_s,
+             {id, number});
+    }
+    line(1, 1, 1, 1, 1);
+    line(2, 1, 3, 2, 2);
+    line(3, 1, 1, 3, 3);
+    line(4, 1, 1, 4, 4);
+    line(5, 1, 1, 5, 5);
+    line(6, 1, 1, 6, 6);
+    line(7, 1, 1, 7, 7); // bill 7's number is bill 2's: its line of item 01 comes before bill 2's of 02
+    line(8, 1, 1, 8, 8);
+    const Result<Report::Table> drilled = Report::getDetail(m_db, QDate(2024, 3, 1), QDate(2024, 3, 31), u"0"_s, {});
+    ASSERT_TRUE(drilled.ok()) << qPrintable(drilled.error());
+    QStringList listed;
+    for (int r = 0; r + 1 < drilled->rowCount(); ++r)
+        listed.append(drilled->cellText(r, 0) + u' ' + drilled->cellText(r, 2) + u' ' + drilled->cellText(r, 6));
+    // "A-1" before "a10" ('-' below '1'), "a10" before "A3", "b2" after both "B1".
+    EXPECT_EQ(listed,
+              (QStringList{u"8 A-1 01"_s, u"6 a10 01"_s, u"4 A3 01"_s, u"7 B1 01"_s, u"2 B1 02"_s, u"1 b2 01"_s, u"5 Ä0 01"_s,
+                           u"3 ä1 01"_s}));
+    QStringList byId;
+    for (const QString &row : rows(march()))
+        byId.append(row.section(u' ', 0, 0));
+    EXPECT_EQ(byId, (QStringList{u"1"_s, u"2"_s, u"3"_s, u"4"_s, u"5"_s, u"6"_s, u"7"_s, u"8"_s, u"合计"_s}));
+}
+
+// Thousands of bills, their ids given out one after the other, and then bills whose ids lie far from
+// them: each line keeps its own bill (id, number, figures) and a transfer's halves their bill's number.
+TEST_F(DetailQueryList, ManyBillsAndBillsOfFarIdsEachKeepTheirOwnLines)
+{
+    constexpr int Bills = 6000;
+    exec(u"WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
+         "INSERT INTO icstockbill (finterid, fbillno, ftrantype, fdate, fstockid1) "
+         "SELECT i, 'N' || (? + 1 - i), 1, '2024-03-10', 10 FROM n"_s,
+         {Bills, Bills});
+    exec(u"INSERT INTO icstockbillentry (finterid, fentryid, forderid, fitemid, fqty, fprice, famount) "
+         "SELECT finterid, 1, 1, 1 + finterid % 2, finterid, 1, finterid FROM icstockbill"_s);
+    const qint64 farId = 5000000000;
+    for (const qint64 id : {farId, qint64(Bills + 1)}) {
+        exec(u"INSERT INTO icstockbill (finterid, fbillno, ftrantype, fdate, fstockid1, fstockid2) "
+             "VALUES (?, ?, 9, '2024-03-10', 11, 10)"_s,
+             {id, u"T%1"_s.arg(id)});
+        line(int(id % 1000000), 1, 1, 1, 1);
+        exec(u"UPDATE icstockbillentry SET finterid = ? WHERE finterid = ?"_s, {id, id % 1000000});
+    }
+    const Result<Report::DetailRows> list = Report::listDetailRows(m_db, march(), {});
+    ASSERT_TRUE(list.ok()) << qPrintable(list.error());
+    // The receipts by id, then the transfers' receiving halves and their sending halves, the total.
+    ASSERT_EQ(list->rowCount(), Bills + 5);
+    for (int r = 0; r < Bills; ++r) {
+        const qint64 id = r + 1;
+        ASSERT_EQ(list->drillKeys(r).billId, id) << r;
+        ASSERT_EQ(list->cellText(r, 0), QString::number(id)) << r;
+        ASSERT_EQ(list->cellText(r, 2), u"N%1"_s.arg(Bills + 1 - id)) << r;
+        ASSERT_EQ(list->cellText(r, 6), id % 2 == 0 ? u"01"_s : u"0101"_s) << r;
+        ASSERT_EQ(list->value(r, 11), QVariant(double(id))) << r;
+    }
+    const QList<qint64> halves{Bills + 1, farId, Bills + 1, farId};
+    for (int h = 0; h < int(halves.size()); ++h) {
+        const int r = Bills + h;
+        EXPECT_EQ(list->drillKeys(r).billId, halves.at(h)) << r;
+        EXPECT_EQ(list->cellText(r, 2), u"T%1"_s.arg(halves.at(h))) << r;
+        EXPECT_EQ(list->cellText(r, 4), h < 2 ? u"乙库"_s : u"甲库"_s) << r;
+        EXPECT_EQ(list->value(r, h < 2 ? 11 : 15), QVariant(1.0)) << r;
+    }
+    // Received 1 + 2 + … + 6000 = 18003000 and 1 on each transfer.
+    EXPECT_EQ(list->value(Bills + 4, 11), QVariant(18003002.0));
+
+    // The drill-down of the same lines, by number: each row still shows its own bill's number.
+    const Result<Report::Table> drilled = Report::getDetail(m_db, QDate(2024, 3, 1), QDate(2024, 3, 31), u"0"_s, {});
+    ASSERT_TRUE(drilled.ok()) << qPrintable(drilled.error());
+    ASSERT_EQ(drilled->rowCount(), Bills + 5);
+    for (int r = 0; r < Bills; ++r) {
+        const qint64 id = drilled->drillKeys(r).billId;
+        ASSERT_EQ(drilled->cellText(r, 2), u"N%1"_s.arg(Bills + 1 - id)) << r;
+        ASSERT_EQ(drilled->number(r, 11), double(id)) << r;
+        if (r > 0)
+            ASSERT_LT(drilled->cellText(r - 1, 2), drilled->cellText(r, 2)) << r;
+    }
+}
+
 TEST(DetailQueryKinds, TypesFollowTheTickedKindsInTheirOrder)
 {
     EXPECT_EQ(Report::DetailCriteria{}.types(), (QList<int>{1, 5, 3, 9, 10}));
