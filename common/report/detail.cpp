@@ -173,6 +173,44 @@ int compareFolded(QStringView a, QStringView b)
     return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
 }
 
+// An item's code as the list orders codes: regardless of case, as its case-folded text compared unit
+// by unit (compareFolded). A code of ASCII is kept as its stored bytes and folded as it is compared; a
+// code beyond ASCII as its folded text.
+struct FoldedCode
+{
+    std::string_view ascii;
+    QString folded;
+    bool isAscii = true;
+
+    static FoldedCode of(std::string_view stored)
+    {
+        if (std::all_of(stored.cbegin(), stored.cend(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+            return {stored, QString(), true};
+        return {{}, QString::fromUtf8(stored.data(), qsizetype(stored.size())).toCaseFolded(), false};
+    }
+
+    qsizetype size() const { return isAscii ? qsizetype(ascii.size()) : folded.size(); }
+    char16_t unit(qsizetype i) const
+    {
+        if (!isAscii)
+            return folded.at(i).unicode();
+        const char c = ascii[size_t(i)];
+        return char16_t(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c);
+    }
+
+    static int compare(const FoldedCode &a, const FoldedCode &b)
+    {
+        const qsizetype common = std::min(a.size(), b.size());
+        for (qsizetype i = 0; i < common; ++i) {
+            const char16_t x = a.unit(i);
+            const char16_t y = b.unit(i);
+            if (x != y)
+                return x < y ? -1 : 1;
+        }
+        return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+    }
+};
+
 // The texts of records by id (warehouses, projects, units), each kept once: a table by id for the small
 // ids of basic data, a hash for others. A list names one of a few records on every line.
 class RecordTexts
@@ -460,22 +498,20 @@ Status DetailRowsBuilder::readItems()
     }
     if (stepped != SQLITE_DONE)
         return query.failure();
-    // Items are ranked by code once, so that rows compare by numbers: by their codes regardless of case,
-    // each code folded once (its case-folded text, compared unit by unit, orders as the code does without
-    // regard to case), then by id.
-    std::vector<std::pair<QString, size_t>> byCode;
-    byCode.reserve(items.size());
-    for (size_t k = 0; k < items.size(); ++k)
-        byCode.emplace_back(itemText(items[k].second, DetailItem::Number).toCaseFolded(), k);
-    std::sort(byCode.begin(), byCode.end(), [&items](const auto &a, const auto &b) {
-        const QString &x = a.first;
-        const QString &y = b.first;
-        const qsizetype common = std::min(x.size(), y.size());
-        for (qsizetype i = 0; i < common; ++i) {
-            if (x[i] != y[i])
-                return x[i].unicode() < y[i].unicode();
-        }
-        return x.size() != y.size() ? x.size() < y.size() : items[a.second].first < items[b.second].first;
+    // Items are ranked by code once, so that rows compare by numbers: by their codes regardless of case
+    // (their case-folded texts compared unit by unit, which order as the codes do without regard to
+    // case), then by id. A code of ASCII (as most are) is compared on its stored bytes, folded as it is
+    // compared; only a code beyond ASCII is folded beforehand, into a text of its own.
+    std::vector<FoldedCode> foldedCodes;
+    foldedCodes.reserve(items.size());
+    for (const auto &[id, item] : items)
+        foldedCodes.push_back(
+            FoldedCode::of(std::string_view(m_itemBytes).substr(item.start[DetailItem::Number], item.size[DetailItem::Number])));
+    std::vector<size_t> byCode(items.size());
+    std::iota(byCode.begin(), byCode.end(), size_t(0));
+    std::sort(byCode.begin(), byCode.end(), [&](size_t a, size_t b) {
+        const int order = FoldedCode::compare(foldedCodes[a], foldedCodes[b]);
+        return order != 0 ? order < 0 : items[a].first < items[b].first;
     });
     std::vector<qint64> ids;
     ids.reserve(items.size());
@@ -484,7 +520,7 @@ Status DetailRowsBuilder::readItems()
     const std::vector<size_t> places = m_itemPlaces.assign(std::move(ids));
     m_rankAtPlace.resize(items.size());
     m_items.reserve(items.size());
-    for (const auto &[folded, k] : byCode) {
+    for (const size_t k : byCode) {
         m_rankAtPlace[places[k]] = qint32(m_items.size());
         m_items.push_back(items[k].second);
     }
