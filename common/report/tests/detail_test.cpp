@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 using namespace Dovrak;
 using namespace Qt::Literals::StringLiterals;
 
@@ -475,6 +477,56 @@ TEST_F(DetailQueryList, ManyBillsAndBillsOfFarIdsEachKeepTheirOwnLines)
         if (r > 0)
             ASSERT_LT(drilled->cellText(r - 1, 2), drilled->cellText(r, 2)) << r;
     }
+}
+
+// A key that takes a good share of the items (here half of them) lists their lines alone: no line of
+// another item nor of an item no longer in the basic data, each line the one its bill holds.
+TEST_F(DetailQueryList, AKeyOfManyItemsListsTheirLinesAlone)
+{
+    exec(u"DELETE FROM icitem"_s);
+    exec(u"WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 200) "
+         "INSERT INTO icitem (fitemid, fnumber, fname, funit) "
+         "SELECT i, CASE WHEN i <= 100 THEN 'A' ELSE 'B' END || printf('%03d', i), 'n' || i, '个' FROM n"_s);
+    // 30 bills of 4 lines each, on three dates, of items spread over both halves and over an item id
+    // no longer in the basic data (201 and up).
+    double qtyOfA = 0;
+    qsizetype linesOfA = 0;
+    for (int b = 1; b <= 30; ++b) {
+        bill(b, b % 3 == 0 ? 3 : 1, 10, 0, 0, 0, u"2024-03-%1"_s.arg(10 + b % 3));
+        for (int l = 1; l <= 4; ++l) {
+            const int item = (b * 37 + l * 53) % 205 + 1;
+            line(b, l, item, b * 10 + l, b + l);
+            if (item <= 100) {
+                qtyOfA += b * 10 + l;
+                ++linesOfA;
+            }
+        }
+    }
+    const Result<Report::Table> drilled = Report::getDetail(m_db, QDate(2024, 3, 1), QDate(2024, 3, 31), u"a"_s, {});
+    ASSERT_TRUE(drilled.ok()) << qPrintable(drilled.error());
+    ASSERT_GT(linesOfA, 10);
+    ASSERT_EQ(drilled->rowCount(), linesOfA + 1);
+    double listed = 0;
+    for (int r = 0; r < int(linesOfA); ++r) {
+        const QString code = drilled->cellText(r, 6);
+        EXPECT_TRUE(code.startsWith(u'A')) << r << " " << qPrintable(code);
+        // The bill's line of that item, as stored.
+        const qint64 billId = drilled->drillKeys(r).billId;
+        const double qty = drilled->number(r, drilled->value(r, 11).isValid() ? 11 : 15);
+        const int l = int(qty) - int(billId) * 10;
+        EXPECT_EQ(code, u"A%1"_s.arg(qint64((billId * 37 + l * 53) % 205 + 1), 3, 10, QChar(u'0'))) << r;
+        listed += qty;
+        if (r == 0)
+            continue;
+        // By date, type, bill number, then code.
+        const auto key = [&](int row) {
+            return std::tuple(drilled->cellText(row, 1), drilled->cellText(row, 3) != u"采购入库单"_s, drilled->cellText(row, 2),
+                              drilled->cellText(row, 6));
+        };
+        EXPECT_LE(key(r - 1), key(r)) << r;
+    }
+    EXPECT_EQ(listed, qtyOfA);
+    EXPECT_EQ(drilled->rowKind(int(linesOfA)), Report::RowKind::Total);
 }
 
 TEST(DetailQueryKinds, TypesFollowTheTickedKindsInTheirOrder)
