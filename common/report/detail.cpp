@@ -470,6 +470,9 @@ private:
     QHash<QString, qint32> m_memos;
     QHash<QString, qint32> m_batchIndexes; // a batch number (case folded) → its index among m_batchTexts
     QStringList m_batchTexts;
+    // By line as read: its number on its bill, and (where the list orders by batch) its batch's rank.
+    BlockVector<qint32> m_lineIds;
+    BlockVector<qint32> m_batchRanks;
 };
 
 Status DetailRowsBuilder::readItems()
@@ -601,7 +604,7 @@ bool DetailRowsBuilder::addMovement(const Stock::Movement &movement)
     if (line.bill < 0)
         return false;
     line.item = itemRank(movement.itemId);
-    line.lineId = qint32(movement.lineId);
+    m_lineIds.push_back(qint32(movement.lineId));
     const DetailItem &lineItem = m_items[size_t(line.item)];
     if (!m_itemTextsKept[size_t(line.item)]) {
         m_itemTextsKept[size_t(line.item)] = true;
@@ -618,7 +621,7 @@ bool DetailRowsBuilder::addMovement(const Stock::Movement &movement)
             batchIndex = m_batchIndexes.insert(batch, qint32(m_batchTexts.size()));
             m_batchTexts.append(batch);
         }
-        line.batchRank = *batchIndex; // the batch's index until the ranks are known
+        m_batchRanks.push_back(*batchIndex); // the batch's index until the ranks are known
     }
 
     // The layer signs what leaves a warehouse negative; the list shows each line as the bill stores it,
@@ -756,8 +759,8 @@ void DetailRowsBuilder::order()
     const bool byBatch = m_selection.batchAfterCode;
     if (byBatch) {
         const std::vector<qint32> batchRanks = detailRanks(m_batchTexts);
-        for (DetailRows::Line &line : lines)
-            line.batchRank = batchRanks[size_t(line.batchRank + 1)];
+        for (qint32 &rank : m_batchRanks)
+            rank = batchRanks[size_t(rank + 1)];
     }
     // ends[g + 1] counts the lines of group g, then (summed) ends[g] is where group g begins, and once
     // every line is placed where it ends.
@@ -776,11 +779,11 @@ void DetailRowsBuilder::order()
         const DetailRows::Line &y = lines[size_t(b)];
         if (x.item != y.item)
             return x.item < y.item;
-        if (byBatch && x.batchRank != y.batchRank)
-            return x.batchRank < y.batchRank;
+        if (byBatch && m_batchRanks[size_t(a)] != m_batchRanks[size_t(b)])
+            return m_batchRanks[size_t(a)] < m_batchRanks[size_t(b)];
         if (x.bill != y.bill)
             return bills[size_t(x.bill)].billId < bills[size_t(y.bill)].billId;
-        return x.lineId < y.lineId;
+        return m_lineIds[size_t(a)] < m_lineIds[size_t(b)];
     };
     qint32 first = 0;
     for (qint32 g = 0; g < groups; ++g) {
