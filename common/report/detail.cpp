@@ -282,7 +282,7 @@ private:
     // The most ids a table spans for each bill held.
     static constexpr qint64 SpanPerBill = 16;
 
-    bool spanFits(qint64 first, qint64 last) const { return last - first < SpanPerBill * m_count; }
+    bool spanFits(qint64 first, qint64 last) const { return quint64(last) - quint64(first) < quint64(SpanPerBill * m_count); }
 
     // Widens the table to take `id`, by half its span again on that side; false where that would spread
     // the ids too far.
@@ -291,11 +291,12 @@ private:
         const qint64 last = m_firstId + qint64(m_table.size()) - 1;
         if (id >= m_firstId && id <= last)
             return true;
-        const qint64 room = qint64(m_table.size()) / 2 + 1;
-        const qint64 first = id < m_firstId ? std::min(id, m_firstId - room) : m_firstId;
-        const qint64 end = id > last ? std::max(id, last + room) : last;
-        if (!spanFits(first, end))
+        if (id < 0 || !spanFits(std::min(id, m_firstId), std::max(id, last)))
             return false;
+        // The ids of the table are 0 or more, and what it spans fits: no sum below runs over.
+        const qint64 room = qint64(m_table.size()) / 2 + 1;
+        const qint64 first = id < m_firstId ? std::max<qint64>(0, std::min(id, m_firstId - room)) : m_firstId;
+        const qint64 end = id > last ? std::max(id, last + std::min(room, std::numeric_limits<qint64>::max() - last)) : last;
         std::vector<std::array<qint32, 2>> table(size_t(end - first + 1), {-1, -1});
         std::copy(m_table.cbegin(), m_table.cend(), table.begin() + (m_firstId - first));
         m_table = std::move(table);
@@ -313,7 +314,7 @@ private:
                 last = std::max(last, entry.key());
             }
         }
-        if (!spanFits(first, last)) {
+        if (first < 0 || !spanFits(first, last)) {
             m_dense = false;
             return;
         }
