@@ -2,12 +2,13 @@
 //   dovrak_bench_drilldown [--lines N] [--items N] [--warehouses N] [--runs N] [--bills N] [--cache FOLDER]
 // The set (by default 10,000 items in ten categories, 20 warehouses, 1,000,000 bill lines over 2024)
 // is made once and kept in the cache folder; every run works on a fresh copy. Measured, in one run:
-// - getDetail of one item over the year (target <= 30 ms) and of a category (a tenth of the items),
-//   each beside the plain SQL of the same rows in the list's order read to the end on the SQLite C API,
-//   the two taking turns going first (the ratio: target <= 1.5); once both are timed, every cell of
-//   both lists, the total rows too, beside the plain reading of the same rows (Plain::detailList) laid
-//   out as the list lays them out and the totals added up from them, each difference printed (row,
-//   column, both values);
+// - getDetail of one item over the year (target: within 1.5 times) and of a category (a tenth of the
+//   items; target: within 1.3 times), each at the set's own decimals as the program reads them, beside
+//   the plain SQL of the same rows in the list's order read to the end on the SQLite C API, the two
+//   taking turns going first; once both are timed, every cell of both lists, the total rows too, beside
+//   the plain reading of the same rows (Plain::detailList) laid out as the list lays them out at the
+//   decimals the reference reads from the set for itself, and the totals added up from them, each
+//   difference printed (row, column, both values);
 // - the year's movements summed by item and warehouse, on a connection with SQLite's default page
 //   cache and on one with the reading cache of 64 MiB;
 // - the save of 20-line bills through the bill engine with either cache, in alternating blocks.
@@ -22,8 +23,10 @@
 #include "common/db/connection.h"
 #include "common/db/dates.h"
 #include "common/db/query.h"
+#include "common/db/systeminfo.h"
 #include "common/query/condition.h"
 #include "common/report/detail.h"
+#include "common/session/session.h"
 #include "common/stock/billmovements.h"
 #include "common/stock/readingconnection.h"
 
@@ -34,6 +37,8 @@
 
 #include <cstdio>
 #include <functional>
+#include <optional>
+#include <utility>
 
 using namespace Dovrak;
 using Dovrak::Bench::timed;
@@ -75,7 +80,44 @@ bool bareDetail(const QSqlDatabase &db, const QString &prefix, const QDate &from
     return *rows >= 0;
 }
 
-bool timeDrillDown(const QSqlDatabase &db, const QString &what, const QString &prefix, int runs, double target)
+// The settings the drill-down shows with, the set's as the program reads them: the login reads the
+// decimals (tblSystemInfo rows 8 and 30, a whole number each, blank for none) and the item word (row 43)
+// into the session, a row the set lacks keeping the session's default, and the result window hands them
+// on. Empty, after a message, where a row cannot be read.
+std::optional<Report::DetailSettings> programDetailSettings(const QSqlDatabase &db)
+{
+    const Session session;
+    Report::DetailSettings settings{
+        .quantityDecimals = session.intZeroNumber, .priceDecimals = session.intPriceNumber, .itemWord = session.gItemAllName};
+    for (const auto &[row, into] : {std::pair{Db::SystemInfo::QuantityDecimals, &settings.quantityDecimals},
+                                    std::pair{Db::SystemInfo::PriceDecimals, &settings.priceDecimals}}) {
+        const Result<QVariant> value = Db::SystemInfo::value(db, row);
+        if (!value) {
+            std::fprintf(stderr, "the set's settings: %s\n", qPrintable(value.error()));
+            return std::nullopt;
+        }
+        if (!value->isValid())
+            continue;
+        const QString text = value->toString().trimmed();
+        bool whole = true;
+        *into = text.isEmpty() ? 0 : text.toInt(&whole);
+        if (!whole) {
+            std::fprintf(stderr, "the set's settings: row %d holds \"%s\", no whole number\n", row.id, qPrintable(text));
+            return std::nullopt;
+        }
+    }
+    const Result<QVariant> word = Db::SystemInfo::value(db, Db::SystemInfo::ItemWord);
+    if (!word) {
+        std::fprintf(stderr, "the set's settings: %s\n", qPrintable(word.error()));
+        return std::nullopt;
+    }
+    if (word->isValid())
+        settings.itemWord = word->toString();
+    return settings;
+}
+
+bool timeDrillDown(const QSqlDatabase &db, const Report::DetailSettings &settings, const QString &what, const QString &prefix,
+                   int runs, double target)
 {
     const QDate from(2024, 1, 1);
     const QDate to(2024, 12, 31);
@@ -86,7 +128,7 @@ bool timeDrillDown(const QSqlDatabase &db, const QString &what, const QString &p
         runs,
         [&](int) {
             return timed([&] {
-                const Result<Report::Table> table = Report::getDetail(db, from, to, prefix, {});
+                const Result<Report::Table> table = Report::getDetail(db, from, to, prefix, settings);
                 if (!table)
                     std::fprintf(stderr, "getDetail: %s\n", qPrintable(table.error()));
                 layerRows = table ? table->rowCount() : 0;
@@ -99,20 +141,19 @@ bool timeDrillDown(const QSqlDatabase &db, const QString &what, const QString &p
     Bench::printRuns(QStringLiteral("getDetail, %1 (%2 rows + total)").arg(what).arg(layerRows - (layerRows > 0 ? 1 : 0)),
                      times.measured, 52);
     Bench::printRuns(QStringLiteral("plain SQL, %1 (%2 rows)").arg(what).arg(bareRows), times.reference, 52);
-    Bench::printRatio(target > 0 ? QStringLiteral("getDetail, %1 (target <= %2 ms)").arg(what).arg(target)
-                                 : QStringLiteral("getDetail, %1").arg(what),
-                      Bench::median(times.measured), Bench::median(times.reference), 1.5);
+    Bench::printRatio(QStringLiteral("getDetail, %1").arg(what), Bench::median(times.measured), Bench::median(times.reference),
+                      target);
     return true;
 }
 
-// Every row of getDetail of `prefix` over the year beside its plain reading's laid out as the list lays
-// them out, in the drill-down's order, the total row added up from them. True when every cell is the
-// same.
-bool drillDownSameCells(const QSqlDatabase &db, const QString &what, const QString &prefix)
+// Every row of getDetail of `prefix` over the year, with the program's `settings`, beside its plain
+// reading's laid out as the list lays them out at the `decimals` the reference reads for itself, in the
+// drill-down's order, the total row added up from them. True when every cell is the same.
+bool drillDownSameCells(const QSqlDatabase &db, const Report::DetailSettings &settings, Bench::DetailDecimals decimals,
+                        const QString &what, const QString &prefix)
 {
     const QDate from(2024, 1, 1);
     const QDate to(2024, 12, 31);
-    const Report::DetailSettings settings;
     const Result<Report::Table> table = Report::getDetail(db, from, to, prefix, settings);
     if (!table) {
         std::fprintf(stderr, "getDetail: %s\n", qPrintable(table.error()));
@@ -123,7 +164,7 @@ bool drillDownSameCells(const QSqlDatabase &db, const QString &what, const QStri
                                    .toExclusive = Db::dayAfter(to).toStdString(),
                                    .codePrefix = prefix.toStdString(),
                                    .byBillNumber = true},
-                                  {.quantity = settings.quantityDecimals, .price = settings.priceDecimals});
+                                  decimals);
 }
 
 // Sums the year's movements twice on a new connection, with SQLite's default page cache and with the
@@ -285,16 +326,21 @@ int main(int argc, char **argv)
                                          "code); the two take turns going first"));
     bool same = true;
     bool ok = Bench::onReadingConnection(path, Connection, [&](const QSqlDatabase &db) {
+        const std::optional<Report::DetailSettings> settings = programDetailSettings(db);
+        const std::optional<Bench::DetailDecimals> decimals = Bench::storedDetailDecimals(Bench::sqliteHandle(db));
+        if (!settings || !decimals)
+            return false;
+        std::printf("the set's decimals: quantities %d, prices %d\n", settings->quantityDecimals, settings->priceDecimals);
         // Item 1 of category 01, whose price is a half of a cent (5.125: its total row's price is a tie
         // the program's rounding takes to even), and category 03 (the synthetic set's codes are
         // "cc.nnnnn").
         const QString item = QStringLiteral("one item over the year");
         const QString category = QStringLiteral("a category (a tenth of the items) over the year");
-        const bool timedOk = timeDrillDown(db, item, QStringLiteral("01.00001"), runs * 3, 30)
-            && timeDrillDown(db, category, QStringLiteral("03"), runs, 0);
+        const bool timedOk = timeDrillDown(db, *settings, item, QStringLiteral("01.00001"), runs * 3, 1.5)
+            && timeDrillDown(db, *settings, category, QStringLiteral("03"), runs, 1.3);
         // Once both are timed, every cell of both lists.
-        same = timedOk && drillDownSameCells(db, item, QStringLiteral("01.00001"));
-        same = timedOk && drillDownSameCells(db, category, QStringLiteral("03")) && same;
+        same = timedOk && drillDownSameCells(db, *settings, *decimals, item, QStringLiteral("01.00001"));
+        same = timedOk && drillDownSameCells(db, *settings, *decimals, category, QStringLiteral("03")) && same;
         return timedOk;
     });
     if (!parser.isSet(drillDownOnlyOption))

@@ -12,9 +12,9 @@
 // - the detail list of a month and of the year, every item, as the list holds its rows (compactly),
 //   beside the fastest plain reading of the same rows in the list's order on the SQLite C API
 //   (Plain::detailList, which reads the bills and lines as the list does: the lines of a month's bills
-//   through the index by bill, a year's every line as stored; target: a month within 1.5 times), with
-//   the memory the year's rows hold (target: at most 100 bytes a line) and the peak while it is made;
-//   after them the plain SQL of the same rows, one statement with joins and ORDER BY.
+//   through the index by bill, a year's every line as stored; target: a month and the year within 1.3
+//   times), with the memory the year's rows hold (target: at most 100 bytes a line) and the peak while
+//   it is made; after them the plain SQL of the same rows, one statement with joins and ORDER BY.
 // With --lines above a million the year's detail list is measured on a million lines as well, and its
 // time and peak memory at both sizes set beside each other (target: at most 4.5 times the time for
 // four times the lines). Once every size is timed, on the lines asked for: every page of the ledger of
@@ -679,7 +679,7 @@ bool timeDetailList(const QSqlDatabase &db, const QString &what, const QDate &fr
                 plain.outQty, inQty, outQty,
                 std::fabs(plain.inQty - inQty) < 0.005 && std::fabs(plain.outQty - outQty) < 0.005 ? "the same" : "NOT the same");
     Dovrak::Bench::printRatio(QStringLiteral("detail list, %1").arg(what), Dovrak::Bench::median(times.measured),
-                              Dovrak::Bench::median(times.reference), 1.5);
+                              Dovrak::Bench::median(times.reference), 1.3);
     Dovrak::Bench::printRatio(QStringLiteral("detail list, %1, to the plain SQL").arg(what),
                               Dovrak::Bench::median(times.measured), Dovrak::Bench::median(sql));
     if (memory) {

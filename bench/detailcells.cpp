@@ -6,7 +6,10 @@
 #include "common/report/table.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace Dovrak::Bench {
@@ -63,6 +66,36 @@ std::vector<ShownDecimals> detailColumnDecimals(DetailDecimals decimals)
 }
 
 } // namespace
+
+std::optional<DetailDecimals> storedDetailDecimals(sqlite3 *db)
+{
+    Plain::Statement row(db, "SELECT fvalue FROM tblSystemInfo WHERE ftypeid = ?");
+    const auto decimals = [&](sqlite3_int64 id, int *into) {
+        if (!row.reset() || !row.bind(1, id) || !row.next()) {
+            std::fprintf(stderr, "the set's decimals: no tblSystemInfo row %lld\n", id);
+            return false;
+        }
+        std::string_view digits = row.text(0);
+        while (!digits.empty() && digits.front() == ' ')
+            digits.remove_prefix(1);
+        while (!digits.empty() && digits.back() == ' ')
+            digits.remove_suffix(1);
+        *into = 0;
+        if (digits.empty())
+            return true;
+        const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), *into);
+        if (error != std::errc() || end != digits.data() + digits.size()) {
+            std::fprintf(stderr, "the set's decimals: row %lld holds \"%s\", no whole number\n", id,
+                         std::string(row.text(0)).c_str());
+            return false;
+        }
+        return true;
+    };
+    DetailDecimals stored;
+    if (!row.ok() || !decimals(8, &stored.quantity) || !decimals(30, &stored.price))
+        return std::nullopt;
+    return stored;
+}
 
 bool detailSameCells(const QString &what, const Report::TableSource &list, sqlite3 *db, const Plain::DetailSelection &selection,
                      DetailDecimals decimals)

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <optional>
+
 namespace Dovrak::Report {
 class TableSource;
 }
@@ -25,6 +27,11 @@ struct DetailDecimals
     int quantity = 0;
     int price = 2;
 };
+
+// The decimals the set keeps for its quantities and prices (tblSystemInfo rows 8 and 30, a whole number
+// each, blank for none), read plainly on `db`: the reference's own, never the program's reading. Empty,
+// after a message, where a row is missing or holds no whole number.
+std::optional<DetailDecimals> storedDetailDecimals(sqlite3 *db);
 
 // Every row of `list` beside the rows of `selection` read plainly on `db`, laid out as the list lays
 // them out: quantities to `decimals.quantity`, prices to `decimals.price` (two where none), amounts to

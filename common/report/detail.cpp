@@ -19,6 +19,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <numeric>
 #include <optional>
 #include <string>
@@ -149,6 +150,202 @@ std::vector<qint32> detailRanks(const QStringList &texts)
     return detailRanks(std::move(keys), qint32(texts.size()));
 }
 
+// The order of the case-folded forms of `a` and `b` (QString::toCaseFolded), compared unit by unit, a
+// text that begins the other first: below, at or above 0. Texts of ASCII letters, digits and signs (bill
+// numbers mostly are) are folded unit by unit as they are compared, without a folded copy of either;
+// where either holds a unit beyond ASCII both are folded whole.
+int compareFolded(QStringView a, QStringView b)
+{
+    const qsizetype common = std::min(a.size(), b.size());
+    for (qsizetype i = 0; i < common; ++i) {
+        char16_t x = a[i].unicode();
+        char16_t y = b[i].unicode();
+        if (x >= 0x80 || y >= 0x80)
+            return QString::compare(a.toString().toCaseFolded(), b.toString().toCaseFolded(), Qt::CaseSensitive);
+        if (x >= u'A' && x <= u'Z')
+            x = char16_t(x + (u'a' - u'A'));
+        if (y >= u'A' && y <= u'Z')
+            y = char16_t(y + (u'a' - u'A'));
+        if (x != y)
+            return x < y ? -1 : 1;
+    }
+    // The shorter text is ASCII and folds to a beginning of the longer one's folded form.
+    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
+
+// An item's code as the list orders codes: regardless of case, as its case-folded text compared unit
+// by unit (compareFolded). A code of ASCII is kept as its stored bytes and folded as it is compared; a
+// code beyond ASCII as its folded text.
+struct FoldedCode
+{
+    std::string_view ascii;
+    QString folded;
+    bool isAscii = true;
+
+    static FoldedCode of(std::string_view stored)
+    {
+        if (std::all_of(stored.cbegin(), stored.cend(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+            return {stored, QString(), true};
+        return {{}, QString::fromUtf8(stored.data(), qsizetype(stored.size())).toCaseFolded(), false};
+    }
+
+    qsizetype size() const { return isAscii ? qsizetype(ascii.size()) : folded.size(); }
+    char16_t unit(qsizetype i) const
+    {
+        if (!isAscii)
+            return folded.at(i).unicode();
+        const char c = ascii[size_t(i)];
+        return char16_t(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c);
+    }
+
+    static int compare(const FoldedCode &a, const FoldedCode &b)
+    {
+        const qsizetype common = std::min(a.size(), b.size());
+        for (qsizetype i = 0; i < common; ++i) {
+            const char16_t x = a.unit(i);
+            const char16_t y = b.unit(i);
+            if (x != y)
+                return x < y ? -1 : 1;
+        }
+        return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+    }
+};
+
+// The texts of records by id (warehouses, projects, units), each kept once: a table by id for the small
+// ids of basic data, a hash for others. A list names one of a few records on every line.
+class RecordTexts
+{
+public:
+    // The index kept for `id`, or null when there is none yet.
+    qint32 *find(qint64 id)
+    {
+        if (id >= 0 && id < SmallIds) {
+            if (size_t(id) < m_small.size() && m_small[size_t(id)] != Unknown)
+                return &m_small[size_t(id)];
+            return nullptr;
+        }
+        const auto found = m_large.find(id);
+        return found != m_large.end() ? &*found : nullptr;
+    }
+    void insert(qint64 id, qint32 index)
+    {
+        if (id >= 0 && id < SmallIds) {
+            if (size_t(id) >= m_small.size())
+                m_small.resize(size_t(id) + 1, Unknown);
+            m_small[size_t(id)] = index;
+            return;
+        }
+        m_large.insert(id, index);
+    }
+
+private:
+    static constexpr qint64 SmallIds = 1 << 16;
+    static constexpr qint32 Unknown = -2;
+    std::vector<qint32> m_small;
+    QHash<qint64, qint32> m_large;
+};
+
+// The bill sides read, by bill id: a bill, and apart from it a transfer's sending half. A hash while
+// the bills are few; once they are many and their ids dense (as bill ids are, given out one after the
+// other), a table by id from the lowest, which a list of a category needs for nearly every line (its
+// lines come item by item, each of a bill of its own), and back to a hash should the ids spread far.
+class BillSides
+{
+public:
+    enum Half { Bill, Sent };
+
+    // The index kept for `half` of bill `id`, or -1.
+    qint32 find(qint64 id, Half half) const
+    {
+        if (m_table.empty())
+            return m_hashes[half].value(id, -1);
+        const quint64 at = quint64(id) - quint64(m_firstId);
+        return at < m_table.size() ? m_table[size_t(at)][half] : -1;
+    }
+
+    void insert(qint64 id, Half half, qint32 index)
+    {
+        ++m_count;
+        if (!m_table.empty() && !cover(id))
+            toHashes();
+        if (m_table.empty()) {
+            m_hashes[half].insert(id, index);
+            if (m_count == DenseFrom && m_dense)
+                toTable();
+            return;
+        }
+        m_table[size_t(id - m_firstId)][half] = index;
+    }
+
+private:
+    static constexpr qint64 DenseFrom = 4096;
+    // The most ids a table spans for each bill held.
+    static constexpr qint64 SpanPerBill = 16;
+
+    bool spanFits(qint64 first, qint64 last) const { return quint64(last) - quint64(first) < quint64(SpanPerBill * m_count); }
+
+    // Widens the table to take `id`, by half its span again on that side; false where that would spread
+    // the ids too far.
+    bool cover(qint64 id)
+    {
+        const qint64 last = m_firstId + qint64(m_table.size()) - 1;
+        if (id >= m_firstId && id <= last)
+            return true;
+        if (id < 0 || !spanFits(std::min(id, m_firstId), std::max(id, last)))
+            return false;
+        // The ids of the table are 0 or more, and what it spans fits: no sum below runs over.
+        const qint64 room = qint64(m_table.size()) / 2 + 1;
+        const qint64 first = id < m_firstId ? std::max<qint64>(0, std::min(id, m_firstId - room)) : m_firstId;
+        const qint64 end = id > last ? std::max(id, last + std::min(room, std::numeric_limits<qint64>::max() - last)) : last;
+        std::vector<std::array<qint32, 2>> table(size_t(end - first + 1), {-1, -1});
+        std::copy(m_table.cbegin(), m_table.cend(), table.begin() + (m_firstId - first));
+        m_table = std::move(table);
+        m_firstId = first;
+        return true;
+    }
+
+    void toTable()
+    {
+        qint64 first = std::numeric_limits<qint64>::max();
+        qint64 last = std::numeric_limits<qint64>::min();
+        for (const QHash<qint64, qint32> &hash : m_hashes) {
+            for (auto entry = hash.cbegin(); entry != hash.cend(); ++entry) {
+                first = std::min(first, entry.key());
+                last = std::max(last, entry.key());
+            }
+        }
+        if (first < 0 || !spanFits(first, last)) {
+            m_dense = false;
+            return;
+        }
+        m_firstId = first;
+        m_table.assign(size_t(last - first + 1), {-1, -1});
+        for (const Half half : {Bill, Sent}) {
+            for (auto entry = m_hashes[half].cbegin(); entry != m_hashes[half].cend(); ++entry)
+                m_table[size_t(entry.key() - first)][half] = entry.value();
+            m_hashes[half].clear();
+        }
+    }
+
+    void toHashes()
+    {
+        for (size_t at = 0; at < m_table.size(); ++at) {
+            for (const Half half : {Bill, Sent}) {
+                if (m_table[at][half] >= 0)
+                    m_hashes[half].insert(m_firstId + qint64(at), m_table[at][half]);
+            }
+        }
+        m_table.clear();
+        m_dense = false;
+    }
+
+    QHash<qint64, qint32> m_hashes[2];
+    std::vector<std::array<qint32, 2>> m_table; // by id from m_firstId, where the ids are dense
+    qint64 m_firstId = 0;
+    qint64 m_count = 0;
+    bool m_dense = true; // false once the ids were found to spread too far
+};
+
 } // namespace
 
 // Builds the compact rows of a detail list: what a bill's lines share kept once per bill and side, texts
@@ -159,7 +356,14 @@ public:
     DetailRowsBuilder(DetailRows &rows, const QSqlDatabase &db, const DetailSelection &selection)
         : m_rows(rows), m_db(db), m_selection(selection), m_stocks(db, u"tblStock"_s), m_projects(db, u"tblGC"_s),
           m_units(db, u"tblMeasureUnit"_s)
-    { }
+    {
+        if (selection.types) {
+            for (const int type : *selection.types) {
+                if (type >= 0 && type < 64)
+                    m_listedTypes |= quint64(1) << type;
+            }
+        }
+    }
 
     Result<DetailRows> fill(const DetailSettings &settings);
 
@@ -188,10 +392,9 @@ private:
     }
     // The name of record `id` read through `names`, its text kept once in `seen`, into `index`; false
     // (the failure kept) when the name could not be read.
-    bool nameOnce(QHash<qint64, qint32> &seen, RecordNames &names, qint64 id, qint32 &index)
+    bool nameOnce(RecordTexts &seen, RecordNames &names, qint64 id, qint32 &index)
     {
-        const auto found = seen.constFind(id);
-        if (found != seen.cend()) {
+        if (const qint32 *found = seen.find(id)) {
             index = *found;
             return true;
         }
@@ -208,9 +411,17 @@ private:
     Status readItems();
     Status readTypeNames();
     qint32 itemRank(qint64 id);
+    bool typeListed(int type) const
+    {
+        if (type >= 0 && type < 64)
+            return (m_listedTypes >> type) & 1u;
+        return m_selection.types->contains(type);
+    }
     bool addMovement(const Stock::Movement &movement);
     qint32 billOf(const Stock::Movement &movement);
     qint32 newBill(const Stock::Movement &movement);
+    qint32 typeText(int type);
+    std::vector<qint32> billGroups(qint32 &groups) const;
     void order();
     void addTotal(const DetailSettings &settings);
 
@@ -234,6 +445,7 @@ private:
     QHash<qint64, qint32> m_missingItemRanks;
     std::vector<bool> m_itemTextsKept; // by item rank
     QHash<int, QString> m_typeNames;   // the numbering rules' names by bill type
+    quint64 m_listedTypes = 0;         // the types below 64 the selection lists, a bit each
 
     // The bills read (by id; a transfer's sending halves apart), and the last of each again without a
     // look-up: a transfer's line moves both its halves one after the other, so that one last bill for
@@ -244,23 +456,24 @@ private:
         int type = -1;
         qint32 index = -1;
     };
-    QHash<qint64, qint32> m_billIndexes;
-    QHash<qint64, qint32> m_sentIndexes;
-    LastBill m_lastBills[2]; // of m_billIndexes, of m_sentIndexes
+    BillSides m_billSides;
+    LastBill m_lastBills[2]; // of the bills, of the sending halves
 
     // Texts by what they belong to; each kept once.
     QHash<QString, qint32> m_storedDates; // the stored date → its index among m_storedDateTexts
     QStringList m_storedDateTexts;
     QList<qint32> m_shownDateOf; // by stored date index
-    QHash<qint64, qint32> m_billNos;
     QHash<int, qint32> m_typeTexts;
-    QHash<qint64, qint32> m_stockTexts;
-    QHash<qint64, qint32> m_projectTexts;
-    QHash<qint64, qint32> m_unitTexts;
+    RecordTexts m_stockTexts;
+    RecordTexts m_projectTexts;
+    RecordTexts m_unitTexts;
     QHash<qint64, qint32> m_itemUnitTexts;
     QHash<QString, qint32> m_memos;
     QHash<QString, qint32> m_batchIndexes; // a batch number (case folded) → its index among m_batchTexts
     QStringList m_batchTexts;
+    // By line as read: its number on its bill, and (where the list orders by batch) its batch's rank.
+    BlockVector<qint32> m_lineIds;
+    BlockVector<qint32> m_batchRanks;
 };
 
 Status DetailRowsBuilder::readItems()
@@ -289,22 +502,20 @@ Status DetailRowsBuilder::readItems()
     }
     if (stepped != SQLITE_DONE)
         return query.failure();
-    // Items are ranked by code once, so that rows compare by numbers: by their codes regardless of case,
-    // each code folded once (its case-folded text, compared unit by unit, orders as the code does without
-    // regard to case), then by id.
-    std::vector<std::pair<QString, size_t>> byCode;
-    byCode.reserve(items.size());
-    for (size_t k = 0; k < items.size(); ++k)
-        byCode.emplace_back(itemText(items[k].second, DetailItem::Number).toCaseFolded(), k);
-    std::sort(byCode.begin(), byCode.end(), [&items](const auto &a, const auto &b) {
-        const QString &x = a.first;
-        const QString &y = b.first;
-        const qsizetype common = std::min(x.size(), y.size());
-        for (qsizetype i = 0; i < common; ++i) {
-            if (x[i] != y[i])
-                return x[i].unicode() < y[i].unicode();
-        }
-        return x.size() != y.size() ? x.size() < y.size() : items[a.second].first < items[b.second].first;
+    // Items are ranked by code once, so that rows compare by numbers: by their codes regardless of case
+    // (their case-folded texts compared unit by unit, which order as the codes do without regard to
+    // case), then by id. A code of ASCII (as most are) is compared on its stored bytes, folded as it is
+    // compared; only a code beyond ASCII is folded beforehand, into a text of its own.
+    std::vector<FoldedCode> foldedCodes;
+    foldedCodes.reserve(items.size());
+    for (const auto &[id, item] : items)
+        foldedCodes.push_back(
+            FoldedCode::of(std::string_view(m_itemBytes).substr(item.start[DetailItem::Number], item.size[DetailItem::Number])));
+    std::vector<size_t> byCode(items.size());
+    std::iota(byCode.begin(), byCode.end(), size_t(0));
+    std::sort(byCode.begin(), byCode.end(), [&](size_t a, size_t b) {
+        const int order = FoldedCode::compare(foldedCodes[a], foldedCodes[b]);
+        return order != 0 ? order < 0 : items[a].first < items[b].first;
     });
     std::vector<qint64> ids;
     ids.reserve(items.size());
@@ -313,7 +524,7 @@ Status DetailRowsBuilder::readItems()
     const std::vector<size_t> places = m_itemPlaces.assign(std::move(ids));
     m_rankAtPlace.resize(items.size());
     m_items.reserve(items.size());
-    for (const auto &[folded, k] : byCode) {
+    for (const size_t k : byCode) {
         m_rankAtPlace[places[k]] = qint32(m_items.size());
         m_items.push_back(items[k].second);
     }
@@ -383,7 +594,7 @@ Result<DetailRows> DetailRowsBuilder::fill(const DetailSettings &settings)
 
 bool DetailRowsBuilder::addMovement(const Stock::Movement &movement)
 {
-    if (m_selection.types && !m_selection.types->contains(movement.type))
+    if (m_selection.types && !typeListed(movement.type))
         return true;
     if (m_selection.stocks && !m_selection.stocks->contains(movement.stockId))
         return true;
@@ -394,7 +605,7 @@ bool DetailRowsBuilder::addMovement(const Stock::Movement &movement)
     if (line.bill < 0)
         return false;
     line.item = itemRank(movement.itemId);
-    line.lineId = qint32(movement.lineId);
+    m_lineIds.push_back(qint32(movement.lineId));
     const DetailItem &lineItem = m_items[size_t(line.item)];
     if (!m_itemTextsKept[size_t(line.item)]) {
         m_itemTextsKept[size_t(line.item)] = true;
@@ -411,7 +622,7 @@ bool DetailRowsBuilder::addMovement(const Stock::Movement &movement)
             batchIndex = m_batchIndexes.insert(batch, qint32(m_batchTexts.size()));
             m_batchTexts.append(batch);
         }
-        line.batchRank = *batchIndex; // the batch's index until the ranks are known
+        m_batchRanks.push_back(*batchIndex); // the batch's index until the ranks are known
     }
 
     // The layer signs what leaves a warehouse negative; the list shows each line as the bill stores it,
@@ -438,13 +649,13 @@ qint32 DetailRowsBuilder::billOf(const Stock::Movement &movement)
     LastBill &last = m_lastBills[sent ? 1 : 0];
     if (movement.billId == last.billId && movement.type == last.type)
         return last.index;
-    QHash<qint64, qint32> &indexes = sent ? m_sentIndexes : m_billIndexes;
-    qint32 index = indexes.value(movement.billId, -1);
+    const BillSides::Half half = sent ? BillSides::Sent : BillSides::Bill;
+    qint32 index = m_billSides.find(movement.billId, half);
     if (index < 0) {
         index = newBill(movement);
         if (index < 0)
             return -1;
-        indexes.insert(movement.billId, index);
+        m_billSides.insert(movement.billId, half, index);
     }
     last = {movement.billId, movement.type, index};
     return index;
@@ -463,12 +674,13 @@ qint32 DetailRowsBuilder::newBill(const Stock::Movement &movement)
     }
     bill.storedDate = *storedDate;
     bill.date = m_shownDateOf.at(*storedDate);
-    bill.billNo = textOnce(m_billNos, movement.billId, movement.billNo);
-    if (!m_typeTexts.contains(movement.type)) {
-        const QString typeName = m_typeNames.value(movement.type);
-        m_typeTexts.insert(movement.type, text(typeName.isEmpty() ? u"调拨单"_s : typeName));
-    }
-    bill.typeName = m_typeTexts.value(movement.type);
+    // A transfer's two halves show the bill's one number.
+    const bool sent = movement.type == Stock::BillTypeId::TransferSending;
+    const qint32 otherHalf = sent || movement.type == Stock::BillTypeId::Transfer
+        ? m_billSides.find(movement.billId, sent ? BillSides::Bill : BillSides::Sent)
+        : -1;
+    bill.billNo = otherHalf >= 0 ? m_rows.m_bills[size_t(otherHalf)].billNo : text(movement.billNo);
+    bill.typeName = typeText(movement.type);
     // A bill's side names one warehouse (a transfer's halves each their own) and the bill's project.
     if (!nameOnce(m_stockTexts, m_stocks, movement.stockId, bill.stock)
         || !nameOnce(m_projectTexts, m_projects, movement.projectId, bill.project))
@@ -479,79 +691,118 @@ qint32 DetailRowsBuilder::newBill(const Stock::Movement &movement)
     return qint32(m_rows.m_bills.size() - 1);
 }
 
-void DetailRowsBuilder::order()
+qint32 DetailRowsBuilder::typeText(int type)
 {
-    // The bills by date, bill type, (bill id,) and bill number (case folded); bills alike on all of them
-    // form one group, whose lines go by item code, (batch number,) bill and line.
+    const auto found = m_typeTexts.constFind(type);
+    if (found != m_typeTexts.cend())
+        return *found;
+    const QString typeName = m_typeNames.value(type);
+    const qint32 index = text(typeName.isEmpty() ? u"调拨单"_s : typeName);
+    m_typeTexts.insert(type, index);
+    return index;
+}
+
+std::vector<qint32> DetailRowsBuilder::billGroups(qint32 &groups) const
+{
+    // The bills by date, bill type, and bill id (the list) or bill number regardless of case (the
+    // drill-down); bills alike in all of them form one group. Each bill's number is a text of its own:
+    // the numbers are compared only between bills of one date and type, folded as they are compared,
+    // never folded and ranked all beforehand.
     const std::vector<qint32> dateRanks = detailRanks(m_storedDateTexts);
     const bool billIdFirst = m_selection.billIdBeforeNumber;
-    // Each bill's number is a text of its own. Where the bill id comes before it, no two bill sides of
-    // one date and type are alike up to the number (a bill's id is its own), so the numbers are not
-    // ranked at all: folding and sorting every number cost the year's list a twentieth of its time.
-    std::vector<std::pair<QString, qint32>> billNos;
-    if (!billIdFirst) {
-        billNos.reserve(size_t(m_billNos.size()) + 1);
-        billNos.emplace_back(QString(), -1);
-        for (const qint32 index : std::as_const(m_billNos)) {
-            if (index >= 0)
-                billNos.emplace_back(m_rows.m_texts.at(index).toCaseFolded(), index);
-        }
-    }
-    const std::vector<qint32> billNoRanks = detailRanks(std::move(billNos), qint32(m_rows.m_texts.size()));
-    const std::vector<qint32> batchRanks = detailRanks(m_batchTexts);
-
+    const BlockVector<DetailRows::Bill> &bills = m_rows.m_bills;
+    // A key holds what it is compared by (the number as a view of its text), so that a comparison
+    // reaches no further than the two keys and, of the drill-down's, the numbers' texts.
     struct BillKey
     {
-        qint32 date;
-        int type;
-        qint64 billId; // 0 unless the bill id comes before the number
-        qint32 billNo;
-        auto operator<=>(const BillKey &) const = default;
+        quint64 dateAndType; // the date's rank, then the type
+        qint64 billId;       // 0 unless the bill id comes before the number
+        QStringView billNo;  // empty unless the number comes first
+        qint32 bill;         // into m_bills
     };
-    const auto keyOf = [&](const DetailRows::Bill &bill) {
-        return BillKey{dateRanks[size_t(bill.storedDate + 1)], bill.type, billIdFirst ? bill.billId : 0,
-                       billIdFirst ? 0 : billNoRanks[size_t(bill.billNo + 1)]};
-    };
-    std::vector<qint32> billOrder(m_rows.m_bills.size());
-    std::iota(billOrder.begin(), billOrder.end(), 0);
     std::vector<BillKey> keys;
-    keys.reserve(m_rows.m_bills.size());
-    for (const DetailRows::Bill &bill : m_rows.m_bills)
-        keys.push_back(keyOf(bill));
-    std::sort(billOrder.begin(), billOrder.end(), [&](qint32 a, qint32 b) { return keys[size_t(a)] < keys[size_t(b)]; });
-    std::vector<qint32> groupOf(m_rows.m_bills.size());
+    keys.reserve(bills.size());
+    for (qint32 b = 0; b < qint32(bills.size()); ++b) {
+        const DetailRows::Bill &bill = bills[size_t(b)];
+        const quint64 dateAndType = (quint64(dateRanks[size_t(bill.storedDate + 1)]) << 8) | quint64(bill.type + 128);
+        const QStringView billNo = billIdFirst || bill.billNo < 0 ? QStringView() : QStringView(m_rows.m_texts.at(bill.billNo));
+        keys.push_back({dateAndType, billIdFirst ? bill.billId : 0, billNo, b});
+    }
+    const auto compare = [&](const BillKey &a, const BillKey &b) {
+        if (a.dateAndType != b.dateAndType)
+            return a.dateAndType < b.dateAndType ? -1 : 1;
+        if (billIdFirst)
+            return a.billId < b.billId ? -1 : (a.billId > b.billId ? 1 : 0);
+        return compareFolded(a.billNo, b.billNo);
+    };
+    std::sort(keys.begin(), keys.end(), [&](const BillKey &a, const BillKey &b) { return compare(a, b) < 0; });
+    std::vector<qint32> groupOf(bills.size());
     qint32 group = 0;
-    for (size_t k = 0; k < billOrder.size(); ++k) {
-        if (k > 0 && keys[size_t(billOrder[k - 1])] != keys[size_t(billOrder[k])])
+    for (size_t k = 0; k < keys.size(); ++k) {
+        if (k > 0 && compare(keys[k - 1], keys[k]) != 0)
             ++group;
-        groupOf[size_t(billOrder[k])] = group;
+        groupOf[size_t(keys[k].bill)] = group;
     }
-    const bool byBatch = m_selection.batchAfterCode;
-    for (DetailRows::Line &line : m_rows.m_lines) {
-        line.group = groupOf[size_t(line.bill)];
-        if (byBatch)
-            line.batchRank = batchRanks[size_t(line.batchRank + 1)];
-    }
+    groups = keys.empty() ? 0 : group + 1;
+    return groupOf;
+}
 
+void DetailRowsBuilder::order()
+{
+    // The lines come bill by bill (or item by item), so they are not sorted whole: each line is put at
+    // the next place of its bill's group (the groups counted out first), as read within its group, and
+    // then the lines of each group by item code, (batch number,) bill and line; a group of one bill's
+    // lines mostly holds a few.
+    qint32 groups = 0;
+    const std::vector<qint32> groupOf = billGroups(groups);
     const BlockVector<DetailRows::Bill> &bills = m_rows.m_bills;
-    std::sort(m_rows.m_lines.begin(), m_rows.m_lines.end(),
-              [byBatch, &bills](const DetailRows::Line &a, const DetailRows::Line &b) {
-                  if (a.group != b.group)
-                      return a.group < b.group;
-                  if (a.item != b.item)
-                      return a.item < b.item;
-                  if (byBatch && a.batchRank != b.batchRank)
-                      return a.batchRank < b.batchRank;
-                  if (a.bill != b.bill)
-                      return bills[size_t(a.bill)].billId < bills[size_t(b.bill)].billId;
-                  return a.lineId < b.lineId;
-              });
+    BlockVector<DetailRows::Line> &lines = m_rows.m_lines;
+    const bool byBatch = m_selection.batchAfterCode;
+    if (byBatch) {
+        const std::vector<qint32> batchRanks = detailRanks(m_batchTexts);
+        for (qint32 &rank : m_batchRanks)
+            rank = batchRanks[size_t(rank + 1)];
+    }
+    // ends[g + 1] counts the lines of group g, then (summed) ends[g] is where group g begins, and once
+    // every line is placed where it ends.
+    std::vector<qint32> ends(size_t(groups) + 1, 0);
+    for (const DetailRows::Line &line : std::as_const(lines))
+        ++ends[size_t(groupOf[size_t(line.bill)]) + 1];
+    std::partial_sum(ends.begin(), ends.end(), ends.begin());
+    std::vector<qint32> &order = m_rows.m_order;
+    order.resize(lines.size());
+    qint32 index = 0;
+    for (const DetailRows::Line &line : std::as_const(lines))
+        order[size_t(ends[size_t(groupOf[size_t(line.bill)])]++)] = index++;
+
+    const auto before = [&](qint32 a, qint32 b) {
+        const DetailRows::Line &x = lines[size_t(a)];
+        const DetailRows::Line &y = lines[size_t(b)];
+        if (x.item != y.item)
+            return x.item < y.item;
+        if (byBatch && m_batchRanks[size_t(a)] != m_batchRanks[size_t(b)])
+            return m_batchRanks[size_t(a)] < m_batchRanks[size_t(b)];
+        if (x.bill != y.bill)
+            return bills[size_t(x.bill)].billId < bills[size_t(y.bill)].billId;
+        return m_lineIds[size_t(a)] < m_lineIds[size_t(b)];
+    };
+    qint32 first = 0;
+    for (qint32 g = 0; g < groups; ++g) {
+        const qint32 last = ends[size_t(g)];
+        const auto begin = order.begin() + first;
+        const auto end = order.begin() + last;
+        if (last - first > 1 && !std::is_sorted(begin, end, before))
+            std::sort(begin, end, before);
+        first = last;
+    }
 }
 
 void DetailRowsBuilder::addTotal(const DetailSettings &settings)
 {
+    // Added up in the list's order.
     double sums[2][2] = {}; // receive, issue: quantity, amount
-    for (const DetailRows::Line &line : m_rows.m_lines) {
+    for (const qint32 index : m_rows.m_order) {
+        const DetailRows::Line &line = m_rows.m_lines[size_t(index)];
         const std::int8_t side = m_rows.m_bills[size_t(line.bill)].side;
         if (side == 0)
             continue;
@@ -585,7 +836,7 @@ DrillKeys DetailRows::drillKeys(int r) const
 {
     if (isTotal(r))
         return {};
-    return DrillKeys{{}, {}, {}, m_bills[size_t(m_lines[size_t(r)].bill)].billId};
+    return DrillKeys{{}, {}, {}, m_bills[size_t(lineAt(r).bill)].billId};
 }
 
 DetailRows::CellValue DetailRows::cell(int r, int c) const
@@ -601,7 +852,7 @@ DetailRows::CellValue DetailRows::cell(int r, int c) const
             return m_totals[1][c - Col::OutQty];
         return {};
     }
-    const Line &line = m_lines[size_t(r)];
+    const Line &line = lineAt(r);
     const Bill &bill = m_bills[size_t(line.bill)];
     switch (c) {
     case Col::BillId:
@@ -687,26 +938,53 @@ Table DetailRows::toTable() const
 {
     // Most of a line's cells are texts that many lines share (the date, bill number, type, names, codes,
     // memo and unit): the table keeps each once, as the rows do, and a bill's id as a text once a bill.
+    // A line's cells are set from its record and its bill's at once, the same cells cell() gives.
     Table table = m_header;
     table.reserveRows(rowCount());
     const qint32 firstText = table.addSharedTexts(m_texts);
-    std::vector<qint32> billIdTexts(m_bills.size(), -1);
-    for (int r = 0; r < rowCount(); ++r) {
-        const int row = table.appendRow(rowKind(r), drillKeys(r));
-        table.setRowShade(row, rowShade(r));
-        if (!isTotal(r)) {
-            const qint32 bill = m_lines[size_t(r)].bill;
-            qint32 &idText = billIdTexts[size_t(bill)];
-            if (idText < 0)
-                idText = table.addSharedTexts({QString::number(m_bills[size_t(bill)].billId)});
-            table.setSharedText(row, Col::BillId, idText);
-        }
+    QStringList billIds;
+    billIds.reserve(qsizetype(m_bills.size()));
+    for (const Bill &bill : m_bills)
+        billIds.append(QString::number(bill.billId));
+    const qint32 firstBillId = table.addSharedTexts(billIds);
+    const auto setText = [&](int row, int c, qint32 index) {
+        if (index >= 0)
+            table.setSharedText(row, c, firstText + index);
+    };
+    for (int r = 0; r < int(m_lines.size()); ++r) {
+        const Line &line = lineAt(r);
+        const Bill &bill = m_bills[size_t(line.bill)];
+        const int row = table.appendRow(RowKind::Data, DrillKeys{{}, {}, {}, bill.billId});
+        table.setRowShade(row, LineRowShade);
+        table.setSharedText(row, Col::BillId, firstBillId + line.bill);
+        setText(row, Col::Date, bill.date);
+        setText(row, Col::BillNo, bill.billNo);
+        setText(row, Col::BillType, bill.typeName);
+        setText(row, Col::Stock, bill.stock);
+        setText(row, Col::Project, bill.project);
+        const ItemTexts &item = m_items[size_t(line.item)];
+        setText(row, Col::ItemCode, item.code);
+        setText(row, Col::ItemName, item.name);
+        setText(row, Col::Model, item.model);
+        setText(row, Col::Memo, line.memo);
+        if (bill.side == 0)
+            continue;
+        const int first = bill.side == 1 ? Col::InUnit : Col::OutUnit;
+        setText(row, first, line.unit);
+        table.setNumber(row, first + 1, line.qty);
+        table.setNumber(row, first + 2, line.price);
+        table.setNumber(row, first + 3, line.amount);
+    }
+    if (m_hasTotal) {
+        const int total = int(m_lines.size());
+        const int row = table.appendRow(RowKind::Total, drillKeys(total));
+        table.setRowShade(row, rowShade(total));
         for (int c = Col::BillId + 1; c < Col::Count; ++c) {
-            const CellValue value = cell(r, c);
+            const CellValue value = cell(total, c);
             if (value.kind == CellValue::Kind::Number)
                 table.setNumber(row, c, value.number);
             else if (value.kind == CellValue::Kind::Text)
-                table.setSharedText(row, c, firstText + value.text);
+                setText(row, c, value.text);
         }
     }
     return table;

@@ -34,8 +34,9 @@ Table detailTable(const DetailSettings &settings);
 
 // The rows of a detail list kept compactly: what a bill's lines share (its date, number, type, warehouse
 // and project) is kept once per bill and side, and a bill line is one record of its figures and indexes
-// into texts kept once each (names, codes, memos): 56 bytes a line, and about 10 bytes more a line for
-// the bills, where a Table holds 18 cells and a text object for each text cell. The year's list of a
+// into texts kept once each (names, codes, memos), kept as read, with its place in the list's order:
+// 44 bytes a line, and about 10 bytes more a line for the bills, where a Table holds 18 cells and a
+// text object for each text cell. The year's list of a
 // large account set (millions of lines) stays well within memory. The result window shows it as it is
 // (a TableSource); it gives the same cells as the Table of getDetail and listDetail (toTable).
 class DetailRows final : public TableSource
@@ -82,19 +83,17 @@ private:
         std::int8_t type = 0;
         std::int8_t side = 0; // 0 none, 1 receive, 2 issue
     };
-    // One bill line at one warehouse (a transfer gives two, one on each of its sides).
+    // One bill line at one warehouse (a transfer gives two, one on each of its sides). What only puts
+    // the lines in order (their numbers on their bills, their batches) is kept while they are read.
     struct Line
     {
         double qty = 0; // as the bill stores it, on the line's side
         double price = 0;
         double amount = 0;
-        qint32 bill = -1;     // into m_bills
-        qint32 item = -1;     // into m_items: the item's rank by code
-        qint32 memo = -1;     // into m_texts
-        qint32 unit = -1;     // into m_texts
-        qint32 group = 0;     // the rank of the line's bill side in the list's order (date, type, number …)
-        qint32 lineId = 0;    // the line's number on its bill
-        qint32 batchRank = 0; // the batch number's rank (case folded), when the list orders by batch
+        qint32 bill = -1; // into m_bills
+        qint32 item = -1; // into m_items: the item's rank by code
+        qint32 memo = -1; // into m_texts
+        qint32 unit = -1; // into m_texts
     };
     struct ItemTexts
     {
@@ -112,10 +111,15 @@ private:
     };
 
     bool isTotal(int r) const { return m_hasTotal && r == int(m_lines.size()); }
+    // The line of row `r` (not the total row).
+    const Line &lineAt(int r) const { return m_lines[size_t(m_order[size_t(r)])]; }
     CellValue cell(int r, int c) const;
 
     Table m_header; // the columns and header rows, without rows
+    // The lines as read, and the index of each row's line in the list's order: the lines come bill by
+    // bill (or item by item), nearly grouped already, and are put in order by their places alone.
     BlockVector<Line> m_lines;
+    std::vector<qint32> m_order;
     BlockVector<Bill> m_bills;
     std::vector<ItemTexts> m_items;
     QStringList m_texts;

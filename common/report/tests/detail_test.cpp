@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 using namespace Dovrak;
 using namespace Qt::Literals::StringLiterals;
 
@@ -386,6 +388,145 @@ TEST_F(DetailQueryList, TheQueryLeavesOutTheTypesNoComponentWritesThatTheDrillDo
     EXPECT_EQ(drilled->value(6, 13), QVariant(31.0));
     EXPECT_EQ(drilled->value(6, 15), QVariant(12.0));
     EXPECT_EQ(drilled->value(6, 17), QVariant(24.0));
+}
+
+// The drill-down lists bills of one date and type by number regardless of case, letters beyond ASCII
+// too (Ä with ä, after every ASCII letter), the bills of one number together by item code; the query
+// window's list goes by bill id instead.
+TEST_F(DetailQueryList, TheDrillDownListsBillsOfADateAndTypeByNumberRegardlessOfCase)
+{
+    const QList<std::pair<int, QString>> numbers{{1, u"b2"_s}, {2, u"B1"_s},  {3, u"ä1"_s}, {4, u"A3"_s},
+                                                 {5, u"Ä0"_s}, {6, u"a10"_s}, {7, u"B1"_s}, {8, u"A-1"_s}};
+    for (const auto &[id, number] : numbers) {
+        exec(u"INSERT INTO icstockbill (finterid, fbillno, ftrantype, fdate, fstockid1) VALUES (?, ?, 1, '2024-03-10', 10)"_s,
+             {id, number});
+    }
+    line(1, 1, 1, 1, 1);
+    line(2, 1, 3, 2, 2);
+    line(3, 1, 1, 3, 3);
+    line(4, 1, 1, 4, 4);
+    line(5, 1, 1, 5, 5);
+    line(6, 1, 1, 6, 6);
+    line(7, 1, 1, 7, 7); // bill 7's number is bill 2's: its line of item 01 comes before bill 2's of 02
+    line(8, 1, 1, 8, 8);
+    const Result<Report::Table> drilled = Report::getDetail(m_db, QDate(2024, 3, 1), QDate(2024, 3, 31), u"0"_s, {});
+    ASSERT_TRUE(drilled.ok()) << qPrintable(drilled.error());
+    QStringList listed;
+    for (int r = 0; r + 1 < drilled->rowCount(); ++r)
+        listed.append(drilled->cellText(r, 0) + u' ' + drilled->cellText(r, 2) + u' ' + drilled->cellText(r, 6));
+    // "A-1" before "a10" ('-' below '1'), "a10" before "A3", "b2" after both "B1".
+    EXPECT_EQ(listed,
+              (QStringList{u"8 A-1 01"_s, u"6 a10 01"_s, u"4 A3 01"_s, u"7 B1 01"_s, u"2 B1 02"_s, u"1 b2 01"_s, u"5 Ä0 01"_s,
+                           u"3 ä1 01"_s}));
+    QStringList byId;
+    for (const QString &row : rows(march()))
+        byId.append(row.section(u' ', 0, 0));
+    EXPECT_EQ(byId, (QStringList{u"1"_s, u"2"_s, u"3"_s, u"4"_s, u"5"_s, u"6"_s, u"7"_s, u"8"_s, u"合计"_s}));
+}
+
+// Thousands of bills, their ids given out one after the other, and then bills whose ids lie far from
+// them: each line keeps its own bill (id, number, figures) and a transfer's halves their bill's number.
+TEST_F(DetailQueryList, ManyBillsAndBillsOfFarIdsEachKeepTheirOwnLines)
+{
+    constexpr int Bills = 6000;
+    exec(u"WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
+         "INSERT INTO icstockbill (finterid, fbillno, ftrantype, fdate, fstockid1) "
+         "SELECT i, 'N' || (? + 1 - i), 1, '2024-03-10', 10 FROM n"_s,
+         {Bills, Bills});
+    exec(u"INSERT INTO icstockbillentry (finterid, fentryid, forderid, fitemid, fqty, fprice, famount) "
+         "SELECT finterid, 1, 1, 1 + finterid % 2, finterid, 1, finterid FROM icstockbill"_s);
+    const qint64 farId = 5000000000;
+    for (const qint64 id : {farId, qint64(Bills + 1)}) {
+        exec(u"INSERT INTO icstockbill (finterid, fbillno, ftrantype, fdate, fstockid1, fstockid2) "
+             "VALUES (?, ?, 9, '2024-03-10', 11, 10)"_s,
+             {id, u"T%1"_s.arg(id)});
+        line(int(id % 1000000), 1, 1, 1, 1);
+        exec(u"UPDATE icstockbillentry SET finterid = ? WHERE finterid = ?"_s, {id, id % 1000000});
+    }
+    const Result<Report::DetailRows> list = Report::listDetailRows(m_db, march(), {});
+    ASSERT_TRUE(list.ok()) << qPrintable(list.error());
+    // The receipts by id, then the transfers' receiving halves and their sending halves, the total.
+    ASSERT_EQ(list->rowCount(), Bills + 5);
+    for (int r = 0; r < Bills; ++r) {
+        const qint64 id = r + 1;
+        ASSERT_EQ(list->drillKeys(r).billId, id) << r;
+        ASSERT_EQ(list->cellText(r, 0), QString::number(id)) << r;
+        ASSERT_EQ(list->cellText(r, 2), u"N%1"_s.arg(Bills + 1 - id)) << r;
+        ASSERT_EQ(list->cellText(r, 6), id % 2 == 0 ? u"01"_s : u"0101"_s) << r;
+        ASSERT_EQ(list->value(r, 11), QVariant(double(id))) << r;
+    }
+    const QList<qint64> halves{Bills + 1, farId, Bills + 1, farId};
+    for (int h = 0; h < int(halves.size()); ++h) {
+        const int r = Bills + h;
+        EXPECT_EQ(list->drillKeys(r).billId, halves.at(h)) << r;
+        EXPECT_EQ(list->cellText(r, 2), u"T%1"_s.arg(halves.at(h))) << r;
+        EXPECT_EQ(list->cellText(r, 4), h < 2 ? u"乙库"_s : u"甲库"_s) << r;
+        EXPECT_EQ(list->value(r, h < 2 ? 11 : 15), QVariant(1.0)) << r;
+    }
+    // Received 1 + 2 + … + 6000 = 18003000 and 1 on each transfer.
+    EXPECT_EQ(list->value(Bills + 4, 11), QVariant(18003002.0));
+
+    // The drill-down of the same lines, by number: each row still shows its own bill's number.
+    const Result<Report::Table> drilled = Report::getDetail(m_db, QDate(2024, 3, 1), QDate(2024, 3, 31), u"0"_s, {});
+    ASSERT_TRUE(drilled.ok()) << qPrintable(drilled.error());
+    ASSERT_EQ(drilled->rowCount(), Bills + 5);
+    for (int r = 0; r < Bills; ++r) {
+        const qint64 id = drilled->drillKeys(r).billId;
+        ASSERT_EQ(drilled->cellText(r, 2), u"N%1"_s.arg(Bills + 1 - id)) << r;
+        ASSERT_EQ(drilled->number(r, 11), double(id)) << r;
+        if (r > 0)
+            ASSERT_LT(drilled->cellText(r - 1, 2), drilled->cellText(r, 2)) << r;
+    }
+}
+
+// A key that takes a good share of the items (here half of them) lists their lines alone: no line of
+// another item nor of an item no longer in the basic data, each line the one its bill holds.
+TEST_F(DetailQueryList, AKeyOfManyItemsListsTheirLinesAlone)
+{
+    exec(u"DELETE FROM icitem"_s);
+    exec(u"WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 200) "
+         "INSERT INTO icitem (fitemid, fnumber, fname, funit) "
+         "SELECT i, CASE WHEN i <= 100 THEN 'A' ELSE 'B' END || printf('%03d', i), 'n' || i, '个' FROM n"_s);
+    // 30 bills of 4 lines each, on three dates, of items spread over both halves and over an item id
+    // no longer in the basic data (201 and up).
+    double qtyOfA = 0;
+    qsizetype linesOfA = 0;
+    for (int b = 1; b <= 30; ++b) {
+        bill(b, b % 3 == 0 ? 3 : 1, 10, 0, 0, 0, u"2024-03-%1"_s.arg(10 + b % 3));
+        for (int l = 1; l <= 4; ++l) {
+            const int item = (b * 37 + l * 53) % 205 + 1;
+            line(b, l, item, b * 10 + l, b + l);
+            if (item <= 100) {
+                qtyOfA += b * 10 + l;
+                ++linesOfA;
+            }
+        }
+    }
+    const Result<Report::Table> drilled = Report::getDetail(m_db, QDate(2024, 3, 1), QDate(2024, 3, 31), u"a"_s, {});
+    ASSERT_TRUE(drilled.ok()) << qPrintable(drilled.error());
+    ASSERT_GT(linesOfA, 10);
+    ASSERT_EQ(drilled->rowCount(), linesOfA + 1);
+    double listed = 0;
+    for (int r = 0; r < int(linesOfA); ++r) {
+        const QString code = drilled->cellText(r, 6);
+        EXPECT_TRUE(code.startsWith(u'A')) << r << " " << qPrintable(code);
+        // The bill's line of that item, as stored.
+        const qint64 billId = drilled->drillKeys(r).billId;
+        const double qty = drilled->number(r, drilled->value(r, 11).isValid() ? 11 : 15);
+        const int l = int(qty) - int(billId) * 10;
+        EXPECT_EQ(code, u"A%1"_s.arg(qint64((billId * 37 + l * 53) % 205 + 1), 3, 10, QChar(u'0'))) << r;
+        listed += qty;
+        if (r == 0)
+            continue;
+        // By date, type, bill number, then code.
+        const auto key = [&](int row) {
+            return std::tuple(drilled->cellText(row, 1), drilled->cellText(row, 3) != u"采购入库单"_s, drilled->cellText(row, 2),
+                              drilled->cellText(row, 6));
+        };
+        EXPECT_LE(key(r - 1), key(r)) << r;
+    }
+    EXPECT_EQ(listed, qtyOfA);
+    EXPECT_EQ(drilled->rowKind(int(linesOfA)), Report::RowKind::Total);
 }
 
 TEST(DetailQueryKinds, TypesFollowTheTickedKindsInTheirOrder)
