@@ -17,16 +17,15 @@
 #include "bench/benchsupport.h"
 #include "bench/benchtiming.h"
 #include "bench/detailcells.h"
+#include "bench/programsettings.h"
 #include "bench/sqlitetrace.h"
 #include "bench/synthetic.h"
 #include "bills/core/billengine.h"
 #include "common/db/connection.h"
 #include "common/db/dates.h"
 #include "common/db/query.h"
-#include "common/db/systeminfo.h"
 #include "common/query/condition.h"
 #include "common/report/detail.h"
-#include "common/session/session.h"
 #include "common/stock/billmovements.h"
 #include "common/stock/readingconnection.h"
 
@@ -78,42 +77,6 @@ bool bareDetail(const QSqlDatabase &db, const QString &prefix, const QDate &from
     values << Db::isoDate(from) << Db::dayAfter(to);
     *rows = Bench::plainSelect(db, sql, values);
     return *rows >= 0;
-}
-
-// The settings the drill-down shows with, the set's as the program reads them: the login reads the
-// decimals (tblSystemInfo rows 8 and 30, a whole number each, blank for none) and the item word (row 43)
-// into the session, a row the set lacks keeping the session's default, and the result window hands them
-// on. Empty, after a message, where a row cannot be read.
-std::optional<Report::DetailSettings> programDetailSettings(const QSqlDatabase &db)
-{
-    const Session session;
-    Report::DetailSettings settings{
-        .quantityDecimals = session.intZeroNumber, .priceDecimals = session.intPriceNumber, .itemWord = session.gItemAllName};
-    for (const auto &[row, into] : {std::pair{Db::SystemInfo::QuantityDecimals, &settings.quantityDecimals},
-                                    std::pair{Db::SystemInfo::PriceDecimals, &settings.priceDecimals}}) {
-        const Result<QVariant> value = Db::SystemInfo::value(db, row);
-        if (!value) {
-            std::fprintf(stderr, "the set's settings: %s\n", qPrintable(value.error()));
-            return std::nullopt;
-        }
-        if (!value->isValid())
-            continue;
-        const QString text = value->toString().trimmed();
-        bool whole = true;
-        *into = text.isEmpty() ? 0 : text.toInt(&whole);
-        if (!whole) {
-            std::fprintf(stderr, "the set's settings: row %d holds \"%s\", no whole number\n", row.id, qPrintable(text));
-            return std::nullopt;
-        }
-    }
-    const Result<QVariant> word = Db::SystemInfo::value(db, Db::SystemInfo::ItemWord);
-    if (!word) {
-        std::fprintf(stderr, "the set's settings: %s\n", qPrintable(word.error()));
-        return std::nullopt;
-    }
-    if (word->isValid())
-        settings.itemWord = word->toString();
-    return settings;
 }
 
 bool timeDrillDown(const QSqlDatabase &db, const Report::DetailSettings &settings, const QString &what, const QString &prefix,
@@ -326,9 +289,9 @@ int main(int argc, char **argv)
                                          "code); the two take turns going first"));
     bool same = true;
     bool ok = Bench::onReadingConnection(path, Connection, [&](const QSqlDatabase &db) {
-        const std::optional<Report::DetailSettings> settings = programDetailSettings(db);
-        const std::optional<Bench::DetailDecimals> decimals = Bench::storedDetailDecimals(Bench::sqliteHandle(db));
-        if (!settings || !decimals)
+        const std::optional<Report::DetailSettings> settings = Bench::programDetailSettings(db);
+        const std::optional<Bench::StoredSetSettings> stored = Bench::storedSetSettings(Bench::sqliteHandle(db));
+        if (!settings || !stored)
             return false;
         std::printf("the set's decimals: quantities %d, prices %d\n", settings->quantityDecimals, settings->priceDecimals);
         // Item 1 of category 01, whose price is a half of a cent (5.125: its total row's price is a tie
@@ -339,8 +302,8 @@ int main(int argc, char **argv)
         const bool timedOk = timeDrillDown(db, *settings, item, QStringLiteral("01.00001"), runs * 3, 1.5)
             && timeDrillDown(db, *settings, category, QStringLiteral("03"), runs, 1.3);
         // Once both are timed, every cell of both lists.
-        same = timedOk && drillDownSameCells(db, *settings, *decimals, item, QStringLiteral("01.00001"));
-        same = timedOk && drillDownSameCells(db, *settings, *decimals, category, QStringLiteral("03")) && same;
+        same = timedOk && drillDownSameCells(db, *settings, stored->decimals, item, QStringLiteral("01.00001"));
+        same = timedOk && drillDownSameCells(db, *settings, stored->decimals, category, QStringLiteral("03")) && same;
         return timedOk;
     });
     if (!parser.isSet(drillDownOnlyOption))

@@ -31,6 +31,7 @@
 #include "bench/plaindetail.h"
 #include "bench/plainledger.h"
 #include "bench/plainreading.h"
+#include "bench/programsettings.h"
 #include "bench/referencerounding.h"
 #include "bench/sqlitetrace.h"
 #include "common/db/dates.h"
@@ -38,8 +39,6 @@
 #include "common/db/systeminfo.h"
 #include "common/report/detail.h"
 #include "common/report/windows/resultgrid.h"
-#include "common/session/session.h"
-#include "main/core/systeminfo.h"
 #include "reports/ledger/ledger.h"
 
 #include <QApplication>
@@ -50,7 +49,6 @@
 #include <malloc.h>
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -338,62 +336,8 @@ enum : int {
     Count
 };
 } // namespace PlainLedgerColumn
-// The set's decimals and item word as the reference reads them for itself, on the SQLite C API: the
-// tblSystemInfo rows of the quantity decimals (8), the price decimals (30) and the item word (43), an
-// empty decimals value being none. `ok` is false, after a message, where a row is missing or not a
-// whole number.
-struct PlainSetSettings
-{
-    int quantityDecimals = 0;
-    int priceDecimals = 0;
-    std::string itemWord;
-    bool ok = true;
-};
-
-PlainSetSettings plainSetSettings(sqlite3 *db)
-{
-    constexpr sqlite3_int64 QuantityDecimalsRow = 8;
-    constexpr sqlite3_int64 PriceDecimalsRow = 30;
-    constexpr sqlite3_int64 ItemWordRow = 43;
-    PlainSetSettings settings;
-    Dovrak::Bench::Plain::Statement row(db, "SELECT fvalue FROM tblSystemInfo WHERE ftypeid = ?");
-    const auto text = [&](sqlite3_int64 id) -> std::optional<std::string> {
-        if (!row.reset() || !row.bind(1, id) || !row.next()) {
-            std::fprintf(stderr, "the set's settings: no tblSystemInfo row %lld\n", id);
-            return std::nullopt;
-        }
-        return std::string(row.text(0));
-    };
-    const auto decimals = [&](sqlite3_int64 id, int *into) {
-        const std::optional<std::string> value = text(id);
-        if (!value)
-            return false;
-        std::string_view digits = *value;
-        while (!digits.empty() && digits.front() == ' ')
-            digits.remove_prefix(1);
-        while (!digits.empty() && digits.back() == ' ')
-            digits.remove_suffix(1);
-        if (digits.empty()) {
-            *into = 0;
-            return true;
-        }
-        const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), *into);
-        if (error != std::errc() || end != digits.data() + digits.size()) {
-            std::fprintf(stderr, "the set's settings: row %lld holds \"%s\", not decimals\n", id, value->c_str());
-            return false;
-        }
-        return true;
-    };
-    const std::optional<std::string> word = text(ItemWordRow);
-    settings.ok = row.ok() && decimals(QuantityDecimalsRow, &settings.quantityDecimals)
-        && decimals(PriceDecimalsRow, &settings.priceDecimals) && word;
-    settings.itemWord = word.value_or(std::string());
-    return settings;
-}
-
 // The settings the ledger and the detail list are computed with: the set's decimals and item word as
-// the program reads them. The login reads tblSystemInfo into the session, and the report windows take
-// their decimals and item word from it. Empty, after a message, where the login's reading fails.
+// the program reads them, as the report windows take them from the session.
 struct ProgramSettings
 {
     Dovrak::Ledger::LedgerSettings ledger;
@@ -402,29 +346,25 @@ struct ProgramSettings
 
 std::optional<ProgramSettings> programSettings(const QSqlDatabase &db)
 {
-    Dovrak::Session session;
-    if (const auto read = Dovrak::Login::readSystemInfo(db, session); !read) {
-        std::fprintf(stderr, "the set's settings: %s\n", qPrintable(read.error()));
+    const std::optional<Dovrak::Report::DetailSettings> detail = Dovrak::Bench::programDetailSettings(db);
+    if (!detail)
         return std::nullopt;
-    }
-    return ProgramSettings{.ledger = {.quantityDecimals = session.intZeroNumber,
-                                      .priceDecimals = session.intPriceNumber,
-                                      .itemWord = session.gItemAllName},
-                           .detail = {.quantityDecimals = session.intZeroNumber,
-                                      .priceDecimals = session.intPriceNumber,
-                                      .itemWord = session.gItemAllName}};
+    return ProgramSettings{.ledger = {.quantityDecimals = detail->quantityDecimals,
+                                      .priceDecimals = detail->priceDecimals,
+                                      .itemWord = detail->itemWord},
+                           .detail = *detail};
 }
 
 // The decimals the ledger shows each column with, the reference's own: on each side the quantity to the
 // set's quantity decimals, the price to its price decimals (two where it keeps none, as a price column
 // shows), the amount to cents; the ids and the texts none.
-std::vector<Dovrak::Bench::ShownDecimals> plainLedgerDecimals(const PlainSetSettings &set)
+std::vector<Dovrak::Bench::ShownDecimals> plainLedgerDecimals(const Dovrak::Bench::DetailDecimals &set)
 {
     using namespace PlainLedgerColumn;
     std::vector<Dovrak::Bench::ShownDecimals> decimals(Count);
     for (const int first : {int(InQty), int(OutQty), int(BalanceQty)}) {
-        decimals[size_t(first)] = set.quantityDecimals;
-        decimals[size_t(first) + 1] = set.priceDecimals > 0 ? set.priceDecimals : 2;
+        decimals[size_t(first)] = set.quantity;
+        decimals[size_t(first) + 1] = set.price > 0 ? set.price : 2;
         decimals[size_t(first) + 2] = 2;
     }
     return decimals;
@@ -500,8 +440,8 @@ bool ledgerSameCells(const QSqlDatabase &db, const QString &what, const QDate &f
     const Dovrak::Result<QList<qint64>> ids = Dovrak::Ledger::selectLedgerItems(db, {.from = from, .to = to});
     if (!ids)
         std::fprintf(stderr, "items: %s\n", qPrintable(ids.error()));
-    const PlainSetSettings set = plainSetSettings(Dovrak::Bench::sqliteHandle(db));
-    if (!plain.ok() || !ids || !set.ok)
+    const std::optional<Dovrak::Bench::StoredSetSettings> set = Dovrak::Bench::storedSetSettings(Dovrak::Bench::sqliteHandle(db));
+    if (!plain.ok() || !ids || !set)
         return false;
     const std::vector<sqlite3_int64> plainIds = plain.itemsByCode();
     const QString named = QStringLiteral("the ledger, %1").arg(what);
@@ -527,7 +467,7 @@ bool ledgerSameCells(const QSqlDatabase &db, const QString &what, const QDate &f
         if (cells)
             cells->nextPage(page->table);
         else
-            cells.emplace(how, page->table, plainLedgerDecimals(set));
+            cells.emplace(how, page->table, plainLedgerDecimals(set->decimals));
         shown = std::move(page);
         const Dovrak::Bench::ShownRow checkedLine{Dovrak::Report::RowKind::Data, {Dovrak::Bench::textCell(shown->itemLine)}};
         if (size_t(p) < plainIds.size()) {
@@ -535,10 +475,10 @@ bool ledgerSameCells(const QSqlDatabase &db, const QString &what, const QDate &f
             const Dovrak::Bench::Plain::ItemTexts *item = plain.item(itemId);
             static const std::string noUnit;
             read = plain.rows(itemId, [&](const Dovrak::Bench::Plain::LedgerRow &row) {
-                cells->expect(plainLedgerRow(row, itemId, item ? item->unit : noUnit, set.priceDecimals));
+                cells->expect(plainLedgerRow(row, itemId, item ? item->unit : noUnit, set->decimals.price));
             });
             const Dovrak::Bench::ShownRow expectedLine{Dovrak::Report::RowKind::Data,
-                                                       {Dovrak::Bench::textCell(plainItemLine(item, set.itemWord))}};
+                                                       {Dovrak::Bench::textCell(plainItemLine(item, set->itemWord))}};
             itemLines.compare(p + 1, p < ids->size() ? &checkedLine : nullptr, &expectedLine);
         } else {
             itemLines.compare(p + 1, &checkedLine, nullptr);
@@ -585,8 +525,8 @@ Dovrak::Bench::Plain::DetailSelection detailSelection(const QDate &from, const Q
 bool detailListSameCells(const QSqlDatabase &db, const QString &what, const QDate &from, const QDate &to,
                          const Dovrak::Report::DetailSettings &settings)
 {
-    const PlainSetSettings set = plainSetSettings(Dovrak::Bench::sqliteHandle(db));
-    if (!set.ok)
+    const std::optional<Dovrak::Bench::StoredSetSettings> set = Dovrak::Bench::storedSetSettings(Dovrak::Bench::sqliteHandle(db));
+    if (!set)
         return false;
     const Dovrak::Result<Dovrak::Report::DetailRows> list = Dovrak::Report::listDetailRows(db, {.from = from, .to = to},
                                                                                            settings);
@@ -595,8 +535,7 @@ bool detailListSameCells(const QSqlDatabase &db, const QString &what, const QDat
         return false;
     }
     return Dovrak::Bench::detailSameCells(QStringLiteral("the detail list, %1").arg(what), *list, Dovrak::Bench::sqliteHandle(db),
-                                          detailSelection(from, to),
-                                          {.quantity = set.quantityDecimals, .price = set.priceDecimals});
+                                          detailSelection(from, to), set->decimals);
 }
 
 // The medians of a detail list's runs and its peak.

@@ -67,15 +67,24 @@ std::vector<ShownDecimals> detailColumnDecimals(DetailDecimals decimals)
 
 } // namespace
 
-std::optional<DetailDecimals> storedDetailDecimals(sqlite3 *db)
+std::optional<StoredSetSettings> storedSetSettings(sqlite3 *db)
 {
+    constexpr sqlite3_int64 QuantityDecimalsRow = 8;
+    constexpr sqlite3_int64 PriceDecimalsRow = 30;
+    constexpr sqlite3_int64 ItemWordRow = 43;
     Plain::Statement row(db, "SELECT fvalue FROM tblSystemInfo WHERE ftypeid = ?");
-    const auto decimals = [&](sqlite3_int64 id, int *into) {
+    const auto text = [&](sqlite3_int64 id) -> std::optional<std::string> {
         if (!row.reset() || !row.bind(1, id) || !row.next()) {
-            std::fprintf(stderr, "the set's decimals: no tblSystemInfo row %lld\n", id);
-            return false;
+            std::fprintf(stderr, "the set's settings: no tblSystemInfo row %lld\n", id);
+            return std::nullopt;
         }
-        std::string_view digits = row.text(0);
+        return std::string(row.text(0));
+    };
+    const auto decimals = [&](sqlite3_int64 id, int *into) {
+        const std::optional<std::string> value = text(id);
+        if (!value)
+            return false;
+        std::string_view digits = *value;
         while (!digits.empty() && digits.front() == ' ')
             digits.remove_prefix(1);
         while (!digits.empty() && digits.back() == ' ')
@@ -85,15 +94,19 @@ std::optional<DetailDecimals> storedDetailDecimals(sqlite3 *db)
             return true;
         const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), *into);
         if (error != std::errc() || end != digits.data() + digits.size()) {
-            std::fprintf(stderr, "the set's decimals: row %lld holds \"%s\", no whole number\n", id,
-                         std::string(row.text(0)).c_str());
+            std::fprintf(stderr, "the set's settings: row %lld holds \"%s\", no whole number\n", id, value->c_str());
             return false;
         }
         return true;
     };
-    DetailDecimals stored;
-    if (!row.ok() || !decimals(8, &stored.quantity) || !decimals(30, &stored.price))
+    StoredSetSettings stored;
+    if (!row.ok() || !decimals(QuantityDecimalsRow, &stored.decimals.quantity)
+        || !decimals(PriceDecimalsRow, &stored.decimals.price))
         return std::nullopt;
+    std::optional<std::string> word = text(ItemWordRow);
+    if (!word)
+        return std::nullopt;
+    stored.itemWord = std::move(*word);
     return stored;
 }
 

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <optional>
+#include <string>
 
 namespace Dovrak::Report {
 class TableSource;
@@ -28,10 +29,16 @@ struct DetailDecimals
     int price = 2;
 };
 
-// The decimals the set keeps for its quantities and prices (tblSystemInfo rows 8 and 30, a whole number
-// each, blank for none), read plainly on `db`: the reference's own, never the program's reading. Empty,
-// after a message, where a row is missing or holds no whole number.
-std::optional<DetailDecimals> storedDetailDecimals(sqlite3 *db);
+// The set's settings as a reference reads them for itself, plainly on `db`, never through the program:
+// the decimals of its quantities and prices (tblSystemInfo rows 8 and 30, a whole number each, blank for
+// none) and its item word (row 43). Empty, after a message, where a row is missing or holds no whole
+// number.
+struct StoredSetSettings
+{
+    DetailDecimals decimals;
+    std::string itemWord;
+};
+std::optional<StoredSetSettings> storedSetSettings(sqlite3 *db);
 
 // Every row of `list` beside the rows of `selection` read plainly on `db`, laid out as the list lays
 // them out: quantities to `decimals.quantity`, prices to `decimals.price` (two where none), amounts to
