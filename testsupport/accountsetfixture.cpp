@@ -6,14 +6,48 @@
 #include "schema/accountset.h"
 #include "testsupport/testenvironment.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QTemporaryDir>
+
 namespace Dovrak::Testing {
+
+namespace {
+
+// The account set made from the schema with the start period of `today`, made once in this process
+// and kept until it ends: a test's new set is a copy of it. Running the schema, the standard rows and
+// every view took longer than most tests on the set.
+Result<QString> templateAccountSet(const QDate &today)
+{
+    static QTemporaryDir folder(QDir::tempPath() + QStringLiteral("/dovrak-test-templates-XXXXXX"));
+    static QHash<QDate, QString> made;
+    if (const auto found = made.constFind(today); found != made.constEnd())
+        return *found;
+    if (!folder.isValid())
+        return Result<QString>::failure(folder.errorString());
+    const QString path = folder.filePath(today.toString(u"yyyy-MM-dd") + QStringLiteral(".kx"));
+    const Status created = Schema::createAccountSet(path, today);
+    if (!created)
+        return created.problem();
+    made.insert(today, path);
+    return path;
+}
+
+} // namespace
 
 Result<QString> newAccountSet(const QString &fileName, const QDate &today)
 {
     const QString path = programFolder() + u'/' + fileName;
-    const Status created = Schema::createAccountSet(path, today);
-    if (!created)
-        return created.problem();
+    if (QFileInfo::exists(path))
+        return Result<QString>::failure(QStringLiteral("%1: 文件已存在").arg(path));
+    const Result<QString> made = templateAccountSet(today);
+    if (!made)
+        return made;
+    QFile copy(*made);
+    if (!copy.copy(path))
+        return Result<QString>::failure(QStringLiteral("%1: %2").arg(path, copy.errorString()));
     return path;
 }
 

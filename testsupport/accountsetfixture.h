@@ -17,7 +17,9 @@ namespace Dovrak::Testing {
 
 // Makes a new account set from the schema in this test's program folder: tables, views and the
 // standard rows (options with the start period of `today`, the administrator, rights, classes,
-// layouts), no business. Returns its path, or the reason it could not be made.
+// layouts), no business. Returns its path, or the reason it could not be made; refuses a file that
+// exists. The set is a copy of one that Schema::createAccountSet made in this process for the same
+// `today` at the first call: the schema and the standard rows run once per process, not once per test.
 Result<QString> newAccountSet(const QString &fileName = QStringLiteral("测试账套.kx"), const QDate &today = QDate(2024, 3, 15));
 
 // A copy of the demonstration account set in this test's program folder (items, warehouses, bills);

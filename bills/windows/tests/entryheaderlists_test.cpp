@@ -1,6 +1,6 @@
 // A header field's list of matches answers a click as the grid's list does: the row clicked is taken,
 // in every look-up field of every bill kind, and the field then moves on with Tab without a word. On
-// the offscreen platform (dovrak_billwindows_tests) and under an X server (billwindows_screen_tests).
+// the offscreen platform (dovrak_billwindows_lists_tests) and under an X server (billwindows_screen_tests).
 
 #include "bills/core/billcomponent.h"
 #include "bills/windows/lookupwidgets.h"
