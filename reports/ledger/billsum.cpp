@@ -136,7 +136,7 @@ class BillSumItemRows
 public:
     using Row = BillSumRows::Row;
 
-    explicit BillSumItemRows(Report::BlockVector<Row> &rows) : m_rows(rows) { }
+    explicit BillSumItemRows(BillSumRows::RowBlocks &rows) : m_rows(rows) { }
 
     // Adds a line of item `item` at place `place` to what it received or issued.
     void add(quint32 item, quint32 place, bool received, double qty, double amount)
@@ -173,7 +173,7 @@ public:
     }
 
 private:
-    Report::BlockVector<Row> &m_rows;
+    BillSumRows::RowBlocks &m_rows;
     std::vector<Row> m_itemRows;         // the rows of the item summed now, in the order first met
     std::vector<quint32> m_entryOfPlace; // by place number: its row's entry in m_itemRows + 1, or 0
     quint32 m_item = 0;
@@ -267,7 +267,7 @@ Status rankBillSumNames(const QSqlDatabase &db, const QString &table, const std:
 // Puts the rows in the order of their keys, by item rank and then place rank, in place: each row is
 // moved straight into the run of its item (the groups of a year come mostly in the order of their
 // items already), then each item's few rows are sorted by place.
-void sortBillSumRows(Report::BlockVector<BillSumRows::Row> &rows, size_t items)
+void sortBillSumRows(BillSumRows::RowBlocks &rows, size_t items)
 {
     // starts[i]: where the run of item rank i begins; next[i]: its first row not yet in place.
     std::vector<size_t> starts(items + 1, 0);
@@ -340,7 +340,7 @@ struct BillSumGroupsOfLines
     BillSumNumbering stocks;
     BillSumNumbering projects;
     BillSumPlaces places;
-    Report::BlockVector<BillSumRows::Row> groups;
+    BillSumRows::RowBlocks groups;
 };
 
 // The ids of the records of `table` whose code lies in `range`, or nothing when the range is open.
@@ -479,7 +479,7 @@ Result<BillSumRows> billSumRows(const QSqlDatabase &db, const BillSumCriteria &c
     rows.m_places = std::move(texts->places);
 
     // Groups whose ranks agree are one row, in the order of the ranks.
-    Report::BlockVector<BillSumRows::Row> &groups = summed.groups;
+    BillSumRows::RowBlocks &groups = summed.groups;
     sortBillSumRows(groups, rows.m_items.size());
     size_t kept = 0;
     for (size_t k = 0; k < groups.size(); ++k) {

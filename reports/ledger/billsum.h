@@ -130,6 +130,10 @@ public:
         RowKey key;
         RowSums sums;
     };
+    // The rows in blocks of 2^18 on huge pages: a year's rows are written once, as the lines are
+    // summed, and would otherwise take a page fault each hundred rows.
+    using RowBlocks = Report::BlockVector<Row, 18, Report::HugePageBlocks<Row>>;
+    static_assert(Report::HugePageBlocks<Row>::onHugePages(size_t(1) << 18));
     // A place: the ranks of its warehouse and project names.
     struct Place
     {
@@ -154,7 +158,7 @@ private:
     std::vector<QString> m_stocks;               // warehouse names by rank
     std::vector<QString> m_projects;             // project names by rank
     std::vector<Place> m_places;                 // by place rank
-    Report::BlockVector<Row> m_rows;
+    RowBlocks m_rows;
     Row m_total; // the sums of the rows as they show them
 };
 
