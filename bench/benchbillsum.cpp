@@ -3,7 +3,8 @@
 // The set (by default 10,000 items in ten categories, 20 warehouses, 1,000,000 bill lines over 2024)
 // is made once and kept in the cache folder; every run works on a fresh copy. Measured, in one run:
 // - the year's summary over every item, warehouse and project: the computation and the result grid's
-//   model filled, as 查询 does it (target <= 2 s), with the peak memory (target < 200 MiB);
+//   model filled, as 查询 does it (target <= 2 s, and within 1.3 times its plain reading), with the peak
+//   memory (target < 200 MiB);
 // - a month's summary the same way (target: within 1.5 times its plain reading);
 // - of each, the split of its time: the rows computed, and the grid's model filled (the grid weighs every
 //   figure of every row to fit its columns), which its plain reading does not do;
@@ -531,7 +532,7 @@ bool timeBillSums(const QSqlDatabase &db, int runs)
                        "ranks), each on its sides, each item's sides summed by warehouse and project "
                        "in the order of the names' ranks by sorting them, the names read once by id and "
                        "ranked; the two take turns going first"));
-    Dovrak::Bench::printRatio(QStringLiteral("the bill summary of the year (target <= 2000 ms)"), year.summary, year.plain);
+    Dovrak::Bench::printRatio(QStringLiteral("the bill summary of the year (target <= 2000 ms)"), year.summary, year.plain, 1.3);
     Dovrak::Bench::printRatio(QStringLiteral("the bill summary of the year, to the plain SQL GROUP BY"), year.summary, year.bare);
     Dovrak::Bench::printRatio(QStringLiteral("the bill summary of a month"), month.summary, month.plain, 1.5);
     Dovrak::Bench::printRatio(QStringLiteral("the bill summary of a month, its rows computed alone (the grid's model filled "

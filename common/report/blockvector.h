@@ -1,7 +1,12 @@
 #pragma once
 
+#include <sys/mman.h>
+
 #include <cstddef>
+#include <cstdint>
 #include <iterator>
+#include <memory>
+#include <new>
 #include <type_traits>
 #include <vector>
 
@@ -15,9 +20,60 @@ namespace Dovrak::Report {
 //   Report::BlockVector<Line> lines;
 //   lines.push_back(line);
 //   std::sort(lines.begin(), lines.end(), byDate);
-template<typename T> class BlockVector
+//
+// A report of a row for nearly every line writes tens of megabytes it has never touched, a page fault
+// each 4 KiB, which on a virtual machine cost more than the rows' sums. Such a report keeps its rows in
+// blocks on huge pages (HugePageBlocks: 2^BlockBits records of a whole number of 2 MiB pages), which
+// take a fault each 2 MiB where the system offers them (transparent huge pages on request) and plain
+// pages where it does not.
+//
+//   Report::BlockVector<Row, 18, Report::HugePageBlocks<Row>> rows; // 40-byte rows: 5 huge pages a block
+
+// Memory for blocks of a whole number of huge pages (2 MiB), mapped on their own and asked to be laid
+// on huge pages; other sizes as new does.
+template<typename T> struct HugePageBlocks
 {
-    static constexpr int BlockBits = 15;
+    using value_type = T;
+    static constexpr size_t HugePage = size_t(2) << 20;
+
+    HugePageBlocks() = default;
+    template<typename U> HugePageBlocks(const HugePageBlocks<U> &) { }
+
+    static constexpr bool onHugePages(size_t count) { return count * sizeof(T) % HugePage == 0; }
+
+    T *allocate(size_t count)
+    {
+        const size_t bytes = count * sizeof(T);
+        if (!onHugePages(count))
+            return static_cast<T *>(::operator new(bytes));
+        // A mapping a huge page longer, cut to the whole huge pages that start on a huge page's boundary.
+        void *mapped = mmap(nullptr, bytes + HugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (mapped == MAP_FAILED)
+            throw std::bad_alloc();
+        char *const start = static_cast<char *>(mapped);
+        const size_t before = (HugePage - reinterpret_cast<std::uintptr_t>(start) % HugePage) % HugePage;
+        char *const aligned = start + before;
+        if (before > 0)
+            munmap(start, before);
+        if (before < HugePage)
+            munmap(aligned + bytes, HugePage - before);
+        madvise(aligned, bytes, MADV_HUGEPAGE);
+        return reinterpret_cast<T *>(aligned);
+    }
+
+    void deallocate(T *values, size_t count)
+    {
+        if (onHugePages(count))
+            munmap(values, count * sizeof(T));
+        else
+            ::operator delete(values);
+    }
+
+    template<typename U> bool operator==(const HugePageBlocks<U> &) const { return true; }
+};
+
+template<typename T, int BlockBits = 15, typename Allocator = std::allocator<T>> class BlockVector
+{
     static constexpr size_t BlockSize = size_t(1) << BlockBits;
 
 public:
@@ -90,7 +146,7 @@ public:
     const_iterator end() const { return const_iterator(this, std::ptrdiff_t(m_size)); }
 
 private:
-    std::vector<std::vector<T>> m_blocks;
+    std::vector<std::vector<T, Allocator>> m_blocks;
     size_t m_size = 0;
 };
 

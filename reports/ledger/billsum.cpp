@@ -123,29 +123,61 @@ private:
     std::vector<Place> m_places;
 };
 
-// The numbers of a line's item and place, mixed into 64 bits.
-struct BillSumKeyHash
+// The sums of the lines by the numbers of their item and place, made into rows an item at a time. A
+// year's lines come item by item (the movement layer reads them through the covering item index), and
+// an item has rows at a few dozen places: the places of the item whose lines go by are summed in a
+// short list, each found through a list by place number that only the item's own places touch, and
+// the short list becomes the item's rows when the next item comes. So the sums being added stay in the
+// nearest caches, and each row is written once, one after the other, into blocks that never move.
+// Where an item's lines come again later (a month's lines come bill by bill), the item gets rows
+// again; rows of one item and place are added together once they are sorted.
+class BillSumItemRows
 {
-    quint64 operator()(const BillSumRows::RowKey &key) const
+public:
+    using Row = BillSumRows::Row;
+
+    explicit BillSumItemRows(BillSumRows::RowBlocks &rows) : m_rows(rows) { }
+
+    // Adds a line of item `item` at place `place` to what it received or issued.
+    void add(quint32 item, quint32 place, bool received, double qty, double amount)
     {
-        const quint64 h = (quint64(quint32(key.item)) << 32 | quint32(key.place)) * 0x9E3779B97F4A7C15ULL;
-        return (h ^ (h >> 29)) * 0x94D049BB133111EBULL;
+        if (item != m_item) {
+            flush();
+            m_item = item;
+        }
+        if (place >= m_entryOfPlace.size())
+            m_entryOfPlace.resize(size_t(place) + 1, 0);
+        quint32 &entry = m_entryOfPlace[place];
+        if (entry == 0) {
+            m_itemRows.push_back(Row{{int(item), int(place)}, {}});
+            entry = quint32(m_itemRows.size());
+        }
+        BillSumRows::RowSums &sums = m_itemRows[entry - 1].sums;
+        if (received) {
+            sums.inQty += qty;
+            sums.inAmount += amount;
+        } else {
+            sums.outQty += qty;
+            sums.outAmount += amount;
+        }
     }
-};
 
-// One line to be summed, on its side.
-struct BillSumLine
-{
-    BillSumRows::RowKey key;
-    bool received = false;
-    double qty = 0;
-    double amount = 0;
-};
+    // Hands the rows of the item summed last on; the rows are complete after this.
+    void flush()
+    {
+        for (const Row &row : m_itemRows) {
+            m_rows.push_back(row);
+            m_entryOfPlace[size_t(row.key.place)] = 0;
+        }
+        m_itemRows.clear();
+    }
 
-// The sums of the lines by the numbers of their item and place, summed while they stream by; its
-// entries later become the rows. Half a million groups are far more than the caches hold, and the
-// lines come in no order of them: the lines are added in batches.
-using BillSumGroups = Report::SumTable<BillSumRows::RowKey, BillSumRows::RowSums, BillSumKeyHash, Report::SumEntryLayout::Packed>;
+private:
+    BillSumRows::RowBlocks &m_rows;
+    std::vector<Row> m_itemRows;         // the rows of the item summed now, in the order first met
+    std::vector<quint32> m_entryOfPlace; // by place number: its row's entry in m_itemRows + 1, or 0
+    quint32 m_item = 0;
+};
 
 // Records (items, warehouses, projects), given by their numbers 0 … n − 1, ranked by the texts a row
 // shows of them: records whose texts agree as the account set compares them share a rank, ranks follow
@@ -235,7 +267,7 @@ Status rankBillSumNames(const QSqlDatabase &db, const QString &table, const std:
 // Puts the rows in the order of their keys, by item rank and then place rank, in place: each row is
 // moved straight into the run of its item (the groups of a year come mostly in the order of their
 // items already), then each item's few rows are sorted by place.
-void sortBillSumRows(Report::BlockVector<BillSumRows::Row> &rows, size_t items)
+void sortBillSumRows(BillSumRows::RowBlocks &rows, size_t items)
 {
     // starts[i]: where the run of item rank i begins; next[i]: its first row not yet in place.
     std::vector<size_t> starts(items + 1, 0);
@@ -308,7 +340,7 @@ struct BillSumGroupsOfLines
     BillSumNumbering stocks;
     BillSumNumbering projects;
     BillSumPlaces places;
-    Report::BlockVector<BillSumRows::Row> groups;
+    BillSumRows::RowBlocks groups;
 };
 
 // The ids of the records of `table` whose code lies in `range`, or nothing when the range is open.
@@ -346,17 +378,10 @@ Status sumBillSumLines(const QSqlDatabase &db, const BillSumCriteria &criteria, 
     query.to = criteria.to;
     // A line's project is its bill's, read with the bill.
     query.withBillFields = split;
+    // Neither the date nor the line's id is shown: each is a field less to hand on with every line.
+    query.withDate = false;
     query.withLineId = false;
-    BillSumGroups summing;
-    auto adding = summing.batches<BillSumLine>([](BillSumRows::RowSums &sums, const BillSumLine &line) {
-        if (line.received) {
-            sums.inQty += line.qty;
-            sums.inAmount += line.amount;
-        } else {
-            sums.outQty += line.qty;
-            sums.outAmount += line.amount;
-        }
-    });
+    BillSumItemRows adding(summed.groups);
     const Status read = Stock::forEachMovement(db, query, [&](const Stock::Movement &m) {
         const qint64 project = m.projectId;
         if (stocks && !stocks->contains(m.stockId))
@@ -371,14 +396,12 @@ Status sumBillSumLines(const QSqlDatabase &db, const BillSumCriteria &criteria, 
         const bool received = side == Stock::BillSide::Receive;
         const quint32 place = summed.places.numberOf(summed.stocks.numberOf(split ? m.stockId : 0),
                                                      summed.projects.numberOf(split ? project : 0));
-        const BillSumRows::RowKey key{int(summed.items.numberOf(m.itemId)), int(place)};
-        adding.add({key, received, received ? m.qty : -m.qty, received ? m.amount : -m.amount});
+        adding.add(summed.items.numberOf(m.itemId), place, received, received ? m.qty : -m.qty, received ? m.amount : -m.amount);
         return true;
     });
     if (!read)
         return read;
     adding.flush();
-    summed.groups = summing.take();
     return {};
 }
 
@@ -456,7 +479,7 @@ Result<BillSumRows> billSumRows(const QSqlDatabase &db, const BillSumCriteria &c
     rows.m_places = std::move(texts->places);
 
     // Groups whose ranks agree are one row, in the order of the ranks.
-    Report::BlockVector<BillSumRows::Row> &groups = summed.groups;
+    BillSumRows::RowBlocks &groups = summed.groups;
     sortBillSumRows(groups, rows.m_items.size());
     size_t kept = 0;
     for (size_t k = 0; k < groups.size(); ++k) {

@@ -2,8 +2,8 @@
 
 #include "common/platform/result.h"
 #include "common/query/ranges.h"
+#include "common/report/blockvector.h"
 #include "common/report/compactrows.h"
-#include "common/report/sumtable.h"
 #include "common/report/table.h"
 #include "reports/ledger/ledger.h"
 
@@ -27,8 +27,8 @@
 //
 // The lines are read through the one movement layer (common/stock/billmovements.h), as the detail
 // list that a row drills into reads them, and summed by item and place (a warehouse with a project)
-// while they stream by, in an open-addressing table keyed by small numbers given to them; names are
-// added afterwards. Cancelled bills never count, unchecked ones do. A line stands on the side the bill-type
+// while they stream by, each item's places in a short list, keyed by small numbers given to them; names
+// are added afterwards. Cancelled bills never count, unchecked ones do. A line stands on the side the bill-type
 // table gives it, with its quantity and amount as the bill stores them: a receipt (1) and a
 // transfer's receiving half (9) received, a stocktake (5) received with its sign (a loss lowers the
 // receipts), an issue (3) and a transfer's sending half (10, at the sending warehouse) issued.
@@ -125,8 +125,15 @@ public:
         double outQty = 0;
         double outAmount = 0;
     };
-    // The entries of the table the lines are summed in, kept as the rows.
-    using Row = Report::SumEntry<RowKey, RowSums, Report::SumEntryLayout::Packed>;
+    struct Row
+    {
+        RowKey key;
+        RowSums sums;
+    };
+    // The rows in blocks of 2^18 on huge pages: a year's rows are written once, as the lines are
+    // summed, and would otherwise take a page fault each hundred rows.
+    using RowBlocks = Report::BlockVector<Row, 18, Report::HugePageBlocks<Row>>;
+    static_assert(Report::HugePageBlocks<Row>::onHugePages(size_t(1) << 18));
     // A place: the ranks of its warehouse and project names.
     struct Place
     {
@@ -151,7 +158,7 @@ private:
     std::vector<QString> m_stocks;               // warehouse names by rank
     std::vector<QString> m_projects;             // project names by rank
     std::vector<Place> m_places;                 // by place rank
-    Report::BlockVector<Row> m_rows;
+    RowBlocks m_rows;
     Row m_total; // the sums of the rows as they show them
 };
 

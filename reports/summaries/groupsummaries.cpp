@@ -57,6 +57,14 @@ public:
     const SummaryRecord &record(qint32 key) const { return m_records[key]; }
     // The place of `key` in the order the summary lists its records by.
     quint32 place(qint32 key) const { return m_records[key].place; }
+    // The places of the entries, by entry.
+    std::vector<quint32> places() const
+    {
+        std::vector<quint32> places(m_records.size());
+        for (size_t entry = 0; entry < places.size(); ++entry)
+            places[entry] = m_records[qint32(entry)].place;
+        return places;
+    }
 
 private:
     SummaryRecords m_records;
@@ -81,12 +89,6 @@ struct GroupSums
     double sales = 0;
 };
 
-struct GroupLine
-{
-    GroupKey key;
-    GroupSums sums;
-};
-
 // Where a summary writes what.
 struct GroupLayout
 {
@@ -106,14 +108,16 @@ struct GroupLayout
     QList<int> numberColumns{}; // emptied where they hold 0
 };
 
-// A detail row (a grouped line) or a subtotal row (a group's sums, key.group its record).
+// A detail row (a grouped line) or a subtotal row (a group's sums, key.group its record). The flags
+// stand beside the key, in the room the sums' alignment leaves there: 40 bytes a row, not 48.
 struct GroupRow
 {
     GroupKey key;
-    GroupSums sums;
     bool subtotal = false;
     bool firstOfGroup = false; // a detail row that opens its group: it shows the group's name
+    GroupSums sums;
 };
+static_assert(sizeof(GroupRow) == 40);
 
 } // namespace GroupParts
 
@@ -217,77 +221,78 @@ Status readGroupLines(const QSqlDatabase &db, const GroupReading &reading, const
     });
 }
 
-// The grouped lines in the order listed: by the group's code, the second record's code, the item's
-// code, each tie by id. Each line is sorted by its three places packed in two numbers.
-std::vector<GroupLine> sortedGroupLines(std::vector<ItemGroupSums> &&sums, const GroupClass &groups, const GroupClass *second,
-                                        SummaryRecords &items)
+// The rows listed, from the sums of each item's lines: detail rows by the group's code, the second
+// record's code, the item's code, each tie by id, and a subtotal row after each group (counted by rows
+// read, so that the lines without the record form the first group); the sums of the detail rows for
+// the total row. Each line becomes its detail row once, in a list with room for the subtotals, and the
+// list is sorted and spread out for them where it lies, so that a year's lines (over a million rows by
+// project and department) are held no more than twice over at once: as sums and as rows.
+void listGroupRows(GroupRows::Data &data, std::vector<ItemGroupSums> &&sums)
 {
+    SummaryRecords &items = data.items;
     items.place();
+    std::vector<quint32> itemPlaces(items.size());
+    for (size_t entry = 0; entry < itemPlaces.size(); ++entry)
+        itemPlaces[entry] = items[qint32(entry)].place;
+    const std::vector<quint32> groupPlaces = data.groups.places();
+    const std::vector<quint32> secondPlaces = data.second ? data.second->places() : std::vector<quint32>();
+
     size_t count = 0;
-    for (const ItemGroupSums &item : sums)
+    std::vector<char> grouped(groupPlaces.size(), 0);
+    for (const ItemGroupSums &item : sums) {
         count += item.size();
-    struct Order
-    {
-        quint64 groups; // the group's place, then the second record's
-        quint64 item;   // the item's place, then the line's in `unordered`
-        bool operator<(const Order &other) const { return std::tie(groups, item) < std::tie(other.groups, other.item); }
-    };
-    std::vector<GroupLine> unordered;
-    std::vector<Order> order;
-    unordered.reserve(count);
-    order.reserve(count);
+        for (const GroupedSums &line : item)
+            grouped[size_t(line.group)] = 1;
+    }
+    const auto groupCount = size_t(std::count(grouped.begin(), grouped.end(), 1));
+    std::vector<GroupRow> &rows = data.rows;
+    rows.reserve(count + groupCount);
     for (size_t entry = 0; entry < sums.size(); ++entry) {
-        const quint64 itemPlace = quint64(items[qint32(entry)].place) << 32;
-        for (const GroupedSums &grouped : sums[entry]) {
-            const quint32 secondPlace = second ? second->place(grouped.second) : 0;
-            order.push_back({quint64(groups.place(grouped.group)) << 32 | secondPlace, itemPlace | quint32(unordered.size())});
-            unordered.push_back({{grouped.group, grouped.second, qint32(entry)}, grouped.sums});
-        }
+        for (const GroupedSums &line : sums[entry])
+            rows.push_back(GroupRow{{line.group, line.second, qint32(entry)}, false, false, line.sums});
+        ItemGroupSums().swap(sums[entry]);
     }
     sums = {};
-    std::sort(order.begin(), order.end());
-    std::vector<GroupLine> lines;
-    lines.reserve(unordered.size());
-    for (const Order &o : order)
-        lines.push_back(unordered[size_t(o.item & 0xffffffffu)]);
-    return lines;
-}
-
-// The rows: detail rows, and a subtotal row after each group (counted by rows read, so that the lines
-// without the record form the first group); the sums of the detail rows for the total row.
-void buildGroupRows(GroupRows::Data &data, std::vector<GroupLine> &&lines)
-{
-    size_t groupCount = 0;
-    for (size_t i = 0; i < lines.size(); ++i) {
-        if (i == 0 || lines[i].key.group != lines[i - 1].key.group)
-            ++groupCount;
-    }
-    data.rows.reserve(lines.size() + groupCount);
-    GroupSums group;
-    const auto subtotal = [&](qint32 groupEntry) {
-        GroupRow row;
-        row.key.group = groupEntry;
-        row.sums = group;
-        row.subtotal = true;
-        data.rows.push_back(row);
-        group = {};
+    const auto placesOf = [&](const GroupRow &row) {
+        return std::tuple(groupPlaces[size_t(row.key.group)], secondPlaces.empty() ? 0u : secondPlaces[size_t(row.key.second)],
+                          itemPlaces[size_t(row.key.item)]);
     };
-    for (size_t i = 0; i < lines.size(); ++i) {
-        const GroupLine &line = lines[i];
-        const bool newGroup = i == 0 || line.key.group != lines[i - 1].key.group;
-        if (i > 0 && newGroup)
-            subtotal(lines[i - 1].key.group);
-        data.rows.push_back(GroupRow{line.key, line.sums, false, newGroup});
-        group.qty += line.sums.qty;
-        group.amount += line.sums.amount;
-        group.sales += line.sums.sales;
-        data.grand.qty += line.sums.qty;
-        data.grand.amount += line.sums.amount;
-        data.grand.sales += line.sums.sales;
+    std::sort(rows.begin(), rows.end(), [&](const GroupRow &a, const GroupRow &b) { return placesOf(a) < placesOf(b); });
+
+    // Each group's sums, added up in the order listed, and the rows that open a group.
+    std::vector<GroupSums> groupSums;
+    groupSums.reserve(groupCount);
+    for (size_t i = 0; i < rows.size(); ++i) {
+        GroupRow &row = rows[i];
+        row.firstOfGroup = i == 0 || row.key.group != rows[i - 1].key.group;
+        if (row.firstOfGroup)
+            groupSums.emplace_back();
+        GroupSums &group = groupSums.back();
+        group.qty += row.sums.qty;
+        group.amount += row.sums.amount;
+        group.sales += row.sums.sales;
+        data.grand.qty += row.sums.qty;
+        data.grand.amount += row.sums.amount;
+        data.grand.sales += row.sums.sales;
     }
-    if (!lines.empty())
-        subtotal(lines.back().key.group);
-    lines = {};
+    // The rows moved back to their places from the last on, a group's subtotal row after its rows;
+    // each row is read before a row is written over it.
+    const size_t detail = rows.size();
+    rows.resize(detail + groupSums.size());
+    size_t to = rows.size();
+    size_t group = groupSums.size();
+    for (size_t from = detail; from-- > 0;) {
+        const GroupRow row = rows[from];
+        const bool lastOfGroup = from + 1 == detail || rows[to].key.group != row.key.group;
+        if (lastOfGroup) {
+            GroupRow subtotal;
+            subtotal.key.group = row.key.group;
+            subtotal.subtotal = true;
+            subtotal.sums = groupSums[--group];
+            rows[--to] = subtotal;
+        }
+        rows[--to] = row;
+    }
 }
 
 const QString GroupAmountFormat = QStringLiteral("#,###0.00");
@@ -318,8 +323,7 @@ Result<GroupRows> sumGroupRows(const QSqlDatabase &db, const GroupReading &readi
         return Result<GroupRows>(done.problem());
     data->priceDecimals = settings.priceDecimals;
     data->items = std::move(items);
-    const GroupClass *second = data->second ? &*data->second : nullptr;
-    buildGroupRows(*data, sortedGroupLines(std::move(sums), data->groups, second, data->items));
+    listGroupRows(*data, std::move(sums));
     return GroupRows(std::move(data));
 }
 

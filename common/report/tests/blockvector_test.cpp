@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <random>
 #include <utility>
 #include <vector>
@@ -63,6 +64,48 @@ TEST(BlockVector, CutShortKeepsItsFirstRecordsAndGrowsAgain)
     ASSERT_EQ(values.size(), size_t(40000));
     EXPECT_EQ(values[32768], -32768);
     EXPECT_EQ(values.end() - values.begin(), 40000);
+}
+
+// Records of 40 bytes in blocks of 2^18 on huge pages (five of 2 MiB a block): indexed, sorted across
+// the blocks, copied and cut short as in plain blocks.
+TEST(BlockVector, BlocksOnHugePagesKeepIndexesSortAndCopy)
+{
+    struct Record
+    {
+        std::int64_t key = 0;
+        double figures[4]{};
+    };
+    using Blocks = Dovrak::Report::HugePageBlocks<Record>;
+    static_assert(Blocks::onHugePages(size_t(1) << 18));
+    static_assert(!Blocks::onHugePages(1000));
+    constexpr int Count = 600000; // three blocks, the last one part full
+    Dovrak::Report::BlockVector<Record, 18, Blocks> records;
+    std::mt19937 random(11);
+    std::vector<std::int64_t> expected;
+    for (int i = 0; i < Count; ++i) {
+        const auto key = std::int64_t(random() % 1000000);
+        records.push_back({key, {double(key), 0, 0, double(-key)}});
+        expected.push_back(key);
+    }
+    ASSERT_EQ(records.size(), size_t(Count));
+    EXPECT_EQ(records[300000].key, expected[300000]);
+    EXPECT_EQ(records[size_t(1) << 18].figures[3], -double(expected[size_t(1) << 18]));
+
+    std::sort(records.begin(), records.end(), [](const Record &a, const Record &b) { return a.key < b.key; });
+    std::sort(expected.begin(), expected.end());
+    for (size_t i = 0; i < expected.size(); i += 997) {
+        ASSERT_EQ(records[i].key, expected[i]) << i;
+        ASSERT_EQ(records[i].figures[0], double(expected[i])) << i;
+    }
+
+    Dovrak::Report::BlockVector<Record, 18, Blocks> copy = records;
+    EXPECT_EQ(copy[Count - 1].key, expected.back());
+    copy.truncate(300000);
+    ASSERT_EQ(copy.size(), size_t(300000));
+    EXPECT_EQ(copy.back().key, expected[299999]);
+    copy.push_back({-1, {}});
+    EXPECT_EQ(copy[300000].key, -1);
+    EXPECT_EQ(records.size(), size_t(Count));
 }
 
 } // namespace
