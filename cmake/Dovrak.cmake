@@ -381,34 +381,42 @@ function(dovrak_declares_meta_objects result target)
     set(${result} FALSE PARENT_SCOPE)
 endfunction()
 
-function(dovrak_skip_moc_without_meta_objects)
+# The project's every target, in `result`; called once every folder is read (a deferred call).
+function(dovrak_project_targets result)
+    set(all)
     set(folders ${PROJECT_SOURCE_DIR})
     while(folders)
         list(POP_FRONT folders folder)
         get_property(subfolders DIRECTORY ${folder} PROPERTY SUBDIRECTORIES)
         list(APPEND folders ${subfolders})
         get_property(targets DIRECTORY ${folder} PROPERTY BUILDSYSTEM_TARGETS)
-        foreach(target IN LISTS targets)
-            get_target_property(type ${target} TYPE)
-            if(type STREQUAL "INTERFACE_LIBRARY" OR type STREQUAL "UTILITY")
-                continue()
-            endif()
-            get_target_property(automoc ${target} AUTOMOC)
-            if(automoc)
-                dovrak_declares_meta_objects(declares ${target})
-                if(NOT declares)
-                    set_target_properties(${target} PROPERTIES AUTOMOC OFF)
-                else()
-                    # Each source includes the moc output of its header (#include "moc_<name>.cpp" at
-                    # its end), compiled in its unit with the headers the unit has read already; what
-                    # is left to the generated source is only what no source includes, most often
-                    # nothing, and loading the precompiled header for it cost more than compiling it.
-                    get_target_property(binaryDir ${target} BINARY_DIR)
-                    set_source_files_properties("${binaryDir}/${target}_autogen/mocs_compilation.cpp"
-                        TARGET_DIRECTORY ${target} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
-                endif()
-            endif()
-        endforeach()
+        list(APPEND all ${targets})
     endwhile()
+    set(${result} ${all} PARENT_SCOPE)
+endfunction()
+
+function(dovrak_skip_moc_without_meta_objects)
+    dovrak_project_targets(targets)
+    foreach(target IN LISTS targets)
+        get_target_property(type ${target} TYPE)
+        if(type STREQUAL "INTERFACE_LIBRARY" OR type STREQUAL "UTILITY")
+            continue()
+        endif()
+        get_target_property(automoc ${target} AUTOMOC)
+        if(automoc)
+            dovrak_declares_meta_objects(declares ${target})
+            if(NOT declares)
+                set_target_properties(${target} PROPERTIES AUTOMOC OFF)
+            else()
+                # Each source includes the moc output of its header (#include "moc_<name>.cpp" at
+                # its end), compiled in its unit with the headers the unit has read already; what
+                # is left to the generated source is only what no source includes, most often
+                # nothing, and loading the precompiled header for it cost more than compiling it.
+                get_target_property(binaryDir ${target} BINARY_DIR)
+                set_source_files_properties("${binaryDir}/${target}_autogen/mocs_compilation.cpp"
+                    TARGET_DIRECTORY ${target} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+            endif()
+        endif()
+    endforeach()
 endfunction()
 cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL dovrak_skip_moc_without_meta_objects)
