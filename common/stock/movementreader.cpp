@@ -18,7 +18,7 @@ public:
     {
         if (Db::sqliteHandle(db) != m_handle) {
             release();
-            m_db = db;
+            m_connectionName = db.connectionName();
             m_handle = Db::sqliteHandle(db);
         }
         auto found = m_statements.find(sql);
@@ -54,12 +54,13 @@ private:
             return;
         m_statements.clear();
         // Closed under these statements, the driver could not close the connection and let go of it:
-        // it is left to close now that they are gone.
-        if (Db::sqliteHandle(m_db) != m_handle)
+        // it is left to close now that they are gone. The connection is found by its name, so that the
+        // reader holds none open that the program closes and removes.
+        if (Db::sqliteHandle(QSqlDatabase::database(m_connectionName, false)) != m_handle)
             Db::closeSqliteHandle(m_handle);
     }
 
-    QSqlDatabase m_db;
+    QString m_connectionName;
     sqlite3 *m_handle = nullptr;
     std::unordered_map<QString, std::unique_ptr<Db::SqliteStatement>> m_statements;
     std::vector<Db::SqliteStatement *> m_used;
