@@ -81,10 +81,10 @@ Status visitEveryLine(const QSqlDatabase &db, LineSource source, const BillsOfLi
 } // namespace
 
 Status readMovements(const QSqlDatabase &db, const MovementQuery &query, bool itemOrder,
-                     const std::function<bool(const Movement &)> &visit, const PreparedStatement &prepared)
+                     const std::function<bool(const Movement &)> &visit, const PreparedStatement &prepared, BillDateTexts *dates)
 {
     const bool lineFields = !itemOrder && (readsBillNoAndMemo(query) || query.withUnit || query.withAmountTax);
-    LineMovements movements(query, linePlaces(query, lineFields), visit);
+    LineMovements movements(query, linePlaces(query, lineFields), visit, dates);
     std::optional<ChosenItems> chosen;
     if (!query.items.isAll()) {
         Result<QList<qint64>> ids = selectedItemIds(db, query.items);

@@ -38,6 +38,8 @@
 //   Stock::forEachMovementByItem(db, query, [&](const Stock::Movement &line) { … return true; });
 namespace Dovrak::Stock {
 
+class BillDateTexts;
+
 // Hands every movement of the query to `visit` as forEachMovement does (the same lines, signs and
 // conditions, the bill condition on table alias "a"), but always in the order of the item id, and
 // within an item in the order of bill and line; `visit` returns false to stop early. Only the plain
@@ -54,10 +56,11 @@ using PreparedStatement = std::function<Result<Db::SqliteStatement *>(const QStr
 
 // The one reading of bill lines behind forEachMovement (itemOrder false) and forEachMovementByItem
 // (itemOrder true: always in the order of item, bill and line, the plain fields only), the lines of
-// chosen items read item by item through `prepared` where given. For the sources of the stock library
-// only.
+// chosen items read item by item through `prepared` where given, the texts of their bills' dates kept
+// in `dates` where given. For the sources of the stock library only.
 Status readMovements(const QSqlDatabase &db, const MovementQuery &query, bool itemOrder,
-                     const std::function<bool(const Movement &)> &visit, const PreparedStatement &prepared = {});
+                     const std::function<bool(const Movement &)> &visit, const PreparedStatement &prepared = {},
+                     BillDateTexts *dates = nullptr);
 
 // The one reading of opening rows behind forEachOpeningRow, its statement taken through `prepared`
 // where given. For the sources of the stock library only.

@@ -1,6 +1,7 @@
 #include "common/stock/movementreader.h"
 
 #include "common/stock/itemmovements.h"
+#include "common/stock/linemovements.h"
 
 #include <unordered_map>
 #include <vector>
@@ -45,6 +46,10 @@ public:
             used->reset();
         m_used.clear();
     }
+
+    // The texts of the bills' dates, kept from one reading to the next: an item's lines stand on many
+    // of a year's dates, the same for every item.
+    BillDateTexts dates;
 
 private:
     void release()
@@ -98,7 +103,7 @@ Status MovementReader::forEachOpeningRow(const QSqlDatabase &db, const OpeningSt
 Status MovementReader::forEachMovement(const QSqlDatabase &db, const MovementQuery &query,
                                        const std::function<bool(const Movement &)> &visit)
 {
-    const Status read = readMovements(db, query, false, visit, m_kept->source(db));
+    const Status read = readMovements(db, query, false, visit, m_kept->source(db), &m_kept->dates);
     m_kept->endReading();
     return read;
 }
