@@ -14,6 +14,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <optional>
 
 namespace Dovrak::Stock {
 
@@ -115,9 +116,14 @@ Status forEachOpeningRow(const QSqlDatabase &db, const ItemSelection &items, con
 Status forEachOpeningRow(const QSqlDatabase &db, const OpeningStock &opening, const ItemSelection &items,
                          const std::function<bool(const OpeningRow &)> &visit)
 {
+    return readOpeningRows(db, opening, items, visit);
+}
+
+Status readOpeningRows(const QSqlDatabase &db, const OpeningStock &opening, const ItemSelection &items,
+                       const std::function<bool(const OpeningRow &)> &visit, const PreparedStatement &prepared)
+{
     const Query::Condition balances = opening.balanceCondition(QStringLiteral("s"));
-    const QString sql = QStringLiteral(
-                            "SELECT s.fitemid, s.fstockid, s.fqty, s.famount, s.fProjectId FROM tblStockbal AS s WHERE ")
+    QString sql = QStringLiteral("SELECT s.fitemid, s.fstockid, s.fqty, s.famount, s.fProjectId FROM tblStockbal AS s WHERE ")
         + balances.sql();
     Status failed;
     // Returns false once `visit` asked to stop or a row could not be read.
@@ -140,27 +146,38 @@ Status forEachOpeningRow(const QSqlDatabase &db, const OpeningStock &opening, co
                 return false;
         }
     };
-    Db::SqliteStatement query(db);
-    if (items.isAll()) {
-        if (const Status prepared = query.prepare(sql); !prepared)
-            return prepared;
-        if (const Status bound = query.bind(0, balances.values()); !bound)
-            return bound;
-        visitRows(query);
+    std::optional<QList<qint64>> ids;
+    if (!items.isAll()) {
+        Result<QList<qint64>> selected = selectedItemIds(db, items);
+        if (!selected)
+            return selected.problem();
+        ids = std::move(*selected);
+        sql += QStringLiteral(" AND s.fitemid = ?");
+    }
+    std::optional<Db::SqliteStatement> own;
+    Db::SqliteStatement *query = nullptr;
+    if (prepared) {
+        const Result<Db::SqliteStatement *> kept = prepared(sql);
+        if (!kept)
+            return kept.problem();
+        query = *kept;
+        query->reset();
+    } else {
+        query = &own.emplace(db);
+        if (const Status done = query->prepare(sql); !done)
+            return done;
+    }
+    if (const Status bound = query->bind(0, balances.values()); !bound)
+        return bound;
+    if (!ids) {
+        visitRows(*query);
         return failed;
     }
-    const Result<QList<qint64>> ids = selectedItemIds(db, items);
-    if (!ids)
-        return ids.problem();
-    if (const Status prepared = query.prepare(sql + QStringLiteral(" AND s.fitemid = ?")); !prepared)
-        return prepared;
-    if (const Status bound = query.bind(0, balances.values()); !bound)
-        return bound;
     for (const qint64 id : *ids) {
-        query.reset();
-        if (const Status bound = query.bind(int(balances.values().size()), id); !bound)
+        query->reset();
+        if (const Status bound = query->bind(int(balances.values().size()), id); !bound)
             return bound;
-        if (!visitRows(query))
+        if (!visitRows(*query))
             return failed;
     }
     return Status();

@@ -16,11 +16,24 @@ namespace {
 // The lines of the chosen items `ids`, one item at a time, through the item index of the bill lines,
 // each joined to its bill: a few items' lines are far fewer than the bills that count, which are then
 // not read into a table.
-Status visitChosenItems(const QSqlDatabase &db, const MovementQuery &query, const QList<qint64> &ids, LineMovements &movements)
+Status visitChosenItems(const QSqlDatabase &db, const MovementQuery &query, const QList<qint64> &ids, LineMovements &movements,
+                        const PreparedStatement &prepared)
 {
-    ItemLines lines(db);
-    if (const Status prepared = lines.prepare(query, movements.places()); !prepared)
-        return prepared;
+    ItemLines lines(query, movements.places());
+    std::optional<Db::SqliteStatement> own;
+    Db::SqliteStatement *rows = nullptr;
+    if (prepared) {
+        const Result<Db::SqliteStatement *> kept = prepared(lines.sql());
+        if (!kept)
+            return kept.problem();
+        rows = *kept;
+    } else {
+        rows = &own.emplace(db);
+        if (const Status done = rows->prepare(lines.sql()); !done)
+            return done;
+    }
+    if (const Status bound = lines.use(*rows); !bound)
+        return bound;
     for (const qint64 id : ids) {
         if (const Status started = lines.start(id); !started)
             return started;
@@ -68,10 +81,10 @@ Status visitEveryLine(const QSqlDatabase &db, LineSource source, const BillsOfLi
 } // namespace
 
 Status readMovements(const QSqlDatabase &db, const MovementQuery &query, bool itemOrder,
-                     const std::function<bool(const Movement &)> &visit)
+                     const std::function<bool(const Movement &)> &visit, const PreparedStatement &prepared, BillDateTexts *dates)
 {
     const bool lineFields = !itemOrder && (readsBillNoAndMemo(query) || query.withUnit || query.withAmountTax);
-    LineMovements movements(query, linePlaces(query, lineFields), visit);
+    LineMovements movements(query, linePlaces(query, lineFields), visit, dates);
     std::optional<ChosenItems> chosen;
     if (!query.items.isAll()) {
         Result<QList<qint64>> ids = selectedItemIds(db, query.items);
@@ -83,7 +96,7 @@ Status readMovements(const QSqlDatabase &db, const MovementQuery &query, bool it
         if (!withEvery)
             return withEvery.problem();
         if (!*withEvery)
-            return visitChosenItems(db, query, *ids, movements);
+            return visitChosenItems(db, query, *ids, movements, prepared);
         chosen.emplace(std::move(*ids));
         movements.keepOnly(&*chosen);
     }

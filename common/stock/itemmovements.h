@@ -1,9 +1,11 @@
 #pragma once
 
+#include "common/db/sqlitestatement.h"
 #include "common/platform/result.h"
 #include "common/stock/billmovements.h"
 
 #include <QSqlDatabase>
+#include <QString>
 
 #include <functional>
 
@@ -36,6 +38,8 @@
 //   Stock::forEachMovementByItem(db, query, [&](const Stock::Movement &line) { … return true; });
 namespace Dovrak::Stock {
 
+class BillDateTexts;
+
 // Hands every movement of the query to `visit` as forEachMovement does (the same lines, signs and
 // conditions, the bill condition on table alias "a"), but always in the order of the item id, and
 // within an item in the order of bill and line; `visit` returns false to stop early. Only the plain
@@ -44,10 +48,23 @@ namespace Dovrak::Stock {
 Status forEachMovementByItem(const QSqlDatabase &db, const MovementQuery &query,
                              const std::function<bool(const Movement &)> &visit);
 
-// The one reading of bill lines behind forEachMovement (itemOrder false) and forEachMovementByItem
-// (itemOrder true: always in the order of item, bill and line, the plain fields only). For the sources
+// Where the readings of the movement layer take a statement from: the statement of `sql` prepared on
+// the connection they read, kept by a MovementReader (movementreader.h) from one reading to the next.
+// Without one, a reading prepares its own statements and lets go of them at its end. For the sources
 // of the stock library only.
+using PreparedStatement = std::function<Result<Db::SqliteStatement *>(const QString &sql)>;
+
+// The one reading of bill lines behind forEachMovement (itemOrder false) and forEachMovementByItem
+// (itemOrder true: always in the order of item, bill and line, the plain fields only), the lines of
+// chosen items read item by item through `prepared` where given, the texts of their bills' dates kept
+// in `dates` where given. For the sources of the stock library only.
 Status readMovements(const QSqlDatabase &db, const MovementQuery &query, bool itemOrder,
-                     const std::function<bool(const Movement &)> &visit);
+                     const std::function<bool(const Movement &)> &visit, const PreparedStatement &prepared = {},
+                     BillDateTexts *dates = nullptr);
+
+// The one reading of opening rows behind forEachOpeningRow, its statement taken through `prepared`
+// where given. For the sources of the stock library only.
+Status readOpeningRows(const QSqlDatabase &db, const OpeningStock &opening, const ItemSelection &items,
+                       const std::function<bool(const OpeningRow &)> &visit, const PreparedStatement &prepared = {});
 
 } // namespace Dovrak::Stock

@@ -16,9 +16,9 @@ void shareText(QString &to, const QString &from)
 } // namespace
 
 LineMovements::LineMovements(const MovementQuery &query, const LinePlaces &places,
-                             const std::function<bool(const Movement &)> &visit)
+                             const std::function<bool(const Movement &)> &visit, BillDateTexts *dates)
     : m_visit(visit), m_date(query.withDate), m_billFields(readsBillFields(query)), m_billNo(readsBillNoAndMemo(query)),
-      m_places(places)
+      m_places(places), m_joinedDates(dates ? dates : &m_ownDates)
 {
     for (size_t type = 0; type < m_rules.size(); ++type)
         m_rules[type] = countingRule(int(type));
@@ -65,7 +65,7 @@ bool LineMovements::visitJoinedRows(Db::SqliteStatement &lines, int first)
                       .status = int(lines.integer(column(JoinedField::Status)))};
         }
         const QString &billNo = m_billNo ? m_joinedBillNo.of(lines.text(column(JoinedField::BillNo))) : m_joinedBillNo.text;
-        const BillOfMovement of{bill, m_joinedDates.of(lines.text(column(JoinedField::Date))), detail, billNo};
+        const BillOfMovement of{bill, m_joinedDates->of(lines.text(column(JoinedField::Date))), detail, billNo};
         if (!visitLine(lines, lines.integer(LineField::Bill), of))
             return false;
     }

@@ -102,7 +102,10 @@ private:
 class LineMovements
 {
 public:
-    LineMovements(const MovementQuery &query, const LinePlaces &places, const std::function<bool(const Movement &)> &visit);
+    // The dates of the bills read beside their lines made into texts in `dates` where given (kept from
+    // one reading to the next), else in its own.
+    LineMovements(const MovementQuery &query, const LinePlaces &places, const std::function<bool(const Movement &)> &visit,
+                  BillDateTexts *dates = nullptr);
 
     // Hands on only the lines of `chosen` from now on (the others of every row read are passed over).
     void keepOnly(ChosenItems *chosen) { m_chosen = chosen; }
@@ -135,7 +138,8 @@ private:
     RepeatedLineText m_memo;
     RepeatedLineText m_batchNo;
     RepeatedLineText m_joinedBillNo;
-    BillDateTexts m_joinedDates;
+    BillDateTexts m_ownDates;
+    BillDateTexts *m_joinedDates;
     Status m_failed;
 };
 

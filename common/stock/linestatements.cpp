@@ -70,21 +70,26 @@ QString joinedBillColumns(const MovementQuery &query)
 
 } // namespace
 
-Status ItemLines::prepare(const MovementQuery &query, const LinePlaces &places)
+ItemLines::ItemLines(const MovementQuery &query, const LinePlaces &places)
+    : m_markingValues(query.marking.values()), m_billColumn(places.count)
 {
     const Query::Condition bills = billConditionOf(query);
-    const QString sql = lineColumns(places) + joinedBillColumns(query)
+    m_sql = lineColumns(places) + joinedBillColumns(query)
         + QStringLiteral(" FROM icstockbillentry AS b INNER JOIN icstockbill AS a ON a.finterid = b.finterid"
                          " WHERE b.fitemid = ? AND ")
         + countedBillsClause(query, bills) + QStringLiteral(" ORDER BY b.finterid, b.fentryid");
-    if (const Status prepared = m_rows.prepare(sql); !prepared)
-        return prepared;
+    m_billValues = bills.values();
     // The places in the order the statement names them: the marking's in the columns, the item's, the
     // bills' condition's.
-    m_itemPlace = int(query.marking.values().size());
-    m_billColumn = places.count;
-    const Status bound = m_rows.bind(0, query.marking.values());
-    return bound ? m_rows.bind(m_itemPlace + 1, bills.values()) : bound;
+    m_itemPlace = int(m_markingValues.size());
+}
+
+Status ItemLines::use(Db::SqliteStatement &rows)
+{
+    m_rows = &rows;
+    m_rows->reset();
+    const Status bound = m_rows->bind(0, m_markingValues);
+    return bound ? m_rows->bind(m_itemPlace + 1, m_billValues) : bound;
 }
 
 } // namespace Dovrak::Stock

@@ -6,6 +6,7 @@
 
 #include <QSqlDatabase>
 #include <QString>
+#include <QVariantList>
 
 // The statements the movement layer (itemmovements.h) and the stock rebuild read bill lines with: the
 // columns they read and the one statement of an item's lines each joined to its bill. For the sources
@@ -56,12 +57,16 @@ enum : int { Date, Type, Stock1, Stock2, Marked, BillNo, Status, Project, Suppli
 }
 
 // The lines of one item at a time, each joined to its bill, of the bills that count for a query
-// (countedBillsClause), through the item index of the bill lines in the order of bill and line:
-// prepared once, then started for item after item. Its columns: the line's as lineColumns(places)
-// names them, then the bill's as JoinedField orders them from billColumn() on.
+// (countedBillsClause), through the item index of the bill lines in the order of bill and line: its
+// statement prepared once (by the caller, so that a statement kept from an earlier reading serves),
+// then started for item after item. Its columns: the line's as lineColumns(places) names them, then
+// the bill's as JoinedField orders them from billColumn() on.
 //
-//   ItemLines lines(db);
-//   Status done = lines.prepare(query, places);
+//   ItemLines lines(query, places);
+//   Db::SqliteStatement rows(db);
+//   Status done = rows.prepare(lines.sql());
+//   if (done)
+//       done = lines.use(rows);
 //   for (qint64 item : items) {
 //       if (done)
 //           done = lines.start(item);
@@ -70,22 +75,28 @@ enum : int { Date, Type, Stock1, Stock2, Marked, BillNo, Status, Project, Suppli
 class ItemLines
 {
 public:
-    explicit ItemLines(const QSqlDatabase &db) : m_rows(db) { }
+    ItemLines(const MovementQuery &query, const LinePlaces &places);
 
-    Status prepare(const MovementQuery &query, const LinePlaces &places);
+    // The statement's text.
+    const QString &sql() const { return m_sql; }
+    // Reads through `rows`, prepared on sql(), binding the query's values to it.
+    Status use(Db::SqliteStatement &rows);
     // Starts the statement over on the lines of `itemId`.
     Status start(qint64 itemId)
     {
-        m_rows.reset();
-        return m_rows.bind(m_itemPlace, itemId);
+        m_rows->reset();
+        return m_rows->bind(m_itemPlace, itemId);
     }
 
-    Db::SqliteStatement &rows() { return m_rows; }
+    Db::SqliteStatement &rows() { return *m_rows; }
     // The column of the bill's first field (JoinedField::Date).
     int billColumn() const { return m_billColumn; }
 
 private:
-    Db::SqliteStatement m_rows;
+    QString m_sql;
+    QVariantList m_markingValues;
+    QVariantList m_billValues;
+    Db::SqliteStatement *m_rows = nullptr;
     int m_itemPlace = 0;
     int m_billColumn = 0;
 };

@@ -12,12 +12,17 @@ OpeningStock::OpeningStock(int baseYear, int basePeriod)
 
 Result<OpeningStock> OpeningStock::read(const QSqlDatabase &db)
 {
-    const Result<QVariant> year = Db::SystemInfo::value(db, Db::SystemInfo::CarryForwardYear);
+    return read([&db](const Db::SystemInfo::Row &row) { return Db::SystemInfo::value(db, row); });
+}
+
+Result<OpeningStock> OpeningStock::read(const SystemValue &value)
+{
+    const Result<QVariant> year = value(Db::SystemInfo::CarryForwardYear);
     if (!year)
         return Result<OpeningStock>::failure(year.error());
     if (!year->isValid() || year->toString().trimmed().isEmpty())
         return OpeningStock();
-    const Result<QVariant> period = Db::SystemInfo::value(db, Db::SystemInfo::CarryForwardPeriod);
+    const Result<QVariant> period = value(Db::SystemInfo::CarryForwardPeriod);
     if (!period)
         return Result<OpeningStock>::failure(period.error());
     bool yearOk = false;

@@ -1,11 +1,15 @@
 #pragma once
 
+#include "common/db/systeminfo.h"
 #include "common/platform/result.h"
 #include "common/query/condition.h"
 
 #include <QDate>
 #include <QSqlDatabase>
 #include <QString>
+#include <QVariant>
+
+#include <functional>
 
 namespace Dovrak::Stock {
 
@@ -21,6 +25,10 @@ class OpeningStock
 public:
     // Reads the carry-forward base period of the account set.
     static Result<OpeningStock> read(const QSqlDatabase &db);
+    // The same, each row of tblSystemInfo read through `value` as Db::SystemInfo::value reads it (a
+    // reader that keeps its statement from one reading to the next, say).
+    using SystemValue = std::function<Result<QVariant>(const Db::SystemInfo::Row &row)>;
+    static Result<OpeningStock> read(const SystemValue &value);
 
     // No carry-forward: opening data rows and all bills.
     OpeningStock() = default;

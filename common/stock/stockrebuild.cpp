@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <functional>
 #include <limits>
+#include <optional>
 #include <vector>
 
 namespace Dovrak::Stock {
@@ -302,13 +303,14 @@ Result<QList<StockRow>> readTimeStock(const QSqlDatabase &db)
 // The statements of one item's rebuild, prepared once, and the rules read once.
 struct ItemStockRebuild::Statements
 {
-    explicit Statements(const QSqlDatabase &db) : remove(db), openingRows(db), lines(db), writer(db) { }
+    explicit Statements(const QSqlDatabase &db) : remove(db), openingRows(db), lineRows(db), writer(db) { }
 
     ZeroRule rule;
     QVariantList balanceValues;
     Db::SqliteStatement remove;
     Db::SqliteStatement openingRows; // the item's opening rows, as forEachStockRow reads every item's
-    ItemLines lines;                 // the item's lines of the bills that count, each with its bill
+    Db::SqliteStatement lineRows;
+    std::optional<ItemLines> lines; // the item's lines of the bills that count, each with its bill, on lineRows
     StockRowWriter writer;
     RebuildItem stock;
 };
@@ -339,8 +341,11 @@ Status ItemStockRebuild::prepare()
     lines.withLineId = false;
     const LinePlaces places = linePlaces(lines, false);
     Q_ASSERT(places.amount == LineField::Qty + 1);
+    const ItemLines &itemLines = statements->lines.emplace(lines, places);
     if (prepared)
-        prepared = statements->lines.prepare(lines, places);
+        prepared = statements->lineRows.prepare(itemLines.sql());
+    if (prepared)
+        prepared = statements->lines->use(statements->lineRows);
     if (prepared)
         prepared = statements->writer.prepare();
     if (!prepared)
@@ -359,11 +364,11 @@ Status ItemStockRebuild::rebuild(qint64 itemId)
     if (done)
         done = runForItem(s.openingRows, itemId, s.balanceValues, [&s] { s.stock.addOpening(s.openingRows, 1); });
     if (done)
-        done = s.lines.start(itemId);
+        done = s.lines->start(itemId);
     if (done) {
-        const Db::SqliteStatement &line = s.lines.rows();
-        const int bill = s.lines.billColumn();
-        done = readToEnd(s.lines.rows(), [&] {
+        const Db::SqliteStatement &line = s.lines->rows();
+        const int bill = s.lines->billColumn();
+        done = readToEnd(s.lines->rows(), [&] {
             s.stock.addLine(line, LineField::Qty,
                             {int(line.integer(bill + JoinedField::Type)), !line.isNull(bill + JoinedField::Stock1),
                              line.integer(bill + JoinedField::Stock1), !line.isNull(bill + JoinedField::Stock2),

@@ -320,24 +320,29 @@ Result<LedgerPage> LedgerPages::compute(const QSqlDatabase &db, qint64 itemId, c
     // Read on the connection's SQLite handle: a statement of the Qt driver costs more than the row.
     QString unit;
     {
-        Db::SqliteStatement item(db);
-        Status read = item.prepare(QStringLiteral("SELECT fnumber, fname, fmodel, funit FROM icitem WHERE fitemid = ?"));
-        if (read)
-            read = item.bind(0, itemId);
-        if (!read)
-            return Result<LedgerPage>(read.problem());
+        const Result<Db::SqliteStatement *> kept = m_reader.statement(
+            db, QStringLiteral("SELECT fnumber, fname, fmodel, funit FROM icitem WHERE fitemid = ?"));
+        if (!kept)
+            return Result<LedgerPage>(kept.problem());
+        Db::SqliteStatement &item = **kept;
+        item.reset();
+        if (const Status bound = item.bind(0, itemId); !bound)
+            return Result<LedgerPage>(bound.problem());
         const int stepped = item.step();
+        const Status failed = stepped == SQLITE_ROW || stepped == SQLITE_DONE ? Status() : item.failure();
         if (stepped == SQLITE_ROW) {
             page.itemLine = m_settings.itemWord + QStringLiteral("代码：") + item.textOf(0) + QStringLiteral("，")
                 + m_settings.itemWord + QStringLiteral("名称：") + item.textOf(1) + QStringLiteral("，规格型号：")
                 + item.textOf(2);
             unit = item.textOf(3);
-        } else if (stepped != SQLITE_DONE) {
-            return Result<LedgerPage>(item.failure().problem());
         }
+        // Let go of the row, so that the statement holds no read of the database open between pages.
+        item.reset();
+        if (!failed)
+            return Result<LedgerPage>(failed.problem());
     }
 
-    const Result<Stock::OpeningStock> opening = Stock::OpeningStock::read(db);
+    const Result<Stock::OpeningStock> opening = m_reader.openingStock(db);
     if (!opening)
         return Result<LedgerPage>(opening.problem());
     const auto nameOf = [&](const Report::RecordNameTables::Source &records, qint64 id) { return m_names.name(db, records, id); };
@@ -360,11 +365,11 @@ Result<LedgerPage> LedgerPages::compute(const QSqlDatabase &db, qint64 itemId, c
         return Status();
     };
     Status added;
-    const Status balances = Stock::forEachOpeningRow(db, *opening, {.ids = QList<qint64>{itemId}},
-                                                     [&](const Stock::OpeningRow &row) {
-                                                         added = addOpening(row.stockId, row.projectId, row.qty, row.amount);
-                                                         return added.ok();
-                                                     });
+    const Status balances = m_reader.forEachOpeningRow(db, *opening, {.ids = QList<qint64>{itemId}},
+                                                       [&](const Stock::OpeningRow &row) {
+                                                           added = addOpening(row.stockId, row.projectId, row.qty, row.amount);
+                                                           return added.ok();
+                                                       });
     if (!balances)
         return Result<LedgerPage>(balances.problem());
     if (!added)
@@ -382,7 +387,7 @@ Result<LedgerPage> LedgerPages::compute(const QSqlDatabase &db, qint64 itemId, c
     query.to = from.isValid() && to.isValid() && from > to ? from.addDays(-1) : to;
     std::vector<LedgerLine> &lines = m_work->lines;
     lines.clear();
-    const Status read = Stock::forEachMovement(db, query, [&](const Stock::Movement &m) {
+    const Status read = m_reader.forEachMovement(db, query, [&](const Stock::Movement &m) {
         if (m.date < dates.fromStored) {
             if (m.date < countedFrom)
                 return true;

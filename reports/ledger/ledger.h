@@ -4,6 +4,7 @@
 #include "common/query/ranges.h"
 #include "common/report/recordnames.h"
 #include "common/report/table.h"
+#include "common/stock/movementreader.h"
 
 #include <QDate>
 #include <QHash>
@@ -109,9 +110,10 @@ Result<LedgerPage> computeLedger(const QSqlDatabase &db, qint64 itemId, const QD
 // The pages of one query's ledger, as the ledger window pages through its items: what the pages show
 // alike is made once for all of them and kept while the window pages — the grid's columns, the names of
 // warehouses, projects, suppliers, customers, departments and bill types (each table read whole at the
-// first page that names from it), and the dates as shown —, so that a page reads no more than the
-// opening-stock rule and its own item's row, opening rows and lines. A name changed after a table was
-// read shows from the next query on; a record new since then is read when a page first names it.
+// first page that names from it), the dates as shown, and the statements the pages read with (prepared
+// at the first page, Stock::MovementReader) —, so that a page reads no more than the opening-stock rule
+// and its own item's row, opening rows and lines. A name changed after a table was read shows from the
+// next query on; a record new since then is read when a page first names it.
 //
 //   Ledger::LedgerPages pages(settings); // kept from page to page
 //   Result<Ledger::LedgerPage> page = pages.compute(db, ids.at(index), from, to);
@@ -152,6 +154,7 @@ private:
     DateTexts m_dates;
     QHash<QString, QString> m_shownDates;
     std::unique_ptr<Work> m_work;
+    Stock::MovementReader m_reader; // the statements of the pages, prepared at the first
 };
 
 // Which of the paging commands (首页, 后退, 前进, 末页) can be used on item `index` of `count`.

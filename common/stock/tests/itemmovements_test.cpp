@@ -4,10 +4,11 @@
 // later ones were stored, forEachMovement and forEachMovementByItem give the movements that the
 // bill-type rules make of the lines, worked out here from the rows themselves; an item's lines come in
 // the order of bill and line (but as stored where the lines' own fields of every item are read), and
-// forEachMovementByItem keeps to the order of the item.
+// forEachMovementByItem keeps to the order of the item. A MovementReader reads them as forEachMovement.
 
 #include "common/stock/billmovements.h"
 #include "common/stock/itemmovements.h"
+#include "common/stock/movementreader.h"
 #include "testsupport/accountsetfixture.h"
 
 #include <QRandomGenerator>
@@ -191,6 +192,15 @@ TEST_P(ItemOrderMovements, GiveTheMovementsOfTheQueryItemLinesInBillOrder)
     query.marking = Query::Condition(u"a.fdate < ?"_s, {u"2024-07-01"_s}, {}, Query::Condition::Form::Term);
 
     QStringList read = movements(Stock::forEachMovement, query);
+    // A reader that keeps its statements hands on the same movements in the same order, at its first
+    // reading and at the next, on the statements it kept.
+    Stock::MovementReader reader;
+    const auto throughReader = [&reader](const QSqlDatabase &db, const Stock::MovementQuery &q,
+                                         const std::function<bool(const Stock::Movement &)> &visit) {
+        return reader.forEachMovement(db, q, visit);
+    };
+    EXPECT_EQ(movements(throughReader, query), read);
+    EXPECT_EQ(movements(throughReader, query), read);
     // An item's lines in the order of bill and line, wherever the item's lines stand.
     if (!c.asStored || !std::get<2>(GetParam())) {
         std::map<QString, QString> lastOfItem;

@@ -3,6 +3,7 @@
 
 #include "reports/ledger/ledger.h"
 
+#include "common/db/connection.h"
 #include "testsupport/accountsetfixture.h"
 
 #include <gtest/gtest.h>
@@ -341,3 +342,39 @@ TEST_F(LedgerRows, PagesComputedOneAfterAnotherShowWhatEachShowsAlone)
 }
 
 } // namespace
+
+// The window's connection may be closed after a page and opened anew for the next: the pages then
+// read the new connection, and show what a page computed alone shows, a line stored in between too.
+TEST_F(LedgerRows, PagesReadTheConnectionOpenedAnewBetweenThem)
+{
+    bill(1, 1, QStringLiteral("2024-03-02"), 10);
+    line(1, 1, 1, 5, 50);
+    const auto cells = [](const Dovrak::Report::Table &table) {
+        QStringList texts;
+        for (int r = 0; r < table.rowCount(); ++r) {
+            for (int c = 0; c < table.columnCount(); ++c)
+                texts << table.displayText(r, c);
+        }
+        return texts;
+    };
+    const auto pageAndAlone = [&](Dovrak::Ledger::LedgerPages &pages) {
+        const Dovrak::Result<Dovrak::Ledger::LedgerPage> page = pages.compute(m_db, 1, QDate(2024, 3, 1), QDate(2024, 3, 31));
+        const Dovrak::Result<Dovrak::Ledger::LedgerPage> alone = Dovrak::Ledger::computeLedger(m_db, 1, QDate(2024, 3, 1),
+                                                                                               QDate(2024, 3, 31), {});
+        EXPECT_TRUE(page.ok() && alone.ok());
+        return page && alone ? std::pair(cells(page->table), cells(alone->table)) : std::pair(QStringList(), QStringList());
+    };
+    Dovrak::Ledger::LedgerPages pages({});
+    const auto [first, firstAlone] = pageAndAlone(pages);
+    EXPECT_EQ(first, firstAlone);
+
+    closeDatabase();
+    const Dovrak::Result<QSqlDatabase> reopened = Dovrak::Db::openAccountSet(m_path, ConnectionName);
+    ASSERT_TRUE(reopened.ok()) << qPrintable(reopened.error());
+    m_db = *reopened;
+    bill(2, 1, QStringLiteral("2024-03-03"), 10);
+    line(2, 1, 1, 2, 20);
+    const auto [second, secondAlone] = pageAndAlone(pages);
+    EXPECT_EQ(second, secondAlone);
+    EXPECT_GT(second.size(), first.size()) << "the line stored in between shows";
+}
