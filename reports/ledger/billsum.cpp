@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -123,20 +124,20 @@ private:
     std::vector<Place> m_places;
 };
 
-// The sums of the lines by the numbers of their item and place, made into rows an item at a time. A
-// year's lines come item by item (the movement layer reads them through the covering item index), and
-// an item has rows at a few dozen places: the places of the item whose lines go by are summed in a
-// short list, each found through a list by place number that only the item's own places touch, and
-// the short list becomes the item's rows when the next item comes. So the sums being added stay in the
-// nearest caches, and each row is written once, one after the other, into blocks that never move.
-// Where an item's lines come again later (a month's lines come bill by bill), the item gets rows
-// again; rows of one item and place are added together once they are sorted.
+// The sums of the lines by the numbers of their item and place, made into sides of rows an item at a
+// time. A year's lines come item by item (the movement layer reads them through the covering item
+// index), and an item has rows at a few dozen places: the places of the item whose lines go by are
+// summed in a short list, each found through a list by place number that only the item's own places
+// touch, and the short list becomes the sides of the item's rows when the next item comes. So the sums
+// being added stay in the nearest caches, and each side is written once, one after the other, into
+// blocks that never move. Where an item's lines come again later (a month's lines come bill by bill),
+// the item gets sides again; sides of one item, place and side are added together once they are sorted.
 class BillSumItemRows
 {
 public:
-    using Row = BillSumRows::Row;
+    using Side = BillSumRows::Side;
 
-    explicit BillSumItemRows(BillSumRows::RowBlocks &rows) : m_rows(rows) { }
+    explicit BillSumItemRows(BillSumRows::SideBlocks &sides) : m_sides(sides) { }
 
     // Adds a line of item `item` at place `place` to what it received or issued.
     void add(quint32 item, quint32 place, bool received, double qty, double amount)
@@ -149,32 +150,40 @@ public:
             m_entryOfPlace.resize(size_t(place) + 1, 0);
         quint32 &entry = m_entryOfPlace[place];
         if (entry == 0) {
-            m_itemRows.push_back(Row{{int(item), int(place)}, {}});
+            m_itemRows.push_back(ItemRow{place, {}, {}});
             entry = quint32(m_itemRows.size());
         }
-        BillSumRows::RowSums &sums = m_itemRows[entry - 1].sums;
-        if (received) {
-            sums.inQty += qty;
-            sums.inAmount += amount;
-        } else {
-            sums.outQty += qty;
-            sums.outAmount += amount;
-        }
+        ItemRow &row = m_itemRows[entry - 1];
+        std::optional<Side> &side = received ? row.received : row.issued;
+        if (!side.has_value())
+            side = Side{{int(item), place, received ? 0U : 1U}, 0, 0};
+        side->qty += qty;
+        side->amount += amount;
     }
 
-    // Hands the rows of the item summed last on; the rows are complete after this.
+    // Hands the sides of the item summed last on; the sides are complete after this.
     void flush()
     {
-        for (const Row &row : m_itemRows) {
-            m_rows.push_back(row);
-            m_entryOfPlace[size_t(row.key.place)] = 0;
+        for (const ItemRow &row : m_itemRows) {
+            if (row.received)
+                m_sides.push_back(*row.received);
+            if (row.issued)
+                m_sides.push_back(*row.issued);
+            m_entryOfPlace[row.place] = 0;
         }
         m_itemRows.clear();
     }
 
 private:
-    BillSumRows::RowBlocks &m_rows;
-    std::vector<Row> m_itemRows;         // the rows of the item summed now, in the order first met
+    // A row of the item summed now: its sides that lines stand on.
+    struct ItemRow
+    {
+        quint32 place = 0;
+        std::optional<Side> received;
+        std::optional<Side> issued;
+    };
+    BillSumRows::SideBlocks &m_sides;
+    std::vector<ItemRow> m_itemRows;     // the rows of the item summed now, in the order first met
     std::vector<quint32> m_entryOfPlace; // by place number: its row's entry in m_itemRows + 1, or 0
     quint32 m_item = 0;
 };
@@ -264,30 +273,33 @@ Status rankBillSumNames(const QSqlDatabase &db, const QString &table, const std:
     return {};
 }
 
-// Puts the rows in the order of their keys, by item rank and then place rank, in place: each row is
-// moved straight into the run of its item (the groups of a year come mostly in the order of their
-// items already), then each item's few rows are sorted by place.
-void sortBillSumRows(BillSumRows::RowBlocks &rows, size_t items)
+// Puts the sides in the order of their keys, by item rank, place rank and side, in place: each side is
+// moved straight into the run of its item (the sides of a year come mostly in the order of their items
+// already), then each item's few sides are sorted by place and side.
+void sortBillSumSides(BillSumRows::SideBlocks &sides, size_t items)
 {
-    // starts[i]: where the run of item rank i begins; next[i]: its first row not yet in place.
+    using Side = BillSumRows::Side;
+    // starts[i]: where the run of item rank i begins; next[i]: its first side not yet in place.
     std::vector<size_t> starts(items + 1, 0);
-    for (const BillSumRows::Row &row : rows)
-        ++starts[size_t(row.key.item) + 1];
+    for (const Side &side : sides)
+        ++starts[size_t(side.key.item) + 1];
     std::partial_sum(starts.begin(), starts.end(), starts.begin());
     std::vector<size_t> next(starts.begin(), starts.end() - 1);
     for (size_t item = 0; item < items; ++item) {
         while (next[item] < starts[item + 1]) {
-            BillSumRows::Row &row = rows[next[item]];
-            const auto home = size_t(row.key.item);
+            Side &side = sides[next[item]];
+            const auto home = size_t(side.key.item);
             if (home == item)
                 ++next[item];
             else
-                std::swap(row, rows[next[home]++]);
+                std::swap(side, sides[next[home]++]);
         }
     }
     for (size_t item = 0; item < items; ++item) {
-        std::sort(rows.begin() + std::ptrdiff_t(starts[item]), rows.begin() + std::ptrdiff_t(starts[item + 1]),
-                  [](const BillSumRows::Row &a, const BillSumRows::Row &b) { return a.key.place < b.key.place; });
+        std::sort(sides.begin() + std::ptrdiff_t(starts[item]), sides.begin() + std::ptrdiff_t(starts[item + 1]),
+                  [](const Side &a, const Side &b) {
+                      return std::pair(a.key.place, a.key.issued) < std::pair(b.key.place, b.key.issued);
+                  });
     }
 }
 
@@ -332,7 +344,7 @@ Report::Table billSumTable(const LedgerSettings &settings)
 
 namespace {
 
-// What the lines of the criteria summed to: the groups by the numbers of their item and place, and the
+// What the lines of the criteria summed to: the sides of the rows by the numbers of their item and place, and the
 // ids those numbers stand for.
 struct BillSumGroupsOfLines
 {
@@ -340,7 +352,7 @@ struct BillSumGroupsOfLines
     BillSumNumbering stocks;
     BillSumNumbering projects;
     BillSumPlaces places;
-    BillSumRows::RowBlocks groups;
+    BillSumRows::SideBlocks sides;
 };
 
 // The ids of the records of `table` whose code lies in `range`, or nothing when the range is open.
@@ -381,7 +393,7 @@ Status sumBillSumLines(const QSqlDatabase &db, const BillSumCriteria &criteria, 
     // Neither the date nor the line's id is shown: each is a field less to hand on with every line.
     query.withDate = false;
     query.withLineId = false;
-    BillSumItemRows adding(summed.groups);
+    BillSumItemRows adding(summed.sides);
     const Status read = Stock::forEachMovement(db, query, [&](const Stock::Movement &m) {
         const qint64 project = m.projectId;
         if (stocks && !stocks->contains(m.stockId))
@@ -414,7 +426,7 @@ struct BillSumTexts
     std::vector<BillSumRows::Place> places;
 };
 
-// Gives the groups the ranks of their items and places among the texts found; returns those texts and
+// Gives the sides the ranks of their items and places among the texts found; returns those texts and
 // places.
 Result<BillSumTexts> rankBillSumGroups(const QSqlDatabase &db, bool named, BillSumGroupsOfLines &summed)
 {
@@ -452,9 +464,9 @@ Result<BillSumTexts> rankBillSumGroups(const QSqlDatabase &db, bool named, BillS
         placeRanks[number] = int(texts.places.size()) - 1;
     }
 
-    for (BillSumRows::Row &group : summed.groups) {
-        group.key.item = itemRanks.rankOf(size_t(group.key.item));
-        group.key.place = placeRanks[size_t(group.key.place)];
+    for (BillSumRows::Side &side : summed.sides) {
+        side.key.item = itemRanks.rankOf(size_t(side.key.item));
+        side.key.place = unsigned(placeRanks[size_t(side.key.place)]);
     }
     return texts;
 }
@@ -468,7 +480,7 @@ Result<BillSumRows> billSumRows(const QSqlDatabase &db, const BillSumCriteria &c
     if (const Status read = sumBillSumLines(db, criteria, summed); !read)
         return Rows(read.problem());
     BillSumRows rows(settings);
-    if (summed.groups.empty())
+    if (summed.sides.empty())
         return rows;
     Result<BillSumTexts> texts = rankBillSumGroups(db, criteria.byWarehouseAndProject, summed);
     if (!texts)
@@ -478,37 +490,32 @@ Result<BillSumRows> billSumRows(const QSqlDatabase &db, const BillSumCriteria &c
     rows.m_projects = std::move(texts->projects);
     rows.m_places = std::move(texts->places);
 
-    // Groups whose ranks agree are one row, in the order of the ranks.
-    BillSumRows::RowBlocks &groups = summed.groups;
-    sortBillSumRows(groups, rows.m_items.size());
+    // Sides whose ranks agree are one, in the order of the ranks.
+    BillSumRows::SideBlocks &sides = summed.sides;
+    sortBillSumSides(sides, rows.m_items.size());
     size_t kept = 0;
-    for (size_t k = 0; k < groups.size(); ++k) {
-        const BillSumRows::Row &group = groups[k];
-        if (kept > 0 && groups[kept - 1].key == group.key) {
-            BillSumRows::Row &row = groups[kept - 1];
-            row.sums.inQty += group.sums.inQty;
-            row.sums.inAmount += group.sums.inAmount;
-            row.sums.outQty += group.sums.outQty;
-            row.sums.outAmount += group.sums.outAmount;
+    for (size_t k = 0; k < sides.size(); ++k) {
+        const BillSumRows::Side &side = sides[k];
+        if (kept > 0 && sides[kept - 1].key == side.key) {
+            sides[kept - 1].qty += side.qty;
+            sides[kept - 1].amount += side.amount;
         } else {
-            groups[kept++] = group;
+            sides[kept++] = side;
         }
     }
-    groups.truncate(kept);
+    sides.truncate(kept);
 
     // Quantities as the rows show them; the total adds what the rows show: rounded quantities, amounts
     // as summed.
     const int decimals = settings.quantityDecimals;
-    BillSumRows::Row &total = rows.m_total;
-    for (BillSumRows::Row &row : groups) {
-        row.sums.inQty = Round(row.sums.inQty, decimals);
-        row.sums.outQty = Round(row.sums.outQty, decimals);
-        total.sums.inQty += row.sums.inQty;
-        total.sums.inAmount += row.sums.inAmount;
-        total.sums.outQty += row.sums.outQty;
-        total.sums.outAmount += row.sums.outAmount;
+    BillSumRows::RowSums &total = rows.m_total;
+    for (BillSumRows::Side &side : sides) {
+        side.qty = Round(side.qty, decimals);
+        (side.key.issued ? total.outQty : total.inQty) += side.qty;
+        (side.key.issued ? total.outAmount : total.inAmount) += side.amount;
     }
-    rows.m_rows = std::move(groups);
+    rows.m_sides = std::move(sides);
+    rows.indexRows();
     return rows;
 }
 
@@ -520,6 +527,52 @@ Result<Report::Table> billSum(const QSqlDatabase &db, const BillSumCriteria &cri
 BillSumRows::BillSumRows(const LedgerSettings &settings)
     : m_header(billSumTable(settings)), m_priceDecimals(settings.priceDecimals)
 { }
+
+void BillSumRows::indexRows()
+{
+    m_rowCount = 0;
+    for (size_t k = 0; k < m_sides.size(); ++k) {
+        const SideKey &key = m_sides[k].key;
+        // The issuing side of a row whose receiving side came just before is that row's second side.
+        if (k > 0 && key.issued && !m_sides[k - 1].key.issued && m_sides[k - 1].key.item == key.item
+            && m_sides[k - 1].key.place == key.place) {
+            m_runTwoSided.back() |= quint64(1) << ((m_rowCount - 1) % RunRows);
+            continue;
+        }
+        if (m_rowCount % RunRows == 0) {
+            m_runFirstSides.push_back(quint32(k));
+            m_runTwoSided.push_back(0);
+        }
+        ++m_rowCount;
+    }
+}
+
+size_t BillSumRows::firstSideOf(int r, bool *twoSided) const
+{
+    const size_t run = size_t(r) >> RunBits;
+    const unsigned inRun = unsigned(r) % RunRows;
+    const quint64 twoSidedRows = m_runTwoSided[run];
+    if (twoSided)
+        *twoSided = (twoSidedRows >> inRun & 1) != 0;
+    // Each row before it in the run takes one side, or two.
+    const quint64 before = twoSidedRows & ((quint64(1) << inRun) - 1);
+    return m_runFirstSides[run] + inRun + size_t(std::popcount(before));
+}
+
+BillSumRows::RowSums BillSumRows::sumsOf(int r) const
+{
+    if (isTotal(r))
+        return m_total;
+    bool twoSided = false;
+    const size_t first = firstSideOf(r, &twoSided);
+    RowSums sums;
+    for (size_t k = first; k <= first + (twoSided ? 1 : 0); ++k) {
+        const Side &side = m_sides[k];
+        (side.key.issued ? sums.outQty : sums.inQty) = side.qty;
+        (side.key.issued ? sums.outAmount : sums.inAmount) = side.amount;
+    }
+    return sums;
+}
 
 Report::RowKind BillSumRows::rowKind(int r) const
 {
@@ -536,7 +589,7 @@ Report::DrillKeys BillSumRows::drillKeys(int r) const
     // Data rows drill down to their item code, the total row nowhere.
     if (isTotal(r))
         return {};
-    return Report::DrillKeys{m_items[size_t(rowAt(r).key.item)][0], {}, {}, 0};
+    return Report::DrillKeys{m_items[size_t(keyOf(r).item)][0], {}, {}, 0};
 }
 
 namespace {
@@ -601,7 +654,7 @@ double BillSumRows::figureOf(const RowSums &sums, int c) const
 
 std::optional<double> BillSumRows::number(int r, int c) const
 {
-    const double figure = figureOf(rowAt(r).sums, c);
+    const double figure = figureOf(sumsOf(r), c);
     return std::isnan(figure) ? std::nullopt : std::optional<double>(figure);
 }
 
@@ -616,7 +669,7 @@ void BillSumRows::figures(int c, int first, std::span<double> into) const
     if (column->figure != NumberColumn::Price) {
         const double RowSums::*shown = column->figure == NumberColumn::Quantity ? column->qty : column->amount;
         for (size_t i = 0; i < into.size(); ++i)
-            into[i] = figureOrNone(rowAt(first + int(i)).sums.*shown);
+            into[i] = figureOrNone(sumsOf(first + int(i)).*shown);
         return;
     }
     // Prices: the rows whose side has a quantity are listed first, without a branch (about half the
@@ -625,11 +678,11 @@ void BillSumRows::figures(int c, int first, std::span<double> into) const
     size_t count = 0;
     for (size_t i = 0; i < into.size(); ++i) {
         priced[count] = std::uint32_t(i);
-        count += isPriced(rowAt(first + int(i)).sums.*column->qty) ? 1 : 0;
+        count += isPriced(sumsOf(first + int(i)).*column->qty) ? 1 : 0;
         into[i] = NoFigure;
     }
     for (size_t k = 0; k < count; ++k) {
-        const RowSums &sums = rowAt(first + int(priced[k])).sums;
+        const RowSums sums = sumsOf(first + int(priced[k]));
         into[priced[k]] = priceOf(sums.*column->qty, sums.*column->amount, m_priceDecimals);
     }
 }
@@ -639,21 +692,21 @@ QString BillSumRows::text(int r, int c) const
     using namespace BillSumCol;
     if (isTotal(r))
         return c == Warehouse ? QStringLiteral("合计") : QString();
-    const Row &row = rowAt(r);
+    const SideKey &key = keyOf(r);
     switch (c) {
     case Key:
     case ItemCode:
-        return m_items[size_t(row.key.item)][0];
+        return m_items[size_t(key.item)][0];
     case Warehouse:
-        return m_stocks[size_t(m_places[size_t(row.key.place)].stock)];
+        return m_stocks[size_t(m_places[size_t(key.place)].stock)];
     case Project:
-        return m_projects[size_t(m_places[size_t(row.key.place)].project)];
+        return m_projects[size_t(m_places[size_t(key.place)].project)];
     case ItemName:
-        return m_items[size_t(row.key.item)][1];
+        return m_items[size_t(key.item)][1];
     case Model:
-        return m_items[size_t(row.key.item)][2];
+        return m_items[size_t(key.item)][2];
     case Unit:
-        return m_items[size_t(row.key.item)][3];
+        return m_items[size_t(key.item)][3];
     default:
         return QString();
     }

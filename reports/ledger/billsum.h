@@ -90,9 +90,11 @@ Result<Report::Table> billSum(const QSqlDatabase &db, const BillSumCriteria &cri
 Result<BillSumRows> billSumRows(const QSqlDatabase &db, const BillSumCriteria &criteria, const LedgerSettings &settings);
 
 // The rows of the summary kept as the ranks of their item and place (warehouse and project) among the
-// texts found, with their four sums (40 bytes a row); each cell (the texts looked up by rank, the
-// prices, the emptied zeros, the total row) is worked out when it is read. The same cells as billSum's
-// table, at a small part of its memory: a year's summary has over half a million rows.
+// texts found, each side a row has lines on (received, issued) as a record of its own with the side's
+// two sums (24 bytes; a row of both sides has two, most rows have lines on one side only); each cell
+// (the texts looked up by rank, the prices, the emptied zeros, the total row) is worked out when it is
+// read. The same cells as billSum's table, at a small part of its memory: a year's summary has over two
+// million rows.
 class BillSumRows final : public Report::CompactRows
 {
 public:
@@ -100,7 +102,7 @@ public:
     // The grid without rows: its columns and two header rows.
     explicit BillSumRows(const LedgerSettings &settings);
 
-    int rowCount() const override { return m_rows.empty() ? 0 : int(m_rows.size()) + 1; }
+    int rowCount() const override { return m_rowCount == 0 ? 0 : int(m_rowCount) + 1; }
     Report::RowKind rowKind(int r) const override;
     bool rowHidden(int r) const override;
     Report::DrillKeys drillKeys(int r) const override;
@@ -110,14 +112,27 @@ public:
     // empty, for the grid that reads every figure of a long summary to fit its columns.
     void figures(int c, int first, std::span<double> into) const override;
 
-    // One row: its item and place as ranks into the texts and places below (as the numbers given to
-    // them while the lines are summed), quantities as shown (rounded), amounts as summed.
-    struct RowKey
+    // A side of a row: its item and place as ranks into the texts and places below (as the numbers
+    // given to them while the lines are summed), and whether it is the issuing side.
+    struct SideKey
     {
         int item = 0;
-        int place = 0;
-        friend bool operator==(const RowKey &, const RowKey &) = default;
+        unsigned place : 31 = 0;
+        unsigned issued : 1 = 0;
+        friend bool operator==(const SideKey &, const SideKey &) = default;
     };
+    // A side a row has lines on: its quantity as shown (rounded), its amount as summed.
+    struct Side
+    {
+        SideKey key;
+        double qty = 0;
+        double amount = 0;
+    };
+    // The sides in blocks of 2^18 on huge pages: a year's sides are written once, as the lines are
+    // summed, and would otherwise take a page fault each 170 sides.
+    using SideBlocks = Report::BlockVector<Side, 18, Report::HugePageBlocks<Side>>;
+    static_assert(sizeof(Side) == 24 && Report::HugePageBlocks<Side>::onHugePages(size_t(1) << 18));
+    // What a row shows: the sums of both sides, 0 on a side without lines.
     struct RowSums
     {
         double inQty = 0;
@@ -125,15 +140,6 @@ public:
         double outQty = 0;
         double outAmount = 0;
     };
-    struct Row
-    {
-        RowKey key;
-        RowSums sums;
-    };
-    // The rows in blocks of 2^18 on huge pages: a year's rows are written once, as the lines are
-    // summed, and would otherwise take a page fault each hundred rows.
-    using RowBlocks = Report::BlockVector<Row, 18, Report::HugePageBlocks<Row>>;
-    static_assert(Report::HugePageBlocks<Row>::onHugePages(size_t(1) << 18));
     // A place: the ranks of its warehouse and project names.
     struct Place
     {
@@ -144,8 +150,18 @@ public:
 private:
     friend Result<BillSumRows> billSumRows(const QSqlDatabase &, const BillSumCriteria &, const LedgerSettings &);
 
-    bool isTotal(int r) const { return r == int(m_rows.size()); }
-    const Row &rowAt(int r) const { return isTotal(r) ? m_total : m_rows[size_t(r)]; }
+    // Rows are found among the sides by runs of RunRows rows: where a run's first side stands, and which
+    // of its rows have two sides.
+    static constexpr int RunBits = 6;
+    static constexpr size_t RunRows = size_t(1) << RunBits;
+
+    bool isTotal(int r) const { return r == int(m_rowCount); }
+    // The index of the first side of data row `r`, and whether it has a second.
+    size_t firstSideOf(int r, bool *twoSided) const;
+    RowSums sumsOf(int r) const;
+    const SideKey &keyOf(int r) const { return m_sides[firstSideOf(r, nullptr)].key; }
+    // Notes the sides, sorted by their keys, as rows.
+    void indexRows();
     const Report::Table &header() const override { return m_header; }
     std::optional<double> number(int r, int c) const override;
     QString text(int r, int c) const override;
@@ -158,8 +174,11 @@ private:
     std::vector<QString> m_stocks;               // warehouse names by rank
     std::vector<QString> m_projects;             // project names by rank
     std::vector<Place> m_places;                 // by place rank
-    RowBlocks m_rows;
-    Row m_total; // the sums of the rows as they show them
+    SideBlocks m_sides;                          // in the order of the rows, a row's received side first
+    size_t m_rowCount = 0;
+    std::vector<quint32> m_runFirstSides; // by run of RunRows rows: the index of its first row's first side
+    std::vector<quint64> m_runTwoSided;   // by run: a bit for each of its rows with two sides
+    RowSums m_total;                      // the sums of the rows as they show them
 };
 
 // The criteria texts a run prints: the start and end date and the item range's text (" 全部",

@@ -11,6 +11,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+#include <optional>
+#include <vector>
+
 namespace {
 
 namespace SumCol = Dovrak::Ledger::BillSumCol;
@@ -414,6 +419,94 @@ TEST_F(BillSumRowsTest, ManyGroupsMetInMixedOrderKeepTheirOwnSums)
         EXPECT_EQ(rows->value(r, SumCol::InQty), QVariant(items * (items + 1) / 2 * 2 * projects));
         EXPECT_EQ(rows->value(r, SumCol::OutQty), QVariant(projects * (projects + 1) / 2 * 2 * items));
     }
+}
+
+// Rows with lines on one side only, on the other only and on both, over more than a run of 64 rows,
+// each show their own sums and empty cells on a side without lines, read a row at a time and a block of
+// figures at a time from any first row. A side met on a second bill adds to the first.
+TEST_F(BillSumRowsTest, RowsOfOneSideOrBothKeepTheirSumsPastManyRows)
+{
+    const int items = 150;
+    const auto code = [](int i) { return QStringLiteral("I%1").arg(i, 3, 10, QLatin1Char('0')); };
+    for (int i = 1; i <= items; ++i)
+        item(i, code(i));
+    // Item i: i % 3 == 0 received i for 10i; i % 3 == 1 issued i for 2i; i % 3 == 2 received i for 10i
+    // and one more for 10 on a later receipt, and issued 1 for 1. Every price is a whole number.
+    ASSERT_TRUE(m_db.transaction());
+    bill(1, 1, QStringLiteral("2024-03-05"), 10);
+    bill(2, 3, QStringLiteral("2024-03-06"), 10);
+    bill(3, 1, QStringLiteral("2024-03-07"), 10);
+    for (int i = 1; i <= items; ++i) {
+        if (i % 3 != 1)
+            line(1, i, i, i, 10.0 * i);
+        if (i % 3 == 1)
+            line(2, i, i, i, 2.0 * i);
+        if (i % 3 == 2) {
+            line(2, i, i, 1, 1);
+            line(3, i, i, 1, 10);
+        }
+    }
+    ASSERT_TRUE(m_db.commit());
+
+    const Dovrak::Result<Dovrak::Ledger::BillSumRows> rows = Dovrak::Ledger::billSumRows(m_db, march(), {});
+    ASSERT_TRUE(rows.ok()) << qPrintable(rows.error());
+    ASSERT_EQ(rows->rowCount(), items + 1);
+    // The figures each row shows, NaN where its cell is empty.
+    const double none = std::numeric_limits<double>::quiet_NaN();
+    const auto expected = [&](int i, int c) {
+        const bool received = i % 3 != 1;
+        const bool issued = i % 3 != 0;
+        const double inQty = i % 3 == 2 ? i + 1 : i;
+        const double inAmount = i % 3 == 2 ? 10.0 * (i + 1) : 10.0 * i;
+        const double outQty = i % 3 == 2 ? 1 : i;
+        const double outAmount = i % 3 == 2 ? 1 : 2.0 * i;
+        switch (c) {
+        case SumCol::InQty:
+            return received ? inQty : none;
+        case SumCol::InAmount:
+            return received ? inAmount : none;
+        case SumCol::InPrice:
+            return received ? inAmount / inQty : none;
+        case SumCol::OutQty:
+            return issued ? outQty : none;
+        case SumCol::OutAmount:
+            return issued ? outAmount : none;
+        case SumCol::OutPrice:
+            return issued ? outAmount / outQty : none;
+        default:
+            return none;
+        }
+    };
+    const auto same = [](double a, double b) { return std::isnan(a) ? std::isnan(b) : a == b; };
+    for (int i = 1; i <= items; ++i) {
+        const int r = i - 1;
+        SCOPED_TRACE(r);
+        EXPECT_EQ(rows->cellText(r, SumCol::ItemCode), code(i));
+        EXPECT_EQ(rows->cellText(r, SumCol::Warehouse), QStringLiteral("甲库"));
+        EXPECT_EQ(rows->drillKeys(r).code, code(i));
+        for (int c = SumCol::InQty; c <= SumCol::OutAmount; ++c) {
+            const std::optional<double> figure = rows->figure(r, c);
+            EXPECT_TRUE(same(figure.value_or(none), expected(i, c))) << c << " " << figure.value_or(none);
+        }
+    }
+    for (const int first : {0, 37, 63, 64, 100}) {
+        for (int c = SumCol::InQty; c <= SumCol::OutAmount; ++c) {
+            SCOPED_TRACE(first * 100 + c);
+            std::vector<double> block(size_t(items - first));
+            rows->figures(c, first, block);
+            for (size_t k = 0; k < block.size(); ++k)
+                EXPECT_TRUE(same(block[k], expected(first + int(k) + 1, c))) << k;
+        }
+    }
+    // The total: 1 + … + 150 received less the issued-only items, plus one for each item of both sides.
+    double inQty = 0;
+    double outQty = 0;
+    for (int i = 1; i <= items; ++i) {
+        inQty += std::isnan(expected(i, SumCol::InQty)) ? 0 : expected(i, SumCol::InQty);
+        outQty += std::isnan(expected(i, SumCol::OutQty)) ? 0 : expected(i, SumCol::OutQty);
+    }
+    EXPECT_EQ(rows->value(items, SumCol::InQty), QVariant(inQty));
+    EXPECT_EQ(rows->value(items, SumCol::OutQty), QVariant(outQty));
 }
 
 // The view of the same lines gives a stocktake loss as a negative receipt, as the summary counts it.
