@@ -212,7 +212,7 @@ function(dovrak_check_gui_free)
 endfunction()
 cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL dovrak_check_gui_free)
 
-# dovrak_add_test(name [GUI] [CASE_BY_CASE | XVFB] SOURCES ... [LIBS ...] [DATA folder])
+# dovrak_add_test(name [GUI] [CASE_BY_CASE | XVFB] SOURCES ... [LIBS ...] [DATA folder] [COST seconds])
 # A GoogleTest executable registered with CTest; it runs offscreen with its own program and settings folders.
 # XVFB marks a test of what a real screen shows (a window's picture after another window went away):
 # it runs on Qt's xcb platform under an X server of its own (Xvfb, started by xvfb-run, which the
@@ -225,18 +225,25 @@ cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL dovrak_check_gui_free)
 # DATA names a folder of test data beside the sources (golden-table cases, see
 # testsupport/README.md); the test finds it as DOVRAK_TEST_DATA, and a file added there or
 # changed makes the test build again, so that the cases are listed anew.
+# COST gives the seconds the test took in a measured run of the whole suite (on two cores, four at
+# once): CTest starts the tests of most cost first, so that in a fresh build folder, with no times of
+# an earlier run kept, the longest do not start last and run on alone after the others (once it has
+# kept times of its own it orders by those). Only their order matters; give it to the long tests.
 # Every test is built after the component plugins and the demonstration account set that tests load
 # (see dovrak_add_test_dependencies).
 function(dovrak_add_test name)
     if(NOT DOVRAK_BUILD_TESTS)
         return()
     endif()
-    cmake_parse_arguments(ARG "GUI;CASE_BY_CASE;XVFB" "DATA" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(ARG "GUI;CASE_BY_CASE;XVFB" "DATA;COST" "SOURCES;LIBS" ${ARGN})
     if(ARG_UNPARSED_ARGUMENTS)
         message(FATAL_ERROR "dovrak_add_test(${name}): unknown arguments ${ARG_UNPARSED_ARGUMENTS}")
     endif()
     if(ARG_CASE_BY_CASE AND ARG_XVFB)
         message(FATAL_ERROR "dovrak_add_test(${name}): give one of CASE_BY_CASE and XVFB")
+    endif()
+    if(DEFINED ARG_COST AND ARG_CASE_BY_CASE)
+        message(FATAL_ERROR "dovrak_add_test(${name}): CASE_BY_CASE makes a test of each case; a COST is for one test")
     endif()
     add_executable(${name} ${ARG_SOURCES})
     if(NOT ARG_GUI)
@@ -291,6 +298,9 @@ function(dovrak_add_test name)
     else()
         add_test(NAME ${name} COMMAND ${name} --gtest_brief=1 WORKING_DIRECTORY ${DOVRAK_BIN_DIR})
         set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 1800)
+    endif()
+    if(DEFINED ARG_COST)
+        set_tests_properties(${name} PROPERTIES COST ${ARG_COST})
     endif()
 endfunction()
 

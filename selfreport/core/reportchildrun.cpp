@@ -46,7 +46,7 @@ qint64 runnerMemoryBytes(const ResultLimits &limits)
 }
 
 Result<QueryResult> runReportInChild(const QString &accountSetPath, const BoundStatement &statement, ReportRunStop &stop,
-                                     const ResultLimits &limits, const QString &runnerPath)
+                                     const ResultLimits &limits, const QString &runnerPath, int exitWaitMs)
 {
     if (stop.isStopped())
         return Result<QueryResult>::cancelled();
@@ -64,7 +64,8 @@ Result<QueryResult> runReportInChild(const QString &accountSetPath, const BoundS
         process, frames,
         {.keepGoing = [&stop] { return stop.isStopped() ? Status::cancelled() : Status(); },
          .take = [&records](const QByteArray &frame) { return records.take(frame); },
-         .lost = [&frames](ChildOutputLoss loss, const QProcess &ended) { return runnerLost(loss, ended, frames); }});
+         .lost = [&frames](ChildOutputLoss loss, const QProcess &ended) { return runnerLost(loss, ended, frames); },
+         .exitWaitMs = exitWaitMs});
     if (!read)
         return read.problem();
     return records.result();

@@ -35,6 +35,9 @@ private:
 
 QString reportRunnerPath();
 
+// How long the report's program is given to exit once it has sent its answer: a sound one ends at once.
+inline constexpr int RunnerExitWaitMs = 3000;
+
 // The address space the report's program is given for a run with `limits`: the values it makes on the
 // way (each within the run's value bound) and the row it writes, besides its code and the database's
 // pages. No frame it writes can be longer.
@@ -45,8 +48,9 @@ qint64 runnerMemoryBytes(const ResultLimits &limits);
 // milliseconds, whatever the statement does, and the run fails as cancelled; `stop` says when the
 // statement runs (ReportRunStop::isRunning). The program's memory is bounded as well. Whatever the
 // program sends is checked as a file would be: a stream that is no sound answer, or a program that
-// does not exit soon after its answer (it is then ended), fails with MsgRunnerFailed.
+// does not exit within `exitWaitMs` after its answer (it is then ended), fails with MsgRunnerFailed.
 Result<QueryResult> runReportInChild(const QString &accountSetPath, const BoundStatement &statement, ReportRunStop &stop,
-                                     const ResultLimits &limits = {}, const QString &runnerPath = reportRunnerPath());
+                                     const ResultLimits &limits = {}, const QString &runnerPath = reportRunnerPath(),
+                                     int exitWaitMs = RunnerExitWaitMs);
 
 } // namespace Dovrak::SelfReport

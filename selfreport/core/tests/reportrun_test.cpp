@@ -527,14 +527,21 @@ TEST_F(SelfReportQueryRun, MemoryThatRunsOutInTheReportsProgramEndsTheRunWithIts
     EXPECT_EQ(result.error(), u"报表查询结果太大(最多1000000行、1MB),请加上条件缩小查询范围后再试!"_s);
 }
 
-// Stops a run from another thread after half a second, as the window's 取消 does.
+// Stops a run from another thread, as the window's 取消 does: half a second after it starts, or, with
+// `onceRunning`, a tenth of a second after its program says the statement runs (stopped inside the
+// statement, without waiting out the rest of the half second).
 class SelfReportStopLater
 {
 public:
-    explicit SelfReportStopLater(ReportRunStop &stop)
-        : m_thread([this, &stop] {
+    SelfReportStopLater(ReportRunStop &stop, bool onceRunning)
+        : m_thread([this, &stop, onceRunning] {
               std::unique_lock lock(m_mutex);
-              if (!m_ended.wait_for(lock, std::chrono::milliseconds(500), [this] { return m_done; }))
+              if (onceRunning) {
+                  const auto ranOrEnded = [this, &stop] { return m_done || stop.isRunning(); };
+                  while (!m_ended.wait_for(lock, std::chrono::milliseconds(1), ranOrEnded)) { }
+              }
+              const auto after = onceRunning ? std::chrono::milliseconds(100) : std::chrono::milliseconds(500);
+              if (!m_ended.wait_for(lock, after, [this] { return m_done; }))
                   stop.stop();
           })
     { }
@@ -583,7 +590,9 @@ TEST_F(SelfReportQueryRun, EveryHostileStatementEndsSoonAfterItsStopOrAtALimitWi
         ReportRunStop stop;
         Result<QueryResult> result = Result<QueryResult>::failure(QString());
         {
-            const SelfReportStopLater stopper(stop);
+            // A refusal is stopped after half a second, which it must beat; the others are stopped a
+            // tenth of a second after they run.
+            const SelfReportStopLater stopper(stop, c.refusal.isEmpty());
             result = runReportInChild(m_path, {c.sql, {}}, stop);
         }
         if (c.refusal.isEmpty()) {

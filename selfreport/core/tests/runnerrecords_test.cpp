@@ -37,6 +37,10 @@ using namespace Dovrak;
 using namespace Dovrak::SelfReport;
 using namespace Qt::StringLiterals;
 
+// How long a stand-in that stays after its stream is given to exit: it never does, so any wait shows
+// it is ended.
+constexpr int StandInExitWaitMs = 200;
+
 // The frame of the one row `select` gives, as the report's program writes it.
 QByteArray rowFrameOf(const char *select)
 {
@@ -112,7 +116,8 @@ protected:
             if (!ended.wait_for(lock, std::chrono::minutes(1), [&] { return done; }))
                 stop.stop();
         });
-        Result<QueryResult> result = runReportInChild(m_path, {u"select 1"_s, {}}, stop, limits, standInRunner(stream, stays));
+        Result<QueryResult> result = runReportInChild(m_path, {u"select 1"_s, {}}, stop, limits, standInRunner(stream, stays),
+                                                      stays ? StandInExitWaitMs : RunnerExitWaitMs);
         {
             const std::lock_guard lock(mutex);
             done = true;
