@@ -7,6 +7,7 @@
 #include <iterator>
 #include <memory>
 #include <new>
+#include <numeric>
 #include <type_traits>
 #include <vector>
 
@@ -40,6 +41,16 @@ template<typename T> struct HugePageBlocks
     template<typename U> HugePageBlocks(const HugePageBlocks<U> &) { }
 
     static constexpr bool onHugePages(size_t count) { return count * sizeof(T) % HugePage == 0; }
+    // `count` rounded up to the next count of records that fills whole huge pages: what a vector of
+    // this memory reserves to lie on huge pages.
+    static constexpr size_t wholePages(size_t count)
+    {
+        constexpr size_t Unit = HugePage / std::gcd(HugePage, sizeof(T));
+        return (count + Unit - 1) / Unit * Unit;
+    }
+    // What a vector of this memory reserves for `count` records: as many where they fill less than a
+    // huge page (from new, as any vector's), else whole huge pages.
+    static constexpr size_t reservation(size_t count) { return count * sizeof(T) < HugePage ? count : wholePages(count); }
 
     T *allocate(size_t count)
     {

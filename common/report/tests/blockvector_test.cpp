@@ -108,4 +108,48 @@ TEST(BlockVector, BlocksOnHugePagesKeepIndexesSortAndCopy)
     EXPECT_EQ(records.size(), size_t(Count));
 }
 
+// A vector of huge-page memory reserves whole huge pages from a huge page's worth on and as many
+// records as asked below it; it holds, copies and gives back its records either way.
+TEST(BlockVector, AVectorOnHugePagesReservesWholePagesFromAPagesWorthOn)
+{
+    struct Record
+    {
+        std::int64_t key = 0;
+        std::int32_t figures[6]{}; // 32 bytes
+    };
+    using Pages = Dovrak::Report::HugePageBlocks<Record>;
+    static_assert(Pages::wholePages(0) == 0);
+    static_assert(Pages::wholePages(1) == 65536);
+    static_assert(Pages::wholePages(65536) == 65536);
+    static_assert(Pages::wholePages(65537) == 131072);
+    static_assert(Pages::reservation(1000) == 1000);
+    static_assert(Pages::reservation(65535) == 65535);
+    static_assert(Pages::reservation(65536) == 65536);
+    static_assert(Pages::reservation(100000) == 131072);
+    // 40 bytes a record: whole pages come in 2^18 records (five pages).
+    struct Line
+    {
+        double figures[5]{};
+    };
+    static_assert(Dovrak::Report::HugePageBlocks<Line>::wholePages(300000) == size_t(2) << 18);
+
+    for (const size_t count : {size_t(1000), size_t(100000)}) {
+        std::vector<Record, Pages> records;
+        records.reserve(Pages::reservation(count));
+        EXPECT_EQ(records.capacity(), Pages::reservation(count));
+        EXPECT_EQ(Pages::onHugePages(records.capacity()), count == 100000);
+        for (size_t i = 0; i < count; ++i)
+            records.push_back({std::int64_t(i) * 3, {std::int32_t(i), 0, 0, 0, 0, -std::int32_t(i)}});
+        const std::vector<Record, Pages> copy = records;
+        for (size_t i = 0; i < count; i += 511) {
+            ASSERT_EQ(copy[i].key, std::int64_t(i) * 3) << i;
+            ASSERT_EQ(copy[i].figures[5], -std::int32_t(i)) << i;
+        }
+        EXPECT_EQ(copy.back().figures[0], std::int32_t(count - 1));
+        records.push_back({-1, {}}); // grows past the reservation where it was exact
+        EXPECT_EQ(records[count].key, -1);
+        EXPECT_EQ(records[count - 1].key, std::int64_t(count - 1) * 3);
+    }
+}
+
 } // namespace
