@@ -83,9 +83,14 @@ template<typename T> struct HugePageBlocks
     template<typename U> bool operator==(const HugePageBlocks<U> &) const { return true; }
 };
 
-template<typename T, int BlockBits = 15, typename Allocator = std::allocator<T>> class BlockVector
+// FirstBits below BlockBits gives the first block room for 2^FirstBits records at first and a whole
+// block's once they are there: a short list then takes no more than that (of huge pages, none), a long
+// one copies its first records once.
+template<typename T, int BlockBits = 15, typename Allocator = std::allocator<T>, int FirstBits = BlockBits> class BlockVector
 {
+    static_assert(FirstBits <= BlockBits);
     static constexpr size_t BlockSize = size_t(1) << BlockBits;
+    static constexpr size_t FirstBlockRoom = size_t(1) << FirstBits;
 
 public:
     template<bool IsConst> class Iterator
@@ -134,6 +139,9 @@ public:
     {
         if (m_blocks.empty() || m_blocks.back().size() == BlockSize) {
             m_blocks.emplace_back();
+            m_blocks.back().reserve(m_blocks.size() == 1 ? FirstBlockRoom : BlockSize);
+        } else if (m_blocks.back().size() == m_blocks.back().capacity()) {
+            // The first block past its first records, or a copied block that was not full.
             m_blocks.back().reserve(BlockSize);
         }
         m_blocks.back().push_back(value);

@@ -476,7 +476,7 @@ private:
     QStringList m_batchTexts;
     // By line as read: its number on its bill, and (where the list orders by batch) its batch's rank.
     // On huge pages, as the rows' lines are.
-    using LineFigures = BlockVector<qint32, 19, HugePageBlocks<qint32>>;
+    using LineFigures = BlockVector<qint32, 19, HugePageBlocks<qint32>, 10>;
     LineFigures m_lineIds;
     LineFigures m_batchRanks;
 };

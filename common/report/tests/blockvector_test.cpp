@@ -152,4 +152,44 @@ TEST(BlockVector, AVectorOnHugePagesReservesWholePagesFromAPagesWorthOn)
     }
 }
 
+// A first block with room for a few records at first takes a whole block's once they are there: the
+// records before and after keep their indexes, sort across the blocks and copy, on huge pages as on
+// plain ones.
+template<typename Values> void fillSortAndCopy(Values &values)
+{
+    constexpr int Count = 300000; // past the first 16 records, the first block and the second
+    std::mt19937 random(5);
+    std::vector<std::int64_t> expected;
+    for (int i = 0; i < Count; ++i) {
+        const auto value = std::int64_t(random() % 100000);
+        values.push_back(value);
+        expected.push_back(value);
+        if (i == 15 || i == 16 || i == 131071 || i == 131072)
+            ASSERT_EQ(values[size_t(i)], value) << i;
+    }
+    ASSERT_EQ(values.size(), size_t(Count));
+    for (size_t i = 0; i < 32; ++i)
+        ASSERT_EQ(values[i], expected[i]) << i;
+    std::sort(values.begin(), values.end());
+    std::sort(expected.begin(), expected.end());
+    for (size_t i = 0; i < expected.size(); i += 101)
+        ASSERT_EQ(values[i], expected[i]) << i;
+    Values copy = values;
+    copy.truncate(20);
+    copy.push_back(-7);
+    ASSERT_EQ(copy.size(), size_t(21));
+    EXPECT_EQ(copy[19], expected[19]);
+    EXPECT_EQ(copy[20], -7);
+    EXPECT_EQ(values[20], expected[20]);
+}
+
+TEST(BlockVector, AFirstBlockOfAFewRecordsGrowsToAWholeBlock)
+{
+    Dovrak::Report::BlockVector<std::int64_t, 17, std::allocator<std::int64_t>, 4> plain;
+    fillSortAndCopy(plain);
+    // 2^18 records of 8 bytes: a block of one huge page, the first 16 records from new.
+    Dovrak::Report::BlockVector<std::int64_t, 18, Dovrak::Report::HugePageBlocks<std::int64_t>, 4> onHugePages;
+    fillSortAndCopy(onHugePages);
+}
+
 } // namespace
