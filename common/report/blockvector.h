@@ -7,6 +7,7 @@
 #include <iterator>
 #include <memory>
 #include <new>
+#include <numeric>
 #include <type_traits>
 #include <vector>
 
@@ -40,6 +41,16 @@ template<typename T> struct HugePageBlocks
     template<typename U> HugePageBlocks(const HugePageBlocks<U> &) { }
 
     static constexpr bool onHugePages(size_t count) { return count * sizeof(T) % HugePage == 0; }
+    // `count` rounded up to the next count of records that fills whole huge pages: what a vector of
+    // this memory reserves to lie on huge pages.
+    static constexpr size_t wholePages(size_t count)
+    {
+        constexpr size_t Unit = HugePage / std::gcd(HugePage, sizeof(T));
+        return (count + Unit - 1) / Unit * Unit;
+    }
+    // What a vector of this memory reserves for `count` records: as many where they fill less than a
+    // huge page (from new, as any vector's), else whole huge pages.
+    static constexpr size_t reservation(size_t count) { return count * sizeof(T) < HugePage ? count : wholePages(count); }
 
     T *allocate(size_t count)
     {
@@ -72,9 +83,14 @@ template<typename T> struct HugePageBlocks
     template<typename U> bool operator==(const HugePageBlocks<U> &) const { return true; }
 };
 
-template<typename T, int BlockBits = 15, typename Allocator = std::allocator<T>> class BlockVector
+// FirstBits below BlockBits gives the first block room for 2^FirstBits records at first and a whole
+// block's once they are there: a short list then takes no more than that (of huge pages, none), a long
+// one copies its first records once.
+template<typename T, int BlockBits = 15, typename Allocator = std::allocator<T>, int FirstBits = BlockBits> class BlockVector
 {
+    static_assert(FirstBits <= BlockBits);
     static constexpr size_t BlockSize = size_t(1) << BlockBits;
+    static constexpr size_t FirstBlockRoom = size_t(1) << FirstBits;
 
 public:
     template<bool IsConst> class Iterator
@@ -123,6 +139,9 @@ public:
     {
         if (m_blocks.empty() || m_blocks.back().size() == BlockSize) {
             m_blocks.emplace_back();
+            m_blocks.back().reserve(m_blocks.size() == 1 ? FirstBlockRoom : BlockSize);
+        } else if (m_blocks.back().size() == m_blocks.back().capacity()) {
+            // The first block past its first records, or a copied block that was not full.
             m_blocks.back().reserve(BlockSize);
         }
         m_blocks.back().push_back(value);

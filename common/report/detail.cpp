@@ -352,6 +352,9 @@ private:
 // kept once each, looked up by what they belong to.
 class DetailRowsBuilder
 {
+    static_assert(HugePageBlocks<DetailRows::Line>::onHugePages(size_t(1) << 18));
+    static_assert(HugePageBlocks<DetailRows::Bill>::onHugePages(size_t(1) << 18));
+
 public:
     DetailRowsBuilder(DetailRows &rows, const QSqlDatabase &db, const DetailSelection &selection)
         : m_rows(rows), m_db(db), m_selection(selection), m_stocks(db, u"tblStock"_s), m_projects(db, u"tblGC"_s),
@@ -472,8 +475,10 @@ private:
     QHash<QString, qint32> m_batchIndexes; // a batch number (case folded) → its index among m_batchTexts
     QStringList m_batchTexts;
     // By line as read: its number on its bill, and (where the list orders by batch) its batch's rank.
-    BlockVector<qint32> m_lineIds;
-    BlockVector<qint32> m_batchRanks;
+    // On huge pages, as the rows' lines are.
+    using LineFigures = BlockVector<qint32, 19, HugePageBlocks<qint32>, 10>;
+    LineFigures m_lineIds;
+    LineFigures m_batchRanks;
 };
 
 Status DetailRowsBuilder::readItems()
@@ -710,7 +715,7 @@ std::vector<qint32> DetailRowsBuilder::billGroups(qint32 &groups) const
     // never folded and ranked all beforehand.
     const std::vector<qint32> dateRanks = detailRanks(m_storedDateTexts);
     const bool billIdFirst = m_selection.billIdBeforeNumber;
-    const BlockVector<DetailRows::Bill> &bills = m_rows.m_bills;
+    const auto &bills = m_rows.m_bills;
     // A key holds what it is compared by (the number as a view of its text), so that a comparison
     // reaches no further than the two keys and, of the drill-down's, the numbers' texts.
     struct BillKey
@@ -720,8 +725,8 @@ std::vector<qint32> DetailRowsBuilder::billGroups(qint32 &groups) const
         QStringView billNo;  // empty unless the number comes first
         qint32 bill;         // into m_bills
     };
-    std::vector<BillKey> keys;
-    keys.reserve(bills.size());
+    std::vector<BillKey, HugePageBlocks<BillKey>> keys;
+    keys.reserve(HugePageBlocks<BillKey>::reservation(bills.size()));
     for (qint32 b = 0; b < qint32(bills.size()); ++b) {
         const DetailRows::Bill &bill = bills[size_t(b)];
         const quint64 dateAndType = (quint64(dateRanks[size_t(bill.storedDate + 1)]) << 8) | quint64(bill.type + 128);
@@ -755,8 +760,8 @@ void DetailRowsBuilder::order()
     // lines mostly holds a few.
     qint32 groups = 0;
     const std::vector<qint32> groupOf = billGroups(groups);
-    const BlockVector<DetailRows::Bill> &bills = m_rows.m_bills;
-    BlockVector<DetailRows::Line> &lines = m_rows.m_lines;
+    const auto &bills = m_rows.m_bills;
+    const auto &lines = m_rows.m_lines;
     const bool byBatch = m_selection.batchAfterCode;
     if (byBatch) {
         const std::vector<qint32> batchRanks = detailRanks(m_batchTexts);
@@ -769,7 +774,8 @@ void DetailRowsBuilder::order()
     for (const DetailRows::Line &line : std::as_const(lines))
         ++ends[size_t(groupOf[size_t(line.bill)]) + 1];
     std::partial_sum(ends.begin(), ends.end(), ends.begin());
-    std::vector<qint32> &order = m_rows.m_order;
+    auto &order = m_rows.m_order;
+    order.reserve(HugePageBlocks<qint32>::reservation(lines.size()));
     order.resize(lines.size());
     qint32 index = 0;
     for (const DetailRows::Line &line : std::as_const(lines))

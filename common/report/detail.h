@@ -2,6 +2,7 @@
 
 #include "common/platform/result.h"
 #include "common/query/ranges.h"
+#include "common/report/blockvector.h"
 #include "common/report/compactrows.h"
 #include "common/report/table.h"
 
@@ -117,10 +118,15 @@ private:
 
     Table m_header; // the columns and header rows, without rows
     // The lines as read, and the index of each row's line in the list's order: the lines come bill by
-    // bill (or item by item), nearly grouped already, and are put in order by their places alone.
-    BlockVector<Line> m_lines;
-    std::vector<qint32> m_order;
-    BlockVector<Bill> m_bills;
+    // bill (or item by item), nearly grouped already, and are put in order by their places alone. Both
+    // lie on huge pages: a year's list writes them once into memory it has never touched, which in
+    // pages of 4 KiB took a page fault every hundred lines and most of the list's time beyond reading.
+    // The bills (a tenth as many) lie on them for the same reason. An item's drill-down of a few
+    // hundred lines stays in its first 1,024 lines and bills, on ordinary pages.
+    template<typename T> using HugeBlocks = BlockVector<T, 18, HugePageBlocks<T>, 10>;
+    HugeBlocks<Line> m_lines;
+    std::vector<qint32, HugePageBlocks<qint32>> m_order;
+    HugeBlocks<Bill> m_bills;
     std::vector<ItemTexts> m_items;
     QStringList m_texts;
     bool m_hasTotal = false;

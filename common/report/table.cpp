@@ -48,8 +48,8 @@ int Table::appendRow(RowKind kind, DrillKeys drill)
 
 void Table::reserveRows(int count, int textsPerRow)
 {
-    m_rows.reserve(m_rows.size() + size_t(count));
-    m_cells.reserve(m_cells.size() + size_t(count) * size_t(columnCount()));
+    m_rows.reserve(HugePageBlocks<RowInfo>::reservation(m_rows.size() + size_t(count)));
+    m_cells.reserve(HugePageBlocks<Cell>::reservation(m_cells.size() + size_t(count) * size_t(columnCount())));
     if (textsPerRow > 0)
         m_texts.reserve(m_texts.size() + qsizetype(count) * textsPerRow);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/report/blockvector.h"
 #include "common/report/tablesource.h"
 
 #include <QDate>
@@ -178,8 +179,10 @@ private:
     QList<Column> m_columns;
     int m_headerRows = 1;
     QList<HeaderSpan> m_spans;
-    std::vector<RowInfo> m_rows;
-    std::vector<Cell> m_cells;
+    // A table of many rows writes its cells once into memory it has never touched: from a huge page's
+    // worth on, they lie on huge pages, a page fault each 2 MiB rather than each 4 KiB.
+    std::vector<RowInfo, HugePageBlocks<RowInfo>> m_rows;
+    std::vector<Cell, HugePageBlocks<Cell>> m_cells;
     QStringList m_texts; // texts of the cells; a cell set to a new text adds one, shared texts serve many
 };
 

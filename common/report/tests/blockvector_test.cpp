@@ -108,4 +108,88 @@ TEST(BlockVector, BlocksOnHugePagesKeepIndexesSortAndCopy)
     EXPECT_EQ(records.size(), size_t(Count));
 }
 
+// A vector of huge-page memory reserves whole huge pages from a huge page's worth on and as many
+// records as asked below it; it holds, copies and gives back its records either way.
+TEST(BlockVector, AVectorOnHugePagesReservesWholePagesFromAPagesWorthOn)
+{
+    struct Record
+    {
+        std::int64_t key = 0;
+        std::int32_t figures[6]{}; // 32 bytes
+    };
+    using Pages = Dovrak::Report::HugePageBlocks<Record>;
+    static_assert(Pages::wholePages(0) == 0);
+    static_assert(Pages::wholePages(1) == 65536);
+    static_assert(Pages::wholePages(65536) == 65536);
+    static_assert(Pages::wholePages(65537) == 131072);
+    static_assert(Pages::reservation(1000) == 1000);
+    static_assert(Pages::reservation(65535) == 65535);
+    static_assert(Pages::reservation(65536) == 65536);
+    static_assert(Pages::reservation(100000) == 131072);
+    // 40 bytes a record: whole pages come in 2^18 records (five pages).
+    struct Line
+    {
+        double figures[5]{};
+    };
+    static_assert(Dovrak::Report::HugePageBlocks<Line>::wholePages(300000) == size_t(2) << 18);
+
+    for (const size_t count : {size_t(1000), size_t(100000)}) {
+        std::vector<Record, Pages> records;
+        records.reserve(Pages::reservation(count));
+        EXPECT_EQ(records.capacity(), Pages::reservation(count));
+        EXPECT_EQ(Pages::onHugePages(records.capacity()), count == 100000);
+        for (size_t i = 0; i < count; ++i)
+            records.push_back({std::int64_t(i) * 3, {std::int32_t(i), 0, 0, 0, 0, -std::int32_t(i)}});
+        const std::vector<Record, Pages> copy = records;
+        for (size_t i = 0; i < count; i += 511) {
+            ASSERT_EQ(copy[i].key, std::int64_t(i) * 3) << i;
+            ASSERT_EQ(copy[i].figures[5], -std::int32_t(i)) << i;
+        }
+        EXPECT_EQ(copy.back().figures[0], std::int32_t(count - 1));
+        records.push_back({-1, {}}); // grows past the reservation where it was exact
+        EXPECT_EQ(records[count].key, -1);
+        EXPECT_EQ(records[count - 1].key, std::int64_t(count - 1) * 3);
+    }
+}
+
+// A first block with room for a few records at first takes a whole block's once they are there: the
+// records before and after keep their indexes, sort across the blocks and copy, on huge pages as on
+// plain ones.
+template<typename Values> void fillSortAndCopy(Values &values)
+{
+    constexpr int Count = 300000; // past the first 16 records, the first block and the second
+    std::mt19937 random(5);
+    std::vector<std::int64_t> expected;
+    for (int i = 0; i < Count; ++i) {
+        const auto value = std::int64_t(random() % 100000);
+        values.push_back(value);
+        expected.push_back(value);
+        if (i == 15 || i == 16 || i == 131071 || i == 131072)
+            ASSERT_EQ(values[size_t(i)], value) << i;
+    }
+    ASSERT_EQ(values.size(), size_t(Count));
+    for (size_t i = 0; i < 32; ++i)
+        ASSERT_EQ(values[i], expected[i]) << i;
+    std::sort(values.begin(), values.end());
+    std::sort(expected.begin(), expected.end());
+    for (size_t i = 0; i < expected.size(); i += 101)
+        ASSERT_EQ(values[i], expected[i]) << i;
+    Values copy = values;
+    copy.truncate(20);
+    copy.push_back(-7);
+    ASSERT_EQ(copy.size(), size_t(21));
+    EXPECT_EQ(copy[19], expected[19]);
+    EXPECT_EQ(copy[20], -7);
+    EXPECT_EQ(values[20], expected[20]);
+}
+
+TEST(BlockVector, AFirstBlockOfAFewRecordsGrowsToAWholeBlock)
+{
+    Dovrak::Report::BlockVector<std::int64_t, 17, std::allocator<std::int64_t>, 4> plain;
+    fillSortAndCopy(plain);
+    // 2^18 records of 8 bytes: a block of one huge page, the first 16 records from new.
+    Dovrak::Report::BlockVector<std::int64_t, 18, Dovrak::Report::HugePageBlocks<std::int64_t>, 4> onHugePages;
+    fillSortAndCopy(onHugePages);
+}
+
 } // namespace

@@ -166,4 +166,42 @@ TEST(ReportTable, NewColumnsDropTheRows)
     EXPECT_EQ(table.columnCount(), 3);
 }
 
+// A table of many rows (its cells filling huge pages) keeps every cell, row and drill-down key as a
+// small one does, copied and grown past what it reserved.
+TEST(ReportTable, ALargeTableKeepsEveryCellItReservedRoomFor)
+{
+    QList<Column> columns(18);
+    Table table(columns);
+    constexpr int Rows = 20000; // 360,000 cells of 16 bytes: past two huge pages
+    table.reserveRows(Rows);
+    const qint32 first = table.addSharedTexts({u"甲"_s, u"乙"_s});
+    for (int i = 0; i < Rows; ++i) {
+        const int r = table.appendRow(RowKind::Data, DrillKeys{{}, {}, {}, qint64(i) + 1});
+        table.setNumber(r, 11, i * 0.5);
+        table.setSharedText(r, 1, first + i % 2);
+        table.setRowShade(r, i % 3 == 0 ? 0x102030 : -1);
+    }
+    const int extra = table.appendRow(RowKind::Total);
+    table.setText(extra, 2, u"合计"_s);
+
+    const Table &original = table;
+    const Table copy = table;
+    for (const Table *t : {&original, &copy}) {
+        ASSERT_EQ(t->rowCount(), Rows + 1);
+        for (int r = 0; r < Rows; r += 97) {
+            ASSERT_EQ(t->number(r, 11), r * 0.5) << r;
+            ASSERT_EQ(t->cellText(r, 1), r % 2 == 0 ? u"甲"_s : u"乙"_s) << r;
+            ASSERT_TRUE(t->cell(r, 12).isEmpty()) << r;
+            ASSERT_EQ(t->drillKeys(r).billId, qint64(r) + 1) << r;
+            ASSERT_EQ(t->rowShade(r), r % 3 == 0 ? 0x102030 : -1) << r;
+        }
+        EXPECT_EQ(t->number(Rows - 1, 11), (Rows - 1) * 0.5);
+        EXPECT_EQ(t->rowKind(Rows), RowKind::Total);
+        EXPECT_EQ(t->cellText(Rows, 2), u"合计"_s);
+    }
+    table.clearRows();
+    EXPECT_EQ(table.rowCount(), 0);
+    EXPECT_EQ(copy.rowCount(), Rows + 1);
+}
+
 } // namespace
