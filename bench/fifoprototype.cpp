@@ -592,23 +592,10 @@ bool inPrototypeTransaction(sqlite3 *db, const std::function<bool(ProtoStatement
 
 } // namespace
 
-PrototypeConnection::~PrototypeConnection()
-{
-    if (m_db)
-        sqlite3_close(m_db);
-}
-
 bool PrototypeConnection::open(const QString &path, QString *error)
 {
-    if (sqlite3_open_v2(path.toUtf8().constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
-        *error = QString::fromUtf8(sqlite3_errmsg(m_db));
+    if (!PlainConnection::open(path, QString(), error))
         return false;
-    }
-    sqlite3_busy_timeout(m_db, 5000);
-    // As Db::openAccountSet sets up every connection to an account set, with the runs' page cache.
-    sqlite3_exec(m_db, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr);
-    sqlite3_exec(m_db, "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr);
-    sqlite3_exec(m_db, "PRAGMA foreign_keys = OFF", nullptr, nullptr, nullptr);
     sqlite3_exec(m_db, "PRAGMA cache_size = -65536", nullptr, nullptr, nullptr);
     return true;
 }

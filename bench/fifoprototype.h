@@ -1,9 +1,9 @@
 #pragma once
 
+#include "bench/plainconnection.h"
+
 #include <QDate>
 #include <QString>
-
-struct sqlite3;
 
 namespace Dovrak::Bench {
 
@@ -13,18 +13,10 @@ namespace Dovrak::Bench {
 
 // A connection to an account set opened as the program opens one, with the reading page cache of the
 // runs.
-class PrototypeConnection
+class PrototypeConnection : public PlainConnection
 {
 public:
-    PrototypeConnection() = default;
-    ~PrototypeConnection();
-    PrototypeConnection(const PrototypeConnection &) = delete;
-    PrototypeConnection &operator=(const PrototypeConnection &) = delete;
-
     bool open(const QString &path, QString *error);
-
-protected:
-    sqlite3 *m_db = nullptr;
 };
 
 // First in, first out: lists the items issued in the range; reads the bills of the receipts and issues
