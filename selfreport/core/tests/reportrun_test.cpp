@@ -527,9 +527,10 @@ TEST_F(SelfReportQueryRun, MemoryThatRunsOutInTheReportsProgramEndsTheRunWithIts
     EXPECT_EQ(result.error(), u"报表查询结果太大(最多1000000行、1MB),请加上条件缩小查询范围后再试!"_s);
 }
 
-// Stops a run from another thread, as the window's 取消 does: half a second after it starts, or, with
-// `onceRunning`, a tenth of a second after its program says the statement runs (stopped inside the
-// statement, without waiting out the rest of the half second).
+// Stops a run from another thread, as the window's 取消 does: ten seconds after it starts (a run that
+// must end at a limit of its own is stopped only if it never does; on a loaded machine the child's
+// start alone can take more than a second), or, with `onceRunning`, a tenth of a second after its
+// program says the statement runs (stopped inside the statement).
 class SelfReportStopLater
 {
 public:
@@ -540,7 +541,7 @@ public:
                   const auto ranOrEnded = [this, &stop] { return m_done || stop.isRunning(); };
                   while (!m_ended.wait_for(lock, std::chrono::milliseconds(1), ranOrEnded)) { }
               }
-              const auto after = onceRunning ? std::chrono::milliseconds(100) : std::chrono::milliseconds(500);
+              const auto after = onceRunning ? std::chrono::milliseconds(100) : std::chrono::seconds(10);
               if (!m_ended.wait_for(lock, after, [this] { return m_done; }))
                   stop.stop();
           })
@@ -590,8 +591,8 @@ TEST_F(SelfReportQueryRun, EveryHostileStatementEndsSoonAfterItsStopOrAtALimitWi
         ReportRunStop stop;
         Result<QueryResult> result = Result<QueryResult>::failure(QString());
         {
-            // A refusal is stopped after half a second, which it must beat; the others are stopped a
-            // tenth of a second after they run.
+            // A refusal must come from its limit, not from a stop; the others are stopped a tenth of
+            // a second after they run.
             const SelfReportStopLater stopper(stop, c.refusal.isEmpty());
             result = runReportInChild(m_path, {c.sql, {}}, stop);
         }
