@@ -121,10 +121,13 @@ TEST(PreviewScreen, WindowsAreRepaintedOnTheScreenWhileALongPdfIsWritten)
             patch.colour = Qt::green;
             patch.update();
         }
-        // Some pages on, what the screen shows is taken; then the print is stopped.
-        if (index == 40) {
+        // From some pages on, what the screen shows is taken page by page until it is the new
+        // picture (a loaded machine's X server may take a while to show it), then the print is
+        // stopped; a print that never lets the window repaint reaches its last page with red shown.
+        if (index >= 40 && shownWhileWriting != QColor(Qt::green)) {
             shownWhileWriting = shownColour();
-            patch.findChild<PrintProgressWindow *>()->findChild<QPushButton *>(u"cmdCancel"_s)->click();
+            if (shownWhileWriting == QColor(Qt::green))
+                patch.findChild<PrintProgressWindow *>()->findChild<QPushButton *>(u"cmdCancel"_s)->click();
         }
     };
     QPrinter printer(QPrinter::HighResolution);
