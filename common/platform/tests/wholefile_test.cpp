@@ -294,6 +294,40 @@ TEST(WholeFile, AWorkFileNamedByAProgramKilledBeforeItTookTheTargetsNameIsGoneAf
     }
 }
 
+// Where the file system refuses locks (a home on NFS without its lock daemon answers ENOLCK), a record
+// cannot be kept from another program's clean-up: each write goes on unrecorded and leaves no record
+// in the user's list, while it is written or afterwards, committed or given up.
+TEST(WholeFile, WhereTheSystemRefusesLocksAWriteLeavesNoRecordBehind)
+{
+    struct LocksRefused
+    {
+        LocksRefused()
+        {
+            WholeFile::lockRecordsWith([](int, int) {
+                errno = ENOLCK;
+                return -1;
+            });
+        }
+        ~LocksRefused() { WholeFile::lockRecordsWith({}); }
+    } refused;
+    QTemporaryDir dir;
+    const QString target = dir.filePath(u"备份.kx"_s);
+    for (const QByteArray content : {"first", "second", "third, given up"}) {
+        SCOPED_TRACE(content.constData());
+        {
+            WholeFile file(target, namedFile());
+            ASSERT_TRUE(file.isValid()) << file.status().details().toStdString();
+            EXPECT_EQ(Testing::filesIn(listFolder()), QStringList()) << "while it is written";
+            ASSERT_TRUE(file.write(content));
+            if (content != "third, given up")
+                EXPECT_TRUE(file.commit().ok());
+        }
+        EXPECT_EQ(Testing::filesIn(listFolder()), QStringList());
+        EXPECT_EQ(Testing::filesIn(dir.path()), QStringList{u"备份.kx"_s});
+        EXPECT_EQ(Testing::contentOf(target), content == "third, given up" ? QByteArray("second") : content);
+    }
+}
+
 // Files that look like work files but that no program of the user made — the user's own, another
 // user's, one put under a killed work file's name since — are never touched: not by the next write of
 // their target, not at the next start. The work files that killed programs recorded are removed by
