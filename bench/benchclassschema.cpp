@@ -17,8 +17,10 @@
 #include "common/db/connection.h"
 #include "common/db/query.h"
 #include "common/db/transaction.h"
+#include "common/platform/commandline.h"
 #include "schema/classviews.h"
 
+#include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
@@ -205,12 +207,22 @@ int benchAddValuedFields(const QString &path)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    const QStringList args = QCoreApplication::arguments();
-    if (args.value(1) == u"valued")
-        return benchAddValuedFields(args.value(2));
-    const int runs = args.value(1, QStringLiteral("11")).toInt();
+    QCommandLineParser parser;
+    parser.addPositionalArgument(QStringLiteral("runs"), QStringLiteral("timed runs of each measurement (11)"),
+                                 QStringLiteral("[runs]"));
+    parser.addPositionalArgument(QStringLiteral("folder"), QStringLiteral("folder that keeps the account sets between runs"),
+                                 QStringLiteral("[folder]"));
+    Dovrak::CommandLine::read(parser, app,
+                              QStringLiteral("Times the class designer's new field and field set-up save on 1,000 and 10,000 "
+                                             "items, beside the same statements run bare.\n"
+                                             "dovrak_bench_classschema valued <account set>: adds three fields valued from "
+                                             "other classes to the item class of that set."));
+    const QStringList args = parser.positionalArguments();
+    if (args.value(0) == u"valued")
+        return benchAddValuedFields(args.value(1));
+    const int runs = args.value(0, QStringLiteral("11")).toInt();
     QTemporaryDir scratch;
-    const QString folder = args.size() > 2 ? args.at(2) : scratch.path();
+    const QString folder = args.size() > 1 ? args.at(1) : scratch.path();
 
     for (int items : {1000, 10000}) {
         Dovrak::Bench::SyntheticSize size;

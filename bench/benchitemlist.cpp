@@ -20,11 +20,13 @@
 #include "bench/sqlitetrace.h"
 #include "bench/synthetic.h"
 #include "common/db/query.h"
+#include "common/platform/commandline.h"
 #include "common/report/table.h"
 #include "common/session/session.h"
 #include "common/ui/listgrid.h"
 
 #include <QApplication>
+#include <QCommandLineParser>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QSqlRecord>
@@ -289,13 +291,21 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const QStringList args = QCoreApplication::arguments();
+    QCommandLineParser parser;
+    parser.addPositionalArgument(QStringLiteral("items"), QStringLiteral("items of the account set (50000)"),
+                                 QStringLiteral("[items]"));
+    parser.addPositionalArgument(QStringLiteral("runs"), QStringLiteral("timed runs of each measurement (15)"),
+                                 QStringLiteral("[runs]"));
+    parser.addPositionalArgument(QStringLiteral("folder"), QStringLiteral("folder that keeps the account set between runs"),
+                                 QStringLiteral("[folder]"));
+    CommandLine::read(parser, app, QStringLiteral("Times the opening of the item list beside its bare query."));
+    const QStringList args = parser.positionalArguments();
     Bench::SyntheticSize size;
-    size.items = args.value(1, QStringLiteral("50000")).toInt();
+    size.items = args.value(0, QStringLiteral("50000")).toInt();
     size.lines = 1000;
-    const int runs = args.value(2, QStringLiteral("15")).toInt();
+    const int runs = args.value(1, QStringLiteral("15")).toInt();
     QTemporaryDir scratch;
-    const QString folder = args.size() > 3 ? args.at(3) : scratch.path();
+    const QString folder = args.size() > 2 ? args.at(2) : scratch.path();
     const QString path = QDir(folder).filePath(QStringLiteral("itemlist-%1-fractions.kx").arg(size.items));
     if (!QFile::exists(path)) {
         std::printf("making %d items in %s\n", size.items, qPrintable(path));

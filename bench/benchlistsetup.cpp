@@ -18,8 +18,10 @@
 #include "common/db/connection.h"
 #include "common/db/identifiers.h"
 #include "common/db/query.h"
+#include "common/platform/commandline.h"
 #include "setup/core/listsetup.h"
 
+#include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -222,12 +224,18 @@ Status applySetUp(const QString &path)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    const QStringList args = QCoreApplication::arguments();
-    const QString command = args.value(1);
+    QCommandLineParser parser;
+    parser.addPositionalArgument(u"command"_s,
+                                 u"store [runs]: times the set-up's store; apply FILE...: saves a set-up to "
+                                 "measure the lists with into each account set"_s,
+                                 u"store [runs] | apply FILE..."_s);
+    CommandLine::read(parser, app, u"The list set-up: its store's speed, and a set-up to measure the lists with."_s);
+    const QStringList args = parser.positionalArguments();
+    const QString command = args.value(0);
     if (command == u"store")
-        return benchStore(std::max(1, args.value(2, u"20"_s).toInt()));
-    if (command == u"apply" && args.size() > 2) {
-        for (qsizetype i = 2; i < args.size(); ++i) {
+        return benchStore(std::max(1, args.value(1, u"20"_s).toInt()));
+    if (command == u"apply" && args.size() > 1) {
+        for (qsizetype i = 1; i < args.size(); ++i) {
             if (const Status applied = applySetUp(args.at(i)); !applied) {
                 std::fprintf(stderr, "%s: %s\n", qPrintable(args.at(i)), qPrintable(applied.error()));
                 return 1;

@@ -3,6 +3,7 @@
 #include "bench/benchtiming.h"
 #include "bench/sqlitetrace.h"
 #include "common/db/connection.h"
+#include "common/platform/commandline.h"
 #include "common/stock/readingconnection.h"
 
 #include <QCoreApplication>
@@ -59,9 +60,8 @@ void preferOffscreen()
 void readCommandLine(QCommandLineParser &parser, const QCoreApplication &app, const QList<QCommandLineOption> &options)
 {
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
-    parser.addHelpOption();
     parser.addOptions(options);
-    parser.process(app);
+    CommandLine::read(parser, app);
 }
 
 Result<QString> readySyntheticSet(const QString &cacheFolder, const SyntheticSize &size)

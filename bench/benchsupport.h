@@ -46,7 +46,8 @@ struct SyntheticOptions
 void preferOffscreen();
 
 // Standard output written a line at a time (each line shows as it is measured, also into a file), then
-// the help option and `options` added to `parser` and the command line of `app` read.
+// `options` added to `parser` and the command line of `app` read as CommandLine::read reads it (-h and
+// --help print the usage and end the process with 0).
 void readCommandLine(QCommandLineParser &parser, const QCoreApplication &app, const QList<QCommandLineOption> &options);
 
 // The synthetic set of `size`, found in or made into `cacheFolder`; prints where it is, its size and
@@ -190,9 +191,7 @@ int freshAccountSetMain(int argc, char **argv, const QString &connectionName,
     App app(argc, argv);
     QCommandLineParser parser;
     const SyntheticOptions options;
-    parser.addOptions({options.lines, options.items, options.warehouses, options.cache});
-    parser.addHelpOption();
-    parser.process(app);
+    readCommandLine(parser, app, {options.lines, options.items, options.warehouses, options.cache});
     const SyntheticSize size = options.size(parser);
     return runOnFreshAccountSet(
         parser, options, connectionName,

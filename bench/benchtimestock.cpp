@@ -26,9 +26,11 @@
 #include "common/db/numbers.h"
 #include "common/db/query.h"
 #include "common/db/transaction.h"
+#include "common/platform/commandline.h"
 #include "schema/accountset.h"
 
 #include <QApplication>
+#include <QCommandLineParser>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
@@ -382,11 +384,19 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const QStringList args = app.arguments();
-    const int items = args.value(1, QStringLiteral("10000")).toInt();
-    const int warehouses = args.value(2, QStringLiteral("20")).toInt();
+    QCommandLineParser parser;
+    parser.addPositionalArgument(QStringLiteral("items"), QStringLiteral("items of the account set (10000)"),
+                                 QStringLiteral("[items]"));
+    parser.addPositionalArgument(QStringLiteral("warehouses"), QStringLiteral("warehouses of the account set (20)"),
+                                 QStringLiteral("[warehouses]"));
+    parser.addPositionalArgument(QStringLiteral("folder"), QStringLiteral("folder that keeps the account set between runs"),
+                                 QStringLiteral("[folder]"));
+    CommandLine::read(parser, app, QStringLiteral("Times the current-stock browser's query beside its plain SQL."));
+    const QStringList args = parser.positionalArguments();
+    const int items = args.value(0, QStringLiteral("10000")).toInt();
+    const int warehouses = args.value(1, QStringLiteral("20")).toInt();
     QTemporaryDir scratch;
-    const QString folder = args.size() > 3 ? args.at(3) : scratch.path();
+    const QString folder = args.size() > 2 ? args.at(2) : scratch.path();
     const QString path = QDir(folder).filePath(QStringLiteral("timestock-%1x%2-fractions.kx").arg(items).arg(warehouses));
 
     const bool ok = run(path, items, warehouses);

@@ -1,29 +1,107 @@
 // Makes a synthetic account set for measurements:
-//   dovrak_make_synthetic <path> [items] [warehouses] [lines] [seed]
-// or readies one in a benchmarks' cache folder, under the name by which they find it there (kept
-// when it is there already):
+//   dovrak_make_synthetic [--] <path> [items] [warehouses] [lines] [seed]
+// (a file at <path> is replaced only when it is a synthetic set itself), or readies one in a
+// benchmarks' cache folder, under the name by which they find it there (kept when it is there already):
 //   dovrak_make_synthetic --cache FOLDER [--lines N] [--items N] [--warehouses N]
 
 #include "bench/benchsupport.h"
 #include "bench/synthetic.h"
+#include "common/platform/commandline.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
+#include <QUrl>
+
+#include <sqlite3.h>
 
 #include <cstdio>
+#include <optional>
 
 namespace {
 
-int readyInCache(const QCoreApplication &app)
+using namespace Dovrak;
+
+const char Usage[] = "usage: dovrak_make_synthetic [--] <path> [items] [warehouses] [lines] [seed]\n"
+                     "       dovrak_make_synthetic --cache FOLDER [--lines N] [--items N] [--warehouses N]\n";
+
+int refuse(const QString &why)
 {
-    QCommandLineParser parser;
-    const Dovrak::Bench::SyntheticOptions options;
-    parser.addOptions({options.lines, options.items, options.warehouses, options.cache});
-    parser.process(app);
-    const Dovrak::Result<QString> set = Dovrak::Bench::readySyntheticSet(parser.value(options.cache), options.size(parser));
+    std::fprintf(stderr, "%s\n", qPrintable(why));
+    return 2;
+}
+
+// One row's text of the file's statement, read without writing anything beside the file (no journal,
+// no lock: the file is opened as one that does not change).
+std::optional<QString> storedName(sqlite3 *db, const char *sql)
+{
+    sqlite3_stmt *statement = nullptr;
+    std::optional<QString> name;
+    if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) == SQLITE_OK && sqlite3_step(statement) == SQLITE_ROW)
+        name = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, 0)));
+    sqlite3_finalize(statement);
+    return name;
+}
+
+// Whether the file at `path` is an account set this generator made: its first warehouse and its first
+// item as the generator names them. Anything else (a user's account set, any other file) is not.
+bool isSyntheticSet(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.read(16) != QByteArray("SQLite format 3", 16))
+        return false;
+    file.close();
+    const QByteArray uri = "file:" + QUrl::toPercentEncoding(QFileInfo(path).absoluteFilePath(), "/") + "?immutable=1";
+    sqlite3 *db = nullptr;
+    bool synthetic = false;
+    if (sqlite3_open_v2(uri.constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) == SQLITE_OK) {
+        synthetic = storedName(db, "SELECT fname FROM tblStock WHERE fitemid = 100") == QStringLiteral("仓库001")
+            && storedName(db, "SELECT fname FROM icitem WHERE fitemid = 1000") == QStringLiteral("材料1000");
+    }
+    sqlite3_close(db);
+    return synthetic;
+}
+
+int readyInCache(const QCommandLineParser &parser, const Bench::SyntheticOptions &options)
+{
+    const Result<QString> set = Bench::readySyntheticSet(parser.value(options.cache), options.size(parser));
     if (!set) {
         std::fprintf(stderr, "%s\n", qPrintable(set.error()));
+        return 1;
+    }
+    return 0;
+}
+
+int makeAt(const QStringList &args)
+{
+    const QString path = args.at(0);
+    if (path.startsWith(u'-'))
+        return refuse(QStringLiteral("%1: a set's path may not begin with '-' (write ./%1)").arg(path));
+    Bench::SyntheticSize size;
+    bool ok = true;
+    const auto number = [&](qsizetype place, qint64 otherwise) {
+        bool read = true;
+        const qint64 value = place < args.size() ? args.at(place).toLongLong(&read) : otherwise;
+        ok = ok && read && value >= 0;
+        return value;
+    };
+    size.items = int(number(1, size.items));
+    size.warehouses = int(number(2, size.warehouses));
+    size.lines = number(3, size.lines);
+    size.seed = quint32(number(4, size.seed));
+    if (!ok || args.size() > 5)
+        return refuse(QString::fromLatin1(Usage).trimmed());
+    const QFileInfo existing(path);
+    if (existing.exists() || existing.isSymLink()) {
+        if (!existing.isFile() || existing.isSymLink() || !isSyntheticSet(path))
+            return refuse(QStringLiteral("%1 exists and is no synthetic account set: it is left as it is").arg(path));
+        for (const QString &suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
+            QFile::remove(path + suffix);
+    }
+    const Status made = Bench::makeSyntheticAccountSet(path, size);
+    if (!made) {
+        std::fprintf(stderr, "%s\n", qPrintable(made.error()));
         return 1;
     }
     return 0;
@@ -34,25 +112,24 @@ int readyInCache(const QCoreApplication &app)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    const QStringList args = app.arguments();
-    if (args.size() < 2) {
-        std::fprintf(stderr,
-                     "usage: dovrak_make_synthetic <path> [items] [warehouses] [lines] [seed]\n"
-                     "       dovrak_make_synthetic --cache FOLDER [--lines N] [--items N] [--warehouses N]\n");
-        return 2;
-    }
-    if (args.at(1).startsWith(QStringLiteral("--")))
-        return readyInCache(app);
-    Dovrak::Bench::SyntheticSize size;
-    size.items = args.value(2, QString::number(size.items)).toInt();
-    size.warehouses = args.value(3, QString::number(size.warehouses)).toInt();
-    size.lines = args.value(4, QString::number(size.lines)).toLongLong();
-    size.seed = args.value(5, QStringLiteral("1")).toUInt();
-    QFile::remove(args.at(1));
-    const Dovrak::Status made = Dovrak::Bench::makeSyntheticAccountSet(args.at(1), size);
-    if (!made) {
-        std::fprintf(stderr, "%s\n", qPrintable(made.error()));
-        return 1;
-    }
-    return 0;
+    QCommandLineParser parser;
+    const Bench::SyntheticOptions options;
+    parser.addOptions({options.lines, options.items, options.warehouses, options.cache});
+    parser.addPositionalArgument(QStringLiteral("path"),
+                                 QStringLiteral("the set made there (a file there is replaced only when it is a synthetic set; "
+                                                "a path beginning with '-' is refused)"));
+    parser.addPositionalArgument(QStringLiteral("items"), QStringLiteral("items (10000)"), QStringLiteral("[items]"));
+    parser.addPositionalArgument(QStringLiteral("warehouses"), QStringLiteral("warehouses (20)"), QStringLiteral("[warehouses]"));
+    parser.addPositionalArgument(QStringLiteral("lines"), QStringLiteral("bill lines (1000000)"), QStringLiteral("[lines]"));
+    parser.addPositionalArgument(QStringLiteral("seed"), QStringLiteral("seed of the random figures (1)"),
+                                 QStringLiteral("[seed]"));
+    CommandLine::read(parser, app,
+                      QStringLiteral("Makes a synthetic account set for measurements at <path>, or, with --cache, readies "
+                                     "one in a benchmarks' cache folder under the name by which they find it there."));
+    const QStringList args = parser.positionalArguments();
+    const bool cacheOptions = parser.isSet(options.cache) || parser.isSet(options.lines) || parser.isSet(options.items)
+        || parser.isSet(options.warehouses);
+    if (args.isEmpty() == !cacheOptions)
+        return refuse(QString::fromLatin1(Usage).trimmed());
+    return cacheOptions ? readyInCache(parser, options) : makeAt(args);
 }

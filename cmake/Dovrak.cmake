@@ -319,6 +319,7 @@ function(dovrak_add_test_program program)
     add_executable(${program} ${ARG_SOURCES})
     target_link_libraries(${program} PRIVATE ${ARG_LIBS})
     dovrak_apply_flags(${program})
+    set_property(GLOBAL APPEND PROPERTY DOVRAK_TEST_PROGRAMS ${program})
     target_compile_definitions(${ARG_FOR} PRIVATE ${ARG_DEFINE}="$<TARGET_FILE:${program}>")
     add_dependencies(${ARG_FOR} ${program})
 endfunction()
@@ -341,6 +342,29 @@ function(dovrak_add_test_dependencies)
     endforeach()
 endfunction()
 cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL dovrak_add_test_dependencies)
+
+# Once every folder is read: one test that runs every program of the tree (every executable the tree
+# builds but the tests and the programs only tests start) with -h and with --help in an empty folder,
+# and fails unless each prints its usage, ends with 0 and makes no file (tools/check-program-help.sh).
+# The programs are those of the build, so that a program added later is checked as well.
+function(dovrak_add_program_help_test)
+    if(NOT DOVRAK_BUILD_TESTS)
+        return()
+    endif()
+    get_property(tests GLOBAL PROPERTY DOVRAK_TESTS)
+    get_property(testPrograms GLOBAL PROPERTY DOVRAK_TEST_PROGRAMS)
+    dovrak_project_targets(targets)
+    set(programs)
+    foreach(target IN LISTS targets)
+        get_target_property(type ${target} TYPE)
+        if(type STREQUAL "EXECUTABLE" AND NOT target IN_LIST tests AND NOT target IN_LIST testPrograms)
+            list(APPEND programs $<TARGET_FILE:${target}>)
+        endif()
+    endforeach()
+    add_test(NAME programs_answer_help COMMAND ${PROJECT_SOURCE_DIR}/tools/check-program-help.sh ${programs})
+    set_tests_properties(programs_answer_help PROPERTIES TIMEOUT 300)
+endfunction()
+cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL dovrak_add_program_help_test)
 
 # Acceptance suites kept outside the repository: -DDOVRAK_EXTRA_TESTS=<folder> compiles every *.cpp
 # of that folder into one more test executable linked with all project libraries.

@@ -4,6 +4,7 @@
 #include "main/windows/mdlmain.h"
 #include "main/windows/period/periodwindows.h"
 
+#include "common/platform/commandline.h"
 #include "common/platform/processstate.h"
 #include "common/platform/singleinstance.h"
 #include "common/platform/wholefile.h"
@@ -12,14 +13,20 @@
 #include "common/ui/windowfit.h"
 
 #include <QApplication>
+#include <QCommandLineParser>
 
 int main(int argc, char **argv)
 {
     Dovrak::setUpProgramProcess();
+    // Its usage is printed without a screen as well.
+    if (Dovrak::CommandLine::asksForHelp(argc, argv) && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Dovrak"));
     // Qt's own buttons and dialogs (确定, 取消, the file dialog, dates) in Chinese.
     Dovrak::installChineseLocale(app);
+    QCommandLineParser parser;
+    Dovrak::CommandLine::read(parser, app, QStringLiteral("仓库管理：收料、发料、调拨、盘点，即时库存，成本计算，单据与报表。"));
     // The program ends when its frame closes or the first login is cancelled, not when the login
     // window closes before the frame has opened.
     QApplication::setQuitOnLastWindowClosed(false);

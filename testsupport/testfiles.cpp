@@ -4,7 +4,10 @@
 #include <QFile>
 #include <QProcess>
 
+#include <cerrno>
 #include <csignal>
+#include <cstdio>
+#include <optional>
 #include <sys/mount.h>
 
 namespace Dovrak::Testing {
@@ -63,6 +66,48 @@ SmallDisk::~SmallDisk()
     if (m_mounted)
         ::umount2(m_folder.constData(), MNT_DETACH);
 }
+
+void UnwritableTarget::write(const std::function<void()> &write) const
+{
+    std::optional<FileSizeLimit> limit;
+    if (fileLimit > 0)
+        limit.emplace(fileLimit);
+    write();
+}
+
+namespace {
+
+std::string bytesText(qint64 bytes)
+{
+    if (bytes % 1024 == 0)
+        return std::to_string(bytes / 1024) + " KiB";
+    return std::to_string(bytes) + " bytes";
+}
+
+} // namespace
+
+UnwritableTargets::UnwritableTargets(const QString &folder, const Bounds &bounds)
+{
+    if (bounds.missingFolder)
+        m_targets.append({"a folder that is not there", folder + QStringLiteral("/无此目录"), 0, ENOENT});
+    if (bounds.fileLimit > 0)
+        m_targets.append({"past a file limit of " + bytesText(bounds.fileLimit), folder, bounds.fileLimit, EFBIG});
+    if (bounds.diskBytes > 0) {
+        const std::string what = (bounds.diskFilled ? "on a full disk of " : "on a disk of ") + bytesText(bounds.diskBytes);
+        const QString disk = folder + QStringLiteral("/disk");
+        QDir().mkpath(disk);
+        m_disk = std::make_unique<SmallDisk>(disk, bounds.diskBytes);
+        if (!m_disk->isMounted()) {
+            std::printf("[ SKIPPED  ] %s: mounting a small disk (tmpfs) takes the superuser\n", what.c_str());
+        } else {
+            if (bounds.diskFilled) // as much as the disk takes
+                writeFile(disk + QStringLiteral("/filler"), QByteArray(bounds.diskBytes, 'f'));
+            m_targets.append({what, disk, 0, ENOSPC});
+        }
+    }
+}
+
+UnwritableTargets::~UnwritableTargets() = default;
 
 QStringList linesOfProgram(const QString &program, const QStringList &arguments, const std::function<void()> &inChild)
 {

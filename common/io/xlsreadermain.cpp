@@ -7,6 +7,7 @@
 //   dovrak_xlsreader sheet <file> [<place>]       the values of the sheet at that place, from 0 (the
 //                                                 first without one)
 #include "common/io/xlsworkbook.h"
+#include "common/platform/commandline.h"
 
 #include <QFile>
 
@@ -16,6 +17,12 @@
 int main(int argc, char *argv[])
 {
     using namespace Dovrak;
+    if (CommandLine::answeredHelp(argc, argv,
+                                  "usage: dovrak_xlsreader names <file>\n"
+                                  "       dovrak_xlsreader sheet <file> [<place>]\n"
+                                  "Reads an .xls workbook and writes the sheets' names, or the values of the sheet at\n"
+                                  "<place> (from 0), to standard output. The program starts it; it is not run by hand.\n"))
+        return 0;
     if (argc < 3 || argc > 4)
         return 2;
     QFile out;

@@ -197,6 +197,18 @@ void removeRecordedWorkFile(const RecordContent &record)
         removeWithSideFiles(record.workFile);
 }
 
+std::function<int(int, int)> &recordLockHook()
+{
+    static std::function<int(int, int)> lock;
+    return lock;
+}
+
+// flock on a record of the user's list, or what a test has in its place.
+int lockRecord(int fd, int operation)
+{
+    return recordLockHook() ? recordLockHook()(fd, operation) : ::flock(fd, operation);
+}
+
 // Goes through the records of the user's list whose program has ended (no lock held on them): the
 // work file of each that `concerns` is removed, and then its record. Unfinished records are removed
 // too where `unfinished`: their work files were never made.
@@ -213,7 +225,7 @@ void removeEndedRecords(const std::function<bool(const RecordContent &)> &concer
         if (fd < 0)
             continue;
         // A record that its program still holds, or one that another program's clean-up took meanwhile.
-        if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || !namesFile(path, fd)) {
+        if (lockRecord(fd, LOCK_EX | LOCK_NB) != 0 || !namesFile(path, fd)) {
             ::close(fd);
             continue;
         }
@@ -329,8 +341,17 @@ public:
                     continue;
                 return nullptr;
             }
-            // Another program's clean-up may have taken the file before the lock: then another name.
-            if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || !namesFile(unfinished, fd)) {
+            // Where the file system takes no lock, the record cannot be kept from another program's
+            // clean-up while this one runs: it goes again, and this write is not recorded.
+            const int refused = lockRecord(fd, LOCK_EX | LOCK_NB) == 0 ? 0 : errno;
+            if (refused != 0 && refused != EWOULDBLOCK) {
+                ::unlink(unfinished.constData());
+                ::close(fd);
+                return nullptr;
+            }
+            // Another program's clean-up may have taken the file before the lock (it holds the lock, or
+            // the file was removed): then another name.
+            if (refused != 0 || !namesFile(unfinished, fd)) {
                 ::close(fd);
                 continue;
             }
@@ -548,6 +569,11 @@ Status WholeFile::checkRoom(qint64 bytes)
 void WholeFile::pauseBeforePlacing(std::function<void(const QString &)> pause)
 {
     pauseBeforePlacingHook() = std::move(pause);
+}
+
+void WholeFile::lockRecordsWith(std::function<int(int, int)> lock)
+{
+    recordLockHook() = std::move(lock);
 }
 
 Status WholeFile::place()

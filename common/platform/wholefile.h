@@ -113,6 +113,10 @@ public:
     // Tests of a program killed at the last step: `pause` is called with a work file's path once it
     // has its name, just before it takes the target's. None by default.
     static void pauseBeforePlacing(std::function<void(const QString &workFile)> pause);
+    // Tests of a file system that refuses locks (a home on NFS without its lock daemon answers
+    // ENOLCK): `lock` is called in place of flock on the records of the user's list, and sets errno
+    // where it fails. Empty gives flock back.
+    static void lockRecordsWith(std::function<int(int fd, int operation)> lock);
 
 private:
     void createNamed();

@@ -4,6 +4,9 @@
 #include "common/platform/clock.h"
 #include "schema/tools/demoaccountset.h"
 
+#include "common/platform/commandline.h"
+
+#include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
 
@@ -12,13 +15,18 @@
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    const QStringList args = app.arguments();
-    if (args.size() != 4) {
+    QCommandLineParser parser;
+    parser.addPositionalArgument(QStringLiteral("folder"), QStringLiteral("folder the set is written into"));
+    parser.addPositionalArgument(QStringLiteral("script"), QStringLiteral("SQL script of the demonstration business"));
+    parser.addPositionalArgument(QStringLiteral("templates"), QStringLiteral("folder of the print templates"));
+    Dovrak::CommandLine::read(parser, app, QStringLiteral("Writes the demonstration account set 演示账套.kx into a folder."));
+    const QStringList args = parser.positionalArguments();
+    if (args.size() != 3) {
         std::fprintf(stderr, "usage: dovrak_makedemo <output folder> <business script> <template folder>\n");
         return 2;
     }
-    const QString path = QDir(args.at(1)).filePath(QStringLiteral("演示账套.kx"));
-    const Dovrak::Status built = Dovrak::Schema::buildDemoAccountSet(path, args.at(2), args.at(3), Dovrak::Clock::today());
+    const QString path = QDir(args.at(0)).filePath(QStringLiteral("演示账套.kx"));
+    const Dovrak::Status built = Dovrak::Schema::buildDemoAccountSet(path, args.at(1), args.at(2), Dovrak::Clock::today());
     if (!built) {
         std::fprintf(stderr, "%s\n", qPrintable(built.error()));
         return 1;

@@ -7,6 +7,7 @@
 #include "selfreport/core/reportchannel.h"
 #include "selfreport/core/reportrun.h"
 
+#include "common/platform/commandline.h"
 #include "common/platform/framechannel.h"
 
 #include <QFile>
@@ -95,8 +96,13 @@ std::optional<ReportChannel::Request> readRequest()
 
 } // namespace
 
-int main()
+int main(int argc, char **argv)
 {
+    if (CommandLine::answeredHelp(argc, argv,
+                                  "usage: dovrak_reportrunner\n"
+                                  "Runs one user report's statement: reads the request from standard input and writes\n"
+                                  "the result to standard output. The program starts it; it is not run by hand.\n"))
+        return 0;
     const std::optional<ReportChannel::Request> request = readRequest();
     if (!request)
         return 2;

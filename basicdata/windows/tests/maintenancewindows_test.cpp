@@ -419,40 +419,18 @@ TEST_F(ListOutput, AFailedExportSaysWhichFileAndTheSystemsReason)
 {
     auto window = openList();
     auto *commands = window->findChild<ListCommands *>();
-    const QString disk = file(u"disk"_s);
-    ASSERT_TRUE(QDir().mkpath(disk));
-    const Dovrak::Testing::SmallDisk small(disk, 64 * 1024);
-    if (small.isMounted())
-        Dovrak::Testing::writeFile(disk + u"/filler"_s, QByteArray(64 * 1024, 'f')); // as much as the disk takes
-    const struct
-    {
-        const char *what;
-        QString path;
-        qint64 limit; // 0: none
-        int error;
-    } cases[] = {
-        {"a folder that is not there", file(u"no/such/folder/货品.xlsx"_s), 0, ENOENT},
-        {"past a file limit of 2 KiB", file(u"货品.xlsx"_s), 2048, EFBIG},
-        {"on a full disk", disk + u"/货品.xlsx"_s, 0, ENOSPC},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.what);
-        if (c.path.startsWith(disk) && !small.isMounted()) {
-            std::printf("[ SKIPPED  ] %s: mounting a small disk (tmpfs) takes the superuser\n", c.what);
-            continue;
-        }
+    const Dovrak::Testing::UnwritableTargets targets(
+        Dovrak::Testing::programFolder(), {.missingFolder = true, .fileLimit = 2048, .diskBytes = 64 * 1024, .diskFilled = true});
+    for (const Dovrak::Testing::UnwritableTarget &target : targets.targets()) {
+        SCOPED_TRACE(target.what);
+        const QString path = target.file(u"货品.xlsx"_s);
         messages().clear();
-        commands->chooseSaveFile = [&](QWidget *, const QString &) { return c.path; };
-        {
-            std::optional<Dovrak::Testing::FileSizeLimit> limit;
-            if (c.limit > 0)
-                limit.emplace(c.limit);
-            trigger(*window, u"Excel"_s);
-        }
+        commands->chooseSaveFile = [&](QWidget *, const QString &) { return path; };
+        target.write([&] { trigger(*window, u"Excel"_s); });
         ASSERT_EQ(messages().messages().size(), 1);
-        EXPECT_EQ(messages().messages().first().text, u"无法写入文件: "_s + c.path);
-        EXPECT_EQ(messages().messages().first().details, QString::fromLocal8Bit(std::strerror(c.error))) << "under 显示详情";
-        EXPECT_FALSE(QFile::exists(c.path));
+        EXPECT_EQ(messages().messages().first().text, u"无法写入文件: "_s + path);
+        EXPECT_EQ(messages().messages().first().details, QString::fromLocal8Bit(std::strerror(target.error))) << "under 显示详情";
+        EXPECT_FALSE(QFile::exists(path));
     }
 }
 

@@ -294,6 +294,40 @@ TEST(WholeFile, AWorkFileNamedByAProgramKilledBeforeItTookTheTargetsNameIsGoneAf
     }
 }
 
+// Where the file system refuses locks (a home on NFS without its lock daemon answers ENOLCK), a record
+// cannot be kept from another program's clean-up: each write goes on unrecorded and leaves no record
+// in the user's list, while it is written or afterwards, committed or given up.
+TEST(WholeFile, WhereTheSystemRefusesLocksAWriteLeavesNoRecordBehind)
+{
+    struct LocksRefused
+    {
+        LocksRefused()
+        {
+            WholeFile::lockRecordsWith([](int, int) {
+                errno = ENOLCK;
+                return -1;
+            });
+        }
+        ~LocksRefused() { WholeFile::lockRecordsWith({}); }
+    } refused;
+    QTemporaryDir dir;
+    const QString target = dir.filePath(u"备份.kx"_s);
+    for (const QByteArray content : {"first", "second", "third, given up"}) {
+        SCOPED_TRACE(content.constData());
+        {
+            WholeFile file(target, namedFile());
+            ASSERT_TRUE(file.isValid()) << file.status().details().toStdString();
+            EXPECT_EQ(Testing::filesIn(listFolder()), QStringList()) << "while it is written";
+            ASSERT_TRUE(file.write(content));
+            if (content != "third, given up")
+                EXPECT_TRUE(file.commit().ok());
+        }
+        EXPECT_EQ(Testing::filesIn(listFolder()), QStringList());
+        EXPECT_EQ(Testing::filesIn(dir.path()), QStringList{u"备份.kx"_s});
+        EXPECT_EQ(Testing::contentOf(target), content == "third, given up" ? QByteArray("second") : content);
+    }
+}
+
 // Files that look like work files but that no program of the user made — the user's own, another
 // user's, one put under a killed work file's name since — are never touched: not by the next write of
 // their target, not at the next start. The work files that killed programs recorded are removed by
@@ -398,47 +432,32 @@ TEST(WholeFile, EveryNameTheSystemTakesIsWritten)
 TEST(WholeFile, ANamedWritersFailureIsToldInTheSystemsWordsWhereTheFileCannotGrow)
 {
     QTemporaryDir dir;
-    const QString disk = dir.filePath(u"disk"_s);
-    ASSERT_TRUE(QDir().mkpath(disk));
-    const Testing::SmallDisk small(disk, 256 * KiB);
-    const struct
-    {
-        const char *what;
-        QString folder;
-        qint64 limit; // 0: none
-        int error;    // 0: room left
-    } cases[] = {
-        {"past a file limit of 64 KiB", dir.path(), 64 * KiB, EFBIG},
-        {"on a full disk of 256 KiB", disk, 0, ENOSPC},
-        {"with room left", dir.path(), 0, 0},
-    };
-    for (const auto &c : cases) {
+    const Testing::UnwritableTargets targets(dir.path(), {.fileLimit = 64 * KiB, .diskBytes = 256 * KiB});
+    QList<Testing::UnwritableTarget> cases = targets.targets();
+    cases.append({"with room left", dir.path(), 0, 0});
+    for (const Testing::UnwritableTarget &c : cases) {
         SCOPED_TRACE(c.what);
-        if (c.folder == disk && !small.isMounted()) {
-            std::printf("[ SKIPPED  ] %s: mounting a small disk (tmpfs) takes the superuser\n", c.what);
-            continue;
-        }
-        const QString target = c.folder + u"/备份.kx"_s;
+        const QString target = c.file(u"备份.kx"_s);
         Testing::writeFile(target, "earlier");
         {
             WholeFile file(target, namedFile());
             ASSERT_TRUE(file.isValid());
-            std::optional<Testing::FileSizeLimit> limit;
-            if (c.limit > 0)
-                limit.emplace(c.limit);
-            // The writer's own writes, by the file's name, until the bound stops them (1 MiB at most).
-            QFile own(file.path());
-            ASSERT_TRUE(own.open(QIODevice::WriteOnly));
-            const QByteArray piece(4 * KiB, 'x');
-            qint64 written = 0;
-            while (written < (c.error ? 1024 * KiB : 100 * KiB) && own.write(piece) == piece.size() && own.flush())
-                written += piece.size();
-            if (c.error != 0)
-                own.resize(0); // what it wrote, taken back
-            own.close();
-            const qint64 size = QFileInfo(file.path()).size();
-            const Status room = file.checkRoom(1024 * KiB);
-            limit.reset();
+            qint64 size = -1;
+            Status room;
+            c.write([&] {
+                // The writer's own writes, by the file's name, until the bound stops them (1 MiB at most).
+                QFile own(file.path());
+                ASSERT_TRUE(own.open(QIODevice::WriteOnly));
+                const QByteArray piece(4 * KiB, 'x');
+                qint64 written = 0;
+                while (written < (c.error ? 1024 * KiB : 100 * KiB) && own.write(piece) == piece.size() && own.flush())
+                    written += piece.size();
+                if (c.error != 0)
+                    own.resize(0); // what it wrote, taken back
+                own.close();
+                size = QFileInfo(file.path()).size();
+                room = file.checkRoom(1024 * KiB);
+            });
             if (c.error == 0) {
                 EXPECT_TRUE(room.ok()) << room.details().toStdString();
                 EXPECT_EQ(QFileInfo(file.path()).size(), size) << "as the writer left it";

@@ -129,39 +129,19 @@ TEST_F(AccountSetWindowsTest, BackupAsksBeforeReplacingAndNeverTouchesTheOpenSet
 // not be written and, under its details, the system's reason, as every file does.
 TEST_F(AccountSetWindowsTest, ABackupThatCannotBeWrittenSaysWhichFileAndWhy)
 {
-    const QString disk = folder + u"/disk"_s;
-    ASSERT_TRUE(QDir().mkpath(disk));
-    const Testing::SmallDisk small(disk, 256 * 1024);
-    const struct
-    {
-        const char *what;
-        QString target;
-        qint64 limit; // 0: none
-        int error;
-    } cases[] = {
-        {"on a disk of 256 KiB", disk + u"/备份.kx"_s, 0, ENOSPC},
-        {"past a file limit of 128 KiB", folder + u"/备份.kx"_s, 128 * 1024, EFBIG},
-    };
+    const Testing::UnwritableTargets targets(folder, {.fileLimit = 128 * 1024, .diskBytes = 256 * 1024});
     frmBackupRestore backup;
-    for (const auto &c : cases) {
+    for (const Testing::UnwritableTarget &c : targets.targets()) {
         SCOPED_TRACE(c.what);
-        if (c.target.startsWith(disk) && !small.isMounted()) {
-            std::printf("[ SKIPPED  ] %s: mounting a small disk (tmpfs) takes the superuser\n", c.what);
-            continue;
-        }
+        const QString target = c.file(u"备份.kx"_s);
         Testing::messages().clear();
-        box(&backup, 0)->setText(c.target);
-        {
-            std::optional<Testing::FileSizeLimit> limit;
-            if (c.limit > 0)
-                limit.emplace(c.limit);
-            click(&backup, u"cmdXPClose"_s);
-        }
+        box(&backup, 0)->setText(target);
+        c.write([&] { click(&backup, u"cmdXPClose"_s); });
         ASSERT_EQ(Testing::messages().messages().size(), 1);
-        EXPECT_EQ(Testing::messages().lastText(), u"无法写入文件: "_s + c.target);
+        EXPECT_EQ(Testing::messages().lastText(), u"无法写入文件: "_s + target);
         EXPECT_EQ(Testing::messages().messages().first().details, QString::fromLocal8Bit(std::strerror(c.error)))
             << "under 显示详情";
-        EXPECT_FALSE(QFile::exists(c.target));
+        EXPECT_FALSE(QFile::exists(target));
     }
 }
 

@@ -328,48 +328,27 @@ TEST_F(ResultWindow, AnExportThatCannotBeWrittenSaysWhichFileAndWhy)
 {
     frmReportResult *w = open(u"frmResult1"_s);
     const QString folder = Dovrak::Testing::programFolder();
-    const QString disk = folder + u"/disk"_s;
-    ASSERT_TRUE(QDir().mkpath(disk));
-    const Dovrak::Testing::SmallDisk small(disk, 64 * 1024);
-    if (small.isMounted())
-        Dovrak::Testing::writeFile(disk + u"/filler"_s, QByteArray(64 * 1024, 'f')); // as much as the disk takes
-    const struct
-    {
-        const char *what;
-        QString path;
-        qint64 limit; // 0: none
-        int error;    // 0: written
-    } cases[] = {
-        {"a folder that is not there", folder + u"/无此目录/采购汇总.xlsx"_s, 0, ENOENT},
-        {"past a file limit of 2 KiB", folder + u"/采购汇总.xlsx"_s, 2048, EFBIG},
-        {"on a full disk", disk + u"/采购汇总.xlsx"_s, 0, ENOSPC},
-        {"a name of 75 Chinese characters", folder + u'/' + QString(75, u'购') + u".xlsx"_s, 0, 0},
-    };
-    for (const auto &c : cases) {
+    const Dovrak::Testing::UnwritableTargets targets(
+        folder, {.missingFolder = true, .fileLimit = 2048, .diskBytes = 64 * 1024, .diskFilled = true});
+    QList<Dovrak::Testing::UnwritableTarget> cases = targets.targets();
+    cases.append({"a name of 75 Chinese characters", folder, 0, 0});
+    for (const Dovrak::Testing::UnwritableTarget &c : cases) {
         SCOPED_TRACE(c.what);
-        if (c.path.startsWith(disk) && !small.isMounted()) {
-            std::printf("[ SKIPPED  ] %s: mounting a small disk (tmpfs) takes the superuser\n", c.what);
-            continue;
-        }
+        const QString path = c.file(c.error == 0 ? QString(75, u'购') + u".xlsx"_s : u"采购汇总.xlsx"_s);
         Dovrak::Testing::messages().clear();
-        FileDialogs::setChooser([&](const FileDialogs::Request &) { return c.path; });
-        {
-            std::optional<Dovrak::Testing::FileSizeLimit> limit;
-            if (c.limit > 0)
-                limit.emplace(c.limit);
-            w->MenuExportExcel_Click();
-        }
+        FileDialogs::setChooser([&](const FileDialogs::Request &) { return path; });
+        c.write([&] { w->MenuExportExcel_Click(); });
         const QList<Message> &shown = Dovrak::Testing::messages().messages();
         ASSERT_EQ(shown.size(), 1);
         if (c.error == 0) {
             EXPECT_EQ(shown.first().text, u"导出成功!"_s);
-            EXPECT_TRUE(readSpreadsheet(c.path).ok());
+            EXPECT_TRUE(readSpreadsheet(path).ok());
             continue;
         }
-        EXPECT_EQ(shown.first().text, u"无法写入文件: "_s + c.path);
+        EXPECT_EQ(shown.first().text, u"无法写入文件: "_s + path);
         EXPECT_EQ(shown.first().details, QString::fromLocal8Bit(std::strerror(c.error))) << "under 显示详情";
         EXPECT_EQ(shown.first().icon, MessageIcon::Error);
-        EXPECT_FALSE(QFile::exists(c.path));
+        EXPECT_FALSE(QFile::exists(path));
     }
 }
 

@@ -145,19 +145,7 @@ TEST_F(BackupRestoreTest, LeftoverLogFilesOfTheTargetNameAreRemovedOrRefuseTheCo
 // nothing is left beside it.
 TEST_F(BackupRestoreTest, ACopyThatCannotBeWrittenNamesTheFileAndTheSystemsReason)
 {
-    const QString disk = folder + u"/disk"_s;
-    ASSERT_TRUE(QDir().mkpath(disk));
-    const Testing::SmallDisk small(disk, 256 * 1024);
-    const struct
-    {
-        const char *what;
-        QString folder;
-        qint64 limit; // 0: none
-        int error;
-    } bounds[] = {
-        {"past a file limit of a third of the set", folder, QFileInfo(openFile).size() / 3, EFBIG},
-        {"on a disk of 256 KiB", disk, 0, ENOSPC},
-    };
+    const Testing::UnwritableTargets bounds(folder, {.fileLimit = QFileInfo(openFile).size() / 3, .diskBytes = 256 * 1024});
     const QString otherOpen = folder + u"/other.kx"_s;
     const struct
     {
@@ -181,25 +169,16 @@ TEST_F(BackupRestoreTest, ACopyThatCannotBeWrittenNamesTheFileAndTheSystemsReaso
              return std::pair(made.message, made.details);
          }},
     };
-    for (const auto &bound : bounds) {
-        if (bound.folder == disk && !small.isMounted()) {
-            std::printf("[ SKIPPED  ] %s: mounting a small disk (tmpfs) takes the superuser\n", bound.what);
-            continue;
-        }
+    for (const Testing::UnwritableTarget &bound : bounds.targets()) {
         for (const auto &c : copies) {
             SCOPED_TRACE(bound.what);
             SCOPED_TRACE(c.what);
-            const QString target = bound.folder + u"/备份.kx"_s;
+            const QString target = bound.file(u"备份.kx"_s);
             if (c.earlierFile)
                 writeFile(target, "previous content");
             const QStringList before = Testing::filesIn(bound.folder);
             std::pair<QString, QString> said;
-            {
-                std::optional<Testing::FileSizeLimit> limit;
-                if (bound.limit > 0)
-                    limit.emplace(bound.limit);
-                said = c.copy(target);
-            }
+            bound.write([&] { said = c.copy(target); });
             EXPECT_EQ(said.first, u"无法写入文件: "_s + target);
             EXPECT_EQ(said.second, QString::fromLocal8Bit(std::strerror(bound.error)));
             EXPECT_EQ(contentOf(target), c.earlierFile ? QByteArray("previous content") : QByteArray());
