@@ -176,8 +176,8 @@ TEST_F(ZeroRuleOfTheAccountSet, HandWorkedRowsAtTwoDecimals)
 }
 
 // An empty row is judged at the most decimals a quantity or an amount of stock is kept with: those
-// of the set and of every quantity and amount column of the bill types that move stock. A figure shown
-// as zero is still held.
+// of the set, of every quantity and amount column of the bill types that move stock, and those stock
+// was once held with (rows 48 and 49). A figure shown as zero is still held.
 struct HeldCase
 {
     const char *name;
@@ -320,6 +320,24 @@ INSTANTIATE_TEST_SUITE_P(
                      "DELETE FROM tblBillInfoEntry WHERE ftypeid = 9 AND fFieldName = 'fqty'", 2, 5, 2},
         LoweringCase{"raised_from_two_to_five", "", "UPDATE tblSystemInfo SET fvalue = '5' WHERE ftypeid = 8", 5, 5, 2}),
     [](const ::testing::TestParamInfo<LoweringCase> &info) { return std::string(info.param.name); });
+
+// Quantity decimals that are no whole number do not stop the write that mends them.
+TEST_F(ZeroRuleOfTheAccountSet, KeepingTheHeldDecimalsTakesQuantityDecimalsThatAreNoNumberAsNone)
+{
+    setDecimals(u"两位"_s);
+    exec(u"UPDATE tblBillInfoEntry SET fNumberDec = 3 WHERE ftypeid = 1 AND fFieldName = 'fqty'"_s);
+    const Status mended = Db::inTransaction(m_db, [&]() -> Status {
+        if (const Status kept = Stock::ZeroRule::keepHeldDecimals(m_db); !kept)
+            return kept;
+        return Db::execute(m_db, u"UPDATE tblSystemInfo SET fvalue = '1' WHERE ftypeid = 8"_s);
+    });
+    ASSERT_TRUE(mended.ok()) << qPrintable(mended.error());
+    exec(u"UPDATE tblBillInfoEntry SET fNumberDec = 1 WHERE fFieldName = 'fqty'"_s);
+    const Result<Stock::ZeroRule> rule = Stock::ZeroRule::read(m_db);
+    ASSERT_TRUE(rule.ok()) << qPrintable(rule.error());
+    EXPECT_EQ(rule->quantityDecimals(), 1);
+    EXPECT_EQ(rule->heldQuantityDecimals(), 3) << "the receipt's column was kept";
+}
 
 // A save reads the rule through its connection's statements: once, and again only when the account set
 // may have changed it.
