@@ -1,19 +1,22 @@
-// Times the save of a stored bill opened again with one of its 20 lines changed, on a synthetic account
+// Times the save of a stored bill opened again with some of its lines changed, on a synthetic account
 // set shaped like a business after some years:
 //   dovrak_bench_reopenedsave [--lines N] [--items N] [--warehouses N] [--cache FOLDER] [--bills N]
 //                             [--synchronous off|normal|full]
 // The set (by default 10,000 items, 20 warehouses, 1,000,000 bill lines) is made once and kept in the
-// cache folder; every run works on a fresh copy, its items kept in units of the set's list. First 20-line bills of every kind and colour are stored
-// (receipts, issues, stocktakes, transfers; red receipts, issues and transfers), and the copy is copied
-// again for the reference. Then each bill is opened in a bill model as the entry window opens it, one
-// line's quantity raised by one (every third bill also another item on that line) and the draft the
-// model makes saved through the bill engine (updateBill), beside the plainest write of that one change
-// on the SQLite C API (plainchange.h) on the other copy, the two in turn, each going first in every
-// other round. Each save is timed in the processor time of the saving thread (the figure compared: the
-// wait for the disk at the commit is both sides' alike) and in wall time. The statements of one save of
-// each side are printed. Once all is timed, both copies are set beside each other column by column
-// (every bill, every line, every current-stock row) and each one's stock beside a plain rebuild from
-// the bills (stockcells.h); ends with 1 where anything differs.
+// cache folder; every run works on a fresh copy, its items kept in units of the set's list. Three
+// cases, each of --bills bills: one line changed of 20, five of 20, and one of 200. First the bills of
+// every kind and colour are stored (receipts, issues, stocktakes, transfers; red receipts, issues and
+// transfers), and the copy is copied again for the reference. Then each bill is opened in a bill model
+// as the entry window opens it, the case's lines' quantities raised by one (on every third bill its
+// first changed line also takes another item) and the draft the model makes saved through the bill
+// engine (updateBill), beside the plainest write of those changes on the SQLite C API (plainchange.h)
+// on the other copy, the two in turn, each going first in every other round. Each save is timed in the
+// processor time of the saving thread (the figure compared: the wait for the disk at the commit is
+// both sides' alike) and in wall time; each case is printed on a line of its own with its ratio. The
+// statements of the first save of each side in each case are printed. Once all is timed, both copies
+// are set beside each other column by column (every bill, every line, every current-stock row) and
+// each one's stock beside a plain rebuild from the bills (stockcells.h); ends with 1 where anything
+// differs.
 
 #include "bench/benchsupport.h"
 #include "bench/benchtiming.h"
@@ -52,22 +55,33 @@ namespace {
 
 constexpr int FirstItemId = 1000;
 constexpr int FirstWarehouseId = 100;
-constexpr int LinesPerBill = 20;
+// The most lines a bill of the cases has.
+constexpr int LinesPerBill = 200;
 constexpr qint64 OperatorId = 1;
 const QString Connection = QStringLiteral("bench");
+
+// A case: bills of `lines` lines, `changed` of them changed.
+struct SaveCase
+{
+    const char *name;
+    int lines;
+    int changed;
+};
+constexpr SaveCase Cases[] = {{"one line of 20", 20, 1}, {"five lines of 20", 20, 5}, {"one line of 200", 200, 1}};
 
 // A stored bill and the change made to it.
 struct Round
 {
+    int saveCase = 0;
     int type = 0;
     bool red = false;
     qint64 bill = 0;
     Bills::BillDraft draft;  // the draft the bill model makes of the bill changed
-    Bench::LineChange plain; // the same change for the reference
+    Bench::BillChange plain; // the same change for the reference
 };
 
-// 20 lines of different items, whole quantities at a price of 10.
-Bills::BillDraft storedDraft(int type, bool red, const Bench::SyntheticSize &size, QRandomGenerator &random)
+// `lines` lines of different items, whole quantities at a price of 10.
+Bills::BillDraft storedDraft(int type, bool red, int lines, const Bench::SyntheticSize &size, QRandomGenerator &random)
 {
     Bills::BillDraft draft;
     draft.billType = type;
@@ -84,7 +98,7 @@ Bills::BillDraft storedDraft(int type, bool red, const Bench::SyntheticSize &siz
     draft.lineColumns = {QStringLiteral("fitemid"), QStringLiteral("fqty"), QStringLiteral("fprice"), QStringLiteral("famount"),
                          QStringLiteral("fPriceKept")};
     QSet<int> items;
-    while (items.size() < std::min(LinesPerBill, size.items))
+    while (items.size() < std::min(lines, size.items))
         items.insert(FirstItemId + int(random.bounded(size.items)));
     const double sign = red ? -1 : 1;
     for (const int item : std::as_const(items)) {
@@ -103,10 +117,10 @@ int roleColumn(const Bills::BillModel &model, int role)
     return column;
 }
 
-// Opens `round`'s bill in a bill model as the entry window does, raises the quantity of line `line` by
-// one shown unit (the amount following at the line's price) and, with `otherItem`, puts that item on
-// the line; the draft the model makes and the change as the reference writes it.
-bool changeInModel(const QSqlDatabase &db, Round &round, int line, const std::optional<Bills::CodeRecord> &otherItem)
+// Opens `round`'s bill in a bill model as the entry window does, raises the quantity of each of `lines`
+// by one shown unit (the amount following at the line's price) and puts on each line of `otherItems`
+// (by line) that item; the draft the model makes and the changes as the reference writes them.
+bool changeInModel(const QSqlDatabase &db, Round &round, const QList<int> &lines, const QMap<int, Bills::CodeRecord> &otherItems)
 {
     const Result<Bills::BillLayout> layout = Bills::readEntryLayout(db, round.type);
     if (!layout) {
@@ -123,21 +137,28 @@ bool changeInModel(const QSqlDatabase &db, Round &round, int line, const std::op
     const int amount = roleColumn(model, Bills::Role::Amount);
     if (qty <= 0 || price <= 0 || amount <= 0)
         return false;
-    const double shownQty = model.cell(line, qty).number().value_or(0) + 1;
-    model.setCell(line, qty, Bills::BillCell::number(shownQty));
-    model.setCell(line, amount, Bills::BillCell::number(shownQty * model.cell(line, price).number().value_or(0)));
-    if (otherItem)
-        model.setItem(line, *otherItem);
+    for (const int line : lines) {
+        const double shownQty = model.cell(line, qty).number().value_or(0) + 1;
+        model.setCell(line, qty, Bills::BillCell::number(shownQty));
+        model.setCell(line, amount, Bills::BillCell::number(shownQty * model.cell(line, price).number().value_or(0)));
+        if (otherItems.contains(line))
+            model.setItem(line, otherItems.value(line));
+    }
     const Result<Bills::BillDraft> draft = model.makeDraft();
     if (!draft) {
         std::fprintf(stderr, "draft: %s\n", qPrintable(draft.error()));
         return false;
     }
     round.draft = *draft;
-    const QVariantList &values = draft->lines.at(line).values;
-    const auto valueOf = [&](const char *column) { return values.at(draft->lineColumns.indexOf(QString::fromLatin1(column))); };
-    round.plain = {round.bill, draft->lines.at(line).entryId, valueOf("fitemid").toLongLong(), valueOf("fqty").toDouble(),
-                   valueOf("famount").toDouble()};
+    round.plain = {round.bill, {}};
+    for (const int line : lines) {
+        const QVariantList &values = draft->lines.at(line).values;
+        const auto valueOf = [&](const char *column) {
+            return values.at(draft->lineColumns.indexOf(QString::fromLatin1(column)));
+        };
+        round.plain.lines.append({draft->lines.at(line).entryId, valueOf("fitemid").toLongLong(), valueOf("fqty").toDouble(),
+                                  valueOf("famount").toDouble()});
+    }
     return true;
 }
 
@@ -165,11 +186,12 @@ std::optional<QList<Round>> storeBills(const QString &path, int count, const Ben
         const auto keep = [](const Bills::NegativeStockWarning &) { return true; };
         QRandomGenerator random(11);
         const std::pair<int, bool> kinds[] = {{1, false}, {3, false}, {5, false}, {9, false}, {1, true}, {3, true}, {9, true}};
-        for (int i = 0; i < count && rounds; ++i) {
+        for (int i = 0; i < count * int(std::size(Cases)) && rounds; ++i) {
             Round round;
+            round.saveCase = i / count;
             std::tie(round.type, round.red) = kinds[i % std::size(kinds)];
-            const Result<Bills::SavedBill> saved = engine.insertBill(storedDraft(round.type, round.red, size, random), options,
-                                                                     keep);
+            const Result<Bills::SavedBill> saved = engine.insertBill(
+                storedDraft(round.type, round.red, Cases[round.saveCase].lines, size, random), options, keep);
             if (!saved) {
                 std::fprintf(stderr, "store: %s\n", qPrintable(saved.error()));
                 rounds.reset();
@@ -192,22 +214,30 @@ bool makeChanges(const QString &path, QList<Round> &rounds, const Bench::Synthet
         made = db.ok();
         QRandomGenerator random(12);
         for (qsizetype i = 0; i < rounds.size() && made; ++i) {
-            std::optional<Bills::CodeRecord> otherItem;
+            Round &round = rounds[i];
+            const SaveCase &saveCase = Cases[round.saveCase];
+            QList<int> lines;
+            while (lines.size() < saveCase.changed) {
+                const int line = int(random.bounded(saveCase.lines));
+                if (!lines.contains(line))
+                    lines.append(line);
+            }
+            QMap<int, Bills::CodeRecord> otherItems;
             if (i % 3 == 0) {
                 // An item the bill does not hold.
                 const Result<QVariant> code = Db::scalar(
                     *db,
                     QStringLiteral("SELECT fnumber FROM icitem WHERE fitemid = ? AND fitemid NOT IN "
                                    "(SELECT fitemid FROM icstockbillentry WHERE finterid = ?)"),
-                    {FirstItemId + int(random.bounded(size.items)), rounds.at(i).bill});
+                    {FirstItemId + int(random.bounded(size.items)), round.bill});
                 if (code && code->isValid()) {
                     const Result<std::optional<Bills::CodeRecord>> record = Bills::checkItemNumber(
                         *db, Bills::CodeKind::ClassRecord, 3, code->toString());
                     if (record && record->has_value())
-                        otherItem = **record;
+                        otherItems.insert(lines.first(), **record);
                 }
             }
-            made = changeInModel(*db, rounds[i], int(random.bounded(LinesPerBill)), otherItem);
+            made = changeInModel(*db, round, lines, otherItems);
         }
     }
     Db::closeConnection(Connection);
@@ -365,8 +395,8 @@ int main(int argc, char **argv)
         return 1;
     }
 
-    Times engineTimes;
-    Times referenceTimes;
+    QList<Times> engineTimes(std::size(Cases));
+    QList<Times> referenceTimes(std::size(Cases));
     {
         const Result<QSqlDatabase> db = Db::openAccountSet(path, Connection);
         if (!db) {
@@ -377,9 +407,8 @@ int main(int argc, char **argv)
             Db::execute(*db, QStringLiteral("PRAGMA synchronous = %1").arg(synchronous));
         const Result<QVariant> lineRows = Db::scalar(*db, QStringLiteral("SELECT count(*) FROM icstockbillentry"));
         const Result<QVariant> stockRows = Db::scalar(*db, QStringLiteral("SELECT count(*) FROM tblTimeStock"));
-        std::printf("bill lines %lld, current-stock rows %lld, %d bills of %d lines opened again and saved by each side\n",
-                    lineRows ? lineRows->toLongLong() : -1LL, stockRows ? stockRows->toLongLong() : -1LL, billCount,
-                    LinesPerBill);
+        std::printf("bill lines %lld, current-stock rows %lld, %d bills of each case opened again and saved by each side\n",
+                    lineRows ? lineRows->toLongLong() : -1LL, stockRows ? stockRows->toLongLong() : -1LL, billCount);
         Bills::BillEngine engine(*db);
         Bills::SaveOptions saveOptions;
         saveOptions.operatorId = OperatorId;
@@ -394,7 +423,8 @@ int main(int argc, char **argv)
         }
         for (qsizetype i = 0; i < rounds->size(); ++i) {
             const Round &round = rounds->at(i);
-            const bool counted = i >= warmUp;
+            const qsizetype ofCase = i % billCount;
+            const bool counted = ofCase >= warmUp;
             const auto engineSave = [&] {
                 return timedSave(
                     [&] {
@@ -403,7 +433,7 @@ int main(int argc, char **argv)
                             std::fprintf(stderr, "engine save of bill %lld: %s\n", round.bill, qPrintable(saved.error()));
                         return saved.ok();
                     },
-                    counted ? &engineTimes : nullptr);
+                    counted ? &engineTimes[round.saveCase] : nullptr);
             };
             const auto referenceSave = [&] {
                 return timedSave(
@@ -413,11 +443,12 @@ int main(int argc, char **argv)
                             std::fprintf(stderr, "reference save of bill %lld: %s\n", round.bill, qPrintable(error));
                         return saved;
                     },
-                    counted ? &referenceTimes : nullptr);
+                    counted ? &referenceTimes[round.saveCase] : nullptr);
             };
             bool saved = false;
-            if (i == 0) {
+            if (ofCase == 0) {
                 // The statements of one save of each side, traced (and not timed).
+                std::printf("%s:\n", Cases[round.saveCase].name);
                 printStatements("engine",
                                 tracedStatements(Bench::sqliteHandle(engine.database()), [&] { saved = engineSave(); }));
                 printStatements("reference", tracedStatements(reference.handle(), [&] { saved = referenceSave() && saved; }));
@@ -430,21 +461,26 @@ int main(int argc, char **argv)
     }
     Db::closeConnection(Connection);
 
-    report(QStringLiteral("engine save, thread CPU"), engineTimes.cpu);
-    report(QStringLiteral("reference save, thread CPU"), referenceTimes.cpu);
-    report(QStringLiteral("engine save, wall time"), engineTimes.wall);
-    report(QStringLiteral("reference save, wall time"), referenceTimes.wall);
-    std::printf("reference: the one changed line written on the SQLite C API (plainchange.h: the bill's state and stamp "
-                "and the line read, the stamp raised, the line written, the stock of what the line moves changed by the "
-                "difference, the decimals read and the rows left empty deleted through the partial index, negative stock read "
-                "where the change lowers it, commit), each side saving first in every other round\n");
-    const double engineCpu = Bench::median(engineTimes.cpu);
-    const double referenceCpu = Bench::median(referenceTimes.cpu);
-    std::printf("median per save, thread CPU: engine %.3f ms, reference %.3f ms, ratio %.2f (target <= 1.5)\n", engineCpu,
-                referenceCpu, Bench::ratio(engineCpu, referenceCpu));
-    std::printf("median per save, wall time: engine %.3f ms, reference %.3f ms, ratio %.2f\n", Bench::median(engineTimes.wall),
-                Bench::median(referenceTimes.wall),
-                Bench::ratio(Bench::median(engineTimes.wall), Bench::median(referenceTimes.wall)));
+    for (qsizetype c = 0; c < qsizetype(std::size(Cases)); ++c) {
+        const QString name = QString::fromLatin1(Cases[c].name);
+        report(name + QStringLiteral(": engine, thread CPU"), engineTimes.at(c).cpu);
+        report(name + QStringLiteral(": reference, thread CPU"), referenceTimes.at(c).cpu);
+        report(name + QStringLiteral(": engine, wall time"), engineTimes.at(c).wall);
+        report(name + QStringLiteral(": reference, wall time"), referenceTimes.at(c).wall);
+    }
+    std::printf("reference: the changed lines written on the SQLite C API (plainchange.h: the decimals read once when the "
+                "set is opened; per save the bill's state and stamp and the changed lines read, the stamp raised, the lines "
+                "written, the stock of what the lines move changed by the difference, the rows left empty deleted through the "
+                "partial index, negative stock read where the change lowers it, commit), each side saving first in every "
+                "other round\n");
+    for (qsizetype c = 0; c < qsizetype(std::size(Cases)); ++c) {
+        const double engineCpu = Bench::median(engineTimes.at(c).cpu);
+        const double referenceCpu = Bench::median(referenceTimes.at(c).cpu);
+        std::printf("%-17s median per save, thread CPU: engine %.3f ms, reference %.3f ms, ratio %.2f (target <= 1.5); "
+                    "wall time: engine %.3f ms, reference %.3f ms\n",
+                    Cases[c].name, engineCpu, referenceCpu, Bench::ratio(engineCpu, referenceCpu),
+                    Bench::median(engineTimes.at(c).wall), Bench::median(referenceTimes.at(c).wall));
+    }
 
     // Both sides left the same bills, lines and stock, and each one's stock is a rebuild from its bills.
     sqlite3 *engineFile = nullptr;

@@ -233,20 +233,24 @@ void printStatements(const char *side, int type, const StatementCounts &counts)
 
 // The statement profile of the first bill of each kind saved by each side (--profile).
 bool profileSaves(Bills::BillEngine &engine, const Bills::SaveOptions &options, Bench::SavePrototype &prototype,
-                  const QList<PlannedBill> &bills)
+                  const QList<PlannedBill> &bills, QList<std::pair<qint64, qint64>> *twins)
 {
     const auto keep = [](const Bills::NegativeStockWarning &) { return true; };
     bool saved = true;
     for (qsizetype i = 0; i < qMin<qsizetype>(4, bills.size()) && saved; ++i) {
         const PlannedBill &bill = bills.at(i);
         const Bills::BillDraft draft = draftOf(bill);
+        qint64 engineId = 0;
         printStatements("engine", bill.type, tracedStatements(Bench::sqliteHandle(engine.database()), [&] {
-                            saved = engine.insertBill(draft, options, keep).ok();
+                            const Result<Bills::SavedBill> result = engine.insertBill(draft, options, keep);
+                            saved = result.ok();
+                            engineId = saved ? result->interId : 0;
                         }));
         QString error;
         printStatements("prototype", bill.type, tracedStatements(prototype.handle(), [&] {
                             saved = saved && prototype.saveBill(bill.type, bill.stock1, bill.stock2, bill.lines, &error);
                         }));
+        twins->append({engineId, prototype.lastBillId()});
     }
     return saved;
 }
@@ -265,6 +269,8 @@ struct Timings
     QHash<int, QList<double>> prototype;
     QHash<int, QList<double>> engineCpu;
     QHash<int, QList<double>> prototypeCpu;
+    // Each bill as the engine and as the prototype saved it: internal ids.
+    QList<std::pair<qint64, qint64>> twins;
 };
 
 double threadCpuMilliseconds()
@@ -303,13 +309,14 @@ std::optional<Timings> timeSaves(const QSqlDatabase &db, const QString &path, co
         std::fprintf(stderr, "prototype: %s\n", qPrintable(error));
         return std::nullopt;
     }
-    if (profile && !profileSaves(engine, options, prototype, bills))
-        return std::nullopt;
-
     Timings timings;
+    if (profile && !profileSaves(engine, options, prototype, bills, &timings.twins))
+        return std::nullopt;
     const qsizetype blockSize = bills.size() / blocks;
     for (int block = 0; block < blocks; ++block) {
         const QList<PlannedBill> slice = bills.mid(block * blockSize, blockSize);
+        QList<qint64> engineIds;
+        QList<qint64> prototypeIds;
         const auto engineSaves = [&] {
             for (qsizetype i = 0; i < slice.size(); ++i) {
                 const Bills::BillDraft draft = draftOf(slice.at(i));
@@ -317,6 +324,8 @@ std::optional<Timings> timeSaves(const QSqlDatabase &db, const QString &path, co
                     const Result<Bills::SavedBill> saved = engine.insertBill(draft, options, keep);
                     if (!saved.ok())
                         std::fprintf(stderr, "engine save: %s\n", qPrintable(saved.error()));
+                    else
+                        engineIds.append(saved->interId);
                     return saved.ok();
                 });
                 if (!times)
@@ -336,6 +345,8 @@ std::optional<Timings> timeSaves(const QSqlDatabase &db, const QString &path, co
                     const bool saved = prototype.saveBill(bill.type, bill.stock1, bill.stock2, bill.lines, &error);
                     if (!saved)
                         std::fprintf(stderr, "prototype save: %s\n", qPrintable(error));
+                    else
+                        prototypeIds.append(prototype.lastBillId());
                     return saved;
                 });
                 if (!times)
@@ -350,6 +361,8 @@ std::optional<Timings> timeSaves(const QSqlDatabase &db, const QString &path, co
         const bool saved = block % 2 == 0 ? engineSaves() && prototypeSaves() : prototypeSaves() && engineSaves();
         if (!saved)
             return std::nullopt;
+        for (qsizetype i = 0; i < engineIds.size(); ++i)
+            timings.twins.append({engineIds.at(i), prototypeIds.at(i)});
     }
     return timings;
 }
@@ -360,6 +373,69 @@ QList<double> all(const QHash<int, QList<double>> &byKind)
     for (const QList<double> &kind : byKind)
         values += kind;
     return values;
+}
+
+// Each bill as the engine saved it beside the same bill as the prototype saved it, in `file`: its header
+// (all but its id, its number and serial, which differ by the order the two sides saved in) and its
+// lines, value by value; the first differences printed.
+bool sameTwins(const QString &file, const QList<std::pair<qint64, qint64>> &twins)
+{
+    sqlite3 *db = nullptr;
+    if (sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        std::printf("cannot open %s\n", qPrintable(file));
+        sqlite3_close(db);
+        return false;
+    }
+    const char *queries[] = {
+        "SELECT ftrantype, fstockid1, fstockid2, fdate, fOperator, fyear, fperiod, frob, fstatus, fcancellation, "
+        "fChangeStamp FROM icstockbill WHERE finterid = ?",
+        "SELECT forderid, fentryid, fitemid, funitid, fqty, fprice, famount FROM icstockbillentry WHERE finterid = ? "
+        "ORDER BY forderid"};
+    const auto rowsOf = [db](const char *sql, qint64 id) {
+        QStringList rows;
+        sqlite3_stmt *statement = nullptr;
+        if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) == SQLITE_OK) {
+            sqlite3_bind_int64(statement, 1, id);
+            while (sqlite3_step(statement) == SQLITE_ROW) {
+                QStringList values;
+                for (int c = 0; c < sqlite3_column_count(statement); ++c) {
+                    const int kind = sqlite3_column_type(statement, c);
+                    values.append(kind == SQLITE_NULL ? QStringLiteral("null")
+                                      : kind == SQLITE_FLOAT
+                                      ? QString::number(sqlite3_column_double(statement, c), 'g', 17)
+                                      : QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, c))));
+                }
+                rows.append(values.join(u'|'));
+            }
+        }
+        sqlite3_finalize(statement);
+        return rows;
+    };
+    int differences = 0;
+    qint64 lines = 0;
+    for (const auto &[engineId, prototypeId] : twins) {
+        for (const char *sql : queries) {
+            const QStringList engineRows = rowsOf(sql, engineId);
+            const QStringList prototypeRows = rowsOf(sql, prototypeId);
+            if (sql == queries[1])
+                lines += engineRows.size();
+            if (engineRows == prototypeRows && !engineRows.isEmpty())
+                continue;
+            // The first row that differs.
+            qsizetype row = 0;
+            while (row < engineRows.size() && row < prototypeRows.size() && engineRows.at(row) == prototypeRows.at(row))
+                ++row;
+            if (++differences <= 10)
+                std::printf("bill %lld of the engine, %lld of the prototype, row %lld: %s against %s\n", engineId, prototypeId,
+                            qint64(row + 1), qPrintable(engineRows.value(row, QStringLiteral("none"))),
+                            qPrintable(prototypeRows.value(row, QStringLiteral("none"))));
+        }
+    }
+    sqlite3_close(db);
+    if (differences == 0)
+        std::printf("bills: %lld saved by each side, %lld lines, every value the same on both sides\n", qint64(twins.size()),
+                    lines);
+    return differences == 0 && !twins.isEmpty();
 }
 
 } // namespace
@@ -448,10 +524,11 @@ int main(int argc, char **argv)
     report(QStringLiteral("prototype save, 20 lines, every kind"), all(*prototypeTimes));
     report(QStringLiteral("engine save, thread CPU, every kind"), all(timings->engineCpu));
     report(QStringLiteral("prototype save, thread CPU, every kind"), all(timings->prototypeCpu));
-    std::printf("reference: the same bills saved by the plain C-API prototype (saveprototype.cpp: each statement prepared "
-                "once, the decimals read once per save, empty rows found through the partial index, a list of stock "
-                "below zero answered after a rollback and the bill written again, as the engine must), each side saving them "
-                "first in every other block\n");
+    std::printf(
+        "reference: the same bills saved by the plain C-API prototype (saveprototype.cpp: each statement prepared "
+        "once, the decimals read once when the set is opened, empty rows found through the partial index, a list of stock "
+        "below zero answered after a rollback and the bill written again, as the engine must), each side saving them "
+        "first in every other block\n");
     const double engineCpu = Bench::median(all(timings->engineCpu));
     const double prototypeCpu = Bench::median(all(timings->prototypeCpu));
     const double engineWall = Bench::median(all(engineTimes));
@@ -461,8 +538,9 @@ int main(int argc, char **argv)
     std::printf("median per bill, wall time: engine %.3f ms, prototype %.3f ms, ratio %.2f\n", engineWall, prototypeWall,
                 Bench::ratio(engineWall, prototypeWall));
     std::printf("peak memory of the process: %.1f MiB\n", Bench::peakMiB());
-    // Current stock equals a rebuild from the bills after the saves and after the rebuild.
-    bool same = true;
+    // Both sides saved the same bills, and current stock equals a rebuild from the bills after the
+    // saves and after the rebuild.
+    bool same = sameTwins(saved, timings->twins);
     for (const auto &[file, what] : {std::pair(saved, QStringLiteral("the stock the saves left")),
                                      std::pair(path, QStringLiteral("the stock the rebuild left"))}) {
         sqlite3 *db = nullptr;
@@ -471,7 +549,7 @@ int main(int argc, char **argv)
         sqlite3_close(db);
     }
     if (!same) {
-        std::printf("current stock differs from its plain rebuild\n");
+        std::printf("the saves differ from the prototype's, or current stock from its plain rebuild\n");
         return 1;
     }
     return 0;

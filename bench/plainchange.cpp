@@ -1,7 +1,5 @@
 #include "bench/plainchange.h"
 
-#include <QByteArray>
-
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -63,21 +61,43 @@ bool PlainChange::open(const QString &path, const QString &synchronous, QString 
                        "WHERE fitemid = ? AND fstockid = ?",
                        error);
     m_insert = prepare("INSERT INTO tblTimeStock (fitemid, fstockid, fqty, famount) VALUES (?, ?, ?, ?)", error);
-    m_decimals = prepare("SELECT (SELECT fvalue FROM tblSystemInfo WHERE ftypeid = 8), "
-                         "(SELECT max(CAST(ifnull(fNumberDec, 0) AS INTEGER)) FROM tblBillInfoEntry "
-                         "WHERE ftypeid IN (1, 3, 5, 9) AND fFieldName = 'fqty'), "
-                         "(SELECT max(CAST(ifnull(fNumberDec, 0) AS INTEGER)) FROM tblBillInfoEntry "
-                         "WHERE ftypeid IN (1, 3, 5, 9) AND fFieldName = 'famount')",
-                         error);
     // The first two conditions are those of the partial index of empty rows, so that it serves.
     m_removeEmpty = prepare("DELETE FROM tblTimeStock WHERE abs(ifnull(fqty, 0)) < 0.5 AND abs(ifnull(famount, 0)) < 0.005 "
                             "AND abs(ifnull(fqty, 0)) < ? AND abs(ifnull(famount, 0)) < ?",
                             error);
     m_stockOf = prepare("SELECT sum(fqty) FROM tblTimeStock WHERE fitemid = ? AND fstockid = ?", error);
-    return error->isEmpty();
+    if (!error->isEmpty())
+        return false;
+
+    // The decimals, once: the set's quantity decimals (2 without the row), and the most of those, the
+    // quantity and amount columns of the kinds that move stock and the decimals stock was held with.
+    sqlite3_stmt *decimals = nullptr;
+    if (sqlite3_prepare_v2(
+            m_db,
+            "SELECT (SELECT fvalue FROM tblSystemInfo WHERE ftypeid = 8), "
+            "(SELECT max(fNumberDec) FROM tblBillInfoEntry WHERE ftypeid IN (1, 3, 5, 9) AND fFieldName = 'fqty'), "
+            "(SELECT max(fNumberDec) FROM tblBillInfoEntry WHERE ftypeid IN (1, 3, 5, 9) "
+            "AND fFieldName = 'famount'), "
+            "(SELECT fvalue FROM tblSystemInfo WHERE ftypeid = 48), "
+            "(SELECT fvalue FROM tblSystemInfo WHERE ftypeid = 49)",
+            -1, &decimals, nullptr)
+            != SQLITE_OK
+        || sqlite3_step(decimals) != SQLITE_ROW) {
+        *error = lastError();
+        sqlite3_finalize(decimals);
+        return false;
+    }
+    const int shown = sqlite3_column_type(decimals, 0) == SQLITE_NULL ? 2 : sqlite3_column_int(decimals, 0);
+    const int heldQuantity = std::max({shown, sqlite3_column_int(decimals, 1), sqlite3_column_int(decimals, 3)});
+    const int heldAmount = std::max({2, sqlite3_column_int(decimals, 2), sqlite3_column_int(decimals, 4)});
+    sqlite3_finalize(decimals);
+    m_shownQuantityBound = halfUnit(shown);
+    m_heldQuantityBound = halfUnit(heldQuantity);
+    m_heldAmountBound = halfUnit(heldAmount);
+    return true;
 }
 
-bool PlainChange::save(const LineChange &change, qint64 operatorId, QString *error)
+bool PlainChange::save(const BillChange &change, qint64 operatorId, QString *error)
 {
     return saveAsAgreed<QList<Short>>([&](QList<Short> *shorts) { return saveInTransaction(change, operatorId, shorts, error); },
                                       std::equal_to<>(), error);
@@ -100,7 +120,7 @@ bool PlainChange::postStock(qint64 item, qint64 stock, double qty, double amount
     return runToEnd(m_insert, error);
 }
 
-bool PlainChange::saveInTransaction(const LineChange &change, qint64 operatorId, QList<Short> *shorts, QString *error)
+bool PlainChange::saveInTransaction(const BillChange &change, qint64 operatorId, QList<Short> *shorts, QString *error)
 {
     sqlite3_bind_int64(m_bill, 1, change.bill);
     if (sqlite3_step(m_bill) != SQLITE_ROW) {
@@ -117,35 +137,13 @@ bool PlainChange::saveInTransaction(const LineChange &change, qint64 operatorId,
         *error = QStringLiteral("bill %1 is checked or cancelled").arg(change.bill);
         return false;
     }
-    sqlite3_bind_int64(m_line, 1, change.bill);
-    sqlite3_bind_int(m_line, 2, change.entryId);
-    if (sqlite3_step(m_line) != SQLITE_ROW) {
-        *error = QStringLiteral("no line %1 of bill %2").arg(change.entryId).arg(change.bill);
-        sqlite3_reset(m_line);
-        return false;
-    }
-    const qint64 oldItem = sqlite3_column_int64(m_line, 0);
-    const double oldQty = sqlite3_column_double(m_line, 1);
-    const double oldAmount = sqlite3_column_double(m_line, 2);
-    sqlite3_reset(m_line);
-
     sqlite3_bind_int64(m_header, 1, stamp + 1);
     sqlite3_bind_int64(m_header, 2, operatorId);
     sqlite3_bind_int64(m_header, 3, change.bill);
     if (!runToEnd(m_header, error))
         return false;
-    sqlite3_stmt *line = change.item == oldItem ? m_writeLine : m_writeLineAndItem;
-    int place = 1;
-    if (line == m_writeLineAndItem)
-        sqlite3_bind_int64(line, place++, change.item);
-    sqlite3_bind_double(line, place++, change.qty);
-    sqlite3_bind_double(line, place++, change.amount);
-    sqlite3_bind_int64(line, place++, change.bill);
-    sqlite3_bind_int(line, place++, change.entryId);
-    if (!runToEnd(line, error))
-        return false;
 
-    // The stock of each warehouse the line moves, by what it moves now less what it moved.
+    // What each changed line moved and moves now, at each warehouse its kind moves.
     const Signs signs = signsOf(type);
     const int bySide[2] = {signs.stock1, signs.stock2};
     struct Moved
@@ -157,16 +155,41 @@ bool PlainChange::saveInTransaction(const LineChange &change, qint64 operatorId,
         bool taking;
     };
     QList<Moved> moved;
-    for (int side = 0; side < 2; ++side) {
-        const int sign = bySide[side];
-        if (sign == 0)
-            continue;
-        if (change.item == oldItem) {
-            moved.append(
-                {oldItem, stocks[side], sign * (change.qty - oldQty), sign * (change.amount - oldAmount), sign * change.qty < 0});
-        } else {
-            moved.append({oldItem, stocks[side], -sign * oldQty, -sign * oldAmount, false});
-            moved.append({change.item, stocks[side], sign * change.qty, sign * change.amount, sign * change.qty < 0});
+    for (const LineChange &line : change.lines) {
+        sqlite3_bind_int64(m_line, 1, change.bill);
+        sqlite3_bind_int(m_line, 2, line.entryId);
+        if (sqlite3_step(m_line) != SQLITE_ROW) {
+            *error = QStringLiteral("no line %1 of bill %2").arg(line.entryId).arg(change.bill);
+            sqlite3_reset(m_line);
+            return false;
+        }
+        const qint64 oldItem = sqlite3_column_int64(m_line, 0);
+        const double oldQty = sqlite3_column_double(m_line, 1);
+        const double oldAmount = sqlite3_column_double(m_line, 2);
+        sqlite3_reset(m_line);
+
+        sqlite3_stmt *write = line.item == oldItem ? m_writeLine : m_writeLineAndItem;
+        int place = 1;
+        if (write == m_writeLineAndItem)
+            sqlite3_bind_int64(write, place++, line.item);
+        sqlite3_bind_double(write, place++, line.qty);
+        sqlite3_bind_double(write, place++, line.amount);
+        sqlite3_bind_int64(write, place++, change.bill);
+        sqlite3_bind_int(write, place++, line.entryId);
+        if (!runToEnd(write, error))
+            return false;
+
+        for (int side = 0; side < 2; ++side) {
+            const int sign = bySide[side];
+            if (sign == 0)
+                continue;
+            if (line.item == oldItem) {
+                moved.append(
+                    {oldItem, stocks[side], sign * (line.qty - oldQty), sign * (line.amount - oldAmount), sign * line.qty < 0});
+            } else {
+                moved.append({oldItem, stocks[side], -sign * oldQty, -sign * oldAmount, false});
+                moved.append({line.item, stocks[side], sign * line.qty, sign * line.amount, sign * line.qty < 0});
+            }
         }
     }
     for (const Moved &m : std::as_const(moved)) {
@@ -175,25 +198,13 @@ bool PlainChange::saveInTransaction(const LineChange &change, qint64 operatorId,
     }
 
     // The rows left empty at the decimals kept.
-    if (sqlite3_step(m_decimals) != SQLITE_ROW) {
-        *error = lastError();
-        sqlite3_reset(m_decimals);
-        return false;
-    }
-    const bool setHasDecimals = sqlite3_column_type(m_decimals, 0) != SQLITE_NULL;
-    const QByteArray text = QByteArray(reinterpret_cast<const char *>(sqlite3_column_text(m_decimals, 0))).trimmed();
-    const int setDecimals = setHasDecimals ? text.toInt() : 2;
-    const int quantityDecimals = std::max(setDecimals, sqlite3_column_int(m_decimals, 1));
-    const int amountDecimals = std::max(2, sqlite3_column_int(m_decimals, 2));
-    sqlite3_reset(m_decimals);
-    sqlite3_bind_double(m_removeEmpty, 1, halfUnit(quantityDecimals));
-    sqlite3_bind_double(m_removeEmpty, 2, halfUnit(amountDecimals));
+    sqlite3_bind_double(m_removeEmpty, 1, m_heldQuantityBound);
+    sqlite3_bind_double(m_removeEmpty, 2, m_heldAmountBound);
     if (!runToEnd(m_removeEmpty, error))
         return false;
 
     // Below zero where the change lowers the stock of a warehouse the bill takes from.
     if (type == 3 || type == 9) {
-        const double bound = halfUnit(setDecimals);
         for (const Moved &m : std::as_const(moved)) {
             if (!m.taking || m.qty >= 0)
                 continue;
@@ -201,7 +212,7 @@ bool PlainChange::saveInTransaction(const LineChange &change, qint64 operatorId,
             sqlite3_bind_int64(m_stockOf, 2, m.stock);
             const double stock = sqlite3_step(m_stockOf) == SQLITE_ROW ? sqlite3_column_double(m_stockOf, 0) : 0.0;
             sqlite3_reset(m_stockOf);
-            if (stock <= -bound)
+            if (stock <= -m_shownQuantityBound)
                 shorts->append({m.item, m.stock, stock});
         }
     }

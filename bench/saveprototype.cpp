@@ -1,8 +1,5 @@
 #include "bench/saveprototype.h"
 
-#include "common/stock/stockposting.h"
-#include "common/stock/zerorule.h"
-
 #include <QByteArray>
 
 #include <sqlite3.h>
@@ -19,6 +16,15 @@ namespace {
 void bindText(sqlite3_stmt *statement, int index, const QByteArray &text)
 {
     sqlite3_bind_text(statement, index, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+}
+
+// Half a unit of the last of `decimals` decimals, never closer to zero than 1e-9.
+double halfUnitOf(int decimals)
+{
+    double scale = 1;
+    for (int i = 0; i < std::clamp(decimals, 0, 15); ++i)
+        scale *= 10;
+    return std::max(0.5 / scale, 1e-9);
 }
 
 } // namespace
@@ -51,21 +57,13 @@ bool SavePrototype::open(const QString &path, const QString &synchronous, QStrin
                        error);
     m_stockOf = prepare("SELECT sum(fqty) FROM tblTimeStock WHERE fitemid = ? AND fstockid IS ?", error);
     m_insert = prepare("INSERT INTO tblTimeStock (fitemid, fqty, famount, fstockid) VALUES (?, ?, ?, ?)", error);
-    // The set's quantity decimals and the most decimals of the quantity and amount columns of the bill
-    // types that move stock, at which an empty row is judged.
-    m_decimals = prepare("SELECT (SELECT fvalue FROM tblSystemInfo WHERE ftypeid = 8), "
-                         "(SELECT max(CAST(ifnull(fNumberDec, 0) AS INTEGER)) FROM tblBillInfoEntry "
-                         "WHERE ftypeid IN (1, 3, 5, 9) AND fFieldName = 'fqty'), "
-                         "(SELECT max(CAST(ifnull(fNumberDec, 0) AS INTEGER)) FROM tblBillInfoEntry "
-                         "WHERE ftypeid IN (1, 3, 5, 9) AND fFieldName = 'famount')",
-                         error);
-    // The clean-up's own condition, so that the partial index of empty rows serves it as it serves
-    // the engine; the bounds are bound from the decimals of each save.
-    const QByteArray removeZero =
-        (QStringLiteral("DELETE FROM tblTimeStock WHERE ") + Stock::emptyStockRows(Stock::ZeroRule()).sql()).toUtf8();
-    m_removeZero = prepare(removeZero.constData(), error);
+    // The first two conditions are those of the partial index of empty rows, so that it serves; the
+    // bounds are those of the decimals read once.
+    m_removeZero = prepare("DELETE FROM tblTimeStock WHERE abs(ifnull(fqty, 0)) < 0.5 AND abs(ifnull(famount, 0)) < 0.005 "
+                           "AND abs(ifnull(fqty, 0)) < ? AND abs(ifnull(famount, 0)) < ?",
+                           error);
     m_item = prepare("SELECT fnumber, fname, ifnull(fmodel, ''), ifnull(funit, '') FROM icitem WHERE fitemid = ?", error);
-    return error->isEmpty();
+    return error->isEmpty() && readDecimals(error);
 }
 
 bool SavePrototype::saveBill(int type, int stock1, int stock2, const QList<PrototypeLine> &lines, QString *error)
@@ -79,30 +77,32 @@ bool SavePrototype::saveBill(int type, int stock1, int stock2, const QList<Proto
         [&](QList<ListedRow> *listed) { return saveInTransaction(type, stock1, stock2, lines, listed, error); }, sameRows, error);
 }
 
-bool SavePrototype::readZeroRule(double *quantityBound, double *heldQuantityBound, double *heldAmountBound, QString *error)
+bool SavePrototype::readDecimals(QString *error)
 {
-    int decimals = Stock::ZeroRule::DefaultQuantityDecimals;
-    int heldQuantity = 0;
-    int heldAmount = 0;
-    const int rc = sqlite3_step(m_decimals);
-    if (rc == SQLITE_ROW) {
-        if (sqlite3_column_type(m_decimals, 0) != SQLITE_NULL) {
-            bool ok = false;
-            const QString text = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(m_decimals, 0))).trimmed();
-            decimals = text.isEmpty() ? 0 : text.toInt(&ok);
-            if (!text.isEmpty() && !ok)
-                *error = QStringLiteral("quantity decimals are no number");
-        }
-        heldQuantity = sqlite3_column_int(m_decimals, 1);
-        heldAmount = sqlite3_column_int(m_decimals, 2);
-    } else {
+    // The set's quantity decimals (2 without the row), and the most of those, the quantity and amount
+    // columns of the kinds that move stock and the decimals stock was held with.
+    sqlite3_stmt *decimals = nullptr;
+    if (sqlite3_prepare_v2(
+            m_db,
+            "SELECT (SELECT fvalue FROM tblSystemInfo WHERE ftypeid = 8), "
+            "(SELECT max(fNumberDec) FROM tblBillInfoEntry WHERE ftypeid IN (1, 3, 5, 9) AND fFieldName = 'fqty'), "
+            "(SELECT max(fNumberDec) FROM tblBillInfoEntry WHERE ftypeid IN (1, 3, 5, 9) "
+            "AND fFieldName = 'famount'), "
+            "(SELECT fvalue FROM tblSystemInfo WHERE ftypeid = 48), "
+            "(SELECT fvalue FROM tblSystemInfo WHERE ftypeid = 49)",
+            -1, &decimals, nullptr)
+            != SQLITE_OK
+        || sqlite3_step(decimals) != SQLITE_ROW) {
         *error = lastError();
+        sqlite3_finalize(decimals);
+        return false;
     }
-    sqlite3_reset(m_decimals);
-    *quantityBound = Stock::ZeroRule::zeroBound(decimals);
-    *heldQuantityBound = Stock::ZeroRule::zeroBound(std::max(decimals, heldQuantity));
-    *heldAmountBound = Stock::ZeroRule::zeroBound(std::max<int>(Stock::ZeroRule::AmountDecimals, heldAmount));
-    return error->isEmpty();
+    const int shown = sqlite3_column_type(decimals, 0) == SQLITE_NULL ? 2 : sqlite3_column_int(decimals, 0);
+    m_quantityBound = halfUnitOf(shown);
+    m_heldQuantityBound = halfUnitOf(std::max({shown, sqlite3_column_int(decimals, 1), sqlite3_column_int(decimals, 3)}));
+    m_heldAmountBound = halfUnitOf(std::max({2, sqlite3_column_int(decimals, 2), sqlite3_column_int(decimals, 4)}));
+    sqlite3_finalize(decimals);
+    return true;
 }
 
 bool SavePrototype::saveInTransaction(int type, int stock1, int stock2, const QList<PrototypeLine> &lines,
@@ -117,6 +117,7 @@ bool SavePrototype::saveInTransaction(int type, int stock1, int stock2, const QL
         return false;
     }
     const sqlite3_int64 id = sqlite3_column_int64(m_nextId, 0);
+    m_lastBillId = id;
     sqlite3_reset(m_nextId);
 
     // Numbering rule and the next serial whose number is free.
@@ -229,26 +230,21 @@ bool SavePrototype::saveInTransaction(int type, int stock1, int stock2, const QL
                 return false;
         }
     }
-    double quantityBound = 0;
-    double heldQuantityBound = 0;
-    double heldAmountBound = 0;
-    if (!readZeroRule(&quantityBound, &heldQuantityBound, &heldAmountBound, error))
-        return false;
-    sqlite3_bind_double(m_removeZero, 1, heldQuantityBound);
-    sqlite3_bind_double(m_removeZero, 2, heldAmountBound);
+    sqlite3_bind_double(m_removeZero, 1, m_heldQuantityBound);
+    sqlite3_bind_double(m_removeZero, 2, m_heldAmountBound);
     if (!runToEnd(m_removeZero, error))
         return false;
 
     // The negative-stock list of the kinds that check it.
     if (type == 3 || type == 9) {
         for (const auto &[key, change] : movements) {
-            if (change.first > -quantityBound)
+            if (change.first > -m_quantityBound)
                 continue;
             sqlite3_bind_int64(m_stockOf, 1, key.first);
             sqlite3_bind_int64(m_stockOf, 2, key.second);
             const double stock = sqlite3_step(m_stockOf) == SQLITE_ROW ? sqlite3_column_double(m_stockOf, 0) : 0.0;
             sqlite3_reset(m_stockOf);
-            if (stock > -quantityBound)
+            if (stock > -m_quantityBound)
                 continue;
             ListedRow row{key.first, key.second, stock, -change.first, {}};
             sqlite3_bind_int64(m_item, 1, key.first);

@@ -18,9 +18,11 @@ struct PrototypeLine
 
 // The reference of the save benchmark: the fastest plain way to do the work of the bill engine's
 // save of a new bill (counter, numbering rule, number check, serial, header, lines in their items'
-// units, posting, the account set's quantity decimals and those of its bill columns, zero-row
-// clean-up through the partial index, negative-stock check, commit), written on the SQLite C API,
-// each statement prepared once. A bill that takes stock below zero is handled as the engine must
+// units, posting, zero-row clean-up through the partial index, negative-stock check, commit), written
+// on the SQLite C API, each statement prepared once. The decimals stock is judged at (the set's
+// quantity decimals, those of its bill columns and those stock was held with) are read once, when
+// the set is opened, as a program that alone changes nothing of them would hold them; it uses
+// nothing of the program's own code. A bill that takes stock below zero is handled as the engine must
 // handle it: rolled back before the list is put to the user (who answers 继续 here), written again
 // in a new transaction and committed when the list is still the same. It shows what the engine's own
 // work and Qt's database layer add on top of SQLite.
@@ -31,6 +33,8 @@ public:
     bool open(const QString &path, const QString &synchronous, QString *error);
     // Saves a new bill of `type` dated 2024-12-30 with its lines.
     bool saveBill(int type, int stock1, int stock2, const QList<PrototypeLine> &lines, QString *error);
+    // The internal id of the bill saved last.
+    qint64 lastBillId() const { return m_lastBillId; }
 
 private:
     // A row of the negative-stock list.
@@ -46,9 +50,8 @@ private:
     // One attempt inside a transaction; the rows it takes below zero in `listed`.
     bool saveInTransaction(int type, int stock1, int stock2, const QList<PrototypeLine> &lines, QList<ListedRow> *listed,
                            QString *error);
-    // The account set's zero rule, read inside the save's transaction as the engine reads it: the
-    // bound of a quantity shown as zero, and those of an empty row at the decimals stock is held with.
-    bool readZeroRule(double *quantityBound, double *heldQuantityBound, double *heldAmountBound, QString *error);
+    // Reads the decimals once: the bound of a quantity shown as zero, and those of an empty row.
+    bool readDecimals(QString *error);
 
     sqlite3_stmt *m_raiseId = nullptr;
     sqlite3_stmt *m_nextId = nullptr;
@@ -61,10 +64,13 @@ private:
     sqlite3_stmt *m_movements = nullptr;
     sqlite3_stmt *m_update = nullptr;
     sqlite3_stmt *m_insert = nullptr;
-    sqlite3_stmt *m_decimals = nullptr;
     sqlite3_stmt *m_removeZero = nullptr;
     sqlite3_stmt *m_stockOf = nullptr;
     sqlite3_stmt *m_item = nullptr;
+    double m_quantityBound = 0;
+    double m_heldQuantityBound = 0;
+    double m_heldAmountBound = 0;
+    qint64 m_lastBillId = 0;
 };
 
 } // namespace Dovrak::Bench

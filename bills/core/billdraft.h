@@ -79,6 +79,7 @@ enum class BillRefusal {
     RedRefused,       // a red bill of a kind that takes none (BillKind::redRefusal, "盘点单不能录入红字…")
     NoDate,           // "请输入单据日期!": no date, or the set's blank date (1900-01-01), which stands for none
     NoItem,           // "第r行没有货品，…": a row that shows something but holds no item (place: the item cell)
+    CarriedForward,   // "单据日期不能早于账套结转期间的第一天(…)！": dated before the carry-forward's base
 };
 
 // The icon the windows show a refusal with (each refusal's own icon; `typedNumberClashIsCritical`

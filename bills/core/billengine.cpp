@@ -1,5 +1,6 @@
 #include "bills/core/billengine.h"
 
+#include "bills/core/billdatecheck.h"
 #include "bills/core/billkind.h"
 #include "bills/core/billmessages.h"
 #include "bills/core/freedserials.h"
@@ -761,6 +762,8 @@ struct BillEngine::Private
     Result<Written> writeNew(const BillDraft &draft, const BillKind &kind, const CheckedDraft &checked, const QString &typedNo,
                              const SaveOptions &options)
     {
+        if (const Status dated = checkBillDate(statements, draft.date); !dated)
+            return dated.problem();
         const QStringList &columns = checked.header.quoted;
         if (options.typedNumbers) {
             const Result<bool> taken = billNumberExists(statements, typedNo);
@@ -864,6 +867,8 @@ struct BillEngine::Private
         // or cancelled as stored, but never saved again as a red bill of that kind.
         if (red && kind && !kind->redRefusal.isEmpty())
             return Result<Written>::refused(BillRefusal::RedRefused, kind->redRefusal);
+        if (const Status dated = checkBillDate(statements, draft.date); !dated)
+            return dated.problem();
 
         const Result<Stock::ZeroRule> rule = Stock::ZeroRule::read(statements);
         if (!rule)

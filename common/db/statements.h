@@ -10,6 +10,7 @@
 #include <QString>
 #include <QVariantList>
 
+#include <any>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -55,6 +56,12 @@ public:
     // The affinity of a column, read as hasColumn reads it; none when the table lacks the column.
     Result<std::optional<Affinity>> columnAffinity(const QString &table, const QString &column);
 
+    // What a user of these statements worked out from the account set and keeps with them, under a
+    // key of its own (the address of something of the user's): empty until it keeps something, gone
+    // with the statements. For rules read once per connection rather than by every save
+    // (Stock::ZeroRule::read); the user judges when its value is stale.
+    std::any &kept(const void *key) { return m_kept[key]; }
+
 private:
     Result<QSqlQuery *> run(const QString &sql, const QVariantList &values);
     // The statement of `sql` on SQLite's interface, run with `values` to its first row or its end
@@ -70,6 +77,7 @@ private:
     // Of the statements that ran with a null QString: which placeholders set a text column.
     QHash<QString, QList<bool>> m_textPlaceholders;
     QHash<QString, QList<TableColumn>> m_columns; // by table name in lower case
+    std::unordered_map<const void *, std::any> m_kept;
 };
 
 } // namespace Dovrak::Db

@@ -2,11 +2,14 @@
 
 #include "common/db/numbers.h"
 #include "common/db/statements.h"
+#include "common/db/systeminfo.h"
 #include "common/stock/billtypes.h"
 
 #include <QStringList>
 
 #include <algorithm>
+#include <any>
+#include <atomic>
 #include <cmath>
 #include <optional>
 
@@ -14,12 +17,22 @@ namespace Dovrak::Stock {
 
 namespace {
 
-// 小数点位数: the decimals of quantities, as the parameter window stores them.
-constexpr int QuantityDecimalsRow = 8;
+namespace SystemInfo = Db::SystemInfo;
 
-// The quantity decimals of the set (NULL where it has no row, '' for an empty value) and the most
-// decimals of the quantity and the amount columns of the bill types that move stock (NULL where
-// there are none), in one statement.
+// The decimals the rule is made of, as the account set stores them: the quantity decimals of the set
+// (none where it has no row, '' for an empty value), the most decimals of the quantity and the amount
+// columns of the bill types that move stock, and the most decimals stock was held with (rows 48, 49;
+// 0 where they are missing).
+struct StoredDecimals
+{
+    std::optional<QString> quantity;
+    int columnQuantity = 0;
+    int columnAmount = 0;
+    int heldQuantity = 0;
+    int heldAmount = 0;
+};
+
+// StoredDecimals in one statement.
 QString ruleSql()
 {
     QStringList types;
@@ -30,13 +43,85 @@ QString ruleSql()
     const QString columnDecimals = QStringLiteral("(SELECT max(CAST(ifnull(fNumberDec, 0) AS INTEGER)) FROM tblBillInfoEntry "
                                                   "WHERE ftypeid IN (%1) AND fFieldName = ?)")
                                        .arg(types.join(u", "));
-    return QStringLiteral("SELECT (SELECT ifnull(fvalue, '') FROM tblSystemInfo WHERE ftypeid = ?), %1, %1").arg(columnDecimals);
+    const QString held = QStringLiteral("(SELECT CAST(fvalue AS INTEGER) FROM tblSystemInfo WHERE ftypeid = ?)");
+    return QStringLiteral("SELECT (SELECT ifnull(fvalue, '') FROM tblSystemInfo WHERE ftypeid = ?), %1, %1, %2, %2")
+        .arg(columnDecimals, held);
 }
 
-int clampedDecimals(int decimals)
+int clampedDecimals(qint64 decimals)
 {
-    return std::clamp(decimals, 0, ZeroRule::MaxDecimals);
+    return int(std::clamp<qint64>(decimals, 0, ZeroRule::MaxDecimals));
 }
+
+Result<StoredDecimals> readStoredDecimals(Db::Statements &statements)
+{
+    static const QString sql = ruleSql();
+    StoredDecimals stored;
+    const Status read = statements.forEachRow(sql,
+                                              {SystemInfo::QuantityDecimals.id, QStringLiteral("fqty"), QStringLiteral("famount"),
+                                               SystemInfo::HeldQuantityDecimals.id, SystemInfo::HeldAmountDecimals.id},
+                                              [&](const Db::SqliteStatement &row) {
+                                                  if (!row.isNull(0))
+                                                      stored.quantity = row.value(0).toString();
+                                                  stored.columnQuantity = clampedDecimals(row.integer(1));
+                                                  stored.columnAmount = clampedDecimals(row.integer(2));
+                                                  stored.heldQuantity = clampedDecimals(row.integer(3));
+                                                  stored.heldAmount = clampedDecimals(row.integer(4));
+                                                  return false;
+                                              });
+    if (!read)
+        return read.problem();
+    return stored;
+}
+
+// The quantity decimals of the set as the login reads them: an empty value is 0 decimals, a missing
+// row the default; a value that is no whole number fails.
+Result<int> shownDecimals(const std::optional<QString> &stored)
+{
+    if (!stored)
+        return ZeroRule::DefaultQuantityDecimals;
+    const QString text = stored->trimmed();
+    if (text.isEmpty())
+        return 0;
+    bool ok = false;
+    const int decimals = text.toInt(&ok);
+    if (!ok)
+        return Result<int>::failure(
+            QStringLiteral("系统参数第%1行的值“%2”不是整数！").arg(SystemInfo::QuantityDecimals.id).arg(*stored));
+    return decimals;
+}
+
+ZeroRule ruleOf(int shown, const StoredDecimals &stored)
+{
+    return ZeroRule(shown, std::max(stored.columnQuantity, stored.heldQuantity),
+                    std::max(stored.columnAmount, stored.heldAmount));
+}
+
+Result<ZeroRule> readRule(Db::Statements &statements)
+{
+    const Result<StoredDecimals> stored = readStoredDecimals(statements);
+    if (!stored)
+        return stored.problem();
+    const Result<int> shown = shownDecimals(stored->quantity);
+    if (!shown)
+        return shown.problem();
+    return ruleOf(*shown, *stored);
+}
+
+// Raised by every change of the decimals in this process, which PRAGMA data_version does not show on
+// the connection that made it.
+std::atomic<quint64> decimalsChanges{0};
+
+// The rule as a connection's statements keep it, and what it was read at.
+struct KeptRule
+{
+    quint64 changes = 0;
+    qint64 dataVersion = 0;
+    ZeroRule rule;
+};
+
+// The key the rule is kept under with a connection's statements.
+const char KeptRuleKey = 0;
 
 } // namespace
 
@@ -51,36 +136,54 @@ ZeroRule::ZeroRule(int quantityDecimals, int heldQuantityDecimals, int heldAmoun
 Result<ZeroRule> ZeroRule::read(const QSqlDatabase &db)
 {
     Db::Statements statements(db);
-    return read(statements);
+    return readRule(statements);
 }
 
 Result<ZeroRule> ZeroRule::read(Db::Statements &statements)
 {
-    static const QString sql = ruleSql();
-    std::optional<QString> stored;
-    int heldQuantity = 0;
-    int heldAmount = 0;
-    const Status read = statements.forEachRow(sql, {QuantityDecimalsRow, QStringLiteral("fqty"), QStringLiteral("famount")},
-                                              [&](const Db::SqliteStatement &row) {
-                                                  if (!row.isNull(0))
-                                                      stored = row.value(0).toString();
-                                                  heldQuantity = int(std::clamp<qint64>(row.integer(1), 0, MaxDecimals));
-                                                  heldAmount = int(std::clamp<qint64>(row.integer(2), 0, MaxDecimals));
-                                                  return false;
-                                              });
-    if (!read)
-        return Result<ZeroRule>::failure(read.error());
+    // Taken before the rule is read: a change made while it is read makes the next save read again.
+    const quint64 changes = decimalsChanges.load();
+    const Result<QVariant> version = statements.scalar(QStringLiteral("PRAGMA data_version"));
+    if (!version)
+        return version.problem();
+    std::any &kept = statements.kept(&KeptRuleKey);
+    if (const auto *rule = std::any_cast<KeptRule>(&kept);
+        rule && rule->changes == changes && rule->dataVersion == version->toLongLong())
+        return rule->rule;
+    const Result<ZeroRule> rule = readRule(statements);
+    if (rule)
+        kept = KeptRule{changes, version->toLongLong(), *rule};
+    else
+        kept.reset();
+    return rule;
+}
+
+Status ZeroRule::keepHeldDecimals(const QSqlDatabase &db)
+{
+    ++decimalsChanges;
+    Db::Statements statements(db);
+    const Result<StoredDecimals> stored = readStoredDecimals(statements);
     if (!stored)
-        return ZeroRule(DefaultQuantityDecimals, heldQuantity, heldAmount);
-    const QString text = stored->trimmed();
-    if (text.isEmpty())
-        return ZeroRule(0, heldQuantity, heldAmount);
-    bool ok = false;
-    const int decimals = text.toInt(&ok);
-    if (!ok)
-        return Result<ZeroRule>::failure(
-            QStringLiteral("系统参数第%1行的值“%2”不是整数！").arg(QuantityDecimalsRow).arg(*stored));
-    return ZeroRule(decimals, heldQuantity, heldAmount);
+        return stored.status();
+    // Quantity decimals that are no whole number count as none here: the write at hand may be the
+    // one that mends them.
+    const Result<int> shown = shownDecimals(stored->quantity);
+    const ZeroRule now = ruleOf(shown ? *shown : 0, *stored);
+    struct HeldRow
+    {
+        SystemInfo::Row row;
+        int now = 0;
+        int stored = 0;
+    };
+    const HeldRow rows[] = {{SystemInfo::HeldQuantityDecimals, now.heldQuantityDecimals(), stored->heldQuantity},
+                            {SystemInfo::HeldAmountDecimals, now.heldAmountDecimals(), stored->heldAmount}};
+    for (const HeldRow &held : rows) {
+        if (held.now <= held.stored)
+            continue;
+        if (const Status written = SystemInfo::write(db, held.row, QString::number(held.now)); !written)
+            return written;
+    }
+    return {};
 }
 
 double ZeroRule::zeroBound(int decimals)

@@ -25,10 +25,21 @@ namespace Dovrak::Stock {
 // column may keep more decimals than the account set shows (a receipt's 数量 at four decimals in a set
 // of two), and a row of 0.0001 removed as "zero" would be lost to every later posting while a rebuild
 // still counts it. So the empty row is judged at the held decimals: for quantities the most of the
-// set's decimals and those of every quantity column (fqty) of the bill types that move stock, for
-// amounts the most of cents and those of every amount column (famount). Every figure a row sums has
-// at most those decimals, so a sum is either a residue far below half a unit of them or a unit at
-// least: posting and the rebuild, judging alike, keep the same rows.
+// set's decimals, those of every quantity column (fqty) of the bill types that move stock and the
+// most quantity decimals stock was ever held with (tblSystemInfo row 48); for amounts the most of
+// cents, those of every amount column (famount) and row 49. Every figure a row sums has at most
+// those decimals, so a sum is either a residue far below half a unit of them or a unit at least:
+// posting and the rebuild, judging alike, keep the same rows.
+//
+// Decimals are lowered after lines were stored with more (数量小数位 from 4 to 2 in the parameter
+// window, a 数量 column from 4 to 2 in the bill designer): the lines keep their 0.0004, and so must
+// stock. Every write that changes the decimals the rule reads therefore calls keepHeldDecimals first,
+// in its transaction, which raises rows 48 and 49 to the held decimals before the change: the held
+// decimals never fall, and stock is judged as the lines were kept however the layout changes.
+//
+// A save reads the rule through its connection's statements, which keep it: it is read again only
+// when another connection has committed since (PRAGMA data_version) or this process has changed the
+// decimals (keepHeldDecimals), not by every save.
 //
 //   const Result<ZeroRule> rule = ZeroRule::read(db);
 //   if (rule->isBelowZero(stockQty)) …                                  // list it as negative
@@ -50,10 +61,18 @@ public:
     // The rule of the account set on `db`: its quantity decimals as the login reads them (an empty
     // value is 0 decimals, a missing row the default; a value that is no whole number fails), and the
     // held decimals of the quantity and amount columns of the bill types that move stock
-    // (tblBillInfoEntry.fNumberDec).
+    // (tblBillInfoEntry.fNumberDec) and of rows 48 and 49, read afresh.
     static Result<ZeroRule> read(const QSqlDatabase &db);
-    // The same through the prepared statements of a connection (a save reads it every time).
+    // The same through the prepared statements of a connection, kept with them and read again only
+    // when the account set may have changed it (see above): what every save calls.
     static Result<ZeroRule> read(Db::Statements &statements);
+
+    // To be called by every write that changes the decimals the rule reads (the set's quantity
+    // decimals, tblSystemInfo row 8; the decimals of a bill column, tblBillInfoEntry.fNumberDec),
+    // inside its transaction and before it writes them: raises rows 48 and 49 to the decimals stock is
+    // held with now, so that lowering the decimals never judges a stored row empty, and makes every
+    // connection of this process read the rule again.
+    static Status keepHeldDecimals(const QSqlDatabase &db);
 
     int quantityDecimals() const { return m_quantityDecimals; }
     // The decimals an empty stock row is judged at (see above).

@@ -3,6 +3,7 @@
 #include "common/db/identifiers.h"
 #include "common/db/query.h"
 #include "common/db/transaction.h"
+#include "common/stock/zerorule.h"
 #include "schema/billviews.h"
 
 namespace Dovrak::Setup {
@@ -225,6 +226,9 @@ Status saveDesign(const QSqlDatabase &db, const BillDesign &design)
     return Db::inTransaction(db, [&]() -> Status {
         if (const Status unchanged = checkNothingChangedMeanwhile(db, design); !unchanged)
             return unchanged;
+        // The columns' decimals may fall: stock stays judged at those its lines were stored with.
+        if (const Status kept = Stock::ZeroRule::keepHeldDecimals(db); !kept)
+            return kept;
         for (const QString &table : {QStringLiteral("tblBillInfo"), QStringLiteral("tblBillInfoEntry")}) {
             if (const Status done = run(db, QStringLiteral("DELETE FROM %1 WHERE ftypeid = ?").arg(table), {typeId}); !done)
                 return done;

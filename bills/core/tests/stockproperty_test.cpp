@@ -1,6 +1,9 @@
 #include "bills/core/billengine.h"
 #include "bills/core/tests/billfixtures.h"
+#include "common/db/query.h"
+#include "common/db/transaction.h"
 #include "common/stock/tests/stockcheck.h"
+#include "common/stock/zerorule.h"
 
 #include <QRandomGenerator>
 
@@ -15,7 +18,10 @@ namespace {
 // kinds keep current stock equal to a rebuild from scratch, and every refused or vetoed operation
 // leaves the bills, their lines, current stock, freed serials, the numbering rules and the counters
 // exactly as they were. The quantity and amount columns keep four decimals in a set that shows two,
-// and some figures are of the fourth decimal alone.
+// and some figures are of the fourth decimal alone. Now and then the decimals change mid-history as
+// the parameter window changes them (the set's and every quantity column's) or as the bill designer
+// does (one column of one kind), lowered as often as raised: stock stays held as its lines were
+// stored, whatever the layout shows since.
 class StockProperty : public Testing::EngineTest, public ::testing::WithParamInterface<quint32>
 {
 protected:
@@ -31,7 +37,8 @@ protected:
         const int count = 1 + pick(4);
         for (int i = 0; i < count; ++i) {
             double qty = 0;
-            switch (pick(4)) {
+            const int size = pick(4);
+            switch (size) {
             case 0:
                 qty = (1 + pick(9)) / 10000.0; // shows as 0.00
                 break;
@@ -44,7 +51,9 @@ protected:
             }
             if (red || (type == Testing::Stocktake && pick(2) == 0))
                 qty = -qty;
-            const double amount = std::round(qty * (1 + pick(5000)) * 100) / 10000.0;
+            // A figure of the fourth decimal alone is often worth nothing, so that a stock row may hold it
+            // alone.
+            const double amount = size == 0 && pick(2) == 0 ? 0.0 : std::round(qty * (1 + pick(5000)) * 100) / 10000.0;
             lines.append({1 + pick(5), qty, amount});
         }
         Bills::BillDraft draft = Testing::billDraft(type, stock1, stock2, lines, QDate(2024, 3, 1 + pick(28)));
@@ -88,6 +97,34 @@ protected:
         return [keep](const Bills::NegativeStockWarning &) { return keep; };
     }
 
+    // A change of decimals as the parameter window or the bill designer makes it: the held decimals
+    // kept first, in the change's transaction.
+    void changeDecimals()
+    {
+        const int decimals = pick(5);
+        QStringList statements;
+        if (pick(2) == 0) {
+            statements = {u"UPDATE tblSystemInfo SET fvalue = '%1' WHERE ftypeid = 8"_s.arg(decimals),
+                          u"UPDATE tblBillInfoEntry SET fNumberDec = %1 WHERE fFieldName = 'fQty'"_s.arg(decimals)};
+        } else {
+            static const int types[] = {Testing::Receipt, Testing::Issue, Testing::Stocktake, Testing::Transfer};
+            statements = {u"UPDATE tblBillInfoEntry SET fNumberDec = %1 WHERE ftypeid = %2 AND fFieldName = '%3'"_s.arg(decimals)
+                              .arg(types[pick(4)])
+                              .arg(pick(2) == 0 ? u"fqty"_s : u"famount"_s)};
+        }
+        const Status changed = Db::inTransaction(m_db, [&]() -> Status {
+            if (const Status kept = Stock::ZeroRule::keepHeldDecimals(m_db); !kept)
+                return kept;
+            for (const QString &statement : std::as_const(statements)) {
+                if (const Status done = Db::execute(m_db, statement); !done)
+                    return done;
+            }
+            return {};
+        });
+        ASSERT_TRUE(changed.ok()) << qPrintable(changed.error());
+        ++m_decimalChanges;
+    }
+
     // One random operation; a refusal must have changed nothing.
     void step()
     {
@@ -100,7 +137,7 @@ protected:
             failed = Testing::failedWithError(outcome);
             message = outcome.error();
         };
-        switch (pick(m_bills.isEmpty() ? 1 : 7)) {
+        switch (pick(m_bills.isEmpty() ? 1 : 8)) {
         case 0: {
             bool typed = false;
             const Bills::SaveOptions options = randomOptions(&typed);
@@ -147,11 +184,14 @@ protected:
             note(done);
             break;
         }
-        default: {
+        case 6: {
             const Status done = m_engine->unCheckBill(someBills());
             note(done);
             break;
         }
+        default:
+            ASSERT_NO_FATAL_FAILURE(changeDecimals());
+            break;
         }
         ASSERT_FALSE(failed) << qPrintable(message);
         if (refused) {
@@ -172,6 +212,7 @@ protected:
     QList<qint64> m_bills;
     int m_typed = 0;
     int m_refused = 0;
+    int m_decimalChanges = 0;
 };
 
 TEST_P(StockProperty, CurrentStockAlwaysEqualsARebuildAndRefusalsChangeNothing)
@@ -180,12 +221,13 @@ TEST_P(StockProperty, CurrentStockAlwaysEqualsARebuildAndRefusalsChangeNothing)
     exec(u"UPDATE tblBillInfoEntry SET fNumberDec = 4 WHERE fFieldName IN ('fqty', 'famount')"_s);
     exec(u"INSERT INTO tblStockbal (fitemid, fstockid, fqty, famount) VALUES (1, 1, 50, 500), (2, 2, 10, 75), (3, 1, 0, 0)"_s);
     ASSERT_TRUE(Stock::updateStock(m_db).ok());
-    for (int i = 0; i < 80; ++i) {
+    for (int i = 0; i < 120; ++i) {
         ASSERT_NO_FATAL_FAILURE(step()) << "step " << i;
         ASSERT_NO_FATAL_FAILURE(expectStockEqualsRebuild()) << "after step " << i;
     }
     EXPECT_GT(m_bills.size(), 5);
     EXPECT_GT(m_refused, 5);
+    EXPECT_GT(m_decimalChanges, 3);
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, StockProperty, ::testing::Range(1u, 13u),

@@ -1,7 +1,10 @@
 #include "bills/core/billengine.h"
 #include "bills/core/codelookup.h"
 #include "bills/core/tests/billfixtures.h"
+#include "common/db/query.h"
+#include "common/db/transaction.h"
 #include "common/stock/tests/stockcheck.h"
+#include "common/stock/zerorule.h"
 
 using namespace Dovrak;
 using namespace Qt::Literals::StringLiterals;
@@ -159,5 +162,88 @@ TEST_F(ColumnDecimals, AResidueOfTheSumsStillLeavesNoRow)
     EXPECT_TRUE(std::isnan(stock(Steel, MainWarehouse).first));
     EXPECT_TRUE(Testing::stockIsARebuild(m_db));
 }
+
+// Decimals lowered after a line was stored with more: 3.0004 received at four decimals and 3 issued
+// leave 0.0004 in stock, which the bills still hold however the decimals are shown afterwards. The
+// change is made as the parameter window and the bill designer make it (the held decimals kept first,
+// in its transaction); every later posting, the clean-up of a delete and the rebuild keep the row.
+struct LoweringCase
+{
+    const char *name;
+    const char *before;   // the decimals the receipt is stored with, statements apart by "; "
+    double received;      // the receipt's quantity; 3 are issued
+    const char *lowering; // the change of decimals
+};
+
+class LoweredDecimals : public Testing::EngineTest, public ::testing::WithParamInterface<LoweringCase>
+{
+protected:
+    void SetUp() override
+    {
+        Testing::EngineTest::SetUp();
+        exec(u"INSERT INTO icitem (fitemid, fnumber, fname, funit) VALUES (7, '01.007', '螺纹钢', '吨'), "
+             "(8, '01.008', '盘条', '吨')"_s);
+    }
+    void execAll(const char *statements)
+    {
+        for (const QString &statement : QString::fromUtf8(statements).split(u"; "_s, Qt::SkipEmptyParts))
+            exec(statement);
+    }
+};
+
+TEST_P(LoweredDecimals, LeaveNoStockRowThatItsLinesHold)
+{
+    const LoweringCase &c = GetParam();
+    execAll(c.before);
+    save(Testing::billDraft(Receipt, MainWarehouse, 0, {{Steel, c.received, 30}}));
+    save(Testing::billDraft(Issue, MainWarehouse, 0, {{Steel, 3, 30}}));
+    const double left = c.received - 3;
+    ASSERT_NEAR(stock(Steel, MainWarehouse).first, left, 1e-12);
+
+    const Status lowered = Db::inTransaction(m_db, [&]() -> Status {
+        if (const Status kept = Stock::ZeroRule::keepHeldDecimals(m_db); !kept)
+            return kept;
+        execAll(c.lowering);
+        return {};
+    });
+    ASSERT_TRUE(lowered.ok()) << qPrintable(lowered.error());
+
+    // The next posting of any bill, and the clean-up of a delete.
+    const qint64 other = save(Testing::billDraft(Receipt, SiteWarehouse, 0, {{8, 1, 10}}));
+    EXPECT_NEAR(stock(Steel, MainWarehouse).first, left, 1e-12) << "the posting of a bill of another item";
+    EXPECT_TRUE(Testing::stockIsARebuild(m_db));
+    ASSERT_TRUE(m_engine->deleteBill({other}).ok());
+    EXPECT_NEAR(stock(Steel, MainWarehouse).first, left, 1e-12) << "the clean-up after a delete";
+    EXPECT_TRUE(Testing::stockIsARebuild(m_db));
+    ASSERT_TRUE(Stock::updateStock(m_db).ok());
+    EXPECT_NEAR(stock(Steel, MainWarehouse).first, left, 1e-12) << "the rebuild";
+
+    // Issuing what is left empties the row, as ever.
+    save(Testing::billDraft(Issue, MainWarehouse, 0, {{Steel, left, 0}}));
+    EXPECT_TRUE(std::isnan(stock(Steel, MainWarehouse).first));
+    EXPECT_TRUE(Testing::stockIsARebuild(m_db));
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, LoweredDecimals,
+                         ::testing::Values(
+                             // 账套参数设置: 数量小数位 from 4 to 2, which sets every 数量 column too.
+                             LoweringCase{"the_sets_decimals_from_four_to_two",
+                                          "UPDATE tblSystemInfo SET fvalue = '4' WHERE ftypeid = 8; "
+                                          "UPDATE tblBillInfoEntry SET fNumberDec = 4 WHERE fFieldName = 'fQty'",
+                                          3.0004,
+                                          "UPDATE tblSystemInfo SET fvalue = '2' WHERE ftypeid = 8; "
+                                          "UPDATE tblBillInfoEntry SET fNumberDec = 2 WHERE fFieldName = 'fQty'"},
+                             LoweringCase{"the_sets_decimals_from_two_to_none", "", 3.49,
+                                          "UPDATE tblSystemInfo SET fvalue = '0' WHERE ftypeid = 8; "
+                                          "UPDATE tblBillInfoEntry SET fNumberDec = 0 WHERE fFieldName = 'fQty'"},
+                             // The bill designer: the receipt's 数量 column from 4 to 2.
+                             LoweringCase{"a_receipts_quantity_column_from_four_to_two",
+                                          "UPDATE tblBillInfoEntry SET fNumberDec = 4 WHERE ftypeid = 1 AND fFieldName = 'fqty'",
+                                          3.0004,
+                                          "UPDATE tblBillInfoEntry SET fNumberDec = 2 WHERE ftypeid = 1 AND fFieldName = 'fqty'"},
+                             LoweringCase{"every_kinds_quantity_column_from_three_to_one",
+                                          "UPDATE tblBillInfoEntry SET fNumberDec = 3 WHERE fFieldName = 'fqty'", 3.004,
+                                          "UPDATE tblBillInfoEntry SET fNumberDec = 1 WHERE fFieldName = 'fqty'"}),
+                         [](const ::testing::TestParamInfo<LoweringCase> &info) { return std::string(info.param.name); });
 
 } // namespace

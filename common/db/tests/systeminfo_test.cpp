@@ -39,6 +39,8 @@ const SystemInfo::Row AllRows[] = {
     SystemInfo::LastCostRunDate,
     SystemInfo::CarryForwardYear,
     SystemInfo::CarryForwardPeriod,
+    SystemInfo::HeldQuantityDecimals,
+    SystemInfo::HeldAmountDecimals,
 };
 
 class SystemInfoRows : public Testing::AccountSetTest
@@ -77,8 +79,9 @@ TEST_F(SystemInfoRows, NamesAgreeWithTheRowsAnAccountSetIsMadeWith)
         EXPECT_EQ(column(u"fname"_s, row.id), row.nameText()) << row.id;
         EXPECT_EQ(column(u"fdescription"_s, row.id), row.descriptionText()) << row.id;
     }
-    // All but the period work's rows (45 to 47), which no account set is made with.
-    EXPECT_EQ(found, int(std::size(AllRows)) - 3);
+    // All but the period work's rows (45 to 47) and the decimals stock was held with (48, 49), which
+    // no account set is made with.
+    EXPECT_EQ(found, int(std::size(AllRows)) - 5);
 }
 
 TEST_F(SystemInfoRows, ValueReadsTheRowOrNothing)

@@ -1,6 +1,12 @@
+#include "common/db/query.h"
+#include "common/db/sqlitestatement.h"
+#include "common/db/statements.h"
+#include "common/db/transaction.h"
 #include "common/stock/stockposting.h"
 #include "common/stock/zerorule.h"
 #include "testsupport/accountsetfixture.h"
+
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <cmath>
@@ -170,8 +176,8 @@ TEST_F(ZeroRuleOfTheAccountSet, HandWorkedRowsAtTwoDecimals)
 }
 
 // An empty row is judged at the most decimals a quantity or an amount of stock is kept with: those
-// of the set and of every quantity and amount column of the bill types that move stock. A figure shown
-// as zero is still held.
+// of the set, of every quantity and amount column of the bill types that move stock, and those stock
+// was once held with (rows 48 and 49). A figure shown as zero is still held.
 struct HeldCase
 {
     const char *name;
@@ -188,8 +194,8 @@ TEST_P(HeldDecimals, AreTheMostOfTheSetsAndTheColumnsOfStock)
 {
     const HeldCase &c = GetParam();
     setDecimals(QString::number(c.quantityDecimals));
-    if (*c.columns)
-        exec(QString::fromUtf8(c.columns));
+    for (const QString &statement : QString::fromUtf8(c.columns).split(u"; "_s, Qt::SkipEmptyParts))
+        exec(statement);
     const Result<Stock::ZeroRule> rule = Stock::ZeroRule::read(m_db);
     ASSERT_TRUE(rule.ok()) << qPrintable(rule.error());
     EXPECT_EQ(rule->quantityDecimals(), c.quantityDecimals);
@@ -216,7 +222,15 @@ INSTANTIATE_TEST_SUITE_P(
                  2, 2},
         HeldCase{"beyond_fifteen", "UPDATE tblBillInfoEntry SET fNumberDec = 40 WHERE ftypeid = 9 AND fFieldName = 'fqty'", 2, 15,
                  2},
-        HeldCase{"a_transfer_without_decimals", "UPDATE tblBillInfoEntry SET fNumberDec = NULL WHERE ftypeid = 9", 2, 2, 2}),
+        HeldCase{"a_transfer_without_decimals", "UPDATE tblBillInfoEntry SET fNumberDec = NULL WHERE ftypeid = 9", 2, 2, 2},
+        HeldCase{"stock_once_held_at_four_and_three",
+                 "INSERT INTO tblSystemInfo (ftypeid, fname, fvalue) VALUES (48, '库存数量最多小数位', '4'), "
+                 "(49, '库存金额最多小数位', '3')",
+                 2, 4, 3},
+        HeldCase{"stock_once_held_at_fewer_than_the_columns",
+                 "INSERT INTO tblSystemInfo (ftypeid, fname, fvalue) VALUES (48, '库存数量最多小数位', '1'); "
+                 "UPDATE tblBillInfoEntry SET fNumberDec = 3 WHERE ftypeid = 1 AND fFieldName = 'fqty'",
+                 2, 3, 2}),
     [](const ::testing::TestParamInfo<HeldCase> &info) { return std::string(info.param.name); });
 
 TEST(ZeroRule, AFigureShownAsZeroIsStillHeld)
@@ -228,6 +242,164 @@ TEST(ZeroRule, AFigureShownAsZeroIsStillHeld)
     EXPECT_FALSE(rule.isEmptyRow(0, -0.0001));
     EXPECT_TRUE(rule.isEmptyRow(0.00004, 0.00004));
     EXPECT_TRUE(rule.isEmptyRow(-1.862645149230957e-9, 3.725290298461914e-09)) << "residues of the sums";
+}
+
+// Decimals lowered after lines were stored with more: every write that changes them keeps the held
+// decimals first (ZeroRule::keepHeldDecimals, in its transaction, as the parameter window and the bill
+// designer do), so that the held decimals never fall below those stock was held with.
+struct LoweringCase
+{
+    const char *name;
+    const char *before;   // the decimals the lines were stored with
+    const char *lowering; // the change, statements apart by "; "
+    int quantityDecimals; // shown after the change
+    int heldQuantity;
+    int heldAmount;
+};
+
+class LoweredDecimals : public ZeroRuleOfTheAccountSet, public ::testing::WithParamInterface<LoweringCase>
+{
+protected:
+    void execAll(const char *statements)
+    {
+        for (const QString &statement : QString::fromUtf8(statements).split(u"; "_s, Qt::SkipEmptyParts))
+            exec(statement);
+    }
+    // The change as a writer of decimals makes it: kept first, in one transaction.
+    void change(const char *statements)
+    {
+        const Status changed = Db::inTransaction(m_db, [&]() -> Status {
+            if (const Status kept = Stock::ZeroRule::keepHeldDecimals(m_db); !kept)
+                return kept;
+            execAll(statements);
+            return {};
+        });
+        ASSERT_TRUE(changed.ok()) << qPrintable(changed.error());
+    }
+};
+
+TEST_P(LoweredDecimals, NeverLowerTheHeldDecimals)
+{
+    const LoweringCase &c = GetParam();
+    execAll(c.before);
+    ASSERT_NO_FATAL_FAILURE(change(c.lowering));
+    const Result<Stock::ZeroRule> rule = Stock::ZeroRule::read(m_db);
+    ASSERT_TRUE(rule.ok()) << qPrintable(rule.error());
+    EXPECT_EQ(rule->quantityDecimals(), c.quantityDecimals);
+    EXPECT_EQ(rule->heldQuantityDecimals(), c.heldQuantity);
+    EXPECT_EQ(rule->heldAmountDecimals(), c.heldAmount);
+    // A second change keeps what the first kept.
+    ASSERT_NO_FATAL_FAILURE(change("UPDATE tblBillInfoEntry SET fNumberDec = 0 WHERE fFieldName IN ('fqty', 'famount')"));
+    EXPECT_EQ(Stock::ZeroRule::read(m_db)->heldQuantityDecimals(), c.heldQuantity);
+    EXPECT_EQ(Stock::ZeroRule::read(m_db)->heldAmountDecimals(), c.heldAmount);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, LoweredDecimals,
+    ::testing::Values(
+        // 账套参数设置 writes the set's decimals and those of every 数量 column.
+        LoweringCase{"the_sets_quantity_decimals_from_four_to_two",
+                     "UPDATE tblSystemInfo SET fvalue = '4' WHERE ftypeid = 8; "
+                     "UPDATE tblBillInfoEntry SET fNumberDec = 4 WHERE fFieldName = 'fQty'",
+                     "UPDATE tblSystemInfo SET fvalue = '2' WHERE ftypeid = 8; "
+                     "UPDATE tblBillInfoEntry SET fNumberDec = 2 WHERE fFieldName = 'fQty'",
+                     2, 4, 2},
+        LoweringCase{"the_sets_quantity_decimals_from_two_to_none", "",
+                     "UPDATE tblSystemInfo SET fvalue = '0' WHERE ftypeid = 8; "
+                     "UPDATE tblBillInfoEntry SET fNumberDec = 0 WHERE fFieldName = 'fQty'",
+                     0, 2, 2},
+        // The designer rewrites a type's columns.
+        LoweringCase{"a_receipts_quantity_column_from_four_to_two",
+                     "UPDATE tblBillInfoEntry SET fNumberDec = 4 WHERE ftypeid = 1 AND fFieldName = 'fqty'",
+                     "UPDATE tblBillInfoEntry SET fNumberDec = 2 WHERE ftypeid = 1 AND fFieldName = 'fqty'", 2, 4, 2},
+        LoweringCase{"an_issues_amount_column_from_three_to_two",
+                     "UPDATE tblBillInfoEntry SET fNumberDec = 3 WHERE ftypeid = 3 AND fFieldName = 'famount'",
+                     "UPDATE tblBillInfoEntry SET fNumberDec = 2 WHERE ftypeid = 3 AND fFieldName = 'famount'", 2, 2, 3},
+        LoweringCase{"a_transfers_quantity_column_taken_away",
+                     "UPDATE tblBillInfoEntry SET fNumberDec = 5 WHERE ftypeid = 9 AND fFieldName = 'fqty'",
+                     "DELETE FROM tblBillInfoEntry WHERE ftypeid = 9 AND fFieldName = 'fqty'", 2, 5, 2},
+        LoweringCase{"raised_from_two_to_five", "", "UPDATE tblSystemInfo SET fvalue = '5' WHERE ftypeid = 8", 5, 5, 2}),
+    [](const ::testing::TestParamInfo<LoweringCase> &info) { return std::string(info.param.name); });
+
+// Quantity decimals that are no whole number do not stop the write that mends them.
+TEST_F(ZeroRuleOfTheAccountSet, KeepingTheHeldDecimalsTakesQuantityDecimalsThatAreNoNumberAsNone)
+{
+    setDecimals(u"两位"_s);
+    exec(u"UPDATE tblBillInfoEntry SET fNumberDec = 3 WHERE ftypeid = 1 AND fFieldName = 'fqty'"_s);
+    const Status mended = Db::inTransaction(m_db, [&]() -> Status {
+        if (const Status kept = Stock::ZeroRule::keepHeldDecimals(m_db); !kept)
+            return kept;
+        return Db::execute(m_db, u"UPDATE tblSystemInfo SET fvalue = '1' WHERE ftypeid = 8"_s);
+    });
+    ASSERT_TRUE(mended.ok()) << qPrintable(mended.error());
+    exec(u"UPDATE tblBillInfoEntry SET fNumberDec = 1 WHERE fFieldName = 'fqty'"_s);
+    const Result<Stock::ZeroRule> rule = Stock::ZeroRule::read(m_db);
+    ASSERT_TRUE(rule.ok()) << qPrintable(rule.error());
+    EXPECT_EQ(rule->quantityDecimals(), 1);
+    EXPECT_EQ(rule->heldQuantityDecimals(), 3) << "the receipt's column was kept";
+}
+
+// A save reads the rule through its connection's statements: once, and again only when the account set
+// may have changed it.
+class KeptZeroRule : public ZeroRuleOfTheAccountSet
+{
+protected:
+    void SetUp() override
+    {
+        ZeroRuleOfTheAccountSet::SetUp();
+        sqlite3_trace_v2(Db::sqliteHandle(m_db), SQLITE_TRACE_STMT, &KeptZeroRule::traced, this);
+    }
+    void TearDown() override
+    {
+        sqlite3_trace_v2(Db::sqliteHandle(m_db), 0, nullptr, nullptr);
+        ZeroRuleOfTheAccountSet::TearDown();
+    }
+    // Reads the rule `times` times; the rule's quantity decimals and how often its statement ran.
+    std::pair<int, int> readRule(Db::Statements &statements, int times = 3)
+    {
+        m_ruleReads = 0;
+        int decimals = -1;
+        for (int i = 0; i < times; ++i) {
+            const Result<Stock::ZeroRule> rule = Stock::ZeroRule::read(statements);
+            EXPECT_TRUE(rule.ok()) << qPrintable(rule.error());
+            decimals = rule ? rule->heldQuantityDecimals() : -1;
+        }
+        return {decimals, m_ruleReads};
+    }
+
+private:
+    static int traced(unsigned, void *self, void *statement, void *)
+    {
+        const char *sql = sqlite3_sql(static_cast<sqlite3_stmt *>(statement));
+        if (sql && QByteArray(sql).contains("tblBillInfoEntry"))
+            ++static_cast<KeptZeroRule *>(self)->m_ruleReads;
+        return 0;
+    }
+    int m_ruleReads = 0;
+};
+
+TEST_F(KeptZeroRule, IsReadOncePerConnectionUntilTheSetChanges)
+{
+    Db::Statements statements(m_db);
+    EXPECT_EQ(readRule(statements), std::make_pair(2, 1)) << "read by the first save only";
+
+    // Another program raises a column's decimals: its commit shows in PRAGMA data_version.
+    Testing::run(m_path, u"UPDATE tblBillInfoEntry SET fNumberDec = 4 WHERE ftypeid = 1 AND fFieldName = 'fqty'"_s);
+    EXPECT_EQ(readRule(statements), std::make_pair(4, 1));
+
+    // This program raises them on the same connection, as its writers of decimals do.
+    const Status changed = Db::inTransaction(m_db, [&]() -> Status {
+        if (const Status kept = Stock::ZeroRule::keepHeldDecimals(m_db); !kept)
+            return kept;
+        return Db::execute(m_db, u"UPDATE tblBillInfoEntry SET fNumberDec = 6 WHERE ftypeid = 3 AND fFieldName = 'fqty'"_s);
+    });
+    ASSERT_TRUE(changed.ok()) << qPrintable(changed.error());
+    EXPECT_EQ(readRule(statements), std::make_pair(6, 1));
+
+    // A bill saved on another connection changes no decimals, but the rule is read again all the same.
+    Testing::run(m_path, u"INSERT INTO tblTimeStock (fitemid, fstockid, fqty, famount) VALUES (1, 1, 1, 1)"_s);
+    EXPECT_EQ(readRule(statements, 1), std::make_pair(6, 1));
+    EXPECT_EQ(readRule(statements), std::make_pair(6, 0));
 }
 
 } // namespace

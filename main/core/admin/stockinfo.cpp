@@ -3,6 +3,7 @@
 #include "common/db/query.h"
 #include "common/db/systeminfo.h"
 #include "common/db/transaction.h"
+#include "common/stock/zerorule.h"
 
 #include <QSqlQuery>
 
@@ -218,6 +219,9 @@ Status saveStockInfo(const QSqlDatabase &db, const OrganisationData &organisatio
     if (Status checked = checkParameters(parameters); !checked)
         return checked;
     return Db::inTransaction(db, [&]() -> Status {
+        // The quantity decimals may fall: stock stays judged at those its lines were stored with.
+        if (Status s = Stock::ZeroRule::keepHeldDecimals(db); !s)
+            return s;
         if (Status s = writeOrganisation(db, organisation); !s)
             return s;
         if (Status s = writeParameters(db, parameters); !s)

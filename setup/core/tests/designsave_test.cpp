@@ -1,6 +1,9 @@
 #include "setup/core/designsave.h"
 
 #include "common/db/query.h"
+#include "common/stock/stockposting.h"
+#include "common/stock/stockrebuild.h"
+#include "common/stock/tests/stockcheck.h"
 #include "testsupport/accountsetfixture.h"
 #include "testsupport/otherprocess.h"
 #include "testsupport/storedtext.h"
@@ -328,3 +331,38 @@ TEST(DesignSaveColumnTypes, FollowKindAndDataType)
 }
 
 } // namespace
+
+// A transfer's 数量 column lowered from 4 decimals to 2 after bills left 0.0004 in stock: the clean-up
+// of empty stock rows and the rebuild keep the row, as the bills hold it (the save keeps the decimals
+// stock is held with).
+TEST_F(DesignSave, LoweredColumnDecimalsLeaveStockAsItsBillsHoldIt)
+{
+    const auto setQuantityDecimals = [this](const QString &decimals) {
+        Setup::BillDesign design = transferDesign();
+        int changed = 0;
+        for (Setup::ColumnItem &column : design.columns()) {
+            if (column.fieldName.compare(u"fqty"_s, Qt::CaseInsensitive) == 0) {
+                column.numberDec = decimals;
+                ++changed;
+            }
+        }
+        EXPECT_EQ(changed, 1);
+        const Status saved = Setup::saveDesign(m_db, design);
+        ASSERT_TRUE(saved.ok()) << qPrintable(saved.error());
+    };
+    ASSERT_NO_FATAL_FAILURE(setQuantityDecimals(u"4"_s));
+    exec(u"INSERT INTO icstockbill (finterid, ftrantype, fdate, fstockid1, fstockid2, fcancellation, fstatus, fbillno) "
+         "VALUES (1, 9, '2024-03-05', 1, 2, 0, 0, 'D1'), (2, 3, '2024-03-06', 1, 0, 0, 0, 'B1')"_s);
+    exec(u"INSERT INTO icstockbillentry (finterid, fentryid, fitemid, fqty, famount) VALUES (1, 1, 7, 3.0004, 30), "
+         "(2, 1, 7, 3, 30)"_s);
+    ASSERT_TRUE(Stock::updateStock(m_db).ok());
+    const auto held = [this] { return value(u"SELECT fqty FROM tblTimeStock WHERE fitemid = 7 AND fstockid = 1"_s); };
+    ASSERT_NEAR(held().toDouble(), 0.0004, 1e-12);
+
+    ASSERT_NO_FATAL_FAILURE(setQuantityDecimals(u"2"_s));
+    EXPECT_EQ(value(u"SELECT fNumberDec FROM tblBillInfoEntry WHERE ftypeid = 9 AND fFieldName = 'fqty'"_s).toInt(), 2);
+    ASSERT_TRUE(Stock::removeZeroStockRows(m_db).ok());
+    ASSERT_TRUE(held().isValid()) << "the clean-up left the row of 0.0004";
+    EXPECT_NEAR(held().toDouble(), 0.0004, 1e-12);
+    EXPECT_TRUE(Testing::stockIsARebuild(m_db));
+}

@@ -1,5 +1,8 @@
 #include "main/core/admin/stockinfo.h"
 
+#include "bills/core/billengine.h"
+#include "common/stock/stockrebuild.h"
+#include "common/stock/tests/stockcheck.h"
 #include "testsupport/accountsetfixture.h"
 
 #include <gtest/gtest.h>
@@ -250,4 +253,44 @@ TEST(ApplyParameters, SetsTheSessionValuesOfTheSameNames)
     EXPECT_EQ(s.gFPrice4, 0);
     EXPECT_EQ(s.gYXFKC, 1);
     EXPECT_EQ(s.gItemAllName, u"材料"_s);
+}
+
+// 数量小数位 lowered from 4 to 2 after a receipt of 3.0004 and an issue of 3: the bills hold 0.0004,
+// and so does stock through the next posting of any bill and the rebuild (the save keeps the decimals
+// stock is held with). The engine saving the bills stays open on the connection across the change.
+TEST_F(StockInfoTest, LoweredQuantityDecimalsLeaveStockAsItsBillsHoldIt)
+{
+    StockInfo info = load();
+    info.parameters.quantityDecimals = 4;
+    ASSERT_TRUE(save(info).ok());
+    Bills::BillEngine engine(m_db);
+    Bills::SaveOptions options;
+    options.operatorId = 1;
+    options.year = 2024;
+    options.period = 3;
+    const auto bill = [](int type, int item, double qty, double amount) {
+        Bills::BillDraft draft;
+        draft.billType = type;
+        draft.date = QDate(2024, 3, 5);
+        draft.headerFields = {{u"fstockid1"_s, 1}, {u"fstockid2"_s, 0}};
+        draft.lineColumns = {u"fitemid"_s, u"fqty"_s, u"famount"_s};
+        draft.lines.append({0, {item, qty, amount}});
+        return draft;
+    };
+    const auto keep = [](const Bills::NegativeStockWarning &) { return true; };
+    ASSERT_TRUE(engine.insertBill(bill(1, 7, 3.0004, 30), options, keep).ok());
+    ASSERT_TRUE(engine.insertBill(bill(3, 7, 3, 30), options, keep).ok());
+    const auto held = [this] { return value(u"SELECT fqty FROM tblTimeStock WHERE fitemid = 7 AND fstockid = 1"_s); };
+    ASSERT_NEAR(held().toDouble(), 0.0004, 1e-12);
+
+    info = load();
+    info.parameters.quantityDecimals = 2;
+    ASSERT_TRUE(save(info).ok());
+    EXPECT_EQ(count(u"SELECT count(*) FROM tblBillInfoEntry WHERE fFieldName = 'fqty' AND fNumberDec <> 2"_s), 0);
+    ASSERT_TRUE(engine.insertBill(bill(1, 8, 1, 10), options, keep).ok());
+    ASSERT_TRUE(held().isValid()) << "the posting of another item's bill left the row of 0.0004";
+    EXPECT_NEAR(held().toDouble(), 0.0004, 1e-12);
+    EXPECT_TRUE(Testing::stockIsARebuild(m_db));
+    ASSERT_TRUE(Stock::updateStock(m_db).ok());
+    EXPECT_NEAR(held().toDouble(), 0.0004, 1e-12) << "the rebuild";
 }
