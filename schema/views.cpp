@@ -4,6 +4,8 @@
 #include "schema/classviews.h"
 #include "schema/sqlscript.h"
 
+#include "common/db/query.h"
+
 #include <functional>
 
 namespace Dovrak::Schema {
@@ -46,6 +48,22 @@ Status rebuildAllViews(const QSqlDatabase &db)
         db, [&db](int billType) { return rebuildBillView(db, billType); },
         [&db](int classId) { return rebuildClassView(db, classId); });
     return built ? rebuildReportViews(db) : built;
+}
+
+Status rebuildLineUnitViews(const QSqlDatabase &db)
+{
+    for (const int billType : billViewTypes()) {
+        const Result<QVariant> exists = Db::scalar(
+            db, QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'view' AND name = ? COLLATE NOCASE"),
+            {billViewName(billType)});
+        if (!exists)
+            return exists.status();
+        if (!exists->isValid())
+            continue;
+        if (const Status built = rebuildBillView(db, billType); !built)
+            return built;
+    }
+    return rebuildReportViews(db);
 }
 
 Status rebuildAllViewDescriptions(const QSqlDatabase &db)
