@@ -60,8 +60,15 @@ Status rebuildLineUnitViews(const QSqlDatabase &db)
             return exists.status();
         if (!exists->isValid())
             continue;
-        if (const Status built = rebuildBillView(db, billType); !built)
-            return built;
+        // A view its layout can no longer build (a column the set has lost) stays as it was: the set
+        // still opens, and the view is built anew when its layout is saved.
+        Status done = Db::execute(db, QStringLiteral("SAVEPOINT line_unit_view"));
+        if (done && !rebuildBillView(db, billType))
+            done = Db::execute(db, QStringLiteral("ROLLBACK TO line_unit_view"));
+        if (done)
+            done = Db::execute(db, QStringLiteral("RELEASE line_unit_view"));
+        if (!done)
+            return done;
     }
     return rebuildReportViews(db);
 }

@@ -355,12 +355,16 @@ TEST_F(AccountSet, VersionNineKeepsAnItemsUnitRecordWithItsText)
     exec(u"DROP VIEW vGIn"_s);
     exec(u"CREATE VIEW vGIn AS SELECT b.finterid, ifnull(c4.funit, '') AS fUnit FROM icstockbillentry AS b "
          "LEFT JOIN icitem AS c4 ON c4.fitemid = b.fitemid"_s);
+    // The issues' layout names a column the set has lost: its view cannot be built again and stays.
+    exec(u"UPDATE tblBillInfoEntry SET fFieldName = 'fLostColumn' WHERE ftypeid = 3 AND fCol = 9"_s);
+    const QString issuesView = value(u"SELECT sql FROM sqlite_master WHERE name = 'vGSCOut'"_s).toString();
     ASSERT_TRUE(Schema::upgradeSchema(m_db).ok());
     EXPECT_EQ(*Schema::schemaVersion(m_db), Schema::latestSchemaVersion());
     EXPECT_EQ(Testing::rowsText(m_db, u"SELECT fitemid, funit, funitid FROM icitem WHERE fitemid > 70 ORDER BY fitemid"_s),
               u"71|千克|2,72|米|6,73|立方米|3,74|块|4,75|米|6,76|捆|0,77||0,78||0"_s);
     EXPECT_EQ(Testing::rowsText(m_db, u"SELECT funitid FROM icstockbillentry"_s), u"1"_s);
     EXPECT_EQ(Testing::rowsText(m_db, u"SELECT fUnit FROM vGIn WHERE finterid = 1"_s), u"吨"_s);
+    EXPECT_EQ(value(u"SELECT sql FROM sqlite_master WHERE name = 'vGSCOut'"_s).toString(), issuesView);
 }
 
 } // namespace
