@@ -33,6 +33,7 @@ const QList<UpgradeStep> UpgradeSteps = {
     {QStringLiteral(":/schema/v6-covering-item-index.sql")},
     {QStringLiteral(":/schema/v7-unset-stock-levels.sql"), rebuildReportViews},
     {QStringLiteral(":/schema/v8-line-price-kept.sql")},
+    {QStringLiteral(":/schema/v9-item-unit-record.sql"), rebuildLineUnitViews},
 };
 
 const QStringList StandardRowScripts = {

@@ -79,7 +79,7 @@ Result<QList<BillField>> headerFields(const QSqlDatabase &db, int billType)
     return fields;
 }
 
-// Join aliases follow the fixed ones (a to c4): d, e, f, … and beyond z numbered.
+// Join aliases follow the fixed ones (a to c5): d, e, f, … and beyond z numbered.
 QString joinAlias(int index)
 {
     constexpr int letters = 'z' - 'd' + 1;
@@ -110,7 +110,8 @@ Status addFixedColumns(ViewSelect &view)
         {u"b.fentryid"_s, u"fentryid"_s},
         {u"b.forderid"_s, u"forderid"_s},
         {u"c4.fmodel"_s, u"fmodel"_s},
-        {orElse(u"c4.funit"_s, u"''"_s), u"fUnit"_s},
+        // The unit a line is stored in, by its record; a line without one shows its item's unit.
+        {u"coalesce(c5.fname, c4.funit, '')"_s, u"fUnit"_s},
         {orElse(u"a.fBillNumber"_s, u"0"_s), u"fBillNumber"_s},
         {u"CASE WHEN a.frob = 1 THEN '红字' ELSE '蓝字' END"_s, u"frobname"_s},
     };
@@ -179,6 +180,7 @@ Result<QString> billViewSelect(const QSqlDatabase &db, int billType)
     view.addLeftJoin(u"tblUser"_s, u"c"_s, u"c.fuserid = a.fchecker"_s);
     view.addLeftJoin(u"tblUser"_s, u"c1"_s, u"c1.fuserid = a.fOperator"_s);
     view.addLeftJoin(u"icitem"_s, u"c4"_s, u"c4.fitemid = b.fitemid"_s);
+    view.addLeftJoin(u"tblMeasureUnit"_s, u"c5"_s, u"c5.fitemid = b.funitid"_s);
     Status built = addFixedColumns(view);
     const ExistingColumns lineColumns(db, u"icstockbillentry"_s);
     const ExistingColumns headerColumns(db, u"icstockbill"_s);

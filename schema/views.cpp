@@ -4,6 +4,8 @@
 #include "schema/classviews.h"
 #include "schema/sqlscript.h"
 
+#include "common/db/query.h"
+
 #include <functional>
 
 namespace Dovrak::Schema {
@@ -46,6 +48,29 @@ Status rebuildAllViews(const QSqlDatabase &db)
         db, [&db](int billType) { return rebuildBillView(db, billType); },
         [&db](int classId) { return rebuildClassView(db, classId); });
     return built ? rebuildReportViews(db) : built;
+}
+
+Status rebuildLineUnitViews(const QSqlDatabase &db)
+{
+    for (const int billType : billViewTypes()) {
+        const Result<QVariant> exists = Db::scalar(
+            db, QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'view' AND name = ? COLLATE NOCASE"),
+            {billViewName(billType)});
+        if (!exists)
+            return exists.status();
+        if (!exists->isValid())
+            continue;
+        // A view its layout can no longer build (a column the set has lost) stays as it was: the set
+        // still opens, and the view is built anew when its layout is saved.
+        Status done = Db::execute(db, QStringLiteral("SAVEPOINT line_unit_view"));
+        if (done && !rebuildBillView(db, billType))
+            done = Db::execute(db, QStringLiteral("ROLLBACK TO line_unit_view"));
+        if (done)
+            done = Db::execute(db, QStringLiteral("RELEASE line_unit_view"));
+        if (!done)
+            return done;
+    }
+    return rebuildReportViews(db);
 }
 
 Status rebuildAllViewDescriptions(const QSqlDatabase &db)

@@ -1,6 +1,7 @@
 #include "basicdata/core/recordsave.h"
 
 #include "basicdata/core/categories.h"
+#include "basicdata/core/classschema.h"
 #include "basicdata/core/itemlevels.h"
 
 #include "common/db/counters.h"
@@ -50,6 +51,42 @@ Result<PreparedRecord> prepareValues(const RecordInput &input)
     return prepared;
 }
 
+// An item keeps its unit in two columns: the text its bills and lists show (funit) and the record of
+// tblMeasureUnit that its new lines are stored with (funitid), by which lines name their unit. Both are
+// taken from the one unit typed: a text that names a unit record stores that record and its name as the
+// record spells it; a text that names none (or no text) stores the text and no record (0), so that a
+// line is never stored in a unit its item no longer shows. Records without the unit field keep both.
+Status takeUnitRecord(const QSqlDatabase &db, const ItemClass &itemClass, PreparedRecord &prepared)
+{
+    if (itemClass.id != ItemClassId)
+        return {};
+    const QString unitColumn = Db::quoteIdentifier(QStringLiteral("fUnit"));
+    const qsizetype at = [&] {
+        for (qsizetype i = 0; i < prepared.columns.size(); ++i) {
+            if (prepared.columns.at(i).compare(unitColumn, Qt::CaseInsensitive) == 0)
+                return i;
+        }
+        return qsizetype(-1);
+    }();
+    if (at < 0)
+        return {};
+    const QString typed = prepared.values.at(at).toString().trimmed();
+    qint64 unitId = 0;
+    if (!typed.isEmpty()) {
+        Result<QSqlQuery> unit = Db::select(
+            db, QStringLiteral("SELECT fitemid, fname FROM tblMeasureUnit WHERE fname = ? ORDER BY fitemid LIMIT 1"), {typed});
+        if (!unit)
+            return unit.status();
+        if (unit->next()) {
+            unitId = unit->value(0).toLongLong();
+            prepared.values[at] = unit->value(1).toString();
+        }
+    }
+    prepared.columns.append(Db::quoteIdentifier(QStringLiteral("funitid")));
+    prepared.values.append(unitId);
+    return {};
+}
+
 // Refuses a code that another row of the class has; checked again inside the transaction.
 Status checkCodeFree(const QSqlDatabase &db, const ItemClass &itemClass, qint64 itemId, const RecordInput &input)
 {
@@ -74,6 +111,8 @@ Result<PreparedRecord> checkBeforeSave(const QSqlDatabase &db, const ItemClass &
         return prepared;
     if (const Status figures = checkItemFigures(itemClass, input); !figures)
         return figures.problem();
+    if (const Status unit = takeUnitRecord(db, itemClass, *prepared); !unit)
+        return unit.problem();
     if (const Status free = checkCodeFree(db, itemClass, itemId, input); !free)
         return free.problem();
     if (input.parentId > 0) {

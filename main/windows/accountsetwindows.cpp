@@ -29,6 +29,15 @@ template<typename Window> void showModal(QWidget *caller)
     window.exec();
 }
 
+// The user list opens only on the users it read: after a set that could not be read has been told
+// (another program holds it), no empty list follows.
+void showUsers(QWidget *caller)
+{
+    frmUser window(caller);
+    if (window.isLoaded())
+        window.exec();
+}
+
 // A successful restore hands over to a new login on the restored file; cancelling that login keeps
 // the running session.
 void restore(QWidget *caller)
@@ -86,7 +95,7 @@ void startInformation(QWidget *caller)
 void installAccountSetWindows()
 {
     using namespace ProgramWindows;
-    install(User, showModal<frmUser>);
+    install(User, showUsers);
     install(ChangePassword, showModal<frmChangePassword>);
     install(BackupRestore, showModal<frmBackupRestore>);
     install(BackupRestore1, restore);

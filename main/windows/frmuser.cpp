@@ -38,7 +38,7 @@ frmUser::frmUser(QWidget *parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("用户管理"));
     setWindowState(Qt::WindowMaximized);
     buildControls();
-    getUserList();
+    m_loaded = getUserList();
 }
 
 void frmUser::buildControls()

@@ -22,6 +22,9 @@ public:
 
     // Fills the grid from tblUser; also called by frmInsertUser after each added user.
     bool getUserList();
+    // Whether the opening read the users: a set that could not be read (another program holds it) has
+    // been told, and the window is not shown on it.
+    bool isLoaded() const { return m_loaded; }
     bool deleteUser();
     bool clearPassword();
 
@@ -46,6 +49,7 @@ private:
     QMenu *m_menuPrivillenge = nullptr;
     QStatusBar *m_statusBar = nullptr;
     qint64 m_heldUserId = 0;
+    bool m_loaded = false;
 };
 
 } // namespace Dovrak

@@ -2,7 +2,8 @@
 -- (in at fstockid1), 3 (out of fstockid1) and 9 (out of fstockid2, in at fstockid1).
 
 DROP VIEW IF EXISTS vGoodsInOutDetail;
--- One row per bill line and warehouse movement; the sending half of a transfer carries ftrantype 10.
+-- One row per bill line and warehouse movement; the sending half of a transfer carries ftrantype 10. A
+-- line's unit is the record it is stored with, its item's unit where it names none.
 CREATE VIEW vGoodsInOutDetail AS
 SELECT a.finterid, a.fdate, CASE WHEN m.sending = 1 THEN 10 ELSE a.ftrantype END AS ftrantype,
        a.fbillno, a.fstatus, b.fentryid,
@@ -24,13 +25,14 @@ LEFT JOIN tblGC AS g ON g.fitemid = a.fProjectId
 WHERE a.fcancellation = 0 AND a.ftrantype IN (1, 3, 5, 9);
 
 DROP VIEW IF EXISTS vGBillSum1;
--- One row per bill line and warehouse, split into what came in and what went out there. A stocktake
+-- One row per bill line and warehouse, split into what came in and what went out there, in the unit the
+-- line is stored in (its item's where it names none). A stocktake
 -- line counts as received with its sign: a loss is a negative receipt, as in the receive and issue
 -- detail list.
 CREATE VIEW vGBillSum1 AS
 SELECT a.finterid, a.fbillno, a.ftrantype, a.fstatus, a.fdate,
        ifnull(i.fnumber, '') AS fItemNumber, ifnull(i.fname, '') AS fItemName, ifnull(i.fmodel, '') AS fModel,
-       ifnull(i.funit, '') AS fUnit,
+       coalesce(u.fname, i.funit, '') AS fUnit,
        CASE WHEN m.direction = 1 THEN b.fqty ELSE 0 END AS fInQty,
        CASE WHEN m.direction = -1 THEN -b.fqty ELSE 0 END AS fOutQty,
        CASE WHEN m.direction = 1 THEN b.famount ELSE 0 END AS fInAmount,
@@ -46,6 +48,7 @@ INNER JOIN (SELECT 1 AS ftrantype, 1 AS direction, 1 AS receiving
             UNION ALL SELECT 5, 1, 1) AS m
         ON m.ftrantype = a.ftrantype
 LEFT JOIN icitem AS i ON i.fitemid = b.fitemid
+LEFT JOIN tblMeasureUnit AS u ON u.fitemid = b.funitid
 LEFT JOIN tblStock AS s ON s.fitemid = CASE WHEN m.receiving = 1 THEN a.fstockid1 ELSE a.fstockid2 END
 LEFT JOIN tblGC AS g ON g.fitemid = a.fProjectId
 WHERE a.fcancellation = 0;

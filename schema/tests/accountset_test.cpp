@@ -3,6 +3,7 @@
 #include "common/stock/stockposting.h"
 #include "schema/accountset.h"
 #include "testsupport/accountsetfixture.h"
+#include "testsupport/qstringprinting.h"
 #include "testsupport/storedtext.h"
 #include "testsupport/testenvironment.h"
 
@@ -329,6 +330,41 @@ TEST_F(AccountSet, VersionEightReadsTheLinesStoredBeforeAsFilledIn)
                                 u"SELECT typeof(fPriceKept) || ':' || fPriceKept FROM icstockbillentry "
                                 "ORDER BY fentryid"_s),
               u"integer:0,integer:0"_s);
+}
+
+// Version 9 puts each item's unit record in step with the unit it shows: the record its text names,
+// spelled as the record spells it, or none where the text names no record; an item without a text
+// takes its record's name. Lines keep the unit they were stored in, and the bill views built before
+// name each line by it.
+TEST_F(AccountSet, VersionNineKeepsAnItemsUnitRecordWithItsText)
+{
+    exec(u"PRAGMA user_version = 8"_s);
+    exec(u"INSERT INTO icitem (fitemid, fnumber, fname, funit, funitid) VALUES "
+         "(71, '71', '改成千克', '千克', 1), " // changed in the item window from 吨: the record stayed
+         "(72, '72', '从未记录', '米', 0), "   // made in the item window: no record at all
+         "(73, '73', '留空', ' 立方米 ', 3), " // in step already, with spaces around the text
+         "(74, '74', '没有文字', '', 4), "     // a record without a text
+         "(75, '75', '没有文字', NULL, 6), "   // the same with NULL
+         "(76, '76', '记录外', '捆', 7), "     // a text that names no record
+         "(77, '77', '都没有', '', 0), "       // neither
+         "(78, '78', '失效记录', '', 99)"_s);  // a record the set lacks, no text
+    exec(
+        u"INSERT INTO icstockbill (finterid, fbillno, ftrantype, fdate, fcancellation) VALUES (1, 'RK-1', 1, '2024-03-01', 0)"_s);
+    exec(u"INSERT INTO icstockbillentry (finterid, fentryid, forderid, fitemid, funitid, fqty) VALUES (1, 1, 1, 71, 1, 5)"_s);
+    // The receipts' view as version 8 built it: the unit of the line's item.
+    exec(u"DROP VIEW vGIn"_s);
+    exec(u"CREATE VIEW vGIn AS SELECT b.finterid, ifnull(c4.funit, '') AS fUnit FROM icstockbillentry AS b "
+         "LEFT JOIN icitem AS c4 ON c4.fitemid = b.fitemid"_s);
+    // The issues' layout names a column the set has lost: its view cannot be built again and stays.
+    exec(u"UPDATE tblBillInfoEntry SET fFieldName = 'fLostColumn' WHERE ftypeid = 3 AND fCol = 9"_s);
+    const QString issuesView = value(u"SELECT sql FROM sqlite_master WHERE name = 'vGSCOut'"_s).toString();
+    ASSERT_TRUE(Schema::upgradeSchema(m_db).ok());
+    EXPECT_EQ(*Schema::schemaVersion(m_db), Schema::latestSchemaVersion());
+    EXPECT_EQ(Testing::rowsText(m_db, u"SELECT fitemid, funit, funitid FROM icitem WHERE fitemid > 70 ORDER BY fitemid"_s),
+              u"71|千克|2,72|米|6,73|立方米|3,74|块|4,75|米|6,76|捆|0,77||0,78||0"_s);
+    EXPECT_EQ(Testing::rowsText(m_db, u"SELECT funitid FROM icstockbillentry"_s), u"1"_s);
+    EXPECT_EQ(Testing::rowsText(m_db, u"SELECT fUnit FROM vGIn WHERE finterid = 1"_s), u"吨"_s);
+    EXPECT_EQ(value(u"SELECT sql FROM sqlite_master WHERE name = 'vGSCOut'"_s).toString(), issuesView);
 }
 
 } // namespace

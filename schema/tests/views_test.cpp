@@ -3,6 +3,7 @@
 #include "schema/billviews.h"
 #include "schema/classviews.h"
 #include "testsupport/accountsetfixture.h"
+#include "testsupport/storedtext.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -46,10 +47,30 @@ TEST_F(Views, ALayoutWithoutLookupsJoinsNothingBeyondTheFixedTables)
     usePlainLayoutForType7();
     const Result<QString> select = Schema::billViewSelect(m_db, 7);
     ASSERT_TRUE(select.ok()) << qPrintable(select.error());
-    EXPECT_EQ(select->count(u" LEFT JOIN "_s), 3) << qPrintable(*select);
+    EXPECT_EQ(select->count(u" LEFT JOIN "_s), 4) << "checker, maker, item, unit: " << qPrintable(*select);
     ASSERT_TRUE(Schema::rebuildBillView(m_db, 7).ok());
     EXPECT_EQ(value(u"SELECT fEntrySelfBG1 FROM vGOtherIn WHERE finterid = 1"_s).toString(), u"1900-01-01"_s);
     EXPECT_EQ(value(u"SELECT fStatusname || fcancellationName || frobname FROM vGOtherIn"_s).toString(), u"未审核正常蓝字"_s);
+}
+
+// A line names the unit it is stored in (its record of tblMeasureUnit), whatever its item shows now;
+// a line stored without a unit record, or with one the set does not have, shows its item's unit. The
+// bill views (bill lists, a bill opened again, its print) and the line views of the reports alike.
+TEST_F(Views, ALineNamesTheUnitItIsStoredIn)
+{
+    exec(u"INSERT INTO tblItem (fitemid, fnumber, fname, fitemclassid, fisdetail) VALUES (300, '09.001', '钢筋', 3, 1)"_s);
+    exec(u"INSERT INTO icitem (fitemid, fnumber, fname, funit, funitid) VALUES (300, '09.001', '钢筋', '千克', 2)"_s);
+    exec(u"INSERT INTO icstockbill (finterid, fbillno, ftrantype, fdate, fcancellation, fstockid1) "
+         "VALUES (1, 'RK-1', 1, '2024-03-01', 0, 0)"_s);
+    // In 吨 (stored before the item's unit changed), in 千克, without a unit, with a unit the set lacks.
+    exec(u"INSERT INTO icstockbillentry (finterid, fentryid, forderid, fitemid, funitid, fqty) VALUES "
+         "(1, 1, 1, 300, 1, 5), (1, 2, 2, 300, 2, 300), (1, 3, 3, 300, 0, 7), (1, 4, 4, 300, 99, 8)"_s);
+    ASSERT_TRUE(Schema::rebuildBillView(m_db, 1).ok());
+    const QString expected = u"1|吨,2|千克,3|千克,4|千克"_s;
+    EXPECT_EQ(Testing::rowsText(m_db, u"SELECT fentryid, fUnit FROM vGIn WHERE finterid = 1 ORDER BY fentryid"_s), expected);
+    EXPECT_EQ(Testing::rowsText(m_db, u"SELECT fentryid, funitname FROM vGoodsInOutDetail ORDER BY fentryid"_s), expected);
+    EXPECT_EQ(Testing::rowsText(m_db, u"SELECT fInQty, fUnit FROM vGBillSum1 ORDER BY fInQty"_s),
+              u"5.0|吨,7.0|千克,8.0|千克,300.0|千克"_s);
 }
 
 TEST_F(Views, LookedUpFieldsBringTheirCodeAndName)

@@ -2,6 +2,7 @@
 
 #include "basicdata/core/recordsave.h"
 #include "basicdata/core/tests/basicdatatest.h"
+#include "testsupport/qstringprinting.h"
 #include "testsupport/storedtext.h"
 
 #include <gtest/gtest.h>
@@ -49,6 +50,38 @@ TEST_F(RecordSave, ANewRecordGetsItsPlaceInTheTreeAndItsClassRow)
     EXPECT_EQ(Dovrak::Testing::rowsText(db(), u"SELECT fname, fmodel, funit, fInPrice FROM icitem WHERE fitemid = ?"_s,
                                         {saved.value()}),
               u"螺纹钢 HRB400 Φ12|Φ12|吨|4200.5"_s);
+}
+
+// An item's unit is one record: the unit typed names a record of tblMeasureUnit, and the item stores
+// that record (funitid, which its new lines are stored with) and its name as the record spells it
+// (funit, which its bills show). A text that names no record, or no text, stores no record. The same
+// on a new item and on each change of an item.
+TEST_F(RecordSave, AnItemStoresTheUnitRecordItsTypedUnitNames)
+{
+    const struct
+    {
+        QString typed;
+        QString stored; // funit|funitid
+    } cases[] = {
+        {u"吨"_s, u"吨|1"_s}, {u"千克"_s, u"千克|2"_s}, {u" 立方米 "_s, u"立方米|3"_s},
+        {u"捆"_s, u"捆|0"_s}, {QString(), u"|0"_s},     {u"平方米"_s, u"平方米|10"_s},
+    };
+    const QString unitOf = u"SELECT funit, funitid FROM icitem WHERE fitemid = ?"_s;
+    qint64 item = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        const RecordInput input = recordInput(3, 0, u"U01"_s, u"盘螺"_s, {{u"fUnit"_s, c.typed}});
+        const Result<qint64> saved = item ? update(item, input) : insert(input);
+        ASSERT_TRUE(saved.ok()) << saved.error().toStdString();
+        item = *saved;
+        EXPECT_EQ(Dovrak::Testing::rowsText(db(), unitOf, {item}), c.stored);
+        const RecordInput fresh = recordInput(3, 0, u"U02"_s, u"新盘螺"_s, {{u"fUnit"_s, c.typed}});
+        const Result<qint64> added = insert(fresh);
+        ASSERT_TRUE(added.ok()) << added.error().toStdString();
+        EXPECT_EQ(Dovrak::Testing::rowsText(db(), unitOf, {*added}), c.stored) << "a new item";
+        exec(u"DELETE FROM icitem WHERE fitemid = ?"_s, {*added});
+        exec(u"DELETE FROM tblItem WHERE fitemid = ?"_s, {*added});
+    }
 }
 
 TEST_F(RecordSave, EmptyTypedFieldsAreStoredAsTheirEmptyValues)

@@ -15,7 +15,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QInputMethodEvent>
 #include <QTest>
+#include <QToolBar>
 
 using namespace Dovrak;
 using namespace Dovrak::BasicData;
@@ -145,6 +147,46 @@ TEST_F(EntryWindow, EditingShowsTheRecordAndCopyMakesASecondOne)
     EXPECT_EQ(Dovrak::Testing::rowsText(m_db, u"SELECT fmodel, fInPrice, fF FROM icitem WHERE fitemid = ?"_s, {copy}),
               u"Φ25|12.5|2026-03-01"_s);
     EXPECT_EQ(value(u"SELECT fparentid FROM tblItem WHERE fitemid = ?"_s, {copy}).toInt(), category);
+}
+
+// 基础资料 → 货品 → 01.002 (in 吨) → 计量单位 typed over with 千克 → 保存, by keys and a click: the item
+// stores the unit's record with its text, so that its new lines are stored in the unit they show.
+TEST_F(EntryWindow, AnItemsUnitTypedOverIsStoredAsTheUnitsRecord)
+{
+    const QString unitOf = u"SELECT funit, funitid FROM icitem WHERE fitemid = 111"_s;
+    ASSERT_EQ(Dovrak::Testing::rowsText(m_db, unitOf), u"吨|1"_s);
+    auto window = open(3, EditMode::Edit, 111);
+    Dovrak::Testing::activate(window.get());
+    Sheet &sheet = *control<Sheet>(window.get(), u"fps1"_s);
+    const auto typeUnit = [&](const QString &unit) {
+        ASSERT_TRUE(sheet.setCurrentCell(rowOf(u"计量单位"_s), RecordEntryGrid::Value));
+        sheet.setFocus();
+        QTest::keyClick(&sheet, Qt::Key_F2);
+        QWidget *editor = QApplication::focusWidget();
+        ASSERT_NE(editor, &sheet);
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(editor, Qt::Key_Backspace);
+        QInputMethodEvent typed; // Chinese comes through the input method
+        typed.setCommitString(unit);
+        QApplication::sendEvent(editor, &typed);
+        QTest::keyClick(editor, Qt::Key_Tab);
+        QCoreApplication::processEvents();
+    };
+    auto *toolbar = window->findChild<QToolBar *>();
+    ASSERT_NE(toolbar, nullptr);
+    QWidget *saveButton = toolbar->widgetForAction(control<QAction>(window.get(), u"Save"_s));
+    ASSERT_NE(saveButton, nullptr);
+
+    typeUnit(u"千克"_s);
+    EXPECT_EQ(shown(u"计量单位"_s), u"千克"_s);
+    QTest::mouseClick(saveButton, Qt::LeftButton);
+    EXPECT_EQ(Dovrak::Testing::messages().lastText(), u"数据修改成功!"_s);
+    EXPECT_EQ(Dovrak::Testing::rowsText(m_db, unitOf), u"千克|2"_s);
+
+    // A unit the set keeps no record of is stored as typed, with no record.
+    typeUnit(u"捆"_s);
+    QTest::mouseClick(saveButton, Qt::LeftButton);
+    EXPECT_EQ(Dovrak::Testing::rowsText(m_db, unitOf), u"捆|0"_s);
 }
 
 TEST_F(EntryWindow, RefusalsKeepTheWindowAsItWas)

@@ -1,4 +1,5 @@
 #include "main/core/login.h"
+#include "main/windows/accountsetwindows.h"
 #include "main/windows/frmmain.h"
 #include "main/windows/mdimain.h"
 #include "main/windows/mdlmain.h"
@@ -144,6 +145,26 @@ TEST(MainCommands, TheBillQueriesOnASetAnotherProgramHoldsSayItIsBusyAndOpenNoWi
         });
         EXPECT_EQ(waits, (QList<int>{1, 0}));
     }
+}
+
+// 用户及权限管理 on a set that another program keeps to itself: it says the set is busy and opens no
+// empty 用户管理 after the message; once the set is free the list opens without a word.
+TEST(MainCommands, TheUserListOnASetAnotherProgramHoldsSaysItIsBusyAndOpensNoWindow)
+{
+    Db::setBusyTimeout(150);
+    installAccountSetWindows();
+    const auto restore = qScopeGuard([] {
+        Db::setBusyTimeout(Db::DefaultBusyTimeoutMilliseconds);
+        ProgramWindows::clear();
+    });
+    const QString path = makeAccountSet();
+    logIn(path, u"管理员"_s);
+    frmMain main;
+    expectBusyNotOpened(path, [&] {
+        const ModalCloser closer(u"frmUser"_s);
+        main.action(u"MenuUserPrivillenge"_s)->trigger();
+        return closer.closed() > 0;
+    });
 }
 
 TEST(MainCommands, ProgramWindowsOpenThroughTheirInstalledOpener)
