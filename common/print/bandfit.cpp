@@ -137,9 +137,12 @@ double narrowestBandWidth(const Band &band, const BandTexts &texts, const QPaint
             continue;
         QList<QString> printed = printedTexts(item, band.kind, texts, context);
         const QFont font = resolveFont(item.font, false);
-        const QFontMetricsF metrics(fontOnDevice(font, &device), const_cast<QPaintDevice *>(&device));
-        // Widest first: a text set on one line at its own size in the room a wider one needs needs no
-        // more, nor does any text after it.
+        // Widest first, as each is set on one line in the type of the floor: a text that fits the room a
+        // wider one needs that way is set whole there (smaller, on one line), and so is any text after it.
+        QFont floorFont = font;
+        if (floorFont.pointSizeF() > ReadableFloorPoints)
+            floorFont.setPointSizeF(ReadableFloorPoints);
+        const QFontMetricsF metrics(fontOnDevice(floorFont, &device), const_cast<QPaintDevice *>(&device));
         QList<std::pair<double, qsizetype>> order;
         order.reserve(printed.size());
         for (qsizetype k = 0; k < printed.size(); ++k) {
@@ -151,8 +154,8 @@ double narrowestBandWidth(const Band &band, const BandTexts &texts, const QPaint
         const double height = item.height * unitsPerMm;
         const QSizeF designed((item.width - 2 * TextInnerMarginMm) * unitsPerMm, height);
         double needed = 0; // device units, the room the texts measured so far need
-        for (const auto &[oneLine, k] : order) {
-            if (needed > 0 && oneLine <= needed)
+        for (const auto &[atTheFloor, k] : order) {
+            if (needed > 0 && atTheFloor <= needed)
                 break;
             const QString &text = printed.at(k);
             if (!setsWhole(text, font, designed, &device, wrapping))
