@@ -44,12 +44,12 @@ void ListCommands::exportToExcel_Click()
 
 void ListCommands::preview_Click()
 {
-    previewList(m_window, *grid(), m_context.itemClass.name);
+    previewList(m_window, *grid(), m_context.itemClass.name, m_pageSetup);
 }
 
 void ListCommands::print_Click()
 {
-    printListNow(m_window, *grid(), m_context.itemClass.name);
+    printListNow(m_window, *grid(), m_context.itemClass.name, m_pageSetup);
 }
 
 bool ListCommands::checkRight(const QString &code) const

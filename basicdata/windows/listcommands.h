@@ -60,6 +60,8 @@ private:
     frmBasicInfoList *m_window;
     ListContext &m_context;
     QString m_lastExportFile;
+    // The page set-up of the list's preview and print, as last accepted in the preview.
+    PageSetup m_pageSetup;
 };
 
 } // namespace Dovrak::BasicData

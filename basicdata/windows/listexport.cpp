@@ -47,24 +47,27 @@ bool exportToExcel(QWidget *owner, const QTableView &grid, QString &lastFile, co
     return true;
 }
 
-GridPrinter listDocument(const QTableView &grid, const QString &className)
+GridPrinter listDocument(const QTableView &grid, const QString &className, const PageSetup &setup)
 {
-    return GridPrinter(gridPrintData(grid), className, PageSetup{});
+    return GridPrinter(gridPrintData(grid), className, setup);
 }
 
-void previewList(QWidget *owner, const QTableView &grid, const QString &className)
+void previewList(QWidget *owner, const QTableView &grid, const QString &className, PageSetup &setup)
 {
     GridPrintPreview preview(owner);
     preview.setObjectName(QStringLiteral("frmPrint"));
-    preview.setDocument(listDocument(grid, className));
+    preview.setPageSetupVisible(true);
+    QObject::connect(&preview, &GridPrintPreview::pageSetupChanged, &preview,
+                     [&setup](const PageSetup &chosen) { setup = chosen; });
+    preview.setDocument(listDocument(grid, className, setup));
     preview.setWindowState(preview.windowState() | Qt::WindowMaximized);
     preview.exec();
 }
 
-void printListNow(QWidget *owner, const QTableView &grid, const QString &className)
+void printListNow(QWidget *owner, const QTableView &grid, const QString &className, const PageSetup &setup)
 {
     GridPrintPreview printing(owner);
-    printing.setDocument(listDocument(grid, className));
+    printing.setDocument(listDocument(grid, className, setup));
     printing.printWithDialog();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/platform/result.h"
+#include "common/print/gridprint.h"
 
 #include <QList>
 #include <QString>
@@ -10,10 +11,6 @@
 
 class QTableView;
 class QWidget;
-
-namespace Dovrak {
-class GridPrinter;
-}
 
 namespace Dovrak::BasicData {
 
@@ -32,12 +29,16 @@ SaveFileChooser defaultSaveFileChooser();
 // nothing and says nothing. True when the file was written.
 bool exportToExcel(QWidget *owner, const QTableView &grid, QString &lastFile, const SaveFileChooser &choose);
 
-// printList: the grid as a paged document with the class name in the page header and the page
-// numbers "第 n 页  共 N 页" at the foot of each page.
-GridPrinter listDocument(const QTableView &grid, const QString &className);
-// The preview window frmPrint over that document, shown modally.
-void previewList(QWidget *owner, const QTableView &grid, const QString &className);
-// Prints at once through the print dialog (printer or PDF file), without the preview.
-void printListNow(QWidget *owner, const QTableView &grid, const QString &className);
+// printList: the grid as a paged document on `setup` with the class name in the page header and the
+// page numbers "第 n 页  共 N 页" at the foot of each page.
+GridPrinter listDocument(const QTableView &grid, const QString &className, const PageSetup &setup = {});
+// The preview window frmPrint over that document, shown modally, with 页面设置 (margins, portrait or
+// landscape); a set-up accepted there becomes `setup`, which the list window keeps for its next preview
+// and print. A set-up that leaves too little room for a page (GridPrinter::checkPageRoom: the figures
+// whole, every column and text at 7 pt or more) is refused in words, and the page set-up dialog opens.
+void previewList(QWidget *owner, const QTableView &grid, const QString &className, PageSetup &setup);
+// Prints at once through the print dialog (printer or PDF file), without the preview; a set-up without
+// room for a page on the paper chosen is refused in words, and nothing prints.
+void printListNow(QWidget *owner, const QTableView &grid, const QString &className, const PageSetup &setup);
 
 } // namespace Dovrak::BasicData

@@ -5,9 +5,12 @@
 #include "common/print/itempainter.h"
 #include "common/print/textfit.h"
 
+#include <QFontMetricsF>
 #include <QPaintDevice>
+#include <QSet>
 
 #include <algorithm>
+#include <utility>
 
 namespace Dovrak::Print {
 
@@ -50,6 +53,70 @@ BandPlacement placeBand(const Band &band, double room)
     return {span.left, std::max(0.0, room) / span.width()};
 }
 
+namespace {
+
+// Whether an item's text differs from page to page with the records: a field's value, a page summary.
+bool variesByPage(const Item &item)
+{
+    return item.kind == ItemKind::Field || (item.kind == ItemKind::Summary && item.scope == SummaryScope::Page);
+}
+
+// The texts an item of a band of `kind` prints, each once: on every page where its text follows the
+// records and the pages are known (as the renderer gives each band its record), else the one text the
+// band's `context` gives it.
+QList<QString> printedTexts(const Item &item, BandKind kind, const BandTexts &texts, ItemContext context)
+{
+    if (!variesByPage(item) || !texts.pages || !texts.records || texts.pages->isEmpty())
+        return {itemContent(item, context)};
+    const int count = texts.records->count();
+    if (item.kind == ItemKind::Field)
+        context.field = texts.records->fieldIndex(item.field);
+    QSet<QString> seen;
+    QList<QString> found;
+    const auto offer = [&](const PagePlan &plan, int page, int record) {
+        context.record = record;
+        context.pageFirstRecord = plan.firstRecord;
+        context.pageRecordCount = plan.recordCount;
+        context.pageNumber = page + 1;
+        QString text = itemContent(item, context);
+        if (!seen.contains(text)) {
+            seen.insert(text);
+            found.append(std::move(text));
+        }
+    };
+    const QList<PagePlan> &pages = *texts.pages;
+    switch (kind) {
+    case BandKind::ReportHeader:
+        offer(pages.first(), 0, count > 0 ? 0 : -1);
+        break;
+    case BandKind::ReportFooter:
+        offer(pages.last(), int(pages.size()) - 1, count - 1);
+        break;
+    case BandKind::Detail:
+        for (qsizetype page = 0; page < pages.size(); ++page) {
+            const PagePlan &plan = pages.at(page);
+            for (int record = plan.firstRecord; record < plan.firstRecord + plan.recordCount; ++record)
+                offer(plan, int(page), record);
+        }
+        break;
+    case BandKind::PageHeader:
+    case BandKind::ColumnHeader:
+    case BandKind::PageFooter:
+        for (qsizetype page = 0; page < pages.size(); ++page) {
+            const PagePlan &plan = pages.at(page);
+            const int lastOnPage = plan.recordCount > 0 ? plan.firstRecord + plan.recordCount - 1
+                                                        : std::min(plan.firstRecord, count) - 1;
+            const int headerRecord = plan.recordCount > 0 ? plan.firstRecord : lastOnPage;
+            const int footerRecord = lastOnPage >= 0 ? lastOnPage : count - 1;
+            offer(plan, int(page), kind == BandKind::PageFooter ? footerRecord : headerRecord);
+        }
+        break;
+    }
+    return found;
+}
+
+} // namespace
+
 double narrowestBandWidth(const Band &band, const BandTexts &texts, const QPaintDevice &device)
 {
     const double unitsPerMm = device.logicalDpiX() / 25.4;
@@ -68,18 +135,36 @@ double narrowestBandWidth(const Band &band, const BandTexts &texts, const QPaint
     for (const Item &item : band.items) {
         if (!holdsText(item) || item.width <= 2 * TextInnerMarginMm)
             continue;
-        const QString text = itemContent(item, context);
-        if (text.isEmpty())
-            continue;
+        QList<QString> printed = printedTexts(item, band.kind, texts, context);
         const QFont font = resolveFont(item.font, false);
+        // Widest first, as each is set on one line in the type of the floor: a text that fits the room a
+        // wider one needs that way is set whole there (smaller, on one line), and so is any text after it.
+        QFont floorFont = font;
+        if (floorFont.pointSizeF() > ReadableFloorPoints)
+            floorFont.setPointSizeF(ReadableFloorPoints);
+        const QFontMetricsF metrics(fontOnDevice(floorFont, &device), const_cast<QPaintDevice *>(&device));
+        QList<std::pair<double, qsizetype>> order;
+        order.reserve(printed.size());
+        for (qsizetype k = 0; k < printed.size(); ++k) {
+            if (!printed.at(k).isEmpty())
+                order.append({metrics.horizontalAdvance(printed.at(k)), k});
+        }
+        std::sort(order.begin(), order.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
         const Wrapping wrapping = item.wordWrap ? Wrapping::First : Wrapping::AfterShrinking;
         const double height = item.height * unitsPerMm;
         const QSizeF designed((item.width - 2 * TextInnerMarginMm) * unitsPerMm, height);
-        if (!setsWhole(text, font, designed, &device, wrapping))
-            continue;
-        const double narrowest = narrowestWholeWidth(text, font, height, &device, wrapping, PrecisionMm * unitsPerMm)
-            / unitsPerMm;
-        share = std::max(share, (narrowest + 2 * TextInnerMarginMm) / item.width);
+        double needed = 0; // device units, the room the texts measured so far need
+        for (const auto &[atTheFloor, k] : order) {
+            if (needed > 0 && atTheFloor <= needed)
+                break;
+            const QString &text = printed.at(k);
+            if (!setsWhole(text, font, designed, &device, wrapping))
+                continue;
+            needed = std::max(needed,
+                              narrowestWholeWidth(text, font, height, &device, wrapping, PrecisionMm * unitsPerMm, needed));
+        }
+        if (needed > 0)
+            share = std::max(share, (needed / unitsPerMm + 2 * TextInnerMarginMm) / item.width);
     }
     return spanOf(band).width() * std::min(1.0, share);
 }

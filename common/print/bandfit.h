@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/print/pagination.h"
 #include "common/print/printtemplate.h"
 #include "common/print/recordset.h"
 
@@ -29,21 +30,27 @@ struct BandPlacement
 BandPlacement placeBand(const Band &band, double room);
 
 // What the texts of a band are known by: the template (its title and parameters), the records where
-// they were read (a field shows its first record's value, a summary its value over all of them), the
-// number of pages (a page number counts as the last page's) and the date they print.
+// they were read and the pages they print on (paginate), the number of pages (a page number counts as
+// the last page's) and the date they print. A field shows on each page the value it prints there — a
+// page header's the page's first record's, a page footer's its last record's, the detail band's each
+// record's — and a page summary its page's value; without the pages, a field shows its first record's
+// value and a summary its value over all of them.
 struct BandTexts
 {
     const Template *tmpl = nullptr;
     const RecordSet *records = nullptr;
     int pageCount = 1;
     QDate today;
+    const QList<PagePlan> *pages = nullptr;
 };
 
 // The least room across, in mm, in which placeBand keeps every text of the band whole in its box, set
 // smaller down to the readable floor or over lines but not cut short: its captions, the title, its
 // parameters, the page numbers, the print date, and its fields' and summaries' values where the records
-// were read (their captions before); 0 for a band without texts. A text already cut short in the box it was designed
-// in counts for nothing: no room between the margins would keep it whole.
+// were read (their captions before), each as every page prints it; 0 for a band without texts. A text
+// already cut short in the box it was designed in counts for nothing: no room between the margins would
+// keep it whole. The texts of an item are measured widest first, and only those wider than the room
+// the wider ones need are set: thousands of pages cost about as many widths measured.
 double narrowestBandWidth(const Band &band, const BandTexts &texts, const QPaintDevice &device);
 
 } // namespace Dovrak::Print

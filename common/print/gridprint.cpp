@@ -7,6 +7,7 @@
 #include "common/print/pdffile.h"
 #include "common/print/printcolumns.h"
 #include "common/print/textfit.h"
+#include "common/print/valueformat.h"
 #include "common/ui/twips.h"
 
 #include <QFontMetricsF>
@@ -86,8 +87,9 @@ int titleLines(const QString &title, const QFont &font, QPaintDevice *device, do
 
 } // namespace
 
-// The widest numbers of the number columns: per column the texts that may be the widest, in the
-// plain type (tag 0) and the bold type of subtotal and total rows (tag 1).
+// The widest figures of the columns: per column the figures (numbers, dates, codes, the words a
+// figure no cell holds prints as) that may be the widest, in the plain type (tag 0) and the bold type
+// of subtotal and total rows (tag 1). A column with a figure holds it whole, as a number column does.
 struct GridPrinter::Widest
 {
     QList<WidestTexts> numbers;
@@ -227,9 +229,11 @@ bool GridPrinter::prepare(const Print::StepProgress &progress)
         if (progress && r % RowsPerProgress == 0 && !progress(r, count))
             return false;
         const GridPrintRow &row = m_data.rows.at(r);
-        for (int column = 0; column < m_data.columns.size(); ++column) {
-            if (m_data.columns.at(column).number && row.spans.value(column, 1) == 1)
-                widest->numbers[column].offer(row.texts.value(column), row.bold ? 1 : 0);
+        for (int column = 0; column < m_data.columns.size() && column < row.texts.size(); ++column) {
+            const QString &text = row.texts.at(column);
+            if (!text.isEmpty() && row.spans.value(column, 1) == 1
+                && (m_data.columns.at(column).number || Print::printsAsFigure(text)))
+                widest->numbers[column].offer(text, row.bold ? 1 : 0);
         }
     }
     if (progress)
@@ -260,8 +264,8 @@ void GridPrinter::fitDevice(QPagedPaintDevice &device)
     setPaper(device.pageLayout().pageSize());
 }
 
-// The widest text of each number column in the grid's plain and bold type at `fontScale` as a device
-// of `device`'s resolution sets it (0 for text columns); merged cells do not count.
+// The widest figure of each column in the grid's plain and bold type at `fontScale` as a device of
+// `device`'s resolution sets it (0 for a column without figures); merged cells do not count.
 static QList<double> widestNumbers(const GridPrinter::Widest &widest, QPaintDevice *device, double fontScale)
 {
     const QFontMetricsF plain(printFontOn(device, false, fontScale), device);
@@ -289,29 +293,41 @@ static GridPrinter::Layout makeLayout(const QPageLayout &page, int dpi, const Gr
     const QFontMetricsF plain(printFontOn(&device, false), &device);
     const double padding = plain.averageCharWidth() * 0.5;
 
-    // Every column starts at its width on the screen; a number column is widened to its widest number,
-    // a text column may give way down to "x…", and numbers too wide for the page set the grid smaller.
+    // Every column starts at its width on the screen; a column of figures (numbers, dates, codes) is
+    // widened to its widest figure, a column of words may give way down to a Chinese character and "…"
+    // (Print::LeastWordsText), and figures too wide for the page set the grid smaller.
     const QList<double> widestWidths = widestNumbers(widest, &device, 1);
-    const double leastText = plain.averageCharWidth() * 2 + 2 * padding;
+    const QFontMetricsF bold(printFontOn(&device, true), &device);
+    const auto leastWords = [](const QFontMetricsF &plainType, const QFontMetricsF &boldType, double cellPadding) {
+        return std::max(plainType.horizontalAdvance(Print::LeastWordsText), boldType.horizontalAdvance(Print::LeastWordsText))
+            + 2 * cellPadding + 1;
+    };
+    const double leastText = leastWords(plain, bold, padding);
+    QList<bool> figures;
     QList<Print::PrintColumnNeed> needs;
     double least = 0;
     for (int column = 0; column < data.columns.size(); ++column) {
         const double screen = pixelsToTwips(data.columns.at(column).widthPixels) * t;
-        const bool number = data.columns.at(column).number;
-        const double whole = number ? widestWidths.at(column) + 2 * padding + 1 : screen;
-        needs.append({screen, whole, number ? whole : qMin(screen, leastText), number, whole});
+        figures.append(data.columns.at(column).number || widestWidths.at(column) > 0);
+        const double whole = figures.last() ? widestWidths.at(column) + 2 * padding + 1 : screen;
+        needs.append({screen, whole, figures.last() ? whole : leastText, figures.last(), whole});
         least += needs.last().least;
     }
     // Set smaller, the columns keep their least in proportion and the type and the cells' margins
     // shrink with them, down to the floor; but type does not shrink exactly in proportion, and is set
     // in whole pixels: the narrowest fit is where the column whose numbers, as they measure in the type
     // of the floor on this device, are the widest for its least holds them within its margins.
+    // A column of words holds its Chinese character and "…" in the type of the floor the same way.
     const QList<double> atFloor = widestNumbers(widest, &device, FloorScale);
+    const double leastTextAtFloor = leastWords(QFontMetricsF(printFontOn(&device, false, FloorScale), &device),
+                                               QFontMetricsF(printFontOn(&device, true, FloorScale), &device),
+                                               padding * FloorScale);
     double narrowestScale = FloorScale;
     for (int column = 0; column < data.columns.size(); ++column) {
-        if (data.columns.at(column).number && needs.at(column).least > 0)
-            narrowestScale = std::max(narrowestScale,
-                                      (atFloor.at(column) + 2 * padding * FloorScale + 1) / needs.at(column).least);
+        if (needs.at(column).least <= 0)
+            continue;
+        const double held = figures.at(column) ? atFloor.at(column) + 2 * padding * FloorScale + 1 : leastTextAtFloor;
+        narrowestScale = std::max(narrowestScale, held / needs.at(column).least);
     }
     layout.narrowestWidth = least * std::min(1.0, narrowestScale);
     const Print::FittedColumns fitted = Print::fitColumns(needs, layout.body.width(), Print::FitRoom::KeepDesign);
@@ -409,12 +425,6 @@ Status GridPrinter::checkPageRoom(const PageSetup &setup) const
     return Print::checkPageRoom(room.width, room.height, room.needed);
 }
 
-Status GridPrinter::checkRoomForRows(const PageSetup &setup) const
-{
-    const Room room = roomFor(setup);
-    return Print::checkPageRoom(room.width, room.height, room.needed.height);
-}
-
 GridPrinter::Layout &GridPrinter::layoutFor(int dpi)
 {
     if (!m_layout || m_layout->dpi != dpi) {
@@ -478,7 +488,8 @@ void GridPrinter::paintPage(QPainter &painter, int index)
                 painter.drawText(textRect, row.texts.value(column), titleOption());
                 continue;
             }
-            // A number column is as wide as its widest number: its texts are never cut short.
+            // A column is as wide as its widest figure: a figure (a number, a date, a code) is never cut
+            // short.
             const QString &text = row.texts.value(column);
             QString shown = text;
             if (span != 1) {
@@ -489,7 +500,8 @@ void GridPrinter::paintPage(QPainter &painter, int index)
                 if (found != known.constEnd()) {
                     shown = *found;
                 } else {
-                    shown = rowMetrics[type].elidedText(text, Qt::ElideRight, textRect.width());
+                    if (!Print::printsAsFigure(text))
+                        shown = rowMetrics[type].elidedText(text, Qt::ElideRight, textRect.width());
                     if (known.size() >= MaxKnownTextsPerColumn)
                         known.clear();
                     known.insert(text, shown);
@@ -500,7 +512,7 @@ void GridPrinter::paintPage(QPainter &painter, int index)
     };
 
     // Margins without room for the titles' row and a row print no table (and are refused for a print,
-    // checkRoomForRows).
+    // checkPageRoom).
     if (layout.rowsPerPage > 0) {
         GridPrintRow titles;
         for (const GridPrintColumn &column : m_data.columns)
@@ -530,7 +542,7 @@ Status GridPrinter::printToPdf(const QString &path) const
 {
     GridPrinter printed(*this);
     printed.prepare({});
-    if (const Status room = printed.checkRoomForRows(m_setup); !room)
+    if (const Status room = printed.checkPageRoom(m_setup); !room)
         return room;
     Print::PdfSettings settings;
     settings.layout = pageLayout();

@@ -62,9 +62,11 @@ GridPrintData gridPrintData(const QTableView &view);
 // margin). An empty grid still prints one page with its header row. Text is set in WenQuanYi Micro
 // Hei, so that Chinese prints the same on every machine and the PDF's text layer can be read, and in
 // the size the device sets it in (Print::fontOnDevice), in which it is measured too.
-// A number is never cut short: a number column is at least as wide as its widest number; when the
-// page is too narrow, number columns give up what they have beyond their widest number and the text
-// columns give up width (their texts end in "…"), and only when the numbers alone are too wide is the
+// A figure (a number, a date, a code: a text without letters, Print::printsAsFigure) is never cut
+// short: a column holding figures is at least as wide as its widest figure; when the page is too
+// narrow, such columns give up what they have beyond their widest figure and the columns of words give
+// up width down to a Chinese character and "…" (Print::LeastWordsText; their texts end in "…"), and
+// only when the figures alone are too wide is the
 // whole grid set smaller (printcolumns.h), its type shrinking further where a number would not fit
 // its column (Print::typeScaleThatFits): in the room checkPageRoom asks for, down to 7 pt as the device
 // sets it at most. A column title that does not fit its column wraps onto further lines of a taller
@@ -102,11 +104,9 @@ public:
     // it a page would print the grid past the paper or in type too small to read, or no row within its
     // margins. Before the rows are read (prepare()) the widest numbers are not known and count as
     // nothing.
+    // The preview checks it once the rows are read, and a print (printToPdf, the preview's 打印 on the
+    // paper chosen) refuses a set-up without it in the same words: no route prints below the floor.
     Status checkPageRoom(const PageSetup &setup) const;
-    // What a print on `setup` needs of that: room down the page for the title, the titles' row, a row
-    // and the page footer (a page set-up stored before it was refused prints no row within its margins). Across, a grid whose
-    // numbers are too wide for the paper is set smaller.
-    Status checkRoomForRows(const PageSetup &setup) const;
     void setPaper(const QPageSize &paper);
 
     bool prepare(const Print::StepProgress &progress) override;
@@ -121,7 +121,7 @@ public:
     // The number of pages on this printer's paper.
     int pageCount(QPrinter &printer) const;
     // Prints to a PDF file (no printer needed); fails with the reason when the file cannot be written
-    // or the page set-up leaves no room for a row (checkRoomForRows).
+    // or the page set-up leaves too little room for a page (checkPageRoom).
     Status printToPdf(const QString &path) const;
 
     static QString pageFooter(int page, int pages);

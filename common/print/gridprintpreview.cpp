@@ -68,6 +68,10 @@ GridPrintPreview::GridPrintPreview(QWidget *parent) : QDialog(parent)
     connect(m_pageSetupAction, &QAction::triggered, this, &GridPrintPreview::editPageSetup);
     // 取消 while the rows are read closes the window.
     connect(m_preview, &Print::PageView::preparationCancelled, this, &QDialog::reject);
+    // The room a page needs is known once the rows are read; it is judged after the signal, outside
+    // the view's own handling of its readiness.
+    connect(m_preview, &Print::PageView::ready, this,
+            [this] { QMetaObject::invokeMethod(this, &GridPrintPreview::checkRoomOnceReady, Qt::QueuedConnection); });
 }
 
 GridPrintPreview::~GridPrintPreview()
@@ -80,6 +84,7 @@ void GridPrintPreview::setDocument(const GridPrinter &document)
 {
     m_preview->setDocument(nullptr);
     m_document = document;
+    m_roomChecked = false;
     setWindowTitle(m_document.title());
     m_preview->setZoomFactor(1.0);
     m_preview->setDocument(&m_document);
@@ -98,6 +103,25 @@ bool GridPrintPreview::preparedForPrint()
     const bool prepared = Print::prepareWithProgress(m_document, this);
     m_preview->setDocument(&m_document);
     return prepared;
+}
+
+void GridPrintPreview::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    QMetaObject::invokeMethod(this, &GridPrintPreview::checkRoomOnceReady, Qt::QueuedConnection);
+}
+
+void GridPrintPreview::checkRoomOnceReady()
+{
+    if (m_roomChecked || !isVisible() || !m_preview->isReady())
+        return;
+    m_roomChecked = true;
+    const Status room = m_document.checkPageRoom(m_document.pageSetup());
+    if (room)
+        return;
+    warning(room.error());
+    if (!m_pageSetupAction->isVisible() || !editPageSetup())
+        reject();
 }
 
 void GridPrintPreview::setPageSetupVisible(bool visible)
@@ -120,7 +144,7 @@ bool GridPrintPreview::printWithDialog()
     // Laid out on the paper chosen, apart from the pages in view.
     GridPrinter printed(m_document);
     printed.setPaper(printer.pageLayout().pageSize());
-    if (const Status room = printed.checkRoomForRows(printed.pageSetup()); !room) {
+    if (const Status room = printed.checkPageRoom(printed.pageSetup()); !room) {
         warning(room.error());
         return false;
     }

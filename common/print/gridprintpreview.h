@@ -18,7 +18,11 @@ class PageView;
 // opens the print dialog, where the user picks the printer (or a PDF file) and the pages or cancels,
 // and prints with its progress and 取消 (printrun.h). 页面设置 opens
 // the page set-up dialog over the document's margins and orientation and, when accepted, lays the
-// document out again and raises pageSetupChanged (the window stores it). A grid print window (frmPrint,
+// document out again and raises pageSetupChanged (the window stores it). Once the rows are read, the
+// shown preview checks that its page set-up leaves room for a page (GridPrinter::checkPageRoom): where
+// it does not, it says so in those words and, with 页面设置 switched on, opens the page set-up dialog,
+// where another set-up (landscape, narrower margins) is chosen; left, or without 页面设置, the window
+// closes before a page is shown below the readable floor. A grid print window (frmPrint,
 // frmReportPrint) is this dialog with its own object name and caption:
 //
 //   GridPrintPreview preview(this);
@@ -48,10 +52,17 @@ public:
 Q_SIGNALS:
     void pageSetupChanged(const Dovrak::PageSetup &setup);
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     // The document read for the print dialog: the preview's reading is done here, with its progress,
     // when it is still under way. False when 取消 stopped it.
     bool preparedForPrint();
+    // The room check of a shown preview, once its rows are read.
+    void checkRoomOnceReady();
+
+    bool m_roomChecked = false;
 
     GridPrinter m_document;
     Print::PageView *m_preview;

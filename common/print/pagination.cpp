@@ -146,8 +146,8 @@ RoomNeeded pageRoomNeeded(const Template &tmpl, const KnownRecords &known)
         needed.heightHolds = QStringLiteral("报表头、页眉、一行明细和页脚");
 
     const int records = known.records ? known.records->count() : 0;
-    const BandTexts texts{&tmpl, known.records, int(paginate(tmpl, records).size()),
-                          known.today.isValid() ? known.today : Clock::today()};
+    const QList<PagePlan> pages = paginate(tmpl, records);
+    const BandTexts texts{&tmpl, known.records, int(pages.size()), known.today.isValid() ? known.today : Clock::today(), &pages};
     const QFont titleFont = resolveFont(tmpl.table.titleFont, false);
     const QFont contentFont = resolveFont(tmpl.table.contentFont, false);
     for (const int dpi : PaintedResolutions) {

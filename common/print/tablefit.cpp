@@ -122,15 +122,21 @@ double figureTitleWidth(const Column &column, const TextWidths &widths, const Ta
     return std::min(title, set / fonts.unitsPerMm);
 }
 
+// What a column of words holds at its least, a Chinese character and "…" (LeastWordsText), with its
+// cell's margins.
+double leastWordsWidth(const TableFonts &fonts)
+{
+    return fonts.millimetres(fonts.contentMetrics, LeastWordsText) + CellPaddingMm;
+}
+
 // The least a printed column is given: a column of figures its widest figure and its title set whole
-// (smaller or over lines), any other two characters and "…" (or its designed width where that is
+// (smaller or over lines), any other a Chinese character and "…" (or its designed width where that is
 // less); its cell's margins included.
 double columnLeast(const Column &column, const TextWidths &widths, const TableFonts &fonts, double headerHeight)
 {
     if (widths.figures > 0)
         return std::max(widths.figures, figureTitleWidth(column, widths, fonts, headerHeight)) + CellPaddingMm;
-    const double leastText = 2 * fonts.contentMetrics.averageCharWidth() / fonts.unitsPerMm + CellPaddingMm;
-    return std::min(column.width, leastText);
+    return std::min(column.width, leastWordsWidth(fonts));
 }
 
 // What a printed column needs: its widest text, its title included, and its least. A column of
@@ -338,8 +344,13 @@ double narrowestTableWidth(const Template &tmpl, const QList<WidestTexts> *wides
         const TextWidths widths = measure(texts, fonts, Measured::Figures);
         const double columnLeastWidth = columnLeast(column, widths, fonts, headerHeight);
         least += columnLeastWidth;
-        if (widths.figures <= 0)
+        if (widths.figures <= 0) {
+            // A column of words holds its Chinese character and "…" in the type of the floor the same
+            // way (one designed narrower keeps its width).
+            if (columnLeastWidth >= leastWordsWidth(fonts))
+                scale = std::max(scale, leastWordsWidth(atFloor) / columnLeastWidth);
             continue;
+        }
         const TextWidths atFloorWidths = measure(texts, atFloor, Measured::Figures);
         const double held = std::max(atFloorWidths.figures, figureTitleWidth(column, atFloorWidths, atFloor, headerHeight));
         scale = std::max(scale, (CellPaddingMm + held) / columnLeastWidth);

@@ -72,7 +72,7 @@ FittedTable fitTable(const Template &tmpl, const RecordSet &records, const QFont
 
 // The table's narrowest fit: the least room, in mm, its columns are fitted in (fitTable) without its
 // type set smaller than the readable floor (textfit.h), its columns at their least (a column of figures
-// as wide as its widest figure, any other as two characters and "…") and set smaller together down to
+// as wide as its widest figure, any other as a Chinese character and "…") and set smaller together down to
 // the floor, the cells' margins kept. `widest` is the widest texts of its columns (widestColumnTexts);
 // without it (the records not read yet) every column counts as one of words.
 double narrowestTableWidth(const Template &tmpl, const QList<WidestTexts> *widest, const QFont &titleFont,

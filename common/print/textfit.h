@@ -19,6 +19,11 @@ namespace Dovrak::Print {
 // Below this size type is not made smaller to fit a box; a type designed smaller keeps its size.
 inline constexpr double ReadableFloorPoints = 7;
 
+// What a printed column of words holds at its least: one Chinese character and "…", so that a text cut
+// short still shows how it begins (two Latin letters' width holds no Chinese character, and leaves "…"
+// alone). The least of such a column is this text's width in the column's type, beside the cell's margins.
+inline const QString LeastWordsText = QStringLiteral("汉…");
+
 // The font as `device` sets it. A device sets type in whole pixels, the nearest to its size: 7 pt is 29
 // pixels at 300 dpi, 6.96 pt, and 58 at 600. A size that would come out below the readable floor (or
 // below its own size where that is smaller) is set in the fewest whole pixels that are not: 7 pt at

@@ -11,6 +11,8 @@
 
 #include "common/io/spreadsheetreader.h"
 #include "common/print/gridprint.h"
+#include "common/print/gridprintpreview.h"
+#include "common/print/pageview.h"
 #include "common/session/session.h"
 #include "common/ui/gridexport.h"
 #include "common/ui/listgrid.h"
@@ -24,10 +26,16 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QDoubleSpinBox>
 #include <QLineEdit>
+#include <QPageSetupDialog>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QRegularExpression>
+#include <QTest>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
@@ -457,6 +465,81 @@ TEST_F(ListOutput, PrintedListCarriesTheClassNameAndPageNumbers)
     EXPECT_TRUE(text.contains(footer(pages)));
     EXPECT_TRUE(text.contains(u"货品"_s));
     EXPECT_TRUE(text.contains(u"打印货品120"_s));
+}
+
+// The list's 预览 has 页面设置, as a result window's preview has: margins that leave the list too little
+// room across are refused in words naming the room left, the dialog opens again, and a landscape page
+// chosen there is the one the list's 打印 then prints on, every code whole in type of 7 pt or more.
+TEST_F(ListOutput, ThePreviewsPageSetUpIsCheckedAndKeptForThePrint)
+{
+    for (int i = 1; i <= 3; ++i)
+        addRecord(Items, 0, u"01.002.%1"_s.arg(i, 3, 10, QChar(u'0')), u"蒸压加气混凝土砌块%1"_s.arg(i));
+    auto window = openList();
+    const QString refusal = u"^页边距过大，左右边距之间只剩 [0-9.]+ 毫米，放不下表格最窄所需的 [0-9.]+ 毫米!$"_s;
+    bool pageSetUpShown = false;
+    int dialogs = 0;
+    whenOpen<GridPrintPreview>(
+        [&](GridPrintPreview *preview) {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return preview->view()->isReady(); }));
+            QAction *pageSetup = preview->findChild<QAction *>(u"MenuPageSetup"_s);
+            pageSetUpShown = pageSetup && pageSetup->isVisible();
+            // Margins of 95 mm on either side leave 20 mm of A4's 210: refused, and the dialog comes again,
+            // where a landscape page with margins of 10 mm is chosen, both through the dialog's own fields.
+            const auto setMargins = [](QPageSetupDialog *dialog, double across) {
+                auto *unit = dialog->findChild<QComboBox *>(u"unitCombo"_s);
+                ASSERT_NE(unit, nullptr);
+                unit->setCurrentIndex(unit->findText(u"(mm)"_s, Qt::MatchContains));
+                for (const QString &side : {u"leftMargin"_s, u"rightMargin"_s}) {
+                    auto *margin = dialog->findChild<QDoubleSpinBox *>(side);
+                    ASSERT_NE(margin, nullptr);
+                    margin->setValue(across);
+                    EXPECT_NEAR(margin->value(), across, 0.01);
+                }
+            };
+            whenOpen<QPageSetupDialog>([&](QPageSetupDialog *dialog) {
+                ++dialogs;
+                setMargins(dialog, 95);
+                whenOpen<QPageSetupDialog>([&](QPageSetupDialog *again) {
+                    ++dialogs;
+                    setMargins(again, 10);
+                    again->findChild<QRadioButton *>(u"landscape"_s)->click();
+                    again->accept();
+                });
+                dialog->accept();
+            });
+            if (pageSetup)
+                pageSetup->trigger();
+            trigger(*preview, u"MenuExit"_s);
+        },
+        u"frmPrint"_s);
+    messages().clear();
+    trigger(*window, u"Preview"_s);
+    EXPECT_TRUE(pageSetUpShown);
+    EXPECT_EQ(dialogs, 2);
+    ASSERT_EQ(messages().texts().size(), 1) << messages().texts().join(u'\n').toStdString();
+    EXPECT_TRUE(QRegularExpression(refusal).match(messages().texts().first()).hasMatch())
+        << messages().texts().first().toStdString();
+
+    const QString pdf = file(u"货品横向.pdf"_s);
+    whenOpen<QPrintDialog>([&](QPrintDialog *dialog) {
+        dialog->printer()->setOutputFormat(QPrinter::PdfFormat);
+        dialog->printer()->setOutputFileName(pdf);
+        dialog->done(QDialog::Accepted);
+    });
+    messages().clear();
+    trigger(*window, u"Print"_s);
+    EXPECT_TRUE(messages().texts().isEmpty()) << messages().texts().join(u'\n').toStdString();
+    QProcess pdfinfo;
+    pdfinfo.start(u"pdfinfo"_s, {pdf});
+    ASSERT_TRUE(pdfinfo.waitForFinished(30000));
+    const QRegularExpressionMatch size =
+        QRegularExpression(u"Page size:\\s+([0-9.]+) x ([0-9.]+)"_s).match(QString::fromUtf8(pdfinfo.readAllStandardOutput()));
+    ASSERT_TRUE(size.hasMatch());
+    EXPECT_GT(size.captured(1).toDouble(), size.captured(2).toDouble()) << "landscape";
+    const QString printed = Dovrak::Testing::pdfLayoutText(pdf);
+    for (int i = 1; i <= 3; ++i)
+        EXPECT_TRUE(printed.contains(u"01.002.%1"_s.arg(i, 3, 10, QChar(u'0')))) << printed.toStdString();
+    EXPECT_FALSE(printed.contains(u"01.…"_s)) << printed.toStdString();
 }
 
 } // namespace

@@ -16,9 +16,11 @@
 
 #include <QFileInfo>
 #include <QImage>
+#include <QPageSetupDialog>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QRadioButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -256,12 +258,26 @@ TEST_F(GridPrintTest, NumbersTooWideForThePageSetTheGridSmallerRatherThanBeCut)
     for (int c = 0; c < 14; ++c)
         row.values.append(123456789.25 + c);
     grid.listModel()->setRows({row});
+    // Fourteen figures of fourteen characters need more than A4's 189 mm upright even at 7 pt (about 17
+    // mm each with the cells' margins): refused there, in words; landscape leaves 276 mm, where they print
+    // whole in type set smaller than the grid's 9 pt and no smaller than 7.
+    PageSetup upright;
+    const QString refusedPath = dir.filePath(QStringLiteral("numbers-upright.pdf"));
+    const Status refused = GridPrinter(gridPrintData(grid), QStringLiteral("金额"), upright).printToPdf(refusedPath);
+    EXPECT_TRUE(refused.error().startsWith(QStringLiteral("页边距过大，左右边距之间只剩"))) << refused.error().toStdString();
+    EXPECT_FALSE(QFileInfo::exists(refusedPath));
+    PageSetup turned;
+    turned.orientation = QPageLayout::Landscape;
     const QString path = dir.filePath(QStringLiteral("numbers.pdf"));
-    ASSERT_TRUE(GridPrinter(gridPrintData(grid), QStringLiteral("金额")).printToPdf(path).ok());
+    ASSERT_TRUE(GridPrinter(gridPrintData(grid), QStringLiteral("金额"), turned).printToPdf(path).ok());
     const QString text = PdfText::pdfPages(path).join(u'\n');
     for (int c = 0; c < 14; ++c)
         EXPECT_TRUE(text.contains(QStringLiteral("123,456,%1.25").arg(789 + c))) << c << "\n" << text.toStdString();
     EXPECT_FALSE(text.contains(u'…'));
+    const QList<double> points = PdfText::pdfTypeSizes(path);
+    ASSERT_FALSE(points.isEmpty());
+    EXPECT_GE(*std::min_element(points.begin(), points.end()), Print::ReadableFloorPoints);
+    EXPECT_LT(*std::min_element(points.begin(), points.end()), 9) << "set smaller";
 }
 
 TEST_F(GridPrintTest, UnwritablePdfIsReportedNotSuccess)
@@ -739,6 +755,240 @@ TEST_F(GridPrintTest, InTheRoomsAboveTheLeastEachFigureKeepsItsCellsMarginsOnEit
             const PdfText::PrintedGrid printed = printedGrid(printer, dpi, dir.filePath(QStringLiteral("room%1.pdf").arg(dpi)));
             PdfText::expectPrintedWhole(printed, PdfText::bodyOf(printer), QStringLiteral("即时库存"), figures);
         }
+    }
+}
+
+// A list as a bill list shows it, its ten columns repeated `times`: dates, bill numbers, codes, names,
+// specifications, units, quantities, prices, amounts and notes, as wide on the screen as a list shows
+// them (1,620 pixels, 429 mm, for the ten).
+GridPrintData billList(int rows, int times = 1)
+{
+    const QStringList titles{QStringLiteral("单据日期"), QStringLiteral("单据编号"), QStringLiteral("货品代码"),
+                             QStringLiteral("货品名称"), QStringLiteral("规格型号"), QStringLiteral("计量单位"),
+                             QStringLiteral("数量"),     QStringLiteral("单价"),     QStringLiteral("金额"),
+                             QStringLiteral("备注")};
+    const QList<int> widths{100, 120, 100, 300, 200, 80, 100, 100, 120, 400};
+    GridPrintData data;
+    for (int time = 0; time < times; ++time) {
+        for (int column = 0; column < titles.size(); ++column)
+            data.columns.append({titles.at(column), widths.at(column),
+                                 column >= 6 && column <= 8 ? Qt::AlignRight : Qt::AlignLeft, column >= 6 && column <= 8});
+    }
+    for (int row = 1; row <= rows; ++row) {
+        const QStringList texts{QStringLiteral("2026-12-%1").arg(row + 10),
+                                QStringLiteral("RK2612%1").arg(row, 4, 10, QLatin1Char('0')),
+                                QStringLiteral("01.002.%1").arg(row, 3, 10, QLatin1Char('0')),
+                                QStringLiteral("蒸压加气混凝土砌块"),
+                                QStringLiteral("HRB400 Φ12"),
+                                QStringLiteral("吨"),
+                                QStringLiteral("1,200.50"),
+                                QStringLiteral("3,950.00"),
+                                QStringLiteral("4,741,975.00"),
+                                QStringLiteral("附质保书及出厂检验报告")};
+        GridPrintRow printed;
+        for (int time = 0; time < times; ++time)
+            printed.texts += texts;
+        printed.spans = QList<int>(printed.texts.size(), 1);
+        data.rows.append(printed);
+    }
+    return data;
+}
+
+// The dates and codes of a list print whole, as its numbers do: a figure (a text without letters) is
+// never cut short. Ten columns of 429 mm on the screen are far wider than A4's 189 mm between the
+// default margins; the dates ("2026-12-11") and codes ("01.002.001") keep their whole width, within
+// their cells, in type of 7 pt or more, and only the words of the other columns end in "…".
+TEST_F(GridPrintTest, TheDatesAndCodesOfATenColumnListPrintWhole)
+{
+    GridPrinter printer(billList(3), QStringLiteral("采购入库单"));
+    ASSERT_TRUE(printer.prepare({}));
+    ASSERT_TRUE(printer.checkPageRoom(printer.pageSetup()).ok());
+    const QString path = dir.filePath(QStringLiteral("bills.pdf"));
+    ASSERT_TRUE(printer.printToPdf(path).ok());
+    const PdfText::PrintedGrid printed = PdfText::readPrintedGrid(path);
+    ASSERT_EQ(printed.pages.size(), 1);
+    ASSERT_FALSE(printed.points.isEmpty());
+    EXPECT_GE(*std::min_element(printed.points.begin(), printed.points.end()), Print::ReadableFloorPoints);
+    const QRectF within = PdfText::bodyOf(printer).adjusted(-0.5, -0.5, 0.5, 0.5);
+    QStringList words;
+    for (const PdfText::PdfWord &word : printed.pages.first()) {
+        words.append(word.text);
+        EXPECT_TRUE(within.contains(word.box)) << word.text.toStdString();
+        // A date or a code stands within its cell.
+        if (!word.text.startsWith(QStringLiteral("2026-")) && !word.text.startsWith(QStringLiteral("01.")))
+            continue;
+        const auto cell = std::find_if(printed.cells.begin(), printed.cells.end(),
+                                       [&word](const QRectF &box) { return box.contains(word.box.center()); });
+        ASSERT_NE(cell, printed.cells.end()) << word.text.toStdString();
+        EXPECT_TRUE(word.box.left() >= cell->left() && word.box.right() <= cell->right())
+            << word.text.toStdString() << " at " << word.box.left() << "–" << word.box.right() << " in a cell from "
+            << cell->left() << " to " << cell->right();
+    }
+    const QString all = words.join(u'|');
+    for (int row = 1; row <= 3; ++row) {
+        EXPECT_EQ(words.count(QStringLiteral("2026-12-%1").arg(row + 10)), 1) << all.toStdString();
+        EXPECT_EQ(words.count(QStringLiteral("01.002.%1").arg(row, 3, 10, QLatin1Char('0'))), 1) << all.toStdString();
+    }
+    EXPECT_EQ(words.count(QStringLiteral("4,741,975.00")), 3) << all.toStdString();
+    // Only words end in "…": no date nor code is cut short.
+    for (const QString &word : words)
+        EXPECT_FALSE(word.endsWith(u'…') && (word.startsWith(u'2') || word.startsWith(u'0'))) << all.toStdString();
+}
+
+// A list of 30 or 60 columns prints in type of 7 pt or more with every figure whole, or its page set-up
+// is refused in words naming the room left and the room the table needs, by the check, by a PDF (which
+// writes no file) and by the preview's print. Sixty columns cannot fit A4 upright (189 mm between the
+// margins): their 24 columns of words take a Chinese character and "…" each, 14 pt or more at 7 pt
+// (4.9 mm, 118 mm together), and their six columns of dates a date each, ten characters of about half a
+// character's width at 7 pt (over 12 mm, 72 mm together), before the codes and the figures. Where a
+// list is refused upright, a landscape page is the one the user turns to: checked the same way.
+TEST_F(GridPrintTest, ManyColumnsPrintAtSevenPointsOrMoreOrAreRefusedInWords)
+{
+    const QRegularExpression refusal(
+        QStringLiteral("^页边距过大，左右边距之间只剩 [0-9.]+ 毫米，放不下表格最窄所需的 [0-9.]+ 毫米!$"));
+    for (const int times : {3, 6}) {
+        for (const QPageLayout::Orientation orientation : {QPageLayout::Portrait, QPageLayout::Landscape}) {
+            SCOPED_TRACE(QStringLiteral("%1 columns %2").arg(times * 10).arg(orientation).toStdString());
+            PageSetup setup;
+            setup.orientation = orientation;
+            GridPrinter printer(billList(2, times), QStringLiteral("采购入库单"), setup);
+            ASSERT_TRUE(printer.prepare({}));
+            const Status room = printer.checkPageRoom(setup);
+            const QString path = dir.filePath(QStringLiteral("wide%1-%2.pdf").arg(times).arg(orientation));
+            const Status written = printer.printToPdf(path);
+            if (times == 6 && orientation == QPageLayout::Portrait)
+                EXPECT_FALSE(room.ok()) << "sixty columns do not fit A4 upright";
+            if (!room.ok()) {
+                EXPECT_TRUE(refusal.match(room.error()).hasMatch()) << room.error().toStdString();
+                EXPECT_EQ(written.error(), room.error());
+                EXPECT_FALSE(QFileInfo::exists(path));
+                continue;
+            }
+            ASSERT_TRUE(written.ok()) << written.error().toStdString();
+            const PdfText::PrintedGrid printed = PdfText::readPrintedGrid(path);
+            ASSERT_FALSE(printed.points.isEmpty());
+            EXPECT_GE(*std::min_element(printed.points.begin(), printed.points.end()), Print::ReadableFloorPoints);
+            QStringList words;
+            for (const PdfText::PdfWord &word : printed.pages.value(0))
+                words.append(word.text);
+            EXPECT_EQ(words.count(QStringLiteral("2026-12-11")), times) << words.join(u'|').toStdString();
+            EXPECT_EQ(words.count(QStringLiteral("01.002.002")), times) << words.join(u'|').toStdString();
+            EXPECT_EQ(words.count(QStringLiteral("4,741,975.00")), 2 * times) << words.join(u'|').toStdString();
+        }
+    }
+}
+
+// At the least room its check takes, every column of words still shows how its texts begin: a Chinese
+// character and "…" ("蒸…", "滨…"), never "…" alone, which two Latin letters' width would leave.
+TEST_F(GridPrintTest, AtTheLeastRoomAColumnOfWordsHoldsAChineseCharacterAndTheSign)
+{
+    GridPrinter printer(stockGrid(3), QStringLiteral("即时库存"));
+    ASSERT_TRUE(printer.prepare({}));
+    printer.setPageSetup(PdfText::atTheLeastRoomAcross(printer, PageSetup{}));
+    for (const int dpi : GridResolutions) {
+        SCOPED_TRACE(dpi);
+        const PdfText::PrintedGrid printed = printedGrid(printer, dpi, dir.filePath(QStringLiteral("words%1.pdf").arg(dpi)));
+        ASSERT_FALSE(printed.points.isEmpty());
+        EXPECT_GE(*std::min_element(printed.points.begin(), printed.points.end()), Print::ReadableFloorPoints);
+        QStringList words;
+        for (const PdfText::PdfWord &word : printed.pages.value(0))
+            words.append(word.text);
+        const QString all = words.join(u'|');
+        EXPECT_FALSE(words.contains(QStringLiteral("…"))) << all.toStdString();
+        EXPECT_EQ(all.count(u'蒸'), 3) << all.toStdString();
+        EXPECT_EQ(all.count(u'滨'), 3) << all.toStdString();
+    }
+}
+
+// A preview whose page set-up leaves a list too little room across says so in words as its rows are
+// read, before a page is shown below the floor: with 页面设置 the page set-up dialog opens on it, where a
+// landscape page is taken (and handed back to the window); left, or without 页面设置, the preview closes.
+TEST(GridPrintPreview, ASetUpWithoutRoomIsRefusedAsThePreviewOpens)
+{
+    const GridPrintData data = billList(2, 2);
+    {
+        GridPrinter measured(data, QStringLiteral("采购入库单"));
+        ASSERT_TRUE(measured.prepare({}));
+        PageSetup turned;
+        turned.orientation = QPageLayout::Landscape;
+        ASSERT_FALSE(measured.checkPageRoom(PageSetup{}).ok()) << "twenty columns do not fit A4 upright";
+        ASSERT_TRUE(measured.checkPageRoom(turned).ok()) << "they fit it turned";
+    }
+    const struct
+    {
+        const char *what;
+        bool pageSetupShown;
+        bool turned; // in the page set-up dialog, landscape is chosen; else the dialog is left
+    } cases[] = {{"landscape chosen", true, true}, {"the dialog left", true, false}, {"no 页面设置", false, false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        Dovrak::Testing::messages().clear();
+        GridPrintPreview preview;
+        preview.setPageSetupVisible(c.pageSetupShown);
+        QSignalSpy changed(&preview, &GridPrintPreview::pageSetupChanged);
+        int dialogs = 0;
+        Dovrak::Testing::whenOpen<QPageSetupDialog>([&](QPageSetupDialog *dialog) {
+            ++dialogs;
+            if (!c.turned) {
+                dialog->reject();
+                return;
+            }
+            dialog->findChild<QRadioButton *>(QStringLiteral("landscape"))->click();
+            dialog->accept();
+        });
+        preview.setDocument(GridPrinter(data, QStringLiteral("采购入库单")));
+        preview.show();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !preview.isVisible() || changed.count() > 0; }, 10000));
+        const QStringList shown = Dovrak::Testing::messages().texts();
+        ASSERT_EQ(shown.size(), 1) << shown.join(u'\n').toStdString();
+        EXPECT_TRUE(shown.first().startsWith(QStringLiteral("页边距过大，左右边距之间只剩"))) << shown.first().toStdString();
+        EXPECT_EQ(dialogs, c.pageSetupShown ? 1 : 0);
+        EXPECT_EQ(preview.isVisible(), c.turned);
+        if (c.turned) {
+            EXPECT_EQ(preview.document().pageSetup().orientation, QPageLayout::Landscape);
+            EXPECT_EQ(changed.first().first().value<PageSetup>().orientation, QPageLayout::Landscape);
+        } else {
+            EXPECT_EQ(preview.result(), QDialog::Rejected);
+        }
+    }
+}
+
+// The print dialog's paper is checked as the preview's was: twenty columns fit A4 turned (276 mm between
+// the margins) but not A5 turned (189 mm, as A4 upright, where they are refused): chosen in the print
+// dialog, A5 is refused in words and nothing is printed; A4 prints.
+TEST_F(GridPrintTest, ThePaperChosenInThePrintDialogIsCheckedBeforeAPagePrints)
+{
+    PageSetup turned;
+    turned.orientation = QPageLayout::Landscape;
+    const GridPrinter document(billList(2, 2), QStringLiteral("采购入库单"), turned);
+    {
+        GridPrinter measured(document);
+        ASSERT_TRUE(measured.prepare({}));
+        ASSERT_FALSE(measured.checkPageRoom(PageSetup{}).ok()) << "twenty columns do not fit A4 upright";
+        ASSERT_TRUE(measured.checkPageRoom(turned).ok());
+    }
+    for (const QPageSize::PageSizeId paper : {QPageSize::A5, QPageSize::A4}) {
+        const bool fits = paper == QPageSize::A4;
+        SCOPED_TRACE(fits ? "A4" : "A5");
+        Dovrak::Testing::messages().clear();
+        GridPrintPreview preview;
+        preview.setDocument(document);
+        const QString path = dir.filePath(QStringLiteral("paper%1.pdf").arg(int(paper)));
+        Dovrak::Testing::whenOpen<QPrintDialog>([&](QPrintDialog *dialog) {
+            dialog->printer()->setOutputFormat(QPrinter::PdfFormat);
+            dialog->printer()->setOutputFileName(path);
+            dialog->printer()->setPageSize(QPageSize(paper));
+            dialog->done(QDialog::Accepted);
+        });
+        EXPECT_EQ(preview.printWithDialog(), fits);
+        EXPECT_EQ(QFileInfo::exists(path), fits);
+        const QStringList shown = Dovrak::Testing::messages().texts();
+        if (fits) {
+            EXPECT_TRUE(shown.isEmpty()) << shown.join(u'\n').toStdString();
+            continue;
+        }
+        ASSERT_EQ(shown.size(), 1);
+        EXPECT_TRUE(shown.first().startsWith(QStringLiteral("页边距过大，左右边距之间只剩"))) << shown.first().toStdString();
     }
 }
 

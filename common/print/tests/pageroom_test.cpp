@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 using namespace Dovrak;
 using namespace Dovrak::Print;
@@ -520,6 +521,117 @@ TEST_F(PageRoom, AFigurePastTheBoundPrintsTheWordsWholeAtTheLeastRoom)
                     << text.text.toStdString();
             }
         }
+    }
+}
+
+// A page header's field prints on each page the value of the page's first record, a page footer's the
+// value of its last: the room across is measured with every page's value, not the first record's only.
+// A warehouse of sixteen characters on one page alone needs the room it needs on every page (worked out
+// by the check over the same layout where every record holds it, and more than where none does), and at
+// that least room the page that shows it sets it whole, on one line at 7 pt or more, on screen and on
+// paper.
+TEST_F(PageRoom, AHeaderOrFooterFieldIsMeasuredWithTheValueOfEveryPage)
+{
+    const QString shortName = u"主仓库"_s;
+    const QString longName = u"滨江花园工地二号仓库材料堆场东区"_s;
+    const QList<ColumnSpec> columns{{u"f1"_s, u"货品名称"_s, 10, 1, false}, {u"f2"_s, u"数量"_s, 5, 3, true}};
+    const struct
+    {
+        const char *what;
+        BandKind kind;
+        int page; // the page (from 0) that shows the long name
+    } cases[] = {{"a page header", BandKind::PageHeader, 2}, {"a page footer", BandKind::PageFooter, 1}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        Template layout = defaultTemplateForColumns(u"收发明细表"_s, columns);
+        layout.fields.append(FieldDef{u"f3"_s, 1});
+        Band &band = layout.ensureBand(c.kind);
+        band.height = std::max(band.height, 6.0);
+        Item warehouse;
+        warehouse.kind = ItemKind::Field;
+        warehouse.x = 0;
+        warehouse.y = 0.5;
+        warehouse.width = 80;
+        warehouse.height = 5; // one line at 9 pt, and at 7 pt
+        warehouse.text = u"仓库: "_s;
+        warehouse.field = u"f3"_s;
+        band.items.append(warehouse);
+
+        constexpr int Records = 150;
+        const QList<PagePlan> pages = paginate(layout, Records);
+        ASSERT_GT(pages.size(), c.page + 1) << "the records fill several pages";
+        const PagePlan &plan = pages.at(c.page);
+        const int shownRecord = c.kind == BandKind::PageHeader ? plan.firstRecord : plan.firstRecord + plan.recordCount - 1;
+        ASSERT_GT(shownRecord, 0) << "not the first record";
+        const auto recordsWith = [&](const std::function<QString(int)> &name) {
+            RecordSet records(layout.fields);
+            for (int r = 0; r < Records; ++r)
+                appendGridRecord(records, {u"螺纹钢"_s, u"20"_s, name(r)});
+            return records;
+        };
+        const RecordSet onOnePage = recordsWith([&](int r) { return r == shownRecord ? longName : shortName; });
+        const RecordSet everywhere = recordsWith([&](int) { return longName; });
+        const RecordSet nowhere = recordsWith([&](int) { return shortName; });
+        const auto needed = [&](const RecordSet &records) {
+            const std::optional<QList<WidestTexts>> widest = widestColumnTexts(layout.table, records);
+            return pageRoomNeeded(layout, KnownRecords{&records, &*widest, Dovrak::Clock::today()});
+        };
+        const RoomNeeded whereEvery = needed(everywhere);
+        ASSERT_EQ(whereEvery.widthHolds, c.kind == BandKind::PageHeader ? u"页眉"_s : u"页脚"_s);
+        EXPECT_NEAR(needed(onOnePage).width, whereEvery.width, 0.001);
+        EXPECT_LT(needed(nowhere).width, whereEvery.width - 10);
+
+        const std::optional<QList<WidestTexts>> widest = widestColumnTexts(layout.table, onOnePage);
+        const KnownRecords known{&onOnePage, &*widest, Dovrak::Clock::today()};
+        const Template least = atTheLeastRoomAcross(layout, known);
+        ASSERT_TRUE(checkPageRoom(least, known).ok());
+        for (const Output &output : Outputs) {
+            SCOPED_TRACE(output.what);
+            PaintRecorder device(least.page.pageWidth(), least.page.pageHeight(), output.dpi);
+            Renderer renderer(least, onOnePage);
+            ASSERT_EQ(renderer.pageCount(), pages.size());
+            QPainter painter(&device);
+            renderer.paintPage(painter, c.page, device.dotsPerMm());
+            painter.end();
+            const QList<PaintedText> shown = device.find(u"仓库: "_s + longName);
+            ASSERT_EQ(shown.size(), 1) << "whole on one line";
+            // A device sets type in whole pixels, the nearest to the font's size.
+            EXPECT_GE(std::floor(shown.first().points * output.dpi / 72 + 0.5) * 72 / output.dpi, ReadableFloorPoints);
+        }
+    }
+}
+
+// At the least room across its page set-up takes, a table's columns of words still show how their texts
+// begin: a Chinese character and "…" ("蒸…"), never "…" alone, which two Latin letters' width would
+// leave, on screen and on paper. Eight columns of amounts make the table what needs the room.
+TEST_F(PageRoom, AtTheLeastRoomAColumnOfWordsHoldsAChineseCharacterAndTheSign)
+{
+    QList<ColumnSpec> columns{{u"f1"_s, u"货品名称"_s, 10, 1, false}, {u"f2"_s, u"仓库"_s, 10, 1, false}};
+    QStringList row{u"蒸压加气混凝土砌块"_s, u"滨江花园工地仓库"_s};
+    for (int c = 3; c <= 10; ++c) {
+        columns.append({u"f"_s + QString::number(c), u"金额"_s + QString::number(c), 10, 3, true});
+        row.append(u"123456789.12"_s);
+    }
+    const Printed printed = resultPrint(u"收发单据汇总表"_s, defaultTemplateForColumns(u"收发单据汇总表"_s, columns), {},
+                                        {row, row});
+    const std::optional<QList<WidestTexts>> widest = widestColumnTexts(printed.layout.table, printed.records);
+    const KnownRecords known{&printed.records, &*widest, Dovrak::Clock::today()};
+    ASSERT_EQ(pageRoomNeeded(printed.layout, known).widthHolds, u"表格"_s);
+    const Template layout = atTheLeastRoomAcross(printed.layout, known);
+    ASSERT_TRUE(checkPageRoom(layout, known).ok());
+    for (const Output &output : Outputs) {
+        SCOPED_TRACE(output.what);
+        PaintRecorder device(layout.page.pageWidth(), layout.page.pageHeight(), output.dpi);
+        Renderer renderer(layout, printed.records);
+        QPainter painter(&device);
+        renderer.paintPage(painter, 0, device.dotsPerMm());
+        painter.end();
+        QStringList texts;
+        for (const PaintedText &text : device.texts())
+            texts.append(text.text);
+        EXPECT_FALSE(texts.contains(u"…"_s)) << texts.join(u'|').toStdString();
+        EXPECT_EQ(texts.join(QString()).count(u'蒸'), 2) << texts.join(u'|').toStdString();
+        EXPECT_EQ(texts.join(QString()).count(u'滨'), 2) << texts.join(u'|').toStdString();
     }
 }
 

@@ -119,13 +119,13 @@ Report receiptAtHundredMillimetres()
     return report;
 }
 
-// The receive–issue detail list turned on A4 with margins of 93.5 and 93.5 mm (110 between them) over
+// The receive–issue detail list turned on A4 with margins of 91.5 and 91.5 mm (114 between them) over
 // lines whose amounts run to ten digits: its table counted as words fits, but not with those figures.
 Report detailListWithLargeAmounts()
 {
     Template layout = detailListTemplate();
     layout.page.orientation = Orientation::Landscape;
-    layout.page.marginLeft = layout.page.marginRight = 93.5;
+    layout.page.marginLeft = layout.page.marginRight = 91.5;
     Report report;
     report.setTemplate(layout);
     for (int line = 1; line <= 3; ++line) {
@@ -222,7 +222,7 @@ TEST(ReportWindows, AStoredTemplateWithoutRoomIsRefusedOnceItsRecordsAreRead)
         {"a receipt", receiptAtHundredMillimetres,
          QStringLiteral("^页边距过大，左右边距之间只剩 10 毫米，放不下页眉最窄所需的 [0-9.]+ 毫米!$")},
         {"the detail list", detailListWithLargeAmounts,
-         QStringLiteral("^页边距过大，左右边距之间只剩 110 毫米，放不下表格最窄所需的 [0-9.]+ 毫米!$")},
+         QStringLiteral("^页边距过大，左右边距之间只剩 114 毫米，放不下表格最窄所需的 [0-9.]+ 毫米!$")},
         {"the receipt summary", receiptSummaryWithoutRoomDown,
          QStringLiteral("^页边距过大，上下边距之间只剩 23 毫米，放不下报表头、页眉、一行明细和页脚所需的 47 毫米!$")},
     };
