@@ -28,16 +28,6 @@ QVariant storedText(const QString &text)
     return trimmed.isNull() ? QVariant(QStringLiteral("")) : QVariant(trimmed);
 }
 
-// A figure to 15 significant digits, the digits a double always holds, as the windows show a figure
-// worked out (a price from an amount, a column's total): halves away from zero, as every figure
-// shown rounds.
-double toFifteenDigits(double value)
-{
-    if (isZero(value) || !std::isfinite(value))
-        return cleanZero(value);
-    return roundShown(value, 14 - int(std::floor(std::log10(std::fabs(value)))));
-}
-
 // The figure of a number cell as a save and the rules take it: an empty cell as 0; none for a
 // cell that holds something else than a figure.
 std::optional<double> figureOf(const BillCell &cell)
