@@ -28,16 +28,6 @@ QVariant storedText(const QString &text)
     return trimmed.isNull() ? QVariant(QStringLiteral("")) : QVariant(trimmed);
 }
 
-// A figure to 15 significant digits, the digits a double always holds, as the windows show a figure
-// worked out (a price from an amount, a column's total): halves away from zero, as every figure
-// shown rounds.
-double toFifteenDigits(double value)
-{
-    if (isZero(value) || !std::isfinite(value))
-        return cleanZero(value);
-    return roundShown(value, 14 - int(std::floor(std::log10(std::fabs(value)))));
-}
-
 // The figure of a number cell as a save and the rules take it: an empty cell as 0; none for a
 // cell that holds something else than a figure.
 std::optional<double> figureOf(const BillCell &cell)
@@ -191,43 +181,40 @@ void BillModel::takeItem(int row, const CodeRecord &item, const ItemPricing &pri
 {
     // The item the line held: a visit to a cell left as it was changes none of the line's figures.
     const int itemColumn = m_layout.roleColumn(Role::ItemCode);
-    const bool newItem = itemColumn <= 0 || cell(row, itemColumn).record.id != item.record.id || m_rows.at(row).itemUnpriced;
+    const bool newItem = itemColumn <= 0 || cell(row, itemColumn).record.id != item.record.id;
     setItem(row, item);
-    m_rows[row].itemUnpriced = false;
-    const int price = m_layout.roleColumn(Role::Price);
-    if (!newItem || price <= 0)
-        return;
-    const bool atBookCost = kind().pricesAtBookCost || pricing.source == ItemPriceSource::BookCost;
-    const std::optional<double> value = kind().pricesAtBookCost ? std::optional<double>(item.bookCost)
-                                                                : pricing.enteredItem(item, cell(row, price));
-    if (value) {
-        const FilledPrice source = atBookCost ? bookCostSource(row, item.bookCostWarehouse)
-                                              : FilledPrice{ItemPriceSource::PurchasePrice, item.record.id, QVariant(), m_red};
-        m_rows[row].cells[price - 1] = BillCell::number(*value, source);
-    }
-    amountFromPrice(row);
+    if (newItem)
+        priceItem(row, item, pricing, false);
 }
 
 void BillModel::setItemInput(int row, const ItemInput &input, const ItemPricing &pricing)
 {
     setItem(row, input.item);
     setRoleCell(row, Role::Qty, BillCell::number(input.qty));
-    // A kind priced at book cost prices the lines handed over too, so that they can be saved as
-    // they come; a receipt under gFPrice1 takes the purchase price. Any other line is priced when
-    // its item cell is left.
+    priceItem(row, input.item, pricing, true);
+}
+
+void BillModel::priceItem(int row, const CodeRecord &item, const ItemPricing &pricing, bool handedOver)
+{
     const int price = m_layout.roleColumn(Role::Price);
+    if (price <= 0)
+        return;
+    // A kind priced at book cost always takes it; a kind whose items bring their book cost takes it
+    // into a price nobody typed, whether the item was typed or handed over; a receipt's item handed
+    // over takes the purchase price under gFPrice1 whatever the cell held.
+    const bool atBookCost = kind().pricesAtBookCost || pricing.source == ItemPriceSource::BookCost;
     std::optional<double> value;
-    std::optional<FilledPrice> source;
-    if (price > 0 && kind().pricesAtBookCost) {
-        value = input.item.bookCost;
-        source = bookCostSource(row, input.item.bookCostWarehouse);
-    } else if (price > 0) {
-        value = pricing.importedItem(input.item.inPrice);
-        source = FilledPrice{ItemPriceSource::PurchasePrice, input.item.record.id, QVariant(), m_red};
-    }
-    if (value)
+    if (kind().pricesAtBookCost)
+        value = item.bookCost;
+    else if (handedOver && !atBookCost)
+        value = pricing.importedItem(item.inPrice);
+    else
+        value = pricing.enteredItem(item, cell(row, price));
+    if (value) {
+        const FilledPrice source = atBookCost ? bookCostSource(row, item.bookCostWarehouse)
+                                              : FilledPrice{ItemPriceSource::PurchasePrice, item.record.id, QVariant(), m_red};
         m_rows[row].cells[price - 1] = BillCell::number(*value, source);
-    m_rows[row].itemUnpriced = !value;
+    }
     amountFromPrice(row);
 }
 
@@ -776,7 +763,11 @@ Result<BillDraft> BillModel::makeDraft() const
         }
         if (keepsPriceSource) {
             const bool loaded = keptValue(row, price).has_value() && m_rows.at(row).loadedPriceKept.isValid();
-            line.values.append(loaded ? m_rows.at(row).loadedPriceKept : QVariant(cell(row, price).filled ? 0 : 1));
+            // Only a figure typed (or worked out from a typed amount, or pulled in) is kept: a price
+            // the program filled in, and an empty cell, which nobody typed, are taken again.
+            const BillCell &priceCell = cell(row, price);
+            const bool typed = !priceCell.filled && !priceCell.isEmpty();
+            line.values.append(loaded ? m_rows.at(row).loadedPriceKept : QVariant(typed ? 1 : 0));
         }
         made.lines.append(line);
     }

@@ -111,19 +111,18 @@ public:
     // the item's own fields (roles 1000 to 1007). Prices are the kind's and the window's to set.
     void setItem(int row, const CodeRecord &item);
     // An item typed into the item cell and found: setItem, and, only when the item is new to the
-    // line (another item than the cell held, or one the item picker handed over unpriced), the
-    // price that `pricing` gives a price cell that is empty, 0 or filled in by the program (the book
-    // cost unless the kind prices otherwise; a price typed, worked out from a typed amount, pulled in
-    // or loaded stays), or always the book cost for a kind that prices at book cost; the amount then
-    // follows the price. The price remembers what it was taken from (FilledPrice: the item, the
-    // warehouse the item's book cost was asked for, the colour). The line's item typed again, or its
-    // cell merely left, changes none of its figures.
+    // line (another item than the cell held), the price that `pricing` gives a price cell that is
+    // empty, 0 or filled in by the program (the book cost unless the kind prices otherwise; a price
+    // typed, worked out from a typed amount, pulled in or loaded stays), or always the book cost for
+    // a kind that prices at book cost; the amount then follows the price. The price remembers what
+    // it was taken from (FilledPrice: the item, the warehouse the item's book cost was asked for, the
+    // colour). The line's item typed again, or its cell merely left, changes none of its figures.
     void takeItem(int row, const CodeRecord &item, const ItemPricing &pricing = {});
-    // An item handed over by the item picker: the item cell, name, model, unit, the item's own
-    // fields and the quantity gathered; the price only for a kind that prices at book cost (the
-    // item's book cost) or where `pricing` sets one (receipts under gFPrice1), else the line is
-    // priced when its item cell is left (takeItem). The amount follows quantity and price; the
-    // other cells stay as they are.
+    // An item handed over by the item picker (its book cost asked for the outgoing warehouse): the
+    // item cell, name, model, unit, the item's own fields and the quantity gathered, priced as an
+    // item typed into the line (takeItem), save that a receipt's item takes its purchase price
+    // under gFPrice1 whatever the cell held. The amount follows quantity and price; the other cells
+    // stay as they are.
     void setItemInput(int row, const ItemInput &input, const ItemPricing &pricing = {});
     // Takes again every book cost the program put into a line whose item, outgoing warehouse
     // (outgoingWarehouse) or colour is no longer the one it was taken from: the header's warehouse
@@ -248,8 +247,6 @@ private:
     {
         int entryId = 0;
         QList<BillCell> cells;
-        // The item picker put the item in without a price: leaving its item cell prices it.
-        bool itemUnpriced = false;
         // The stored values of a loaded line by column (none for a line typed or copied), and where
         // its price came from as stored (fPriceKept), kept while the price is the one loaded.
         QHash<int, LoadedCell> loaded;
@@ -274,6 +271,9 @@ private:
     // What a book cost put into `row` now would be taken from: its item, the outgoing warehouse
     // and the bill's colour.
     FilledPrice bookCostSource(int row, const QVariant &warehouse) const;
+    // Prices a line whose item is new to it, typed or handed over by the item picker (takeItem,
+    // setItemInput), and the amount follows.
+    void priceItem(int row, const CodeRecord &item, const ItemPricing &pricing, bool handedOver);
     // Sets the cell of `role` in `row`, when the layout has a column of the role.
     void setRoleCell(int row, int role, const BillCell &cell);
 

@@ -47,7 +47,7 @@ struct ItemInput
 
 Result<QList<ItemInput>> readItemInput(const QSqlDatabase &db, const QString &userId);
 
-// Gives each item handed over its book cost at `warehouse` (for the kinds that price at book cost).
+// Gives each item handed over its book cost at `warehouse` (for the kinds whose items bring it).
 Status addBookCosts(const QSqlDatabase &db, QList<ItemInput> &items, const QVariant &warehouse);
 
 } // namespace Dovrak::Bills

@@ -9,8 +9,7 @@ struct CodeRecord;
 
 // Where the price of an item put into a bill line comes from (a field of the kind table).
 enum class ItemPriceSource {
-    // An item typed into the item cell brings its book cost; the items the item picker hands over
-    // set no price.
+    // An item typed into the item cell, or handed over by the item picker, brings its book cost.
     BookCost,
     // Goods receipts: only while the system parameter gFPrice1 is 1, an item typed into the item
     // cell brings its purchase price (fInPrice), and every item the item picker hands over brings it

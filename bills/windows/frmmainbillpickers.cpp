@@ -162,7 +162,8 @@ void frmMainBill::addItemToBill()
     Result<QList<ItemInput>> handed = Result<QList<ItemInput>>::failure(QString());
     if (!withConnection([&](const QSqlDatabase &db) {
             handed = readItemInput(db, m_component.settings().loginUserId);
-            if (handed && m_model->kind().pricesAtBookCost) {
+            const BillKind &kind = m_model->kind();
+            if (handed && (kind.pricesAtBookCost || kind.itemPrice == ItemPriceSource::BookCost)) {
                 const Status costed = addBookCosts(db, *handed, m_model->outgoingWarehouse());
                 if (!costed)
                     handed = Result<QList<ItemInput>>::failure(costed.error());
@@ -192,8 +193,7 @@ void frmMainBill::addItemToBill()
         setGridRowCount(after + 1);
     setSumCell(m_fps1->currentColumn());
     refreshTotals();
-    // The cursor goes to the item cell after the lines added: leaving the first one's item cell
-    // brings its price, as leaving a typed code does.
+    // Every line added is priced as a line typed; the cursor goes to the item cell after them.
     m_fps1->setFocus();
     const int item = roleColumn(Role::ItemCode);
     if (item > 0)

@@ -108,6 +108,21 @@ QString unheldFigureMessage(double value, int decimals)
     return pastBoundMessage(value, largestHeldText(decimals));
 }
 
+double toFifteenDigits(double value)
+{
+    if (isZero(value) || !std::isfinite(value))
+        return cleanZero(value);
+    // The power of ten of the first digit. log10 of a figure just below a power of ten (999,999,999.999999)
+    // is that power as a double: the power itself tells.
+    const double magnitude = std::fabs(value);
+    int power = int(std::floor(std::log10(magnitude)));
+    if (magnitude < std::pow(10.0, power))
+        --power;
+    else if (magnitude >= std::pow(10.0, power + 1))
+        ++power;
+    return roundShown(value, HeldDigits - 1 - power);
+}
+
 QString cellRefusalMessage(int row, const QString &caption, const QString &why)
 {
     return QStringLiteral("第%1行%2%3").arg(row).arg(caption, why);

@@ -81,6 +81,15 @@ double Round(double value, int decimals = 0);
 // on the screen (stock against its levels) is this one, so that what is judged is what is shown.
 double roundShown(double value, int decimals);
 
+// A figure to 15 significant digits, the digits a double always holds, as the windows keep a
+// figure they work out (a price from an amount, a column's total): halves away from zero, as every
+// figure shown rounds. The digits are counted from the figure's first digit, also where log10 of it
+// rounds up to a whole number (999,999,999.999999 keeps its six decimals):
+//   toFifteenDigits(0.25 / 2)               -> 0.125
+//   toFifteenDigits(10.0 / 3)               -> 3.33333333333333
+//   toFifteenDigits(999999999.999999)       -> 999999999.999999
+double toFifteenDigits(double value);
+
 // Display formats of the system, as the windows write them:
 //   "#,###"        thousands separators, no decimals, an empty text for zero
 //   "#,###.##"     up to two decimals, no forced digits

@@ -69,12 +69,30 @@ bool DateBox::take()
     const QDate typed = typedDate();
     if (!typed.isValid()) {
         warning(MsgNoDate);
+        m_refusalSaid = true;
         setFocus();
         lineEdit()->selectAll();
         return false;
     }
     endTyping(typed);
     return true;
+}
+
+bool DateBox::takeOnClick()
+{
+    // The refusal of this text was said: a click into the box is no new entry, only the text is
+    // selected whole, so that the date typed next replaces it.
+    if (m_refusalSaid && m_typing && lineEdit()->text() == m_typed && !checkTyped()) {
+        lineEdit()->selectAll();
+        return false;
+    }
+    return take();
+}
+
+void DateBox::setRefusalSaid()
+{
+    if (m_typing)
+        m_refusalSaid = true;
 }
 
 void DateBox::setHeldDate(const QDate &date)
@@ -129,6 +147,8 @@ QDate DateBox::typedDate() const
 
 void DateBox::showTyped()
 {
+    // What is typed now is another entry, judged (and refused) anew.
+    m_refusalSaid = false;
     const QDate typed = typedDate();
     // The box holds the date typed, no date for a text emptied where that is allowed, or else what it
     // held before.
@@ -149,6 +169,7 @@ void DateBox::endTyping()
 {
     m_typing = false;
     m_typed.clear();
+    m_refusalSaid = false;
 }
 
 void DateBox::endTyping(const QDate &date)
@@ -167,6 +188,7 @@ void DateBox::startTyping()
     m_beforeEmpty = m_empty;
     m_typing = true;
     m_typed.clear();
+    m_refusalSaid = false;
 }
 
 bool DateBox::event(QEvent *event)
@@ -174,6 +196,12 @@ bool DateBox::event(QEvent *event)
     // A shortcut (a button's Alt+letter, a command's Ctrl+key) acts before the box sees its key: the
     // date typed is taken first, so that the command reads it, or refused, and the shortcut then does
     // not act; the key that follows is the shortcut's, not the box's.
+    // Ctrl+Z while a date is typed is the box's own: it gives up what was typed (keyPressEvent).
+    if (event->type() == QEvent::ShortcutOverride && m_typing && !isReadOnly()
+        && static_cast<QKeyEvent *>(event)->matches(QKeySequence::Undo)) {
+        event->accept();
+        return true;
+    }
     if (event->type() == QEvent::ShortcutOverride && m_typing && !isReadOnly() && isShortcutKey(*static_cast<QKeyEvent *>(event))
         && !take()) {
         m_shortcutRefused = true;
@@ -225,7 +253,9 @@ void DateBox::keyPressEvent(QKeyEvent *event)
         event->accept();
         return;
     }
-    if (m_typing && event->key() == Qt::Key_Escape) {
+    // Escape, or Ctrl+Z as in any edit box, gives the date back that the box had before the typing
+    // (a Delete that emptied it included).
+    if (m_typing && (event->key() == Qt::Key_Escape || event->matches(QKeySequence::Undo))) {
         setDate(m_before);
         endTyping(m_beforeEmpty ? QDate() : m_before);
         lineEdit()->selectAll();
@@ -326,7 +356,7 @@ bool DateBox::focusNextPrevChild(bool next)
 
 void DateBox::mousePressEvent(QMouseEvent *event)
 {
-    if (!take()) {
+    if (!takeOnClick()) {
         event->accept();
         return;
     }
@@ -373,7 +403,7 @@ bool DateBox::eventFilter(QObject *watched, QEvent *event)
         switch (event->type()) {
         case QEvent::MouseButtonPress:
             // A press into a date being typed takes it first.
-            if (!take())
+            if (!takeOnClick())
                 return true;
             break;
         case QEvent::MouseButtonDblClick:

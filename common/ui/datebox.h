@@ -41,11 +41,16 @@ public:
     // MsgNoDate when not. Says nothing itself: for a grid that judges its cell's editor.
     Status checkTyped() const;
     // Ends the typing: true when the text typed reads as a date, which the box shows as its date, or
-    // when nothing was typed; else says why, and keeps the text, the date it had and the focus.
+    // when nothing was typed; else says why, and keeps the text, the date it had and the focus. A
+    // click into the box takes the date typed as well, but a text refused once is not refused in
+    // words again by a click into the box: it stays selected, for the date typed anew.
     bool take();
     // Off for the editor of a grid's cell: the grid asks checkTyped when the cell is left and says
     // why itself, so that a click on another cell is refused in one message, not two.
     void setRefusesOnLeaving(bool refuses) { m_refusesOnLeaving = refuses; }
+    // The text being typed was refused in words by whoever judged it (a grid leaving the cell): a click
+    // into the box does not say it again (see take()).
+    void setRefusalSaid();
 
     // On for a date that may be empty: an empty text is taken as no date.
     void setAcceptsEmpty(bool accepts) { m_acceptsEmpty = accepts; }
@@ -69,6 +74,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // take() for a click into the box: silent on a text already refused in words.
+    bool takeOnClick();
     bool wholeDateSelected() const;
     bool typedEmpty() const;
     QDate typedDate() const;
@@ -95,6 +102,7 @@ private:
     bool m_watchesCalendar = false;
     bool m_picked = false;          // a date was picked in the calendar, which gives the focus back
     bool m_shortcutRefused = false; // the date typed was refused as a shortcut's key came
+    bool m_refusalSaid = false;     // the text typed was refused in words, and not typed into since
 };
 
 } // namespace Dovrak

@@ -124,6 +124,7 @@ bool Sheet::acceptTyped()
     if (typed)
         return true;
     warning(typed.error());
+    m_delegate->refusalSaid();
     editor->setFocus();
     return false;
 }

@@ -265,6 +265,36 @@ bool SheetDelegate::editorEvent(QEvent *event, QAbstractItemModel *model, const 
     return QStyledItemDelegate::editorEvent(event, model, option, index);
 }
 
+void SheetDelegate::refusalSaid() const
+{
+    if (auto *date = qobject_cast<DateBox *>(m_openEditor.data()))
+        date->setRefusalSaid();
+}
+
+bool SheetDelegate::keepsWholeTextSelected(QObject *editor, QEvent *event) const
+{
+    // A click into the editor of a figure or a text that nothing has been typed into yet (opened by
+    // Tab, Enter or a double-click, its whole text selected) leaves the whole text selected, so that
+    // what is typed next replaces it, as it replaces what a cell holds that a click only made the
+    // active one. Once something is typed, a click places the cursor as in any edit box.
+    const QEvent::Type type = event->type();
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease && type != QEvent::MouseButtonDblClick
+        && type != QEvent::MouseMove)
+        return false;
+    auto *edit = qobject_cast<QLineEdit *>(editor);
+    if (!edit || edit != m_openEditor || edit->isModified() || edit->isReadOnly())
+        return false;
+    const auto *mouse = static_cast<QMouseEvent *>(event);
+    if (type == QEvent::MouseMove) {
+        // A drag from the click would select a part of the text.
+        return mouse->buttons() & Qt::LeftButton;
+    }
+    if (mouse->button() != Qt::LeftButton)
+        return false;
+    edit->selectAll();
+    return true;
+}
+
 Status SheetDelegate::checkTyped() const
 {
     if (const auto *date = qobject_cast<const DateBox *>(m_openEditor.data()))
@@ -282,6 +312,8 @@ bool SheetDelegate::eventFilter(QObject *editor, QEvent *event)
     // message box): it is neither stored nor lost, and is refused in words when the cell is left.
     if (event->type() == QEvent::FocusOut && editor == m_openEditor && !checkTyped())
         return false;
+    if (keepsWholeTextSelected(editor, event))
+        return true;
     if (event->type() != QEvent::KeyPress)
         return QStyledItemDelegate::eventFilter(editor, event);
     auto *key = static_cast<QKeyEvent *>(event);

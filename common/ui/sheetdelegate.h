@@ -14,7 +14,9 @@ class Sheet;
 // every key; what was typed is checked against the cell's decimals and bounds when the cell is left,
 // and a refused text stays in its editor), dates in a DateBox with a calendar (an empty cell shows no
 // date, and a date may be emptied; a cell left as it was is not written), combos in a drop-down;
-// draws button cells as buttons and reports their clicks. Check boxes need no editor. Keys pressed in
+// draws button cells as buttons and reports their clicks. Check boxes need no editor. A click into the
+// editor of a figure or a text nothing was typed into yet keeps its whole text selected, so that
+// click-and-type replaces what the cell holds, as it does in a cell no editor is open in. Keys pressed in
 // an editor go to the sheet's key handler first, so that a window can take its picker keys while a
 // cell is being typed into.
 class SheetDelegate : public QStyledItemDelegate
@@ -33,6 +35,9 @@ public:
     // Whether the cell being typed into takes what was typed (SheetModel::checkTyped, a date cell's
     // DateBox::checkTyped); success when nothing was typed.
     Status checkTyped() const;
+    // The sheet said why checkTyped refused what was typed: a date cell's box does not say it again
+    // at a click into it (DateBox::setRefusalSaid).
+    void refusalSaid() const;
 
 Q_SIGNALS:
     void buttonClicked(const QModelIndex &index);
@@ -46,6 +51,8 @@ protected:
 
 private:
     QWidget *createTypedEditor(QWidget *parent, const QModelIndex &index) const;
+    // A click into an editor nothing was typed into keeps its whole text selected (eventFilter).
+    bool keepsWholeTextSelected(QObject *editor, QEvent *event) const;
 
     Sheet *m_sheet;
     mutable QPointer<QWidget> m_openEditor;

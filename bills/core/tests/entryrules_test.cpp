@@ -172,8 +172,8 @@ TEST_F(EntryRules, AnItemFoundByItsCodeBringsItsBookCostOnlyIntoAnEmptyPrice)
     EXPECT_EQ(bill.cell(2, price).number(), 12.5);
 }
 
-// The item cell left with the line's own item changes no figure of it; another item, or one the
-// item picker handed over without a price, prices the line, and the amount follows the price.
+// The item cell left with the line's own item changes no figure of it; another item prices the line,
+// and so does one the item picker hands over, as one typed; the amount follows the price.
 TEST_F(EntryRules, OnlyAnItemNewToTheLinePricesItAndTheAmountFollows)
 {
     Bills::BillModel bill = model();
@@ -201,13 +201,54 @@ TEST_F(EntryRules, OnlyAnItemNewToTheLinePricesItAndTheAmountFollows)
     input.item = item(u"01.007"_s, 200);
     input.qty = 4;
     bill.setItemInput(1, input);
-    EXPECT_EQ(figures(1), u"4//"_s) << "a transfer's picker sets no price";
-    bill.takeItem(1, item(u"01.007"_s, 200));
-    EXPECT_EQ(figures(1), u"4/10/40"_s) << "priced when its item cell is left";
+    EXPECT_EQ(figures(1), u"4/10/40"_s) << "a transfer's picker prices at the book cost";
     bill.setCell(1, price, Bills::BillCell::number(0));
     bill.setCell(1, amount, Bills::BillCell::number(0));
     bill.takeItem(1, item(u"01.007"_s, 200));
-    EXPECT_EQ(figures(1), u"4/0/0"_s) << "and only once";
+    EXPECT_EQ(figures(1), u"4/0/0"_s) << "its item cell left changes nothing";
+}
+
+// Where each line's price came from, as the draft stores it: 1 only for a price somebody typed (or
+// worked out from a typed amount); a price the program filled in, or an empty price cell, which
+// nobody typed, is 0, so that a copy or another warehouse prices the line again.
+TEST_F(EntryRules, OnlyATypedPriceIsStoredAsKept)
+{
+    const struct
+    {
+        int billType;
+        const char *name;
+    } kinds[] = {{Testing::Transfer, "transfer"}, {Testing::Receipt, "receipt"}};
+    for (const auto &kind : kinds) {
+        SCOPED_TRACE(kind.name);
+        Bills::BillModel bill = model(kind.billType);
+        const Bills::ItemPricing pricing{Bills::billKind(kind.billType).itemPrice, false};
+        bill.setRowCount(4);
+        const int qty = bill.layout().roleColumn(Qty);
+        const int price = bill.layout().roleColumn(Price);
+        const int amount = bill.layout().roleColumn(Amount);
+        Bills::ItemInput input;
+        input.item = item(u"01.007"_s, 200);
+        input.qty = 2;
+        bill.setItemInput(0, input, pricing); // the book cost, or no price for a receipt without gFPrice1
+        bill.takeItem(1, item(u"01.007"_s, 200), pricing);
+        bill.setCell(1, qty, Bills::BillCell::number(3));
+        bill.setCell(1, price, Bills::BillCell::number(12)); // typed
+        bill.takeItem(2, item(u"01.008"_s, 200), pricing);
+        bill.setCell(2, qty, Bills::BillCell::number(4));
+        bill.setCell(2, amount, Bills::BillCell::number(50)); // typed: the price is worked out
+        ASSERT_TRUE(bill.priceFromAmount(2));
+        bill.takeItem(3, item(u"01.008"_s, 200), pricing);
+        bill.setCell(3, qty, Bills::BillCell::number(1));
+        bill.setCell(3, price, Bills::BillCell()); // emptied
+        const Result<Bills::BillDraft> draft = bill.makeDraft();
+        ASSERT_TRUE(draft.ok()) << qPrintable(draft.error());
+        const qsizetype kept = draft->lineColumns.indexOf(u"fPriceKept"_s);
+        ASSERT_GE(kept, 0);
+        QList<int> keptByLine;
+        for (const Bills::BillLine &line : draft->lines)
+            keptByLine.append(line.values.at(kept).toInt());
+        EXPECT_EQ(keptByLine, (QList<int>{0, 1, 1, 0}));
+    }
 }
 
 // A price the program filled in remembers what it was taken from and follows it: another item

@@ -21,6 +21,8 @@
 #include "testsupport/accountsetfixture.h"
 #include "testsupport/entrywindowdriver.h"
 #include "testsupport/modal.h"
+#include "testsupport/qstringprinting.h"
+#include "testsupport/storedtext.h"
 #include "testsupport/testenvironment.h"
 
 #include <QAction>
@@ -206,6 +208,55 @@ TEST_F(IssueJourney, CementThatTheWarehouseLacksIsListedKeptWhereAllowedFoundAnd
     EXPECT_EQ(query(u"SELECT count(*) FROM icstockbillentry WHERE finterid = ?"_s, {id}), u"0"_s);
     EXPECT_EQ(stock(), u"20.0@8360.0"_s) << "the stock comes back";
     EXPECT_EQ(query(u"SELECT group_concat(finterid) FROM tblBillNoAdd WHERE ftypeid = 3"_s), serial) << "its serial is freed";
+}
+
+// Items picked in the item picker (F7) are priced as items typed into their lines, on an issue and on
+// a transfer alike: each line at the book cost of the warehouse the goods leave (总仓库 of the
+// demonstration set: 螺纹钢 01.002 20 t worth 77,000, cement 02.002 40 bags worth 19,080, sand 03.001
+// 330 m³ worth 43,050), the amount following (4 × 130.4545… = 521.82, also at the sand's cost after
+// the issue, 130.454539…); 保存 stores them as shown, each
+// price as one the program filled in (fPriceKept 0), which follows its item and warehouse.
+TEST_F(IssueJourney, ItemsPickedWithF7ArePricedAtBookCostAndStoredAsShown)
+{
+    frmMain main;
+    const struct
+    {
+        const char *command;
+        int billType;
+        QList<std::pair<int, QString>> header; // the warehouse the goods leave: 01
+        double sandCost;
+    } kinds[] = {
+        {"MenuSCOut", 3, {{1, u"01"_s}, {2, u"01"_s}}, 43050.0 / 330},
+        // After the issue: 326 m³ of sand worth 43,050 − 521.82 (the other items keep their cost).
+        {"MenuDB", 9, {{1, u"01"_s}, {2, u"02"_s}}, (43050 - 521.82) / 326},
+    };
+    for (const auto &kind : kinds) {
+        SCOPED_TRACE(kind.command);
+        QString number;
+        const bool ran = Testing::withEntryWindow(
+            [&] { main.action(QString::fromLatin1(kind.command))->trigger(); },
+            [&](EntryWindowDriver &bill) {
+                bill.fillHeader(kind.header);
+                bill.pickItems(0, {u"01.002"_s, u"02.002"_s, u"03.001"_s}, {0.5, 2, 4});
+                QStringList lines;
+                for (int row = 0; row < 3; ++row)
+                    lines.append(bill.cell(row, 1) + u' ' + bill.cell(row, 5) + u' ' + bill.cell(row, 6) + u' '
+                                 + bill.cell(row, 7));
+                EXPECT_EQ(lines,
+                          (QStringList{u"01.002 0.50 3850.00 1925.00"_s, u"02.002 2.00 477.00 954.00"_s,
+                                       u"03.001 4.00 130.45 521.82"_s}));
+                EXPECT_EQ(bill.total(7), u"3400.82"_s);
+                EXPECT_EQ(bill.save(), QStringList{u"数据保存成功！"_s});
+                number = bill.billNumber();
+            });
+        ASSERT_TRUE(ran);
+        EXPECT_EQ(
+            Testing::rowsTextIn(m_path,
+                                u"SELECT fprice, famount, fPriceKept FROM icstockbillentry JOIN icstockbill USING (finterid) "
+                                "WHERE ftrantype = ? AND fbillno = ? ORDER BY forderid"_s,
+                                {kind.billType, number}),
+            u"3850.0|1925.0|0,477.0|954.0|0,"_s + Testing::storedText(kind.sandCost) + u"|521.82|0"_s);
+    }
 }
 
 } // namespace

@@ -197,7 +197,7 @@ TEST_F(StocktakeRules, TheBookCostReplacesAnyPriceAndPricesTheLinesHandedOver)
     EXPECT_EQ(bill.cell(2, amount).number(), 0);
 }
 
-TEST_F(StocktakeRules, OtherKindsKeepAPriceTypedAndImportWithoutPrice)
+TEST_F(StocktakeRules, OtherKindsKeepAPriceTypedAndPriceAnImportedItemAsATypedOne)
 {
     EXPECT_TRUE(Bills::billKind(Testing::Stocktake).pricesAtBookCost);
     for (const Bills::BillKind &kind : Bills::billKinds()) {
@@ -220,7 +220,7 @@ TEST_F(StocktakeRules, OtherKindsKeepAPriceTypedAndImportWithoutPrice)
     input.item = **found;
     input.qty = 1;
     transfer.setItemInput(1, input);
-    EXPECT_TRUE(transfer.cell(1, price).isEmpty());
+    EXPECT_EQ(transfer.cell(1, price).number(), 25) << "the book cost: 10 worth 250 in the main warehouse";
 }
 
 // An amount typed against its quantity's sign takes the quantity's sign, so that the price worked

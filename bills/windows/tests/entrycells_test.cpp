@@ -648,6 +648,44 @@ TEST_F(EntryCellsTest, ATotalPastWhatACellHoldsSaysSoAndIsNotSaved)
     EXPECT_TRUE(Dovrak::Testing::stockIsARebuild(m_db));
 }
 
+// The largest figure a quantity column holds, at six decimals and at four, is a total the totals row
+// shows as that figure, and the save stores it as shown; one least step more on another line is a
+// total past it, shown in the bound's words and refused by the save.
+TEST_F(EntryCellsTest, TheLargestFigureAColumnHoldsIsShownAsItselfInTheTotals)
+{
+    const struct
+    {
+        int decimals;
+        QString largest;
+        QString step;
+        QString past;
+    } cases[] = {
+        {6, u"999999999.999999"_s, u"0.000001"_s, u"数值超出范围：最大 999,999,999.999999"_s},
+        {4, u"99999999999.9999"_s, u"0.0001"_s, u"数值超出范围：最大 99,999,999,999.9999"_s},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.decimals);
+        exec(u"DELETE FROM icstockbillentry"_s);
+        exec(u"DELETE FROM icstockbill"_s);
+        exec(u"UPDATE tblBillInfoEntry SET fNumberDec = ? WHERE ftypeid = 1 AND fFieldName = 'fqty'"_s, {c.decimals});
+        openBill(1);
+        typeCell(0, CellsItem, u"01.007"_s);
+        typeCell(0, CellsQty, c.largest);
+        EXPECT_EQ(cellText(0, CellsQty), c.largest);
+        EXPECT_EQ(total(CellsQty), c.largest);
+        EXPECT_EQ(save(), QStringList{u"数据保存成功！"_s});
+        EXPECT_EQ(value(u"SELECT fqty FROM icstockbillentry"_s).toDouble(), c.largest.toDouble());
+
+        typeCell(1, CellsItem, u"01.008"_s);
+        typeCell(1, CellsQty, c.step);
+        EXPECT_EQ(total(CellsQty), c.past);
+        EXPECT_EQ(save(), QStringList{u"数量合计"_s + c.past});
+        EXPECT_EQ(value(u"SELECT count(*) FROM icstockbillentry"_s).toInt(), 1);
+        Dovrak::Testing::messages().answerNext(MessageAnswer::No);
+        close();
+    }
+}
+
 // An amount worked out from a quantity and a price past what a cell holds shows the bound's words,
 // as a total does, and the save says so: no cell shows a figure with a wrong last digit.
 TEST_F(EntryCellsTest, AnAmountPastWhatACellHoldsSaysSo)

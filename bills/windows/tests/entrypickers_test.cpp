@@ -124,11 +124,13 @@ TEST_F(EntryPickers, ItemsHandedOverFillTheActiveRowAndPushTheRowsBelowDown)
     ASSERT_EQ(cellText(4, 5), u"5.00"_s);
 
     pickItems(3, u"01.00"_s, {{u"01.009"_s, 7}, {u"01.008"_s, 8}, {u"01.009"_s, 0}});
-    // Row 4 of the user (index 3) takes the first item with its quantity and keeps its price; the
-    // other two are inserted below it and the former fifth line moves to the seventh row.
+    // Row 4 of the user (index 3) takes the first item with its quantity and keeps its typed price;
+    // the other two are inserted below it, priced as typed lines at the book cost of the warehouse
+    // the goods leave (cement: 20 bags worth 80 less the 6 at 10 the bill sends, 14 worth 20, so
+    // 8 × 1.428571… = 11.43; sand none), and the former fifth line moves to the seventh row.
     EXPECT_EQ(line(3), u"01.009|中砂|细度2.5|方|7.00|10.00|70.00"_s);
-    EXPECT_EQ(line(4), u"01.008|水泥|P.O 42.5|袋|8.00||"_s);
-    EXPECT_EQ(line(5), u"01.009|中砂|细度2.5|方|0.00||"_s) << "the same item twice gives two lines";
+    EXPECT_EQ(line(4), u"01.008|水泥|P.O 42.5|袋|8.00|1.43|11.43"_s);
+    EXPECT_EQ(line(5), u"01.009|中砂|细度2.5|方|0.00|0.00|0.00"_s) << "the same item twice gives two lines";
     EXPECT_EQ(line(6), u"01.007|螺纹钢|HRB400|吨|5.00|10.00|50.00"_s);
     EXPECT_EQ(grid()->currentRow(), 6);
     EXPECT_EQ(grid()->currentColumn(), 1);

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <iomanip>
 #include <limits>
 #include <random>
 #include <string>
@@ -509,6 +510,34 @@ TEST(HeldFigure, ATotalShowsItsFigureOrTheWordsForIt)
     EXPECT_EQ(heldFigureText(100000000001.2345, u"#,###0.####"_s), u"数值超出范围：最大 99,999,999,999.9999"_s);
     EXPECT_EQ(heldFigureText(100000000001.2345, u"#,###0.###"_s), u"100,000,000,001.235"_s);
     EXPECT_EQ(heldFigureText(std::numeric_limits<double>::infinity(), u"#,###.##"_s), notFiniteText(qInf()));
+}
+
+// A figure the windows work out keeps 15 significant digits counted from its first one, also just
+// below a power of ten, where log10 of the figure is that power as a double: the largest figure a
+// cell holds at six or four decimals stays itself, and so is still held.
+TEST(FifteenDigits, CountFromTheFirstDigit)
+{
+    const struct
+    {
+        double value;
+        double kept;
+    } cases[] = {
+        {999999999.999999, 999999999.999999},
+        {-999999999.999999, -999999999.999999},
+        {99999999999.9999, 99999999999.9999},
+        {9999999.99999999, 9999999.99999999},
+        {0.999999999999999, 0.999999999999999},
+        {1e9, 1e9},
+        {0.25 / 2, 0.125},
+        {10.0 / 3, 3.33333333333333},
+        {-1000.0 / 3, -333.333333333333},
+        {2.0 / 3, 0.666666666666667},
+        {1e-10, 0},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(toFifteenDigits(c.value), c.kept) << std::setprecision(17) << c.value;
+    EXPECT_TRUE(isHeldFigure(toFifteenDigits(999999999.999999), 6));
+    EXPECT_TRUE(isHeldFigure(toFifteenDigits(99999999999.9999), 4));
 }
 
 // A figure that goes on as text (a record's typed values, a search value) is written as the decimal it

@@ -199,7 +199,7 @@ std::optional<double> priceFromAmount(std::optional<double> qty, double price, s
         return std::nullopt;
     if (isZero(*amount - amountOf(*qty, price)))
         return std::nullopt;
-    return *amount / *qty;
+    return toFifteenDigits(*amount / *qty);
 }
 
 } // namespace Dovrak::Admin

@@ -66,7 +66,8 @@ Status saveInitData(const QSqlDatabase &db, const QList<OpeningEntry> &entries);
 // amount is shown (halves away from zero), so that what the row shows is what it stores.
 double amountOf(double qty, double price);
 
-// The price of a row whose amount was typed: amount / quantity, when the amount differs from the
+// The price of a row whose amount was typed: amount / quantity to 15 significant digits (halves away
+// from zero, as a bill line's price from its amount), when the amount differs from the
 // amount the row works out (amountOf) and the quantity is not zero; otherwise nothing (setSumCell),
 // so that a typed price of more decimals than cents is kept beside the amount worked out from it.
 // An empty quantity or amount leaves the price as it is.

@@ -103,7 +103,9 @@ void frmInit::buildControls()
         {QStringLiteral("规格型号"), CellType::text(), true, false},
         {QStringLiteral("计量单位"), CellType::text(), true, false},
         {QStringLiteral("数量"), CellType::number(qBound(0, s.intZeroNumber, 15), 0, MaxValue), false, false},
-        {QStringLiteral("单价"), CellType::number(qBound(0, s.intPriceNumber, 15), 0, MaxValue), false, false},
+        // A price worked out from a typed amount keeps its digits, as a bill line's does: the amount
+        // worked out from it again is the one typed.
+        {QStringLiteral("单价"), CellType::fullNumber(qBound(0, s.intPriceNumber, 15), 0, MaxValue), false, false},
         {QStringLiteral("金额"), CellType::number(2, 0, MaxValue), false, false},
         {QStringLiteral("备注"), CellType::text(), false, false},
     });

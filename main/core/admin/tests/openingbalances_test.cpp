@@ -346,15 +346,17 @@ TEST(PriceFromAmount, DerivesThePriceOnlyWhenItCan)
         {0, 3, 100, std::nullopt},    // no quantity
         {std::nullopt, 3, 100, std::nullopt},
         {8, 3, std::nullopt, std::nullopt},
-        {3, 1, 100, 100.0 / 3},
+        // The quotient to 15 significant digits, as a bill line's price from its amount.
+        {3, 1, 100, 33.3333333333333},
+        {2, 0, 0.25, 0.125},
         {3, 1.0001, 3.0, std::nullopt}, // the amount worked out to cents from a price of four decimals
-        {3, 1.0001, 3.01, 3.01 / 3},
+        {3, 1.0001, 3.01, 1.00333333333333},
     };
     for (const Case &c : cases) {
         const std::optional<double> price = priceFromAmount(c.qty, c.price, c.amount);
         EXPECT_EQ(price.has_value(), c.expected.has_value()) << c.qty.value_or(-1) << ' ' << c.amount.value_or(-1);
         if (price && c.expected) {
-            EXPECT_DOUBLE_EQ(*price, *c.expected);
+            EXPECT_EQ(*price, *c.expected);
         }
     }
 }

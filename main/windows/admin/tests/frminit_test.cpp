@@ -176,6 +176,30 @@ TEST_F(InitWindow, FiveOpeningBalancesReachCurrentStock)
     EXPECT_TRUE(messages().texts().isEmpty());
 }
 
+// A price worked out from a typed amount keeps the quotient, shown at the price's two decimals, as a
+// bill line's does: the same quantity typed again works out the amount typed, not one from the shown
+// price, and the save stores what was typed and worked out.
+TEST_F(InitWindow, APriceFromATypedAmountKeepsTheQuotient)
+{
+    frmInit window;
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    Sheet *fps1 = window.grid();
+    const SheetModel *model = fps1->sheetModel();
+    const int row = rowOf(window, u"03.003"_s);
+    typeKeys(fps1, row, frmInit::ColQty, u"2"_s);
+    typeKeys(fps1, row, frmInit::ColPrice, u"1"_s);
+    typeKeys(fps1, row, frmInit::ColAmount, u"0.25"_s);
+    EXPECT_EQ(model->text(row, frmInit::ColPrice), u"0.13"_s) << "0.125 at two decimals";
+    EXPECT_EQ(model->number(row, frmInit::ColPrice), 0.125);
+    typeKeys(fps1, row, frmInit::ColQty, u"2"_s);
+    EXPECT_EQ(model->text(row, frmInit::ColAmount), u"0.25"_s) << "2 × 0.125, not 2 × 0.13";
+    triggerAction(&window, u"Save"_s);
+    EXPECT_EQ(messages().texts(), QStringList{u"保存成功！"_s});
+    EXPECT_EQ(rowsText(m_db, u"SELECT fqty, fprice, famount FROM tblStockbal WHERE fitemid = 122"_s), u"2.0|0.125|0.25"_s);
+}
+
 TEST_F(InitWindow, TheCodeFilterListsCodesContainingTheText)
 {
     frmInit window;
