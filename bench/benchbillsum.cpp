@@ -26,6 +26,7 @@
 #include "bench/sqlitetrace.h"
 #include "common/db/dates.h"
 #include "common/db/numbers.h"
+#include "common/report/blockvector.h"
 #include "common/report/windows/resultgrid.h"
 #include "common/stock/billmovements.h"
 #include "reports/ledger/billsum.h"
@@ -159,31 +160,66 @@ struct PlainBillSumBillPlace
     sqlite3_int64 projectRank = 0;
 };
 
-// The counted bills of the dates with their places.
+// A counted bill of the dates as its lines need it: its sides and its place.
+struct PlainBillSumBill
+{
+    Dovrak::Bench::Plain::Bill bill;
+    PlainBillSumBillPlace place;
+};
+
+// The counted bills of the dates with their places, in a table by `id - firstId` over the ids they span
+// (bills are given their ids one after the other: a month's bills span a month's ids, not every id
+// stored before them).
 struct PlainBillSumBills
 {
-    Dovrak::Bench::Plain::Bills bills;
-    Dovrak::Bench::Plain::TableById<PlainBillSumBillPlace> places;
-    std::vector<sqlite3_int64> ids;
-    sqlite3_int64 stored = 0; // every bill stored
+    std::vector<PlainBillSumBill> table;
+    sqlite3_int64 firstId = 0;
+    std::vector<sqlite3_int64> ids; // ascending
+    sqlite3_int64 stored = 0;       // every bill stored
+
+    // The bill `id`, or an empty one (type 0) where it does not count.
+    const PlainBillSumBill &operator[](sqlite3_int64 id) const
+    {
+        static const PlainBillSumBill none{};
+        const auto at = static_cast<std::uint64_t>(id - firstId);
+        return id >= firstId && at < table.size() ? table[size_t(at)] : none;
+    }
 
     bool read(sqlite3 *db, const QDate &from, const QDate &to, const PlainBillSumNames &names)
     {
         namespace Plain = Dovrak::Bench::Plain;
         Plain::Statement count(db, "SELECT count(*) FROM icstockbill");
         Plain::Statement rows(db,
-                              "SELECT finterid, ftrantype, fstockid1, fstockid2, fdate, fProjectId FROM icstockbill"
+                              "SELECT finterid, ftrantype, fstockid1, fstockid2, fProjectId FROM icstockbill"
                               " WHERE fcancellation = 0 AND ftrantype IN (1, 3, 5, 9) AND fdate >= ? AND fdate < ?");
         if (!count.next() || !rows.bind(1, Dovrak::Db::isoDate(from).toStdString())
             || !rows.bind(2, Dovrak::Db::dayAfter(to).toStdString()))
             return Plain::failed(db, "bill summary bills");
         stored = count.integer(0);
-        return bills.read(rows, [&](sqlite3_int64 id, const Plain::Statement &row) {
-            const sqlite3_int64 project = row.integer(5);
-            places.at(id) = {project, Plain::rankOf(names.warehouseRanks, row.integer(2)),
-                             Plain::rankOf(names.warehouseRanks, row.integer(3)), Plain::rankOf(names.projectRanks, project)};
+        std::vector<std::pair<sqlite3_int64, PlainBillSumBill>> read;
+        while (rows.next()) {
+            const sqlite3_int64 project = rows.integer(4);
+            read.push_back(
+                {rows.integer(0),
+                 {{rows.integer(2), rows.integer(3), int(rows.integer(1)), 0},
+                  {project, Plain::rankOf(names.warehouseRanks, rows.integer(2)),
+                   Plain::rankOf(names.warehouseRanks, rows.integer(3)), Plain::rankOf(names.projectRanks, project)}}});
+        }
+        if (!rows.finished())
+            return Plain::failed(db, "bill summary bills");
+        std::sort(read.begin(), read.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+        table.clear();
+        ids.clear();
+        if (read.empty())
+            return true;
+        firstId = read.front().first;
+        table.resize(size_t(read.back().first - firstId + 1));
+        ids.reserve(read.size());
+        for (const auto &[id, bill] : read) {
+            table[size_t(id - firstId)] = bill;
             ids.push_back(id);
-        });
+        }
+        return true;
     }
 };
 
@@ -193,15 +229,15 @@ struct PlainBillSumBills
 // statement, each item's rows summed and handed on as its lines end, so that no row is held longer (the
 // lines of an item no longer in the basic data are not read: a synthetic set has none, and the cells
 // compared would show their rows as rows the reading lacks). Else the lines of those bills alone through
-// the index by bill, kept by item, and the items taken in the order of their codes' ranks at the end.
+// the index by bill, their sides kept in one list and sorted once by the ranks of the items' codes.
 bool plainBillSumItems(sqlite3 *db, PlainBillSumBills &counted, const PlainBillSumNames &names,
                        const std::function<void(sqlite3_int64 item, const PlainBillSumItemRows &rows)> &done)
 {
     namespace Plain = Dovrak::Bench::Plain;
     const auto addSides = [&](PlainBillSumItemRows &rows, const Plain::Statement &line) {
-        const sqlite3_int64 billId = line.integer(1);
-        const PlainBillSumBillPlace &place = counted.places[billId];
-        Plain::forEachSide(counted.bills[billId], [&](sqlite3_int64 stock, int type, double) {
+        const PlainBillSumBill &bill = counted[line.integer(1)];
+        const PlainBillSumBillPlace &place = bill.place;
+        Plain::forEachSide(bill.bill, [&](sqlite3_int64 stock, int type, double) {
             // The sending half of a transfer (type 10) stands at the bill's second warehouse.
             const sqlite3_int64 stockRank = type == 10 ? place.stock2Rank : place.stock1Rank;
             const double qty = line.number(2);
@@ -229,20 +265,35 @@ bool plainBillSumItems(sqlite3 *db, PlainBillSumBills &counted, const PlainBillS
         }
         return lines.finished() || Plain::failed(db, "bill summary lines");
     }
+    // Every side in one list with the item's rank and id before its place, the list sorted once (in
+    // blocks on huge pages: a month of four million lines has a third of a million sides), each item's
+    // sides then taken in turn: no list of its own for each item, grown line by line.
+    struct KeyedSide
+    {
+        sqlite3_int64 itemRank = 0;
+        sqlite3_int64 item = 0;
+        PlainBillSumItemRow side;
+    };
     Plain::Statement lines(db, "SELECT fitemid, finterid, fqty, famount FROM icstockbillentry WHERE finterid BETWEEN ? AND ?");
-    Plain::TableById<PlainBillSumItemRows> byItem;
-    std::sort(counted.ids.begin(), counted.ids.end());
-    if (!Plain::forEachLineOfBills(lines, counted.ids,
-                                   [&](const Plain::Statement &line) { addSides(byItem.at(line.integer(0)), line); }))
+    Dovrak::Report::BlockVector<KeyedSide, 18, Dovrak::Report::HugePageBlocks<KeyedSide>, 10> sides;
+    PlainBillSumItemRows lineSides;
+    if (!Plain::forEachLineOfBills(lines, counted.ids, [&](const Plain::Statement &line) {
+            lineSides.clear();
+            addSides(lineSides, line);
+            const sqlite3_int64 item = line.integer(0);
+            for (const PlainBillSumItemRow &side : lineSides)
+                sides.push_back({Plain::rankOf(names.itemRanks, item), item, side});
+        }))
         return Plain::failed(db, "bill summary lines");
-    std::vector<std::pair<sqlite3_int64, sqlite3_int64>> itemOrder; // the rank of the item's code, its id
-    byItem.forEach([&](sqlite3_int64 item, const PlainBillSumItemRows &rows) {
-        if (!rows.empty())
-            itemOrder.emplace_back(Plain::rankOf(names.itemRanks, item), item);
+    std::sort(sides.begin(), sides.end(), [](const KeyedSide &a, const KeyedSide &b) {
+        return std::tie(a.itemRank, a.item, a.side.place) < std::tie(b.itemRank, b.item, b.side.place);
     });
-    std::sort(itemOrder.begin(), itemOrder.end());
-    for (const auto &[rank, item] : itemOrder) {
-        PlainBillSumItemRows &rows = byItem.at(item);
+    PlainBillSumItemRows rows;
+    for (size_t first = 0; first < sides.size();) {
+        const sqlite3_int64 item = sides[first].item;
+        rows.clear();
+        for (; first < sides.size() && sides[first].item == item; ++first)
+            rows.push_back(sides[first].side);
         sumItemRows(rows);
         done(item, rows);
     }
@@ -271,8 +322,8 @@ double billSumShownQty(double qty)
 }
 
 // The fastest plain way to make the summary's rows on the SQLite C API: the items, warehouses and
-// projects named once by id and ranked, the counted bills of the dates once into a table by id with
-// their projects, their lines once (plainBillSumItems), each on its sides (a transfer's sending half at
+// projects named once by id and ranked, the counted bills of the dates once into a table by id (over
+// the ids they span) with their projects, their lines once (plainBillSumItems), each on its sides (a transfer's sending half at
 // its sending warehouse), summed by warehouse and project for each item in the order of the names'
 // ranks, the items in the order of their codes; with `listed`, each row handed to it in that order.
 bool plainBillSum(sqlite3 *db, const QDate &from, const QDate &to, Dovrak::Bench::Plain::RowFigures *figures,
@@ -524,12 +575,12 @@ bool timeBillSums(const QSqlDatabase &db, int runs)
     Dovrak::Bench::printReference(
         QStringLiteral("the bill summary"),
         QStringLiteral("the plain reading of the same rows on the SQLite C API through prepared "
-                       "statements: the counted bills of the dates once into a table by id with their "
-                       "projects, their lines once (where the dates hold most bills the items in the "
+                       "statements: the counted bills of the dates once into a table by id (over the "
+                       "ids they span) with their projects, their lines once (where the dates hold most bills the items in the "
                        "order of their codes, each item's lines through the covering item index, in "
                        "one statement, else those of the bills alone through the index by "
-                       "bill, kept by item and the items then taken in the order of their codes' "
-                       "ranks), each on its sides, each item's sides summed by warehouse and project "
+                       "bill, their sides kept in one list sorted once by the ranks of the items' codes), "
+                       "each on its sides, each item's sides summed by warehouse and project "
                        "in the order of the names' ranks by sorting them, the names read once by id and "
                        "ranked; the two take turns going first"));
     Dovrak::Bench::printRatio(QStringLiteral("the bill summary of the year (target <= 2000 ms)"), year.summary, year.plain, 1.3);

@@ -4,9 +4,11 @@
 // is made once and kept in the cache folder; every run works on a fresh copy. Measured, in one run:
 // - getDetail of one item over the year (target: within 1.5 times) and of a category (a tenth of the
 //   items; target: within 1.3 times), each at the set's own decimals as the program reads them, beside
-//   the plain SQL of the same rows in the list's order read to the end on the SQLite C API, the two
-//   taking turns going first; once both are timed, every cell of both lists, the total rows too, beside
-//   the plain reading of the same rows (Plain::detailList) laid out as the list lays them out at the
+//   the fastest plain way to the same rows, the two taking turns going first: for one item the plain SQL
+//   of the rows in the list's order read to the end on the SQLite C API, for a category the plain
+//   reading (Plain::detailList, the rows made in the list's order, not laid out); once both are timed,
+//   every cell of both lists, the total rows too, beside the plain reading of the same rows
+//   (Plain::detailList) laid out as the list lays them out at the
 //   decimals the reference reads from the set for itself, and the totals added up from them, each
 //   difference printed (row, column, both values);
 // - the year's movements summed by item and warehouse, on a connection with SQLite's default page
@@ -17,6 +19,7 @@
 #include "bench/benchsupport.h"
 #include "bench/benchtiming.h"
 #include "bench/detailcells.h"
+#include "bench/plaindetail.h"
 #include "bench/programsettings.h"
 #include "bench/sqlitetrace.h"
 #include "bench/synthetic.h"
@@ -79,8 +82,27 @@ bool bareDetail(const QSqlDatabase &db, const QString &prefix, const QDate &from
     return *rows >= 0;
 }
 
+// The plain reading of getDetail's rows of `prefix` over the dates (Plain::detailList in the drill-down's
+// order, the rows made and put in order, not laid out): the rows it made, or -1 where it failed.
+qint64 plainDrillDown(const QSqlDatabase &db, const QString &prefix, const QDate &from, const QDate &to)
+{
+    Bench::Plain::DetailFigures figures;
+    const bool read = Bench::Plain::detailList(Bench::sqliteHandle(db),
+                                               {.from = Db::isoDate(from).toStdString(),
+                                                .toExclusive = Db::dayAfter(to).toStdString(),
+                                                .codePrefix = prefix.toStdString(),
+                                                .byBillNumber = true},
+                                               &figures);
+    return read ? figures.rows : -1;
+}
+
+// Which reference getDetail is timed beside: for one item the plain SQL through the item-code and the
+// item index (a few lines, found with a few steps of two indexes), for a category the plain reading
+// (its names, bills and lines read once, the lines through the item index, held by id).
+enum class DrillDownReference { Sql, PlainReading };
+
 bool timeDrillDown(const QSqlDatabase &db, const Report::DetailSettings &settings, const QString &what, const QString &prefix,
-                   int runs, double target)
+                   int runs, double target, DrillDownReference reference)
 {
     const QDate from(2024, 1, 1);
     const QDate to(2024, 12, 31);
@@ -98,12 +120,22 @@ bool timeDrillDown(const QSqlDatabase &db, const Report::DetailSettings &setting
                 return table.ok();
             });
         },
-        [&] { return timed([&] { return bareDetail(db, prefix, from, to, &bareRows); }); }, &times);
+        [&] {
+            return timed([&] {
+                if (reference == DrillDownReference::Sql)
+                    return bareDetail(db, prefix, from, to, &bareRows);
+                bareRows = plainDrillDown(db, prefix, from, to);
+                return bareRows >= 0;
+            });
+        },
+        &times);
     if (!ok)
         return false;
+    const QString referenceName = reference == DrillDownReference::Sql ? QStringLiteral("plain SQL")
+                                                                       : QStringLiteral("plain reading");
     Bench::printRuns(QStringLiteral("getDetail, %1 (%2 rows + total)").arg(what).arg(layerRows - (layerRows > 0 ? 1 : 0)),
                      times.measured, 52);
-    Bench::printRuns(QStringLiteral("plain SQL, %1 (%2 rows)").arg(what).arg(bareRows), times.reference, 52);
+    Bench::printRuns(QStringLiteral("%1, %2 (%3 rows)").arg(referenceName, what).arg(bareRows), times.reference, 52);
     Bench::printRatio(QStringLiteral("getDetail, %1").arg(what), Bench::median(times.measured), Bench::median(times.reference),
                       target);
     return true;
@@ -284,9 +316,12 @@ int main(int argc, char **argv)
     const QString path = *copied;
 
     Bench::printReference(QStringLiteral("getDetail"),
-                          QStringLiteral("the plain SQL on the SQLite C API of the same rows with the names the list shows, "
-                                         "items first by the item-code index, in the list's order (date, type, bill number, "
-                                         "code); the two take turns going first"));
+                          QStringLiteral("of one item, the plain SQL on the SQLite C API of the same rows with the names "
+                                         "the list shows, items first by the item-code index, in the list's order (date, type, "
+                                         "bill number, code); of a category, the plain reading of the same rows "
+                                         "(Plain::detailList: the names once into tables by id, the category's lines through "
+                                         "the item index item by item, their bills read once, the rows sorted in memory); "
+                                         "the two take turns going first"));
     bool same = true;
     bool ok = Bench::onReadingConnection(path, Connection, [&](const QSqlDatabase &db) {
         const std::optional<Report::DetailSettings> settings = Bench::programDetailSettings(db);
@@ -299,8 +334,9 @@ int main(int argc, char **argv)
         // "cc.nnnnn").
         const QString item = QStringLiteral("one item over the year");
         const QString category = QStringLiteral("a category (a tenth of the items) over the year");
-        const bool timedOk = timeDrillDown(db, *settings, item, QStringLiteral("01.00001"), runs * 3, 1.5)
-            && timeDrillDown(db, *settings, category, QStringLiteral("03"), runs, 1.3);
+        const bool timedOk = timeDrillDown(db, *settings, item, QStringLiteral("01.00001"), runs * 3, 1.5,
+                                           DrillDownReference::Sql)
+            && timeDrillDown(db, *settings, category, QStringLiteral("03"), runs, 1.3, DrillDownReference::PlainReading);
         // Once both are timed, every cell of both lists.
         same = timedOk && drillDownSameCells(db, *settings, stored->decimals, item, QStringLiteral("01.00001"));
         same = timedOk && drillDownSameCells(db, *settings, stored->decimals, category, QStringLiteral("03")) && same;

@@ -34,7 +34,7 @@ CellRow detailRowCells(const Plain::DetailRow &row)
     CellRow cells(DetailColumns);
     cells[0] = textCell(std::string_view(std::to_string(row.billId)));
     cells[1] = textCell(row.date);
-    cells[2] = detailText(row.billNo);
+    cells[2] = textCell(row.billNo);
     cells[3] = detailText(row.typeName);
     cells[4] = detailText(row.stock);
     cells[5] = detailText(row.project);

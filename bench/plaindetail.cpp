@@ -13,15 +13,24 @@ namespace Dovrak::Bench::Plain {
 
 namespace {
 
-// What a bill's rows show besides their lines: its date and number, its project, and on each side (a
-// transfer's sending half is the second) its type's name and its warehouse.
+// What a bill's rows show besides their lines: its date and number (where they stand in the texts of
+// the bills, one after the other: a bill keeps no strings of its own, so that a year's bills take a few
+// megabytes, not a string's room twice each), its project, and on each side (a transfer's sending half
+// is the second) its type's name and its warehouse.
 struct DetailBill
 {
-    std::string date;
-    std::string billNo;
+    std::uint32_t textsAt = 0;
+    std::uint32_t dateSize = 0;
+    std::uint32_t billNoSize = 0;
     const std::string *project = nullptr;
     const std::string *typeName[2] = {};
     const std::string *stock[2] = {};
+
+    std::string_view date(const std::string &texts) const { return std::string_view(texts).substr(textsAt, dateSize); }
+    std::string_view billNo(const std::string &texts) const
+    {
+        return std::string_view(texts).substr(textsAt + dateSize, billNoSize);
+    }
 };
 
 // One side of a bill as the list orders them: by date, type and bill, or by date, type, bill number
@@ -81,15 +90,17 @@ std::vector<const ItemTexts *> rankedItems(const std::unordered_map<sqlite3_int6
     return ranked;
 }
 
-// How many bills are stored and how many of them are dated within `selection`'s dates (through the
-// date index); false when they could not be counted.
-bool countBills(sqlite3 *db, const DetailSelection &selection, sqlite3_int64 *stored, sqlite3_int64 *inDates)
+// How many bills are stored, how many of them are dated within `selection`'s dates (through the date
+// index) and the highest bill id; false when they could not be counted.
+bool countBills(sqlite3 *db, const DetailSelection &selection, sqlite3_int64 *stored, sqlite3_int64 *inDates,
+                sqlite3_int64 *lastId)
 {
-    Statement all(db, "SELECT count(*) FROM icstockbill");
+    Statement all(db, "SELECT count(*), ifnull(max(finterid), 0) FROM icstockbill");
     Statement dated(db, "SELECT count(*) FROM icstockbill WHERE fdate >= ? AND fdate < ?");
     if (!all.next() || !dated.bind(1, selection.from) || !dated.bind(2, selection.toExclusive) || !dated.next())
         return false;
     *stored = all.integer(0);
+    *lastId = all.integer(1);
     *inDates = dated.integer(0);
     return true;
 }
@@ -111,10 +122,47 @@ template<typename Visit> bool readBillLines(sqlite3 *db, std::vector<sqlite3_int
     return forEachLineOfBills(lines, ids, visit);
 }
 
-// The day a stored date shows: the date without a time of day.
-std::string_view shownDay(const std::string &stored)
+// The lines of the items `items` (ascending), item by item through the item index: `visit(line)` on each,
+// its columns those of readBillLines. The lines of a few items are far fewer than every line.
+template<typename Visit> bool readItemLines(sqlite3 *db, const std::vector<sqlite3_int64> &items, Visit &&visit)
 {
-    return std::string_view(stored).substr(0, 10);
+    Statement lines(db,
+                    "SELECT finterid, fentryid, fitemid, funitid, fqty, fprice, famount, fmemory FROM icstockbillentry"
+                    " WHERE fitemid = ?");
+    for (const sqlite3_int64 item : items) {
+        if (!lines.reset() || !lines.bind(1, item))
+            return false;
+        while (lines.next())
+            visit(lines);
+        if (!lines.finished())
+            return false;
+    }
+    return true;
+}
+
+// The bills the lines of the items `items` stand on (ascending, each once), and how many lines they have,
+// through the item index alone, which holds the bill of each line.
+bool billsOfItems(sqlite3 *db, const std::vector<sqlite3_int64> &items, std::vector<sqlite3_int64> *bills, sqlite3_int64 *lines)
+{
+    Statement rows(db, "SELECT finterid FROM icstockbillentry WHERE fitemid = ?");
+    *lines = 0;
+    for (const sqlite3_int64 item : items) {
+        if (!rows.reset() || !rows.bind(1, item))
+            return false;
+        for (; rows.next(); ++*lines)
+            bills->push_back(rows.integer(0));
+        if (!rows.finished())
+            return false;
+    }
+    std::sort(bills->begin(), bills->end());
+    bills->erase(std::unique(bills->begin(), bills->end()), bills->end());
+    return true;
+}
+
+// The day a stored date shows: the date without a time of day.
+std::string_view shownDay(std::string_view stored)
+{
+    return stored.substr(0, 10);
 }
 
 } // namespace
@@ -127,25 +175,6 @@ bool detailList(sqlite3 *db, const DetailSelection &selection, DetailFigures *fi
     Statement stockRows(db, "SELECT fitemid, fname FROM tblStock");
     Statement projectRows(db, "SELECT fitemid, fname FROM tblGC");
     Statement unitRows(db, "SELECT fitemid, fname FROM tblMeasureUnit WHERE ifnull(fname, '') <> ''");
-    // A bill or a line read through an index is found in the table on its own, about two and a half times
-    // the cost of one read as stored: where the dates hold two fifths of the stored bills or more (a
-    // year's), every bill and every line are read as stored in one pass each, those of other dates passed
-    // over; else (a month's) the bills through the index by type and date, and the lines of those bills
-    // alone, one range of the index by bill for each run of consecutive bills.
-    sqlite3_int64 storedBills = 0;
-    sqlite3_int64 billsInDates = 0;
-    if (!countBills(db, selection, &storedBills, &billsInDates))
-        return failed(db, "detail list bills counted");
-    const bool readEverything = billsInDates * 5 >= storedBills * 2;
-    Statement billRows(db,
-                       readEverything
-                           ? "SELECT finterid, ftrantype, fstockid1, fstockid2, fdate, fbillno, fProjectId FROM icstockbill"
-                             " NOT INDEXED WHERE fcancellation = 0 AND ftrantype BETWEEN 1 AND 9 AND fdate >= ? AND fdate < ?"
-                           : "SELECT finterid, ftrantype, fstockid1, fstockid2, fdate, fbillno, fProjectId FROM icstockbill"
-                             " WHERE fcancellation = 0 AND ftrantype IN (1, 2, 3, 4, 5, 6, 7, 8, 9) AND fdate >= ?"
-                             " AND fdate < ?");
-    if (!billRows.bind(1, selection.from) || !billRows.bind(2, selection.toExclusive))
-        return failed(db, "detail list");
     bool read = true;
     const std::unordered_map<sqlite3_int64, ItemTexts> itemTexts = readItems(itemRows, &read);
     TableById<std::int32_t> itemRanks;
@@ -168,6 +197,52 @@ bool detailList(sqlite3 *db, const DetailSelection &selection, DetailFigures *fi
         const auto found = names.find(id);
         return found != names.end() ? &found->second : &none;
     };
+    const auto chosen = [&](const ItemTexts &item) {
+        const std::string_view code = item.code;
+        const std::string_view prefix = selection.codePrefix;
+        return code.size() >= prefix.size() && compareCodes(code.substr(0, prefix.size()), prefix) == 0;
+    };
+
+    // A bill or a line read through an index is found in the table on its own, about two and a half times
+    // the cost of one read as stored. The lines of the items of a code prefix come through the item index,
+    // item by item, where they are fewer than two fifths of the lines stored (the index tells their bills
+    // and their number without the table); their bills then by id where they are fewer than two fifths
+    // of the bills of the dates. Else, where the dates hold two fifths of the stored bills or more (a
+    // year's), every bill and every line are read as stored in one pass each, those of other dates passed
+    // over; else (a month's) the bills through the index by type and date, and the lines of those bills
+    // alone, one range of the index by bill for each run of consecutive bills.
+    sqlite3_int64 storedBills = 0;
+    sqlite3_int64 billsInDates = 0;
+    sqlite3_int64 lastBillId = 0;
+    if (!countBills(db, selection, &storedBills, &billsInDates, &lastBillId))
+        return failed(db, "detail list bills counted");
+    std::vector<sqlite3_int64> chosenItems;
+    std::vector<sqlite3_int64> billsOfChosen;
+    bool byItems = false;
+    if (!selection.codePrefix.empty()) {
+        for (const auto &[id, item] : itemTexts) {
+            if (chosen(item))
+                chosenItems.push_back(id);
+        }
+        std::sort(chosenItems.begin(), chosenItems.end());
+        Statement storedLines(db, "SELECT ifnull(max(rowid), 0) FROM icstockbillentry");
+        sqlite3_int64 linesOfChosen = 0;
+        if (!storedLines.next() || !billsOfItems(db, chosenItems, &billsOfChosen, &linesOfChosen))
+            return failed(db, "detail list lines counted");
+        byItems = linesOfChosen * 5 < storedLines.integer(0) * 2;
+    }
+    const bool billsById = byItems && sqlite3_int64(billsOfChosen.size()) * 5 < billsInDates * 2;
+    const bool readEverything = !billsById && billsInDates * 5 >= storedBills * 2;
+    constexpr const char *BillColumns =
+        "SELECT finterid, ftrantype, fstockid1, fstockid2, fdate, fbillno, fProjectId FROM icstockbill";
+    const std::string billSql = std::string(BillColumns)
+        + (billsById ? " WHERE fcancellation = 0 AND ftrantype BETWEEN 1 AND 9 AND fdate >= ? AND fdate < ? AND finterid = ?"
+               : readEverything
+               ? " NOT INDEXED WHERE fcancellation = 0 AND ftrantype BETWEEN 1 AND 9 AND fdate >= ? AND fdate < ?"
+               : " WHERE fcancellation = 0 AND ftrantype IN (1, 2, 3, 4, 5, 6, 7, 8, 9) AND fdate >= ? AND fdate < ?");
+    Statement billRows(db, billSql.c_str());
+    if (!billRows.bind(1, selection.from) || !billRows.bind(2, selection.toExclusive))
+        return failed(db, "detail list");
 
     // The counted bills with the names of their sides.
     Bills bills;
@@ -175,19 +250,27 @@ bool detailList(sqlite3 *db, const DetailSelection &selection, DetailFigures *fi
     // from 1: a table by id of the texts themselves would be made afresh over every id stored, for a
     // month's bills as for a year's.
     std::vector<DetailBill> billTexts;
+    std::string billStrings; // the dates and numbers of the bills, one after the other
     TableById<std::uint32_t> billPlaces;
     std::vector<sqlite3_int64> billIds;
     std::vector<DetailSide> sides;
-    billTexts.reserve(size_t(billsInDates));
-    billIds.reserve(size_t(billsInDates));
-    sides.reserve(size_t(billsInDates));
-    const bool billsRead = bills.read(billRows, [&](sqlite3_int64 id, const Statement &row) {
+    const size_t expected = size_t(billsById ? sqlite3_int64(billsOfChosen.size()) : billsInDates);
+    bills.reserveUpTo(lastBillId);
+    billPlaces.reserveUpTo(lastBillId);
+    billTexts.reserve(expected);
+    billIds.reserve(expected);
+    sides.reserve(expected);
+    const auto keepBill = [&](sqlite3_int64 id, const Statement &row) {
         const auto place = std::uint32_t(billTexts.size());
         billPlaces.at(id) = place + 1;
         billIds.push_back(id);
         DetailBill &texts = billTexts.emplace_back();
-        texts.date = row.text(4);
-        texts.billNo = row.text(5);
+        const std::string_view date = row.text(4);
+        const std::string_view billNo = row.text(5);
+        texts.textsAt = std::uint32_t(billStrings.size());
+        texts.dateSize = std::uint32_t(date.size());
+        texts.billNoSize = std::uint32_t(billNo.size());
+        billStrings.append(date).append(billNo);
         texts.project = nameOf(projects, row.integer(6));
         int side = 0;
         forEachSide(bills[id], [&](sqlite3_int64 stock, int type, double) {
@@ -195,13 +278,26 @@ bool detailList(sqlite3 *db, const DetailSelection &selection, DetailFigures *fi
             texts.stock[side] = nameOf(stocks, stock);
             sides.push_back({bills[id].day, type, id, place, side++});
         });
-    });
+    };
+    bool billsRead = true;
+    if (billsById) {
+        for (const sqlite3_int64 id : billsOfChosen) {
+            if (!billRows.reset() || !billRows.bind(3, id) || !bills.read(billRows, keepBill)) {
+                billsRead = false;
+                break;
+            }
+        }
+    } else {
+        billsRead = bills.read(billRows, keepBill);
+    }
     if (!billsRead)
         return failed(db, "detail list bills");
 
     // Every line of the counted bills once, kept in blocks that grow without moving what they hold (a
-    // transfer's line stands on both its sides), each bill's lines chained from the last read.
-    Report::BlockVector<DetailLine> lines;
+    // transfer's line stands on both its sides), on huge pages where the system offers them (a year's
+    // lines take tens of megabytes, a page fault each 4 KiB otherwise), each bill's lines chained from the
+    // last read.
+    Report::BlockVector<DetailLine, 18, Report::HugePageBlocks<DetailLine>, 10> lines;
     std::vector<std::uint32_t> lastLines(billTexts.size(), NoLine);
     std::vector<std::string> memos;
     const auto keepLine = [&](const Statement &line) {
@@ -209,12 +305,8 @@ bool detailList(sqlite3 *db, const DetailSelection &selection, DetailFigures *fi
         if (bill == 0)
             return;
         const std::int32_t item = itemRanks[line.integer(2)] - 1;
-        if (!selection.codePrefix.empty()) {
-            const std::string_view code = item >= 0 ? std::string_view(items[size_t(item)]->code) : std::string_view();
-            const std::string_view prefix = selection.codePrefix;
-            if (item < 0 || code.size() < prefix.size() || compareCodes(code.substr(0, prefix.size()), prefix) != 0)
-                return;
-        }
+        if (!selection.codePrefix.empty() && (item < 0 || !chosen(*items[size_t(item)])))
+            return;
         const std::string *unit = unitNames[line.integer(3)];
         const std::string_view memo = line.text(7);
         DetailLine kept;
@@ -232,13 +324,15 @@ bool detailList(sqlite3 *db, const DetailSelection &selection, DetailFigures *fi
         }
         lines.push_back(kept);
     };
-    if (!readBillLines(db, std::move(billIds), readEverything, keepLine))
+    const bool linesRead = byItems ? readItemLines(db, chosenItems, keepLine)
+                                   : readBillLines(db, std::move(billIds), readEverything, keepLine);
+    if (!linesRead)
         return failed(db, "detail list lines");
 
     // The sides in the list's order; sides alike up to the bill (by number, bills of one number) list
     // their rows together.
     const auto numberOf = [&](const DetailSide &side) -> std::string_view {
-        return selection.byBillNumber ? std::string_view(billTexts[side.bill].billNo) : std::string_view();
+        return selection.byBillNumber ? billTexts[side.bill].billNo(billStrings) : std::string_view();
     };
     const auto beforeBill = [&](const DetailSide &a, const DetailSide &b) {
         if (a.day != b.day || a.type != b.type)
@@ -277,8 +371,8 @@ bool detailList(sqlite3 *db, const DetailSelection &selection, DetailFigures *fi
             if (!listed)
                 continue;
             const DetailBill &texts = billTexts[side->bill];
-            listed({side->billId, shownDay(texts.date), &texts.billNo, texts.typeName[side->side], texts.stock[side->side],
-                    texts.project, line->itemPlace < items.size() ? items[line->itemPlace] : nullptr,
+            listed({side->billId, shownDay(texts.date(billStrings)), texts.billNo(billStrings), texts.typeName[side->side],
+                    texts.stock[side->side], texts.project, line->itemPlace < items.size() ? items[line->itemPlace] : nullptr,
                     line->memo >= 0 ? &memos[size_t(line->memo)] : &none, line->unit, issued, line->qty, line->price,
                     line->amount});
         }

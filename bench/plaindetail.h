@@ -40,7 +40,7 @@ struct DetailRow
 {
     sqlite3_int64 billId = 0;
     std::string_view date; // as shown: the day of the stored date
-    const std::string *billNo = nullptr;
+    std::string_view billNo;
     const std::string *typeName = nullptr; // the bill type's name in the numbering rules, "调拨单" where it has none
     const std::string *stock = nullptr;    // the warehouse of the row's side
     const std::string *project = nullptr;

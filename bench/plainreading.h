@@ -140,6 +140,13 @@ public:
             m_records.resize(size_t(id) + 1 + size_t(id) / 4);
         return m_records[size_t(id)];
     }
+    // Room for the ids up to `last` at once, where the caller knows the highest id (a table's max(rowid)):
+    // no growing step by step as the ids come.
+    void reserveUpTo(sqlite3_int64 last)
+    {
+        if (last >= 0 && size_t(last) >= m_records.size())
+            m_records.resize(size_t(last) + 1);
+    }
     const T &operator[](sqlite3_int64 id) const
     {
         static const T none{};
@@ -179,6 +186,8 @@ public:
     }
 
     const Bill &operator[](sqlite3_int64 id) const { return m_bills[id]; }
+    // Room for the bills up to id `last`, read at once (TableById::reserveUpTo).
+    void reserveUpTo(sqlite3_int64 last) { m_bills.reserveUpTo(last); }
 
 private:
     TableById<Bill> m_bills;

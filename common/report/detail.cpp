@@ -245,10 +245,11 @@ private:
     QHash<qint64, qint32> m_large;
 };
 
-// The bill sides read, by bill id: a bill, and apart from it a transfer's sending half. A hash while
-// the bills are few; once they are many and their ids dense (as bill ids are, given out one after the
-// other), a table by id from the lowest, which a list of a category needs for nearly every line (its
-// lines come item by item, each of a bill of its own), and back to a hash should the ids spread far.
+// The bill sides read, by bill id: a bill, and apart from it a transfer's sending half. One table by
+// `id - firstId` where the ids are dense (as bill ids are, given out one after the other), which a list
+// of a category needs for nearly every line (its lines come item by item, each of a bill of its own); a
+// hash while the bills are few (a list of one item: a few bills anywhere among the ids), and for good
+// once the ids are found to spread too far for a table.
 class BillSides
 {
 public:
@@ -258,7 +259,7 @@ public:
     qint32 find(qint64 id, Half half) const
     {
         if (m_table.empty())
-            return m_hashes[half].value(id, -1);
+            return m_hash.value(id, {-1, -1})[half];
         const quint64 at = quint64(id) - quint64(m_firstId);
         return at < m_table.size() ? m_table[size_t(at)][half] : -1;
     }
@@ -267,10 +268,13 @@ public:
     {
         ++m_count;
         if (!m_table.empty() && !cover(id))
-            toHashes();
+            toHash();
         if (m_table.empty()) {
-            m_hashes[half].insert(id, index);
-            if (m_count == DenseFrom && m_dense)
+            auto sides = m_hash.find(id);
+            if (sides == m_hash.end())
+                sides = m_hash.insert(id, {-1, -1});
+            (*sides)[half] = index;
+            if (m_count == DenseFrom && !m_spread)
                 toTable();
             return;
         }
@@ -278,11 +282,15 @@ public:
     }
 
 private:
+    using Sides = std::array<qint32, 2>;
     static constexpr qint64 DenseFrom = 4096;
-    // The most ids a table spans for each bill held.
+    // The most ids the table spans for each bill held.
     static constexpr qint64 SpanPerBill = 16;
 
-    bool spanFits(qint64 first, qint64 last) const { return quint64(last) - quint64(first) < quint64(SpanPerBill * m_count); }
+    bool spanFits(qint64 first, qint64 last) const
+    {
+        return first >= 0 && quint64(last) - quint64(first) < quint64(SpanPerBill * m_count);
+    }
 
     // Widens the table to take `id`, by half its span again on that side; false where that would spread
     // the ids too far.
@@ -291,59 +299,50 @@ private:
         const qint64 last = m_firstId + qint64(m_table.size()) - 1;
         if (id >= m_firstId && id <= last)
             return true;
-        if (id < 0 || !spanFits(std::min(id, m_firstId), std::max(id, last)))
+        if (!spanFits(std::min(id, m_firstId), std::max(id, last)))
             return false;
         // The ids of the table are 0 or more, and what it spans fits: no sum below runs over.
         const qint64 room = qint64(m_table.size()) / 2 + 1;
         const qint64 first = id < m_firstId ? std::max<qint64>(0, std::min(id, m_firstId - room)) : m_firstId;
         const qint64 end = id > last ? std::max(id, last + std::min(room, std::numeric_limits<qint64>::max() - last)) : last;
-        std::vector<std::array<qint32, 2>> table(size_t(end - first + 1), {-1, -1});
+        std::vector<Sides> table(size_t(end - first + 1), {-1, -1});
         std::copy(m_table.cbegin(), m_table.cend(), table.begin() + (m_firstId - first));
         m_table = std::move(table);
         m_firstId = first;
         return true;
     }
 
+    // The table in place of the hash, where the ids of the bills held are dense; else the hash for good.
     void toTable()
     {
-        qint64 first = std::numeric_limits<qint64>::max();
-        qint64 last = std::numeric_limits<qint64>::min();
-        for (const QHash<qint64, qint32> &hash : m_hashes) {
-            for (auto entry = hash.cbegin(); entry != hash.cend(); ++entry) {
-                first = std::min(first, entry.key());
-                last = std::max(last, entry.key());
-            }
-        }
-        if (first < 0 || !spanFits(first, last)) {
-            m_dense = false;
+        const auto [first, last] = std::minmax_element(m_hash.keyBegin(), m_hash.keyEnd());
+        if (!spanFits(*first, *last)) {
+            m_spread = true;
             return;
         }
-        m_firstId = first;
-        m_table.assign(size_t(last - first + 1), {-1, -1});
-        for (const Half half : {Bill, Sent}) {
-            for (auto entry = m_hashes[half].cbegin(); entry != m_hashes[half].cend(); ++entry)
-                m_table[size_t(entry.key() - first)][half] = entry.value();
-            m_hashes[half].clear();
-        }
+        m_firstId = *first;
+        m_table.assign(size_t(*last - *first + 1), {-1, -1});
+        for (auto entry = m_hash.cbegin(); entry != m_hash.cend(); ++entry)
+            m_table[size_t(entry.key() - m_firstId)] = entry.value();
+        m_hash.clear();
     }
 
-    void toHashes()
+    // The hash in place of the table, for good: the ids spread too far.
+    void toHash()
     {
         for (size_t at = 0; at < m_table.size(); ++at) {
-            for (const Half half : {Bill, Sent}) {
-                if (m_table[at][half] >= 0)
-                    m_hashes[half].insert(m_firstId + qint64(at), m_table[at][half]);
-            }
+            if (m_table[at] != Sides{-1, -1})
+                m_hash.insert(m_firstId + qint64(at), m_table[at]);
         }
         m_table.clear();
-        m_dense = false;
+        m_spread = true;
     }
 
-    QHash<qint64, qint32> m_hashes[2];
-    std::vector<std::array<qint32, 2>> m_table; // by id from m_firstId, where the ids are dense
+    QHash<qint64, Sides> m_hash;
+    std::vector<Sides> m_table; // by id from m_firstId, where the ids are dense
     qint64 m_firstId = 0;
     qint64 m_count = 0;
-    bool m_dense = true; // false once the ids were found to spread too far
+    bool m_spread = false; // the ids were found to spread too far for the table
 };
 
 } // namespace

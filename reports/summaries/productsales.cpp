@@ -141,18 +141,16 @@ Status sumSalesLines(const QSqlDatabase &db, const Reports::SummaryQuery &query,
     });
 }
 
-// A row of the summary: its records (no customer by product) and sums, and whether it is the first of
-// its product code (which shows the product's texts).
+// A row of the summary: the entry of its product and its place among the product's sums, which hold its
+// customer (none by product). The rows keep no copy of the sums: a year by customer lists some 100,000.
 struct SalesRow
 {
-    const SummaryRecord *product = nullptr;
-    const SummaryRecord *customer = nullptr;
-    SalesSums sums;
-    bool firstOfProduct = false;
+    qint32 product = 0;
+    quint32 at = 0;
 };
 
-// The rows in the order listed: by product code, then customer code (ties by id), the products in their
-// places and each product's customers sorted by theirs.
+// Each product's sums sorted by the places of their customers, and the rows in the order listed: by
+// product code, then customer code (ties by id), the products in their places.
 std::vector<SalesRow> salesRows(std::vector<ProductSums> &sums, const SalesRecords &products, const SalesRecords *customers)
 {
     std::vector<SalesRow> rows;
@@ -165,12 +163,8 @@ std::vector<SalesRow> salesRows(std::vector<ProductSums> &sums, const SalesRecor
         ProductSums &product = sums[size_t(entry)];
         std::sort(product.begin(), product.end(),
                   [&](const auto &a, const auto &b) { return customerPlace(a.first) < customerPlace(b.first); });
-        const SummaryRecord *record = &products.records[entry];
-        for (const auto &[customer, sum] : product) {
-            // A product's rows follow each other; another product opens its code unless the codes are equal.
-            const bool first = rows.empty() || (rows.back().product != record && record->code != rows.back().product->code);
-            rows.push_back({record, customers ? &customers->records[customer] : nullptr, sum, first});
-        }
+        for (quint32 at = 0; at < product.size(); ++at)
+            rows.push_back({entry, at});
     }
     return rows;
 }
@@ -181,11 +175,25 @@ struct SalesRows::Data
 {
     Report::Table header; // the columns, without rows
     int priceDecimals = 2;
+    bool byCustomer = false;
     SalesParts::SalesRecords products;
     SalesParts::SalesRecords customers;
-    std::vector<SalesParts::SalesRow> rows; // in the order listed; the total row follows
+    std::vector<SalesParts::ProductSums> sums; // by the products' entries
+    std::vector<SalesParts::SalesRow> rows;    // in the order listed; the total row follows
     SalesParts::SalesSums totals;
     double totalProfit = 0; // the rows' profits added up
+
+    const std::pair<qint32, SalesParts::SalesSums> &sumOf(const SalesParts::SalesRow &row) const
+    {
+        return sums[size_t(row.product)][row.at];
+    }
+    // Whether row `r` is the first of its product code, which shows the product's texts: another
+    // product opens its code unless the codes are equal.
+    bool firstOfProduct(size_t r) const
+    {
+        return r == 0
+            || (rows[r].at == 0 && products.records[rows[r].product].code != products.records[rows[r - 1].product].code);
+    }
 };
 
 namespace SalesParts {
@@ -211,14 +219,14 @@ SalesRows::SalesRows(std::shared_ptr<const Data> data) : RowsWithTotal(data), m_
 
 Report::DrillKeys SalesRows::dataKeys(int r) const
 {
-    return Report::DrillKeys{m_data->rows[size_t(r)].product->code};
+    return Report::DrillKeys{m_data->products.records[m_data->rows[size_t(r)].product].code};
 }
 
 std::optional<double> SalesRows::number(int r, int c) const
 {
     using namespace SalesParts;
     const bool total = isTotal(r);
-    const SalesSums &sums = total ? m_data->totals : m_data->rows[size_t(r)].sums;
+    const SalesSums &sums = total ? m_data->totals : m_data->sumOf(m_data->rows[size_t(r)]).second;
     std::optional<double> value;
     switch (c) {
     case SalesQuantity:
@@ -259,7 +267,7 @@ void SalesRows::figures(int c, int first, std::span<double> into) const
         const std::vector<SalesRow> &rows = m_data->rows;
         for (size_t i = 0; i < into.size(); ++i) {
             const size_t r = size_t(first) + i;
-            into[i] = shownFigure(r < rows.size() ? figureOf(rows[r].sums) : number(int(r), c));
+            into[i] = shownFigure(r < rows.size() ? figureOf(m_data->sumOf(rows[r]).second) : number(int(r), c));
         }
     };
     const int decimals = m_data->priceDecimals;
@@ -287,17 +295,19 @@ QString SalesRows::text(int r, int c) const
     if (isTotal(r))
         return c == 1 ? QStringLiteral("合计") : QString();
     const SalesRow &row = m_data->rows[size_t(r)];
+    const SummaryRecord &product = m_data->products.records[row.product];
+    const bool first = c >= 1 && c <= 3 && m_data->firstOfProduct(size_t(r));
     switch (c) {
     case SalesKey:
-        return row.product->code;
+        return product.code;
     case 1:
-        return row.firstOfProduct ? row.product->code : QString();
+        return first ? product.code : QString();
     case 2:
-        return row.firstOfProduct ? row.product->name : QString();
+        return first ? product.name : QString();
     case 3:
-        return row.firstOfProduct ? row.product->model : QString();
+        return first ? product.model : QString();
     case SalesCustomer:
-        return row.customer ? row.customer->name : QString();
+        return m_data->byCustomer ? m_data->customers.records[m_data->sumOf(row).first].name : QString();
     default:
         return QString();
     }
@@ -313,15 +323,17 @@ Result<SalesRows> productSalesRows(const QSqlDatabase &db, const Reports::Summar
     data->priceDecimals = settings.priceDecimals;
     if (const Status read = readSalesRecords(db, byCustomer, data->products, data->customers); !read)
         return Result<SalesRows>(read.problem());
-    std::vector<ProductSums> sums(data->products.records.size());
-    if (const Status read = sumSalesLines(db, query, data->products, byCustomer ? &data->customers : nullptr, sums); !read)
+    data->byCustomer = byCustomer;
+    data->sums.resize(data->products.records.size());
+    if (const Status read = sumSalesLines(db, query, data->products, byCustomer ? &data->customers : nullptr, data->sums); !read)
         return Result<SalesRows>(read.problem());
-    data->rows = salesRows(sums, data->products, byCustomer ? &data->customers : nullptr);
+    data->rows = salesRows(data->sums, data->products, byCustomer ? &data->customers : nullptr);
     for (const SalesRow &row : data->rows) {
-        data->totals.qty += row.sums.qty;
-        data->totals.cost += row.sums.cost;
-        data->totals.sales += row.sums.sales;
-        data->totalProfit += row.sums.sales - row.sums.cost;
+        const SalesSums &sums = data->sumOf(row).second;
+        data->totals.qty += sums.qty;
+        data->totals.cost += sums.cost;
+        data->totals.sales += sums.sales;
+        data->totalProfit += sums.sales - sums.cost;
     }
     return SalesRows(std::move(data));
 }
