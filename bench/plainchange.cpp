@@ -32,15 +32,6 @@ Signs signsOf(int type)
     }
 }
 
-// Half a unit of the last of `decimals` decimals, never closer to zero than 1e-9.
-double halfUnit(int decimals)
-{
-    double scale = 1;
-    for (int i = 0; i < std::clamp(decimals, 0, 15); ++i)
-        scale *= 10;
-    return std::max(0.5 / scale, 1e-9);
-}
-
 } // namespace
 
 bool PlainChange::open(const QString &path, const QString &synchronous, QString *error)
@@ -69,32 +60,7 @@ bool PlainChange::open(const QString &path, const QString &synchronous, QString 
     if (!error->isEmpty())
         return false;
 
-    // The decimals, once: the set's quantity decimals (2 without the row), and the most of those, the
-    // quantity and amount columns of the kinds that move stock and the decimals stock was held with.
-    sqlite3_stmt *decimals = nullptr;
-    if (sqlite3_prepare_v2(
-            m_db,
-            "SELECT (SELECT fvalue FROM tblSystemInfo WHERE ftypeid = 8), "
-            "(SELECT max(fNumberDec) FROM tblBillInfoEntry WHERE ftypeid IN (1, 3, 5, 9) AND fFieldName = 'fqty'), "
-            "(SELECT max(fNumberDec) FROM tblBillInfoEntry WHERE ftypeid IN (1, 3, 5, 9) "
-            "AND fFieldName = 'famount'), "
-            "(SELECT fvalue FROM tblSystemInfo WHERE ftypeid = 48), "
-            "(SELECT fvalue FROM tblSystemInfo WHERE ftypeid = 49)",
-            -1, &decimals, nullptr)
-            != SQLITE_OK
-        || sqlite3_step(decimals) != SQLITE_ROW) {
-        *error = lastError();
-        sqlite3_finalize(decimals);
-        return false;
-    }
-    const int shown = sqlite3_column_type(decimals, 0) == SQLITE_NULL ? 2 : sqlite3_column_int(decimals, 0);
-    const int heldQuantity = std::max({shown, sqlite3_column_int(decimals, 1), sqlite3_column_int(decimals, 3)});
-    const int heldAmount = std::max({2, sqlite3_column_int(decimals, 2), sqlite3_column_int(decimals, 4)});
-    sqlite3_finalize(decimals);
-    m_shownQuantityBound = halfUnit(shown);
-    m_heldQuantityBound = halfUnit(heldQuantity);
-    m_heldAmountBound = halfUnit(heldAmount);
-    return true;
+    return readZeroBounds(&m_bounds, error);
 }
 
 bool PlainChange::save(const BillChange &change, qint64 operatorId, QString *error)
@@ -198,8 +164,8 @@ bool PlainChange::saveInTransaction(const BillChange &change, qint64 operatorId,
     }
 
     // The rows left empty at the decimals kept.
-    sqlite3_bind_double(m_removeEmpty, 1, m_heldQuantityBound);
-    sqlite3_bind_double(m_removeEmpty, 2, m_heldAmountBound);
+    sqlite3_bind_double(m_removeEmpty, 1, m_bounds.heldQuantity);
+    sqlite3_bind_double(m_removeEmpty, 2, m_bounds.heldAmount);
     if (!runToEnd(m_removeEmpty, error))
         return false;
 
@@ -212,7 +178,7 @@ bool PlainChange::saveInTransaction(const BillChange &change, qint64 operatorId,
             sqlite3_bind_int64(m_stockOf, 2, m.stock);
             const double stock = sqlite3_step(m_stockOf) == SQLITE_ROW ? sqlite3_column_double(m_stockOf, 0) : 0.0;
             sqlite3_reset(m_stockOf);
-            if (stock <= -m_shownQuantityBound)
+            if (stock <= -m_bounds.shownQuantity)
                 shorts->append({m.item, m.stock, stock});
         }
     }

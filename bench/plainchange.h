@@ -68,9 +68,7 @@ private:
     sqlite3_stmt *m_stockOf = nullptr;
     // Half a unit of the set's quantity decimals (below zero is at least that far below), and of the
     // decimals stock is held with (an empty row holds less).
-    double m_shownQuantityBound = 0;
-    double m_heldQuantityBound = 0;
-    double m_heldAmountBound = 0;
+    ZeroBounds m_bounds;
 };
 
 } // namespace Dovrak::Bench

@@ -4,7 +4,22 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+
 namespace Dovrak::Bench {
+
+namespace {
+
+// Half a unit of the last of `decimals` decimals, never closer to zero than 1e-9.
+double halfUnitOfDecimals(int decimals)
+{
+    double scale = 1;
+    for (int i = 0; i < std::clamp(decimals, 0, 15); ++i)
+        scale *= 10;
+    return std::max(0.5 / scale, 1e-9);
+}
+
+} // namespace
 
 PlainConnection::~PlainConnection()
 {
@@ -60,6 +75,33 @@ bool PlainConnection::open(const QString &path, const QString &synchronous, QStr
     m_commit = prepare("COMMIT", error);
     m_rollback = prepare("ROLLBACK", error);
     return error->isEmpty();
+}
+
+bool PlainConnection::readZeroBounds(ZeroBounds *bounds, QString *error)
+{
+    sqlite3_stmt *decimals = nullptr;
+    if (sqlite3_prepare_v2(
+            m_db,
+            "SELECT (SELECT fvalue FROM tblSystemInfo WHERE ftypeid = 8), "
+            "(SELECT max(fNumberDec) FROM tblBillInfoEntry WHERE ftypeid IN (1, 3, 5, 9) AND fFieldName = 'fqty'), "
+            "(SELECT max(fNumberDec) FROM tblBillInfoEntry WHERE ftypeid IN (1, 3, 5, 9) "
+            "AND fFieldName = 'famount'), "
+            "(SELECT fvalue FROM tblSystemInfo WHERE ftypeid = 48), "
+            "(SELECT fvalue FROM tblSystemInfo WHERE ftypeid = 49)",
+            -1, &decimals, nullptr)
+            != SQLITE_OK
+        || sqlite3_step(decimals) != SQLITE_ROW) {
+        *error = lastError();
+        sqlite3_finalize(decimals);
+        return false;
+    }
+    const int shown = sqlite3_column_type(decimals, 0) == SQLITE_NULL ? 2 : sqlite3_column_int(decimals, 0);
+    bounds->shownQuantity = halfUnitOfDecimals(shown);
+    bounds->heldQuantity = halfUnitOfDecimals(
+        std::max({shown, sqlite3_column_int(decimals, 1), sqlite3_column_int(decimals, 3)}));
+    bounds->heldAmount = halfUnitOfDecimals(std::max({2, sqlite3_column_int(decimals, 2), sqlite3_column_int(decimals, 4)}));
+    sqlite3_finalize(decimals);
+    return true;
 }
 
 } // namespace Dovrak::Bench

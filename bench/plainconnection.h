@@ -33,6 +33,18 @@ protected:
     bool runToEnd(sqlite3_stmt *statement, QString *error);
     QString lastError() const;
 
+    // Half a unit of the last shown quantity decimal, and of the last decimals stock's quantities
+    // and amounts are held with: what a plain program judges "below zero" and "empty" by.
+    struct ZeroBounds
+    {
+        double shownQuantity = 0;
+        double heldQuantity = 0;
+        double heldAmount = 0;
+    };
+    // Reads the decimals once: the set's quantity decimals (2 without the row), and the most of those,
+    // the quantity and amount columns of the kinds that move stock and the decimals stock was held with.
+    bool readZeroBounds(ZeroBounds *bounds, QString *error);
+
     // Runs `attempt(&rows)` in a BEGIN IMMEDIATE transaction. The attempt lists in `rows` what it takes
     // below zero: with none it commits; with some it rolls back, since the list is put to the user with
     // no transaction open (who answers 继续 here), and runs again, committing when the list is

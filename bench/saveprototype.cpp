@@ -18,15 +18,6 @@ void bindText(sqlite3_stmt *statement, int index, const QByteArray &text)
     sqlite3_bind_text(statement, index, text.constData(), int(text.size()), SQLITE_TRANSIENT);
 }
 
-// Half a unit of the last of `decimals` decimals, never closer to zero than 1e-9.
-double halfUnitOf(int decimals)
-{
-    double scale = 1;
-    for (int i = 0; i < std::clamp(decimals, 0, 15); ++i)
-        scale *= 10;
-    return std::max(0.5 / scale, 1e-9);
-}
-
 } // namespace
 
 bool SavePrototype::open(const QString &path, const QString &synchronous, QString *error)
@@ -63,7 +54,7 @@ bool SavePrototype::open(const QString &path, const QString &synchronous, QStrin
                            "AND abs(ifnull(fqty, 0)) < ? AND abs(ifnull(famount, 0)) < ?",
                            error);
     m_item = prepare("SELECT fnumber, fname, ifnull(fmodel, ''), ifnull(funit, '') FROM icitem WHERE fitemid = ?", error);
-    return error->isEmpty() && readDecimals(error);
+    return error->isEmpty() && readZeroBounds(&m_bounds, error);
 }
 
 bool SavePrototype::saveBill(int type, int stock1, int stock2, const QList<PrototypeLine> &lines, QString *error)
@@ -75,34 +66,6 @@ bool SavePrototype::saveBill(int type, int stock1, int stock2, const QList<Proto
     };
     return saveAsAgreed<QList<ListedRow>>(
         [&](QList<ListedRow> *listed) { return saveInTransaction(type, stock1, stock2, lines, listed, error); }, sameRows, error);
-}
-
-bool SavePrototype::readDecimals(QString *error)
-{
-    // The set's quantity decimals (2 without the row), and the most of those, the quantity and amount
-    // columns of the kinds that move stock and the decimals stock was held with.
-    sqlite3_stmt *decimals = nullptr;
-    if (sqlite3_prepare_v2(
-            m_db,
-            "SELECT (SELECT fvalue FROM tblSystemInfo WHERE ftypeid = 8), "
-            "(SELECT max(fNumberDec) FROM tblBillInfoEntry WHERE ftypeid IN (1, 3, 5, 9) AND fFieldName = 'fqty'), "
-            "(SELECT max(fNumberDec) FROM tblBillInfoEntry WHERE ftypeid IN (1, 3, 5, 9) "
-            "AND fFieldName = 'famount'), "
-            "(SELECT fvalue FROM tblSystemInfo WHERE ftypeid = 48), "
-            "(SELECT fvalue FROM tblSystemInfo WHERE ftypeid = 49)",
-            -1, &decimals, nullptr)
-            != SQLITE_OK
-        || sqlite3_step(decimals) != SQLITE_ROW) {
-        *error = lastError();
-        sqlite3_finalize(decimals);
-        return false;
-    }
-    const int shown = sqlite3_column_type(decimals, 0) == SQLITE_NULL ? 2 : sqlite3_column_int(decimals, 0);
-    m_quantityBound = halfUnitOf(shown);
-    m_heldQuantityBound = halfUnitOf(std::max({shown, sqlite3_column_int(decimals, 1), sqlite3_column_int(decimals, 3)}));
-    m_heldAmountBound = halfUnitOf(std::max({2, sqlite3_column_int(decimals, 2), sqlite3_column_int(decimals, 4)}));
-    sqlite3_finalize(decimals);
-    return true;
 }
 
 bool SavePrototype::saveInTransaction(int type, int stock1, int stock2, const QList<PrototypeLine> &lines,
@@ -230,21 +193,21 @@ bool SavePrototype::saveInTransaction(int type, int stock1, int stock2, const QL
                 return false;
         }
     }
-    sqlite3_bind_double(m_removeZero, 1, m_heldQuantityBound);
-    sqlite3_bind_double(m_removeZero, 2, m_heldAmountBound);
+    sqlite3_bind_double(m_removeZero, 1, m_bounds.heldQuantity);
+    sqlite3_bind_double(m_removeZero, 2, m_bounds.heldAmount);
     if (!runToEnd(m_removeZero, error))
         return false;
 
     // The negative-stock list of the kinds that check it.
     if (type == 3 || type == 9) {
         for (const auto &[key, change] : movements) {
-            if (change.first > -m_quantityBound)
+            if (change.first > -m_bounds.shownQuantity)
                 continue;
             sqlite3_bind_int64(m_stockOf, 1, key.first);
             sqlite3_bind_int64(m_stockOf, 2, key.second);
             const double stock = sqlite3_step(m_stockOf) == SQLITE_ROW ? sqlite3_column_double(m_stockOf, 0) : 0.0;
             sqlite3_reset(m_stockOf);
-            if (stock > -m_quantityBound)
+            if (stock > -m_bounds.shownQuantity)
                 continue;
             ListedRow row{key.first, key.second, stock, -change.first, {}};
             sqlite3_bind_int64(m_item, 1, key.first);

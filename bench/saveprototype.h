@@ -50,9 +50,6 @@ private:
     // One attempt inside a transaction; the rows it takes below zero in `listed`.
     bool saveInTransaction(int type, int stock1, int stock2, const QList<PrototypeLine> &lines, QList<ListedRow> *listed,
                            QString *error);
-    // Reads the decimals once: the bound of a quantity shown as zero, and those of an empty row.
-    bool readDecimals(QString *error);
-
     sqlite3_stmt *m_raiseId = nullptr;
     sqlite3_stmt *m_nextId = nullptr;
     sqlite3_stmt *m_rule = nullptr;
@@ -67,9 +64,7 @@ private:
     sqlite3_stmt *m_removeZero = nullptr;
     sqlite3_stmt *m_stockOf = nullptr;
     sqlite3_stmt *m_item = nullptr;
-    double m_quantityBound = 0;
-    double m_heldQuantityBound = 0;
-    double m_heldAmountBound = 0;
+    ZeroBounds m_bounds;
     qint64 m_lastBillId = 0;
 };
 
