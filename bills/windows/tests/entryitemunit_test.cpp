@@ -105,7 +105,7 @@ TEST_F(ItemUnit, AChangedItemIsKeptInItsOwnUnit)
 // item is kept in 千克. 复制 of the receipt, clicked, and 保存: the copy's line is a new line, stored in
 // the item's unit of today, and shows 千克 before and after the save, its 5 as typed (no unit is
 // turned into another). The receipt opened again still shows its 吨, and its item cell typed again
-// and saved keeps the line in 吨.
+// and saved keeps the line in 吨; a row copied from it (行复制) is a new line, in 千克.
 TEST_F(ItemUnit, ACopiedBillShowsAndStoresTheItemsUnitOfTodayAndTheOriginalKeepsItsOwn)
 {
     BillDraft draft;
@@ -121,7 +121,7 @@ TEST_F(ItemUnit, ACopiedBillShowsAndStoresTheItemsUnitOfTodayAndTheOriginalKeeps
     const Result<SavedBill> saved = BillEngine(m_db).insertBill(draft, options);
     ASSERT_TRUE(saved.ok()) << qPrintable(saved.error());
     const qint64 receipt = saved->interId;
-    const QString lineOf = u"SELECT fitemid, funitid, fqty FROM icstockbillentry WHERE finterid = ?"_s;
+    const QString lineOf = u"SELECT fitemid, funitid, fqty FROM icstockbillentry WHERE finterid = ? ORDER BY forderid"_s;
     ASSERT_EQ(Dovrak::Testing::rowsText(m_db, lineOf, {receipt}), u"7|%1|5.0"_s.arg(Ton));
 
     // The item's record saved with 千克 as its unit, as the item window saves it (with the short code
@@ -172,6 +172,14 @@ TEST_F(ItemUnit, ACopiedBillShowsAndStoresTheItemsUnitOfTodayAndTheOriginalKeeps
     typeCell(0, qty, u"6"_s);
     ASSERT_EQ(save(), QStringList{u"数据修改成功！"_s});
     EXPECT_EQ(Dovrak::Testing::rowsText(m_db, lineOf, {receipt}), u"7|%1|6.0"_s.arg(Ton));
+
+    // 行复制 of that line: the copy is a new line, in 千克; the line copied stays in 吨.
+    moveTo(0, qty);
+    action(u"MenuCopyRow"_s)->trigger();
+    EXPECT_EQ(cellText(0, unit), u"千克"_s);
+    EXPECT_EQ(cellText(1, unit), u"吨"_s);
+    ASSERT_EQ(save(), QStringList{u"数据修改成功！"_s});
+    EXPECT_EQ(Dovrak::Testing::rowsText(m_db, lineOf, {receipt}), u"7|%1|6.0,7|%2|6.0"_s.arg(Kilogram).arg(Ton));
     EXPECT_TRUE(Dovrak::Testing::stockIsARebuild(m_db));
 }
 
