@@ -85,6 +85,20 @@ Problem numberCellRefused(const GridColumn &column, int row, int c, const std::o
 
 } // namespace
 
+Result<QString> newLineUnit(const QSqlDatabase &db, qint64 itemId)
+{
+    // As a bill view names a line's unit, for the unit record a new line is stored with (its item's
+    // funitid, 0 where the item keeps none or is gone): the record's name, else the item's text.
+    Result<QSqlQuery> query = Db::select(db,
+                                         QStringLiteral("SELECT coalesce(u.fname, i.funit, '') FROM icitem AS i "
+                                                        "LEFT JOIN tblMeasureUnit AS u ON u.fitemid = i.funitid "
+                                                        "WHERE i.fitemid = ?"),
+                                         {itemId});
+    if (!query)
+        return query.problem();
+    return query->next() ? query->value(0).toString() : QString();
+}
+
 BillModel::BillModel(BillLayout layout) : m_layout(std::move(layout))
 {
     m_header.resize(m_layout.headerFields().size());
@@ -153,11 +167,37 @@ void BillModel::setChecked(const QString &checkerName)
     m_checkerName = checkerName;
 }
 
-void BillModel::copyRow(int row)
+Status BillModel::copyRow(const QSqlDatabase &db, int row)
 {
     Row copy = m_rows.at(row);
     copy.entryId = 0;
+    copy.storedUnit.reset();
     m_rows.insert(row, copy);
+    if (const Status units = takeItemUnits(db, {row}); !units) {
+        m_rows.removeAt(row);
+        return units;
+    }
+    return {};
+}
+
+Status BillModel::takeItemUnits(const QSqlDatabase &db, const QList<int> &rows)
+{
+    const int unit = m_layout.roleColumn(Role::Unit);
+    const int itemColumn = m_layout.roleColumn(Role::ItemCode);
+    if (unit <= 0 || itemColumn <= 0)
+        return {};
+    QList<std::pair<int, QString>> units;
+    for (const int row : rows) {
+        if (!isLine(row))
+            continue;
+        const Result<QString> text = newLineUnit(db, cell(row, itemColumn).record.id);
+        if (!text)
+            return text.problem();
+        units.append({row, *text});
+    }
+    for (const auto &[row, text] : std::as_const(units))
+        m_rows[row].cells[unit - 1] = BillCell::text(text);
+    return {};
 }
 
 QVariant BillModel::outgoingWarehouse() const
@@ -351,7 +391,9 @@ void BillModel::setItem(int row, const CodeRecord &item)
     setRoleCell(row, Role::ItemCode, BillCell::text(item.record.code, item.record));
     setRoleCell(row, Role::ItemName, BillCell::text(item.record.name));
     setRoleCell(row, Role::Model, BillCell::text(item.model));
-    setRoleCell(row, Role::Unit, BillCell::text(item.unit));
+    // A stored line that holds the item it was stored with is saved in the unit it is stored in.
+    const std::optional<StoredUnit> &stored = m_rows.at(row).storedUnit;
+    setRoleCell(row, Role::Unit, BillCell::text(stored && stored->itemId == item.record.id ? stored->unit : item.unit));
     // The item's own columns as stored, each as its grid column holds such a value.
     const QVariant fields[] = {item.fieldA, item.fieldB, item.fieldC, item.fieldD, item.fieldE, item.fieldF, item.fieldG};
     for (int i = 0; i < 7; ++i) {
@@ -441,6 +483,7 @@ Status BillModel::startCopy(const QSqlDatabase &db, const QDate &today, const QS
         row.entryId = 0;
         row.loaded.clear();
         row.loadedPriceKept = QVariant();
+        row.storedUnit.reset();
     }
     m_loadedHeader.clear();
     if (clearHeader)
@@ -461,6 +504,13 @@ Status BillModel::startCopy(const QSqlDatabase &db, const QDate &today, const QS
     m_changeStamp.reset();
     m_date = today;
     const Status numbered = proposeNumber(db, BillMode::New, options);
+    // Its lines are new lines, stored in their items' units as the items keep them today: they show
+    // those units, not the units the original lines were stored in.
+    QList<int> rows;
+    for (int row = 0; row < rowCount(); ++row)
+        rows.append(row);
+    if (const Status units = takeItemUnits(db, rows); !units)
+        return units;
     // The copy is priced as a new bill: every book cost the program filled in is taken again as it
     // is today, not the original's; a price typed, worked out from a typed amount, pulled in or a
     // receipt's stays.
@@ -562,6 +612,7 @@ Status BillModel::load(const QSqlDatabase &db, const BillContext &context)
             if (roleColumns[i] > 0)
                 row.cells[roleColumns[i] - 1] = BillCell::text(text(roleFields[i]));
         }
+        row.storedUnit = StoredUnit{storedRecordId(value(QStringLiteral("fitemId"))), text(QStringLiteral("funit"))};
         for (const int c : stored) {
             if (c == itemColumn)
                 continue;
@@ -790,9 +841,14 @@ Result<SavedBill> BillModel::save(BillEngine &engine, BillContext &context, cons
         return result;
     // The lines keep the ids they were stored with, so that saving again does not renumber them.
     qsizetype next = 0;
+    // Each line is now stored in the unit it shows, which it keeps while it holds its item.
+    const int itemColumn = m_layout.roleColumn(Role::ItemCode);
+    const int unit = m_layout.roleColumn(Role::Unit);
     for (int row = 0; row < rowCount() && next < result->entryIds.size(); ++row) {
-        if (isLine(row))
-            m_rows[row].entryId = result->entryIds.at(next++);
+        if (!isLine(row))
+            continue;
+        m_rows[row].entryId = result->entryIds.at(next++);
+        m_rows[row].storedUnit = StoredUnit{cell(row, itemColumn).record.id, unit > 0 ? cell(row, unit).text() : QString()};
     }
     m_billNo = result->billNo;
     m_serial = result->serial;

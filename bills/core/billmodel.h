@@ -30,6 +30,12 @@ struct HeaderValue
     bool holdsRecord = false;
 };
 
+// The unit a line of item `itemId` that is not stored yet is stored in (a new line, a copied or
+// pulled one, a line whose item changed: the unit record its item keeps, funitid), as the bill views
+// name a line's unit: the record's name, else the item's unit text where the item keeps no record of
+// it; nothing for an item the set no longer keeps.
+Result<QString> newLineUnit(const QSqlDatabase &db, qint64 itemId);
+
 // A bill as the entry window shows it, without widgets: the header fields and the grid rows of the
 // bill type's layout, the number, date, red flag and state. The window only shows and edits it; every
 // rule of a bill lives here or in the engine, so it can be tested without a window:
@@ -104,11 +110,15 @@ public:
     // cell held, where that came from included.
     void setCell(int row, int column, const BillCell &cell);
     void clearRow(int row);
-    // Inserts a copy of `row` above it (every cell as it is); the copy has no line id, so it is
-    // saved as a new line, and the copied row moves one down.
-    void copyRow(int row);
+    // Inserts a copy of `row` above it (every cell as it is, save the unit); the copy has no line
+    // id, so it is saved as a new line, and the copied row moves one down. A new line is stored in
+    // its item's unit as the item keeps it now, so the copy shows that unit (takeItemUnits), not the
+    // unit the copied line was stored in. A unit that cannot be read copies nothing.
+    Status copyRow(const QSqlDatabase &db, int row);
     // Fills a row from an item found by its code: the item cell (code, id), name, model, unit and
     // the item's own fields (roles 1000 to 1007). Prices are the kind's and the window's to set.
+    // The unit is the item's, save on a stored line that holds the item it was stored with: a save
+    // keeps such a line in the unit it is stored in, which the row goes on showing.
     void setItem(int row, const CodeRecord &item);
     // An item typed into the item cell and found: setItem, and, only when the item is new to the
     // line (another item than the cell held), the price that `pricing` gives a price cell that is
@@ -178,9 +188,16 @@ public:
     // the program filled in at book cost (the kinds priced at book cost, issues and transfers) is
     // taken again at today's book cost of the line's item and the warehouse the goods leave, and
     // follows them from then on; a price typed or worked out from a typed amount stays, and so do a
-    // receipt's prices. The copy's lines are stored as they show.
+    // receipt's prices. Each line shows the unit it will be stored in, its item's unit as the item
+    // keeps it now (takeItemUnits), whatever unit the copied line was stored in; quantities stay as
+    // they are. The copy's lines are stored as they show.
     Status startCopy(const QSqlDatabase &db, const QDate &today, const QString &operatorName, const SaveOptions &options,
                      bool clearHeader, bool clearLines);
+
+    // Each of `rows` holding an item shows the unit it is stored in as a line not stored yet
+    // (newLineUnit). Rows without an item keep their cell. Every unit is read before any row
+    // changes: a failure changes nothing.
+    Status takeItemUnits(const QSqlDatabase &db, const QList<int> &rows);
 
     // Shows the number the bill would get for its date (getBillNo): for a new bill the next serial
     // (or the first freed one when they are reused), for a stored bill its own serial under the
@@ -193,7 +210,8 @@ public:
     // filled in (fPriceKept 0, as every line stored before it was kept) is marked as filled from the
     // line's item and the outgoing warehouse, so that it follows them as on a new bill; a receipt's
     // prices and the prices typed or worked out from a typed amount stay. NotFound ("数据读取错误!") when the view has no
-    // row for it.
+    // row for it. Each line shows the unit it is stored in, as the view names it, and goes on
+    // showing it while it holds the item it was stored with (setItem), as a save keeps it.
     Status load(const QSqlDatabase &db, const BillContext &context);
 
     // The checks of the save command in the order the user meets them, row by row: no row shows
@@ -223,7 +241,8 @@ public:
 
     // validate(), makeDraft(), checkTotals() and the engine's insertBill (mode New) or updateBill
     // (mode Modify).
-    // After a save the rows keep the line ids they got, the model shows the stored number and serial,
+    // After a save the rows keep the line ids they got and the units they show as the units they are
+    // stored in, the model shows the stored number and serial,
     // keeps the new change stamp and the context names the saved bill; the mode is the window's to
     // change. A refused save changes nothing in the model.
     Result<SavedBill> save(BillEngine &engine, BillContext &context, const SaveOptions &options,
@@ -243,6 +262,12 @@ private:
         HeaderValue shown;
         QVariant stored;
     };
+    // The item a stored line was loaded or saved with and the text of the unit it is stored in.
+    struct StoredUnit
+    {
+        qint64 itemId = 0;
+        QString unit;
+    };
     struct Row
     {
         int entryId = 0;
@@ -251,6 +276,10 @@ private:
         // its price came from as stored (fPriceKept), kept while the price is the one loaded.
         QHash<int, LoadedCell> loaded;
         QVariant loadedPriceKept;
+        // The unit of the stored line (none for a line typed, copied or pulled): a save keeps it
+        // while the line holds the item it was stored with, and takes the item's unit when the
+        // line's item changes (BillEngine).
+        std::optional<StoredUnit> storedUnit;
     };
     Row emptyRow() const;
     // The sign a stored figure of `column` is shown with: -1 for a red column of a red bill of a

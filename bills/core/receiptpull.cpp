@@ -128,7 +128,7 @@ Result<ViewRows> readReceiptLines(const QSqlDatabase &db, const QList<ReceiptLin
     return read;
 }
 
-PullOutcome pullReceiptLines(BillModel &model, const ViewRows &lines)
+PullOutcome pullReceiptLines(const QSqlDatabase &db, BillModel &model, const ViewRows &lines)
 {
     const BillLayout &layout = model.layout();
     const int itemCode = layout.roleColumn(Role::ItemCode);
@@ -159,6 +159,13 @@ PullOutcome pullReceiptLines(BillModel &model, const ViewRows &lines)
     const auto text = [&](const QVariantList &row, const QString &name) { return valueText(value(row, name)).trimmed(); };
 
     for (const QVariantList &row : lines.rows) {
+        // The unit first: a line whose unit cannot be read is not written.
+        const qint64 item = storedRecordId(value(row, QStringLiteral("fitemid")));
+        const Result<QString> unitText = unit > 0 ? newLineUnit(db, item) : Result<QString>(QString());
+        if (!unitText) {
+            outcome.error = unitText.error();
+            return outcome;
+        }
         if (target >= model.rowCount())
             model.setRowCount(target + 1);
 
@@ -179,19 +186,17 @@ PullOutcome pullReceiptLines(BillModel &model, const ViewRows &lines)
         const QString code = valueText(value(row, QStringLiteral("fitemIdNumber")));
         if (itemCode > 0)
             model.setCell(target, itemCode,
-                          BillCell::text(code,
-                                         RecordRef{storedRecordId(value(row, QStringLiteral("fitemid"))), code,
-                                                   valueText(value(row, QStringLiteral("fItemIdname")))}));
+                          BillCell::text(code, RecordRef{item, code, valueText(value(row, QStringLiteral("fItemIdname")))}));
         if (itemName > 0)
             model.setCell(target, itemName, BillCell::text(valueText(value(row, QStringLiteral("fItemIdname")))));
         if (itemModel > 0)
             model.setCell(target, itemModel, BillCell::text(valueText(value(row, QStringLiteral("fModel")))));
         if (unit > 0)
-            model.setCell(target, unit, BillCell::text(valueText(value(row, QStringLiteral("fUnit")))));
+            model.setCell(target, unit, BillCell::text(*unitText));
 
         for (int column = 1; column <= layout.columnCount(); ++column) {
             const GridColumn &definition = layout.column(column);
-            if (column == itemCode || column == itemName || column == itemModel || definition.spare)
+            if (column == itemCode || column == itemName || column == itemModel || column == unit || definition.spare)
                 continue;
             const QString name = definition.fieldName();
             if (name.isEmpty() || lines.column(name) < 0)

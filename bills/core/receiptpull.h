@@ -20,7 +20,7 @@ class BillModel;
 //
 //   const auto chosen = Bills::receiptSelection(receipt->ReturnString(), receipt->ReturnString1());
 //   const auto lines = Bills::readReceiptLines(db, *chosen);
-//   const Bills::PullOutcome pulled = Bills::pullReceiptLines(model, *lines);
+//   const Bills::PullOutcome pulled = Bills::pullReceiptLines(db, model, *lines);
 //
 // Nothing refers back to the receipt: the pulled lines are ordinary unsaved input of the bill.
 
@@ -58,10 +58,12 @@ struct PullOutcome
 // (a row with text but no item is written over), the rest below it. For every line the header fields
 // that the bill shares by name with the view take its values (look-up fields their id, code and
 // name), so the header ends with the last line's; the item cell gets the item's code and id, the
-// name, model and unit; every other named grid column takes its namesake: look-up columns the
+// name and model; every other named grid column takes its namesake: look-up columns the
 // record's name, code and id, quantities, prices and amounts their absolute value, a rate its
-// absolute value as per cent, other columns the value as it is. The model grows so that six rows
-// stay below the line written.
-PullOutcome pullReceiptLines(BillModel &model, const ViewRows &lines);
+// absolute value as per cent, other columns the value as it is. The unit is the one the pulled line,
+// a new line of the bill, is stored in: its item's unit as the item keeps it now (newLineUnit), not
+// the unit the receipt's line was stored in; the quantity is taken as it is. The model grows so that
+// six rows stay below the line written.
+PullOutcome pullReceiptLines(const QSqlDatabase &db, BillModel &model, const ViewRows &lines);
 
 } // namespace Dovrak::Bills

@@ -270,10 +270,16 @@ void frmMainBill::MenuCopyRow_Click()
     if (row < 0)
         return;
     runCellCheck(row, m_fps1->currentColumn());
+    Status copied;
+    if (!withConnection([&](const QSqlDatabase &db) { copied = m_model->copyRow(db, row); }))
+        return;
+    if (!copied) {
+        error(copied.error());
+        return;
+    }
     m_showing = true;
     m_fps1->sheetModel()->insertRowAt(row);
     m_showing = false;
-    m_model->copyRow(row);
     showRow(row);
     markChanged();
     m_fps1->selectionModel()->setCurrentIndex(m_fps1->sheetModel()->index(row, column), QItemSelectionModel::ClearAndSelect);

@@ -118,7 +118,9 @@ bool frmMainBill::downInfo1(const QString &billIds, const QString &entryIds)
         warning(lines.error());
         return false;
     }
-    const PullOutcome pulled = pullReceiptLines(*m_model, *lines);
+    PullOutcome pulled;
+    if (!withConnection([&](const QSqlDatabase &db) { pulled = pullReceiptLines(db, *m_model, *lines); }))
+        return false;
     setGridRowCount(std::max(m_fps1->sheetModel()->rowCount(), m_model->rowCount()));
     showHeader();
     // The header takes the pulled lines' warehouse: lines typed before follow it.

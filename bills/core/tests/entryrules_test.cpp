@@ -494,7 +494,7 @@ TEST_F(EntryRules, ACopiedRowIsANewLineAboveTheRowItCopies)
     bill.takeItem(1, item(u"01.007"_s));
     bill.setCell(1, 5, Bills::BillCell::number(2));
     bill.setEntryId(1, 9);
-    bill.copyRow(1);
+    ASSERT_TRUE(bill.copyRow(m_db, 1).ok());
     ASSERT_EQ(bill.rowCount(), 4);
     EXPECT_EQ(bill.cell(1, 1).record.id, 7);
     EXPECT_EQ(bill.cell(1, 5).number(), 2);

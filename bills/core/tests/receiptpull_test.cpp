@@ -62,7 +62,7 @@ protected:
         EXPECT_TRUE(chosen.ok()) << qPrintable(chosen.error());
         const auto lines = Bills::readReceiptLines(m_db, chosen.ok() ? *chosen : QList<Bills::ReceiptLine>());
         EXPECT_TRUE(lines.ok()) << qPrintable(lines.error());
-        return Bills::pullReceiptLines(model, lines.ok() ? *lines : Bills::ViewRows());
+        return Bills::pullReceiptLines(m_db, model, lines.ok() ? *lines : Bills::ViewRows());
     }
     // A row as "code|name|unit|qty|price|amount".
     QString row(const Bills::BillModel &model, int row)
