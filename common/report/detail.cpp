@@ -6,6 +6,7 @@
 
 #include "common/db/dates.h"
 #include "common/db/numbers.h"
+#include "common/db/prices.h"
 #include "common/db/sqlitestatement.h"
 #include "common/query/condition.h"
 #include "common/stock/billmovements.h"
@@ -823,7 +824,7 @@ void DetailRowsBuilder::addTotal(const DetailSettings &settings)
         if (!isZero(qty))
             m_rows.m_totals[side][0] = {Kind::Number, qty};
         if (!isZero(qty))
-            m_rows.m_totals[side][1] = {Kind::Number, Round(amount / qty, settings.priceDecimals)};
+            m_rows.m_totals[side][1] = {Kind::Number, priceOfAmount(amount, qty, settings.priceDecimals)};
         if (!isZero(amount))
             m_rows.m_totals[side][2] = {Kind::Number, amount};
     }

@@ -1,6 +1,7 @@
 #include "reports/ledger/billsum.h"
 
 #include "common/db/numbers.h"
+#include "common/db/prices.h"
 #include "common/db/query.h"
 #include "common/report/columnformats.h"
 #include "common/report/itemrecords.h"
@@ -607,7 +608,7 @@ bool isPriced(double qty)
 double priceOf(double qty, double amount, int decimals)
 {
     const double shownAmount = std::fabs(amount) < ZeroTolerance ? 0.0 : amount;
-    return figureOrNone(Round(shownAmount / qty, decimals));
+    return figureOrNone(priceOfAmount(shownAmount, qty, decimals));
 }
 
 // A number column: the side whose sums it shows (入库 or 出库), and which of its three figures.

@@ -4,6 +4,7 @@
 #include "reports/stocksummary/itemstocksums.h"
 
 #include "common/db/numbers.h"
+#include "common/db/prices.h"
 #include "common/db/query.h"
 #include "common/query/condition.h"
 #include "common/report/coderanks.h"
@@ -613,7 +614,7 @@ template<typename Raw> std::optional<double> summaryFigure(int c, const Raw &raw
         const std::optional<double> qty = raw(c - 1);
         if (!qty || isZero(*qty))
             return std::nullopt;
-        value = Round(raw(c + 1).value_or(0) / *qty, 9);
+        value = priceOfAmount(raw(c + 1).value_or(0), *qty, 9);
     } else {
         value = raw(c);
     }

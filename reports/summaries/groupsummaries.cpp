@@ -4,6 +4,7 @@
 #include "reports/summaries/summaryrows.h"
 
 #include "common/db/numbers.h"
+#include "common/db/prices.h"
 #include "common/report/columnformats.h"
 #include "common/stock/billmovements.h"
 #include "common/stock/billtypes.h"
@@ -485,7 +486,7 @@ std::optional<double> GroupRows::number(int r, int c) const
     const auto price = [&sums, total](double amount, int decimals) -> std::optional<double> {
         if (total || isZero(sums.qty))
             return std::nullopt;
-        return Round(amount / sums.qty, decimals);
+        return priceOfAmount(amount, sums.qty, decimals);
     };
     std::optional<double> value;
     if (c == layout.qty)

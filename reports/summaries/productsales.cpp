@@ -4,6 +4,7 @@
 #include "reports/summaries/summaryrows.h"
 
 #include "common/db/numbers.h"
+#include "common/db/prices.h"
 #include "common/report/columnformats.h"
 #include "common/stock/billmovements.h"
 #include "common/stock/billtypes.h"
@@ -204,7 +205,7 @@ std::optional<double> salesPrice(const SalesSums &sums, double amount, int decim
 {
     if (isZero(sums.qty))
         return std::nullopt;
-    return Round(amount / sums.qty, decimals);
+    return priceOfAmount(amount, sums.qty, decimals);
 }
 
 // A figure as a cell shows it: none (NaN) for 0, as the cells that would read 0 are empty.

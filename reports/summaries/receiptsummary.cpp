@@ -3,6 +3,7 @@
 #include "reports/summaries/summaryrows.h"
 
 #include "common/db/numbers.h"
+#include "common/db/prices.h"
 #include "common/db/query.h"
 #include "common/report/coderanks.h"
 #include "common/report/columnformats.h"
@@ -269,7 +270,7 @@ std::optional<double> ReceiptRows::number(int r, int c) const
     case ReceiptPrice:
         // The amount ÷ the quantity, rounded, where there is a quantity; the total row has none.
         if (!total && !isZero(qty))
-            value = Round(amount / qty, m_data->priceDecimals);
+            value = priceOfAmount(amount, qty, m_data->priceDecimals);
         break;
     default:
         break;

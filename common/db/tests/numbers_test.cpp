@@ -1,4 +1,5 @@
 #include "common/db/numbers.h"
+#include "common/db/prices.h"
 
 #include "testsupport/qstringprinting.h"
 
@@ -510,6 +511,35 @@ TEST(HeldFigure, ATotalShowsItsFigureOrTheWordsForIt)
     EXPECT_EQ(heldFigureText(100000000001.2345, u"#,###0.####"_s), u"数值超出范围：最大 99,999,999,999.9999"_s);
     EXPECT_EQ(heldFigureText(100000000001.2345, u"#,###0.###"_s), u"100,000,000,001.235"_s);
     EXPECT_EQ(heldFigureText(std::numeric_limits<double>::infinity(), u"#,###.##"_s), notFiniteText(qInf()));
+}
+
+// A price worked out of an amount is the quotient rounded while the amount is a figure a cell shows;
+// of an amount past the bound, which shows in the bound's words, the price shows in the bound's words
+// too (at the price's own decimals), never as a figure beside them.
+TEST(HeldFigure, APriceOfAnAmountPastTheBoundShowsTheBoundsWords)
+{
+    const struct
+    {
+        const char *what;
+        double amount;
+        double quantity;
+        QString pattern; // the price column's
+        QString shown;
+    } cases[] = {
+        {"a price", 25, 2, u"#,###0.00"_s, u"12.50"_s},
+        {"rounded half to even", 0.25, 2, u"#,###0.##"_s, u"0.12"_s},
+        {"the largest amount shown", 999999999999.99, 3, u"#,###0.00"_s, u"333,333,333,333.33"_s},
+        // 1,000,000,000,000.00 at two decimals: past the bound (the amount shows the words).
+        {"an amount that shows as the bound", 999999999999.995, 3, u"#,###0.00"_s, u"数值超出范围：最大 999,999,999,999.99"_s},
+        {"two lines of 900,000,000,000", 1.8e12, 6, u"#,###0.00"_s, u"数值超出范围：最大 999,999,999,999.99"_s},
+        {"at four price decimals", 1.8e12, 6, u"#,###0.####"_s, u"数值超出范围：最大 99,999,999,999.9999"_s},
+        {"below the bound", -1.8e12, 6, u"#,###0.00"_s, u"数值超出范围：最小 -999,999,999,999.99"_s},
+        {"a red quantity", 1.8e12, -6, u"#,###0.00"_s, u"数值超出范围：最大 999,999,999,999.99"_s},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(heldFigureText(priceOfAmount(c.amount, c.quantity, NumberFormat(c.pattern).decimals()), c.pattern), c.shown);
+    }
 }
 
 // A figure the windows work out keeps 15 significant digits counted from its first one, also just

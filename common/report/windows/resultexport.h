@@ -8,7 +8,8 @@
 
 // 导出到Excel of a result window: one sheet holding every header row, then every row (subtotals,
 // the total and rows hidden by a display choice included), every column but 0 (hidden ones
-// included), from the sheet's first column. Numbers stay numbers, shown in their column's format;
+// included), from the sheet's first column. Numbers stay numbers, shown in their column's format, but
+// for a figure no cell holds at its format's decimals, which goes as the words the window shows for it;
 // texts stay texts, so codes such as "001" keep their zeros. A merged header title is written once,
 // in its first cell.
 namespace Dovrak::Report {

@@ -46,6 +46,23 @@ TEST(ResultExport, WritesEveryRowAndEveryColumnButTheFirst)
         EXPECT_LE(row.size(), 7);
 }
 
+// A figure no cell holds at its column's decimals goes as the words the window shows for it, a text,
+// and so does a price worked out of it; figures a cell holds, the largest of them too, stay numbers.
+TEST(ResultExport, AFigurePastTheBoundGoesAsTheWordsTheWindowShows)
+{
+    Table table = purchaseSummary();
+    const int r = table.appendRow(RowKind::Total);
+    table.setNumber(r, 5, 4);
+    table.setNumber(r, 6, 999999999999.99);
+    table.setNumber(r, 7, -1.2e12);
+    const QList<QVariantList> rows = exportRows(table);
+    const QVariantList &total = rows.at(table.headerRows() + r);
+    EXPECT_TRUE(isSpreadsheetNumber(total.value(4)));
+    EXPECT_TRUE(isSpreadsheetNumber(total.value(5)));
+    EXPECT_DOUBLE_EQ(total.value(5).toDouble(), 999999999999.99);
+    EXPECT_EQ(total.value(6), QVariant(u"数值超出范围：最小 -999,999,999,999.99"_s));
+}
+
 TEST(ResultExport, TwoHeaderRowsWriteAMergedTitleOnce)
 {
     Table table({{{u"flevel"_s, QString()}}, {{u"代码"_s, u"代码"_s}}, {{u"期初结存"_s, u"数量"_s}}, {{QString(), u"金额"_s}}},
