@@ -15,8 +15,15 @@ namespace {
 // kinds keep current stock equal to a rebuild from scratch, and every refused or vetoed operation
 // leaves the bills, their lines, current stock, freed serials, the numbering rules and the counters
 // exactly as they were. The quantity and amount columns keep four decimals in a set that shows two,
-// and some figures are of the fourth decimal alone.
-class StockProperty : public Testing::EngineTest, public ::testing::WithParamInterface<quint32>
+// and some figures are of the fourth decimal alone. Where negative stock is refused throughout, no
+// write takes any place below zero.
+struct HistoryCase
+{
+    quint32 seed;
+    bool negativeStockRefused; // always; otherwise now and then
+};
+
+class StockProperty : public Testing::EngineTest, public ::testing::WithParamInterface<HistoryCase>
 {
 protected:
     int pick(int bound) { return int(m_random.bounded(bound)); }
@@ -70,7 +77,7 @@ protected:
     Bills::SaveOptions randomOptions(bool *typed)
     {
         Bills::SaveOptions options = Testing::saveOptions(pick(2) == 0, pick(4) == 0);
-        options.negativeStockRefused = pick(4) == 0;
+        options.negativeStockRefused = GetParam().negativeStockRefused || pick(4) == 0;
         *typed = options.typedNumbers;
         return options;
     }
@@ -128,17 +135,20 @@ protected:
             break;
         }
         case 2: {
-            const Status done = m_engine->deleteBill(someBills());
+            bool typed = false;
+            const Status done = m_engine->deleteBill(someBills(), nullptr, randomOptions(&typed), randomAnswer());
             note(done);
             break;
         }
         case 3: {
-            const Status done = m_engine->cancelBill(someBills());
+            bool typed = false;
+            const Status done = m_engine->cancelBill(someBills(), nullptr, randomOptions(&typed), randomAnswer());
             note(done);
             break;
         }
         case 4: {
-            const Status done = m_engine->unCancelBill(someBills());
+            bool typed = false;
+            const Status done = m_engine->unCancelBill(someBills(), nullptr, randomOptions(&typed), randomAnswer());
             note(done);
             break;
         }
@@ -166,9 +176,13 @@ protected:
         EXPECT_EQ(value(u"SELECT count(*) FROM (SELECT fbillno FROM icstockbill GROUP BY fbillno HAVING count(*) > 1)"_s).toInt(),
                   0)
             << "bill numbers stay unique";
+        // Two decimals shown: below zero is -0.005 or less.
+        if (GetParam().negativeStockRefused)
+            EXPECT_EQ(value(u"SELECT count(*) FROM tblTimeStock WHERE fqty <= -0.005"_s).toInt(), 0)
+                << "no write takes a place below zero";
     }
 
-    QRandomGenerator m_random{GetParam()};
+    QRandomGenerator m_random{GetParam().seed};
     QList<qint64> m_bills;
     int m_typed = 0;
     int m_refused = 0;
@@ -188,7 +202,20 @@ TEST_P(StockProperty, CurrentStockAlwaysEqualsARebuildAndRefusalsChangeNothing)
     EXPECT_GT(m_refused, 5);
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, StockProperty, ::testing::Range(1u, 13u),
-                         [](const ::testing::TestParamInfo<quint32> &info) { return "seed_" + std::to_string(info.param); });
+QList<HistoryCase> historyCases()
+{
+    QList<HistoryCase> cases;
+    for (quint32 seed = 1; seed < 13; ++seed)
+        cases.append({seed, false});
+    for (quint32 seed = 1; seed < 7; ++seed)
+        cases.append({seed, true});
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, StockProperty, ::testing::ValuesIn(historyCases()),
+                         [](const ::testing::TestParamInfo<HistoryCase> &info) {
+                             return std::string(info.param.negativeStockRefused ? "refused_" : "") + "seed_"
+                                 + std::to_string(info.param.seed);
+                         });
 
 } // namespace
