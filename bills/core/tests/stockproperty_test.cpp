@@ -193,8 +193,13 @@ TEST_P(StockProperty, CurrentStockAlwaysEqualsARebuildAndRefusalsChangeNothing)
     exec(u"UPDATE tblSystemInfo SET fvalue = '2' WHERE ftypeid = 8"_s);
     exec(u"UPDATE tblBillInfoEntry SET fNumberDec = 4 WHERE fFieldName IN ('fqty', 'famount')"_s);
     exec(u"INSERT INTO tblStockbal (fitemid, fstockid, fqty, famount) VALUES (1, 1, 50, 500), (2, 2, 10, 75), (3, 1, 0, 0)"_s);
+    // Where negative stock is refused throughout, every item is stocked in every warehouse, so that
+    // some issues and transfers get through.
+    if (GetParam().negativeStockRefused)
+        exec(u"INSERT INTO tblStockbal (fitemid, fstockid, fqty, famount) SELECT i.value, w.value, 8, 80 "
+             "FROM json_each('[1, 2, 3, 4, 5]') AS i, json_each('[1, 2, 3]') AS w"_s);
     ASSERT_TRUE(Stock::updateStock(m_db).ok());
-    for (int i = 0; i < 80; ++i) {
+    for (int i = 0; i < 100; ++i) {
         ASSERT_NO_FATAL_FAILURE(step()) << "step " << i;
         ASSERT_NO_FATAL_FAILURE(expectStockEqualsRebuild()) << "after step " << i;
     }
