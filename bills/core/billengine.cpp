@@ -10,6 +10,7 @@
 #include "common/db/numbers.h"
 #include "common/db/statements.h"
 #include "common/db/transaction.h"
+#include "common/stock/postingplan.h"
 #include "common/stock/stockposting.h"
 
 #include <QSet>
@@ -135,100 +136,76 @@ struct ItemColumnOfALine
 // it (0 where the item keeps none); a stored line that keeps its item keeps them.
 constexpr ItemColumnOfALine ItemColumnsOfALine[] = {{"funitid", "funitid"}};
 
-// Whether SQLite keeps `text` as a text in a column that keeps numbers, rather than reading it as a
-// number: it holds no digit, a character no number has, or a sign right after a digit or a point
-// (as a date has). Other texts may or may not read as numbers.
-bool keptAsText(const QString &text)
+// A draft's value (boundValues) as a column of `affinity` receives it: an empty text goes into a
+// column of texts as '' and anywhere else as NULL (emptytext.h), which the statements apply to the
+// writes of a save but not to a value compared in a query.
+QVariant asWritten(const QVariant &value, Db::Affinity affinity)
 {
-    bool digit = false;
-    char16_t previous = 0;
-    for (const QChar c : text) {
-        const char16_t u = c.unicode();
-        if (u >= u'0' && u <= u'9') {
-            digit = true;
-        } else if (u == u'+' || u == u'-') {
-            if ((previous >= u'0' && previous <= u'9') || previous == u'.')
-                return true;
-        } else if (u != u'.' && u != u'e' && u != u'E' && u != u' ' && !(u >= u'\t' && u <= u'\r')) {
-            return true;
-        }
-        previous = u;
-    }
-    return !digit;
+    if (affinity == Db::Affinity::Text && value.typeId() == QMetaType::QString && value.toString().isNull())
+        return QStringLiteral("");
+    return value;
 }
 
-// Whether column `column` of `row` (a stored line) already holds what binding `value` (a draft's value
-// as boundValues gives it) to a column of `affinity` would store there, its kind and its value. It is
-// judged only where that is certain: an empty value, a figure in a column that keeps numbers or takes
-// any kind, a text in a column of texts or of any kind, or a text that a column of numbers keeps as a
-// text. Anything else counts as changed and is written again, which stores what it would store.
-bool storedAsBound(const Db::SqliteStatement &row, int column, const QVariant &value, Db::Affinity affinity)
+// Whether column `column` of `row` holds exactly `value` (asWritten): a value of the same kind and
+// equal. Writing it again stores what is stored, whatever the column keeps: the stored value has had
+// the column's affinity applied, and applying it again changes nothing. Any other value is put to
+// SQLite (sameAsStoredSql).
+bool holdsExactly(const Db::SqliteStatement &row, int column, const QVariant &value)
 {
-    const int stored = row.type(column);
-    const auto holdsInteger = [&](qint64 number) { return stored == SQLITE_INTEGER && row.integer(column) == number; };
-    const auto holdsReal = [&](double number) { return stored == SQLITE_FLOAT && row.number(column) == number; };
-    const auto holdsText = [&](const QString &text) { return stored == SQLITE_TEXT && row.textOf(column) == text; };
-    if (value.typeId() == QMetaType::QString) {
-        // An empty text goes into a column of texts as '' and anywhere else as NULL (emptytext.h).
-        const QString text = value.toString();
-        if (text.isNull())
-            return affinity == Db::Affinity::Text ? holdsText(QStringLiteral("")) : stored == SQLITE_NULL;
-        if (affinity == Db::Affinity::Text || affinity == Db::Affinity::Blob || keptAsText(text))
-            return holdsText(text);
-        return false;
-    }
-    if (!value.isValid() || value.isNull())
-        return stored == SQLITE_NULL;
-    switch (value.typeId()) {
-    case QMetaType::Double:
-    case QMetaType::Float: {
-        const double number = value.toDouble();
-        switch (affinity) {
-        case Db::Affinity::Real:
-        case Db::Affinity::Blob:
-            return holdsReal(number);
-        case Db::Affinity::Integer:
-        case Db::Affinity::Numeric:
-            // A whole figure is kept as an integer there.
-            if (std::trunc(number) == number && std::fabs(number) < 9e18)
-                return holdsInteger(qint64(number));
-            return holdsReal(number);
-        case Db::Affinity::Text:
-            return false;
-        }
-        return false;
-    }
-    case QMetaType::Int:
-    case QMetaType::Bool:
-    case QMetaType::UInt:
-    case QMetaType::LongLong: {
-        const qint64 number = value.toLongLong();
-        switch (affinity) {
-        case Db::Affinity::Real:
-            return holdsReal(double(number));
-        case Db::Affinity::Integer:
-        case Db::Affinity::Numeric:
-        case Db::Affinity::Blob:
-            return holdsInteger(number);
-        case Db::Affinity::Text:
-            return false;
-        }
-        return false;
-    }
+    switch (row.type(column)) {
+    case SQLITE_NULL:
+        return value.isNull();
+    case SQLITE_INTEGER:
+        return value.typeId() == QMetaType::LongLong && value.toLongLong() == row.integer(column);
+    case SQLITE_FLOAT:
+        return value.typeId() == QMetaType::Double && value.toDouble() == row.number(column);
+    case SQLITE_TEXT:
+        return value.typeId() == QMetaType::QString && !value.isNull() && value.toString() == row.textOf(column);
     default:
         return false;
     }
 }
 
-// The places of `values` (boundValues) whose columns, from column `first` of `row` on, may not hold
-// them already (storedAsBound): what a rewrite of the row must write.
-QList<int> changedPlaces(const Db::SqliteStatement &row, int first, const QVariantList &values,
-                         const QList<Db::Affinity> &affinities)
+// Whether column `quoted` of a row holds what writing a value bound here would store there: SQLite's
+// IS applies the column's affinity to the value as a write does. A column of no affinity stores the
+// value as it is bound, so there its kind must be the same too (a REAL 5.0 is no INTEGER 5).
+QString sameAsStoredSql(const QString &quoted, Db::Affinity affinity)
+{
+    if (affinity == Db::Affinity::Blob)
+        return QStringLiteral("(%1 IS ? AND typeof(%1) = typeof(?))").arg(quoted);
+    return QStringLiteral("%1 IS ?").arg(quoted);
+}
+
+// The comparisons of sameAsStoredSql for `quoted`, one a column, as the select list of a query.
+QString sameAsStoredList(const QStringList &quoted, const QList<Db::Affinity> &affinities)
+{
+    QStringList comparisons;
+    for (qsizetype k = 0; k < quoted.size(); ++k)
+        comparisons.append(sameAsStoredSql(quoted.at(k), affinities.at(k)));
+    return comparisons.join(QStringLiteral(", "));
+}
+
+// The values those comparisons bind: each value asWritten, twice for a column of no affinity.
+QVariantList sameAsStoredValues(const QVariantList &values, const QList<Db::Affinity> &affinities)
+{
+    QVariantList bound;
+    for (qsizetype k = 0; k < values.size(); ++k) {
+        const QVariant value = asWritten(values.at(k), affinities.at(k));
+        bound.append(value);
+        if (affinities.at(k) == Db::Affinity::Blob)
+            bound.append(value);
+    }
+    return bound;
+}
+
+// The places among the comparisons from column `first` of `row` on whose column does not hold its
+// value: what a rewrite of the row must write.
+QList<int> differingPlaces(const Db::SqliteStatement &row, int first, qsizetype count)
 {
     QList<int> changed;
-    for (qsizetype k = 0; k < values.size(); ++k) {
-        if (!storedAsBound(row, first + int(k), values.at(k), affinities.at(k)))
-            changed.append(int(k));
+    for (int k = 0; k < int(count); ++k) {
+        if (row.integer(first + k) == 0)
+            changed.append(k);
     }
     return changed;
 }
@@ -273,14 +250,13 @@ struct BillEngine::Private
     Db::Statements statements;
     Stock::StockPoster poster;
 
-    // What one attempt at a save wrote inside its transaction: the bill as it would be stored, the
-    // movements of the bill where the negative-stock check looks (every one of a new bill; of a change
-    // those where it lowers stock), whether its kind checks negative stock and the zero rule it read.
+    // What one attempt at a write did inside its transaction: the bill as it would be stored (a save),
+    // the changes of stock where the write lowers it (PostingPlan::lowered), where the negative-stock
+    // check looks, and the zero rule it judged by.
     struct Written
     {
         SavedBill saved;
-        QList<Stock::StockMovement> movements;
-        bool checksNegativeStock = false;
+        QList<Stock::StockMovement> lowered;
         Stock::ZeroRule rule;
     };
 
@@ -373,11 +349,18 @@ struct BillEngine::Private
     }
 
     // The stored lines of a bill as a change compares them with its draft: the line id, the order,
-    // then the draft's columns.
+    // what the line moves (item, quantity, amount), then the draft's columns.
+    static constexpr int StoredLineColumns = 5;
     static QString storedLinesSql(const Columns &columns)
     {
-        return QStringLiteral("SELECT fentryid, forderid%1 FROM icstockbillentry WHERE finterid = ?")
+        return QStringLiteral("SELECT fentryid, forderid, fitemid, fqty, famount%1 FROM icstockbillentry WHERE finterid = ?")
             .arg(columns.quoted.isEmpty() ? QString() : QStringLiteral(", ") + columns.quoted.join(QStringLiteral(", ")));
+    }
+    // Whether each of a stored line's draft columns holds the draft line's value (sameAsStoredSql).
+    static QString sameLineSql(const Columns &columns)
+    {
+        return QStringLiteral("SELECT %1 FROM icstockbillentry WHERE finterid = ? AND fentryid = ?")
+            .arg(columns.quoted.isEmpty() ? QStringLiteral("1") : sameAsStoredList(columns.quoted, columns.affinities));
     }
 
     // What a save needs of a draft before its transaction: the header columns the draft names (for
@@ -390,6 +373,10 @@ struct BillEngine::Private
         LineColumns line;
         QString lineSql;
         QString storedLinesSql;
+        QString sameLineSql;
+        // The places among the draft's line columns of what a line moves (fitemid, fqty, famount): a
+        // stored line whose other columns alone change moves what it moved.
+        QList<int> movingPlaces;
 
         // The values of the insert of a line of `values` (boundValues).
         QVariantList insertValues(qint64 interId, int order, int entryId, const QVariantList &values) const
@@ -469,7 +456,15 @@ struct BillEngine::Private
                     line.fromItem.append(column);
             }
         }
-        return CheckedDraft{*header, *changedHeader, line, lineInsertSql(line), storedLinesSql(line.columns)};
+        QList<int> moving;
+        for (qsizetype k = 0; k < draft.lineColumns.size(); ++k) {
+            for (const char *column : {"fitemid", "fqty", "famount"}) {
+                if (draft.lineColumns.at(k).compare(QLatin1String(column), Qt::CaseInsensitive) == 0)
+                    moving.append(int(k));
+            }
+        }
+        return CheckedDraft{
+            *header, *changedHeader, line, lineInsertSql(line), storedLinesSql(line.columns), sameLineSql(line.columns), moving};
     }
 
     // Inserts the lines of a new bill's `draft` (forderid and fentryid 1, 2, …) and returns the line
@@ -488,6 +483,18 @@ struct BillEngine::Private
         return entryIds;
     }
 
+    // What the lines of a bill move, and where: its type and the warehouses of its header before a
+    // change and after it.
+    struct HeaderPlaces
+    {
+        int billType = 0;
+        QVariant stock1Before;
+        QVariant stock2Before;
+        QVariant stock1After;
+        QVariant stock2After;
+        bool moved() const { return stock1Before != stock1After || stock2Before != stock2After; }
+    };
+
     // Replaces the stored lines of bill `interId` by the lines of `draft` (forderid 1, 2, …) and
     // returns the line ids they took. This is where a change decides what each line stores:
     // - a loaded line (its stored id in the draft, the first line naming it) is rewritten in place, so
@@ -499,8 +506,13 @@ struct BillEngine::Private
     //   whose item changed and by every new line, where the draft does not name them;
     // - every other line is inserted with the next id after the highest stored one, and the stored
     //   lines the draft no longer holds are deleted.
-    Result<QList<int>> replaceLines(const CheckedDraft &checked, qint64 interId, const BillDraft &draft)
+    // Into `plan` goes what the change moves: of each line whose movement may change (deleted,
+    // inserted, its item, quantity or amount rewritten, or every line where the header's warehouses
+    // change) what it moved before, from the row read here, and what it moves after, read back.
+    Result<QList<int>> replaceLines(const CheckedDraft &checked, qint64 interId, const BillDraft &draft,
+                                    const HeaderPlaces &places, Stock::PostingPlan &plan)
     {
+        const QList<Db::Affinity> &affinities = checked.line.columns.affinities;
         // The draft line that keeps each stored id: the first that names it.
         QHash<int, qsizetype> claims;
         QList<QVariantList> values;
@@ -508,45 +520,79 @@ struct BillEngine::Private
         for (qsizetype i = 0; i < draft.lines.size(); ++i) {
             if (const int id = draft.lines.at(i).entryId; id > 0 && !claims.contains(id))
                 claims.insert(id, i);
-            values.append(boundValues(draft.lines.at(i).values));
+            QVariantList bound = boundValues(draft.lines.at(i).values);
+            for (qsizetype k = 0; k < bound.size(); ++k)
+                bound[k] = asWritten(bound.at(k), affinities.at(k));
+            values.append(std::move(bound));
         }
-        // Of each stored line that a draft line keeps, whether its order changes and which columns.
-        struct Kept
+        // Of each stored line, what it moves; of one that a draft line keeps, whether its order
+        // changes and which columns may not hold the draft's values.
+        struct Stored
         {
+            QVariant item;
+            QVariant qty;
+            QVariant amount;
             bool newOrder = false;
             QList<int> places;
         };
-        QSet<int> storedIds;
-        QHash<int, Kept> keptLines;
+        QHash<int, Stored> stored;
         int nextId = 1;
         const Status read = statements.forEachRow(checked.storedLinesSql, {interId}, [&](const Db::SqliteStatement &row) {
             const int id = int(row.integer(0));
-            storedIds.insert(id);
             nextId = qMax(nextId, id + 1);
+            Stored line{row.value(2), row.value(3), row.value(4), false, {}};
             if (const auto claim = claims.constFind(id); claim != claims.cend()) {
-                const bool sameOrder = row.type(1) == SQLITE_INTEGER && row.integer(1) == *claim + 1;
-                keptLines.insert(id, {!sameOrder, changedPlaces(row, 2, values.at(*claim), checked.line.columns.affinities)});
+                line.newOrder = !(row.type(1) == SQLITE_INTEGER && row.integer(1) == *claim + 1);
+                const QVariantList &draftValues = values.at(*claim);
+                for (qsizetype k = 0; k < draftValues.size(); ++k) {
+                    if (!holdsExactly(row, StoredLineColumns + int(k), draftValues.at(k)))
+                        line.places.append(int(k));
+                }
             }
+            stored.insert(id, line);
             return true;
         });
         if (!read)
             return read.problem();
+        // A column that does not hold the draft's value exactly may still hold what writing it stores
+        // (a figure typed as a text into a column of numbers): SQLite judges it.
+        for (auto line = stored.begin(); line != stored.end(); ++line) {
+            if (line->places.isEmpty())
+                continue;
+            const QVariantList &draftValues = values.at(claims.value(line.key()));
+            const Status same = statements.forEachRow(
+                checked.sameLineSql, sameAsStoredValues(draftValues, affinities) + QVariantList{interId, line.key()},
+                [&](const Db::SqliteStatement &row) {
+                    line->places = differingPlaces(row, 0, draftValues.size());
+                    return false;
+                });
+            if (!same)
+                return same.problem();
+        }
+
+        const auto moved = [&](const Stored &line, const QVariant &stock1, const QVariant &stock2, double factor) {
+            plan.addLine(places.billType, stock1, stock2, line.item.toLongLong(), line.qty.toDouble(), line.amount.toDouble(),
+                         factor);
+        };
         QList<int> entryIds;
         QSet<int> kept;
         for (const BillLine &line : draft.lines) {
-            const bool keeps = line.entryId > 0 && storedIds.contains(line.entryId) && !kept.contains(line.entryId);
+            const bool keeps = line.entryId > 0 && stored.contains(line.entryId) && !kept.contains(line.entryId);
             entryIds.append(keeps ? line.entryId : nextId++);
             if (keeps)
                 kept.insert(line.entryId);
         }
-        for (const int id : std::as_const(storedIds)) {
-            if (kept.contains(id))
+        for (auto line = stored.cbegin(); line != stored.cend(); ++line) {
+            if (kept.contains(line.key()))
                 continue;
+            moved(*line, places.stock1Before, places.stock2Before, -1);
             const Status deleted = statements.execute(
-                QStringLiteral("DELETE FROM icstockbillentry WHERE finterid = ? AND fentryid = ?"), {interId, id});
+                QStringLiteral("DELETE FROM icstockbillentry WHERE finterid = ? AND fentryid = ?"), {interId, line.key()});
             if (!deleted)
                 return deleted.problem();
         }
+        // The lines whose movement after the change is read back once they are written.
+        QList<int> readBack;
         for (qsizetype i = 0; i < draft.lines.size(); ++i) {
             const int entryId = entryIds.at(i);
             const int order = int(i + 1);
@@ -555,9 +601,19 @@ struct BillEngine::Private
                                                                checked.insertValues(interId, order, entryId, values.at(i)));
                     !inserted)
                     return inserted.problem();
+                readBack.append(entryId);
                 continue;
             }
-            const Kept &line = keptLines[entryId];
+            const Stored &line = stored[entryId];
+            const bool movesOtherwise = std::any_of(line.places.cbegin(), line.places.cend(),
+                                                    [&](int k) { return checked.movingPlaces.contains(k); });
+            if (movesOtherwise || places.moved()) {
+                moved(line, places.stock1Before, places.stock2Before, -1);
+                if (movesOtherwise)
+                    readBack.append(entryId);
+                else
+                    moved(line, places.stock1After, places.stock2After, 1);
+            }
             if (!line.newOrder && line.places.isEmpty())
                 continue;
             const auto [sql, bound] = checked.lineRewrite(
@@ -565,59 +621,41 @@ struct BillEngine::Private
             if (const Status rewritten = statements.execute(sql, bound); !rewritten)
                 return rewritten.problem();
         }
+        for (const int entryId : std::as_const(readBack)) {
+            const Status after = statements.forEachRow(
+                QStringLiteral("SELECT fitemid, fqty, famount FROM icstockbillentry WHERE finterid = ? AND fentryid = ?"),
+                {interId, entryId}, [&](const Db::SqliteStatement &row) {
+                    moved(Stored{row.value(0), row.value(1), row.value(2), false, {}}, places.stock1After, places.stock2After, 1);
+                    return false;
+                });
+            if (!after)
+                return after.problem();
+        }
         return entryIds;
     }
 
-    // Applies the stored lines of a bill to current stock and removes the rows left empty under
-    // `rule`; the movements it made.
-    Result<QList<Stock::StockMovement>> postSaved(qint64 interId, const Stock::ZeroRule &rule)
+    // Posts what `plan` moves and removes the rows left empty under `rule`; the changes where the
+    // write lowers stock, where the negative-stock check looks.
+    Result<Written> posted(const Stock::PostingPlan &plan, const Stock::ZeroRule &rule, SavedBill saved = {})
     {
-        const Result<QList<Stock::StockMovement>> movements = poster.billMovements(interId, Stock::Posting::Apply);
-        if (!movements)
-            return movements.problem();
-        if (const Status posted = poster.post(*movements); !posted)
-            return posted.problem();
-        if (const Status cleaned = poster.removeZeroRows(rule); !cleaned)
-            return cleaned.problem();
-        return *movements;
-    }
-
-    // Posts what a change of bill `interId` moves: what its stored lines move now less what they
-    // moved before (`before`, read before the change was written), per item and warehouse, leaving
-    // alone every item and warehouse the change does not move; then removes the rows left empty
-    // under `rule`. Of what the lines move now, those at the items and warehouses whose stock the
-    // change lowers: there alone the change can take stock below zero.
-    Result<QList<Stock::StockMovement>> postChange(qint64 interId, const QList<Stock::StockMovement> &before,
-                                                   const Stock::ZeroRule &rule)
-    {
-        const Result<QList<Stock::StockMovement>> after = poster.billMovements(interId, Stock::Posting::Apply);
-        if (!after)
-            return after.problem();
-        const QList<Stock::StockMovement> changes = Stock::postingChanges(before, *after);
-        if (changes.isEmpty())
-            return QList<Stock::StockMovement>();
-        if (const Status posted = poster.post(changes); !posted)
-            return posted.problem();
-        if (const Status cleaned = poster.removeZeroRows(rule); !cleaned)
-            return cleaned.problem();
-        QList<Stock::StockMovement> lowered;
-        for (const Stock::StockMovement &now : *after) {
-            const bool lowers = std::any_of(changes.cbegin(), changes.cend(), [&now](const Stock::StockMovement &change) {
-                return change.qty < 0 && change.itemId == now.itemId && change.stockId == now.stockId;
-            });
-            if (lowers)
-                lowered.append(now);
+        const QList<Stock::StockMovement> changes = plan.changes();
+        if (!changes.isEmpty()) {
+            if (const Status done = poster.post(changes); !done)
+                return done.problem();
+            if (const Status cleaned = poster.removeZeroRows(rule); !cleaned)
+                return cleaned.problem();
         }
-        return lowered;
+        return Written{std::move(saved), plan.lowered(), rule};
     }
 
-    // Runs `write` (one attempt at a save) in a transaction of its own and commits it, unless the
-    // save drives stock below zero: then it is rolled back before the list is put to `handler`, so
-    // that no other program waits while the user reads it. On 继续 the save is written again in a
-    // new transaction (numbers, states and stock may have changed meanwhile) and commits only when
-    // the rows below zero are the ones agreed to, or there are none; another list is asked again.
+    // Runs `write` (one attempt at a write of bills) in a transaction of its own and commits it, unless
+    // it takes stock below zero where it lowers it: then it is rolled back before the list is put to
+    // `handler`, so that no other program waits while the user reads it. On 继续 the write is done
+    // again in a new transaction (numbers, states and stock may have changed meanwhile) and commits
+    // only when the rows below zero are the ones agreed to, or there are none; another list is asked
+    // again. Where negative stock is refused the list is shown without 继续 and the write refused.
     template<typename Write>
-    Result<SavedBill> saveAsking(Write &&write, const SaveOptions &options, const NegativeStockHandler &handler)
+    Result<SavedBill> writeAsking(Write &&write, const SaveOptions &options, const NegativeStockHandler &handler)
     {
         std::optional<QList<Stock::NegativeStockRow>> agreed;
         for (;;) {
@@ -629,8 +667,8 @@ struct BillEngine::Private
                 const Result<Written> written = write();
                 if (!written)
                     return written.problem();
-                if (written->checksNegativeStock) {
-                    Result<QList<Stock::NegativeStockRow>> rows = poster.negativeStock(written->movements, written->rule);
+                if (!written->lowered.isEmpty()) {
+                    Result<QList<Stock::NegativeStockRow>> rows = poster.negativeStock(written->lowered, written->rule);
                     if (!rows)
                         return rows.problem();
                     below = std::move(*rows);
@@ -652,14 +690,6 @@ struct BillEngine::Private
                 return Result<SavedBill>::cancelled(BillRefusal::NegativeStock);
             agreed = below;
         }
-    }
-
-    Status postStored(qint64 interId, Stock::Posting posting)
-    {
-        const Result<QList<Stock::StockMovement>> movements = poster.billMovements(interId, posting);
-        if (!movements)
-            return movements.problem();
-        return poster.post(*movements);
     }
 
     // The stored bills of `interIds` in id order, each once; the ids without a bill go to `missing`.
@@ -687,32 +717,49 @@ struct BillEngine::Private
         return bills;
     }
 
-    Status changeStates(const QList<qint64> &interIds, StateChange change, qint64 checkerId, QList<qint64> *missing)
+    // A state change of a set of bills as one write: delete and cancel take the bills' movements out
+    // of stock, uncancel puts them in again, all of them judged together in one plan (a receipt
+    // deleted with the issue that took its goods lowers nothing).
+    Status changeStates(const QList<qint64> &interIds, StateChange change, qint64 checkerId, QList<qint64> *missing,
+                        const SaveOptions &options, const NegativeStockHandler &handler)
     {
         QList<qint64> gone;
-        const Status changed = Db::inTransaction(db, [&]() -> Status {
+        const auto write = [&]() -> Result<Written> {
             gone.clear();
             const Result<QList<StoredBill>> bills = readBills(interIds, gone);
             if (!bills)
                 return bills.problem();
             if (bills->isEmpty())
-                return Status::refused(BillRefusal::NotFound, MsgNoBillRead);
+                return Result<Written>::refused(BillRefusal::NotFound, MsgNoBillRead);
             for (const StoredBill &bill : *bills) {
                 const QString refusal = stateRefusal(change, bill);
                 if (!refusal.isEmpty())
-                    return Status::refused(BillRefusal::WrongState, MsgBillPrefix + bill.billNo + refusal);
+                    return Result<Written>::refused(BillRefusal::WrongState, MsgBillPrefix + bill.billNo + refusal);
             }
+            const bool movesStock = change == StateChange::Delete || change == StateChange::Cancel
+                || change == StateChange::UnCancel;
+            const Result<Stock::ZeroRule> rule = movesStock ? Stock::ZeroRule::read(statements)
+                                                            : Result<Stock::ZeroRule>(Stock::ZeroRule());
+            if (!rule)
+                return rule.problem();
+            Stock::PostingPlan plan(*rule);
             for (const StoredBill &bill : *bills) {
+                if (movesStock) {
+                    const Result<QList<Stock::StockMovement>> movements = poster.billMovements(bill.interId,
+                                                                                               Stock::Posting::Apply);
+                    if (!movements)
+                        return movements.problem();
+                    plan.addMovements(*movements, change == StateChange::UnCancel ? 1 : -1);
+                }
                 if (const Status done = changeState(bill, change, checkerId); !done)
-                    return done;
+                    return done.problem();
             }
-            if (change == StateChange::Delete || change == StateChange::Cancel || change == StateChange::UnCancel)
-                return poster.removeZeroRows();
-            return {};
-        });
+            return posted(plan, *rule);
+        };
+        const Result<SavedBill> changed = writeAsking(write, options, handler);
         if (changed && missing)
             *missing = gone;
-        return changed;
+        return changed.status();
     }
 
     Status changeState(const StoredBill &bill, StateChange change, qint64 checkerId)
@@ -729,37 +776,27 @@ struct BillEngine::Private
                     "UPDATE icstockbill SET fchecker = 0, fstatus = 0, fChangeStamp = fChangeStamp + 1 WHERE finterid = ?"),
                 {bill.interId});
         case StateChange::Delete: {
-            Status done = postStored(bill.interId, Stock::Posting::Reverse);
-            if (done)
-                done = freeBillSerial(db, bill.billType, bill.serial, bill.billNo);
+            Status done = freeBillSerial(db, bill.billType, bill.serial, bill.billNo);
             if (done)
                 done = statements.execute(QStringLiteral("DELETE FROM icstockbill WHERE finterid = ?"), {bill.interId});
             if (done)
                 done = statements.execute(QStringLiteral("DELETE FROM icstockbillentry WHERE finterid = ?"), {bill.interId});
             return done;
         }
-        case StateChange::Cancel: {
-            const Status reversed = postStored(bill.interId, Stock::Posting::Reverse);
-            if (!reversed)
-                return reversed;
+        case StateChange::Cancel:
             return statements.execute(
                 QStringLiteral("UPDATE icstockbill SET fcancellation = 1, fChangeStamp = fChangeStamp + 1 WHERE finterid = ?"),
                 {bill.interId});
-        }
-        case StateChange::UnCancel: {
-            const Status applied = postStored(bill.interId, Stock::Posting::Apply);
-            if (!applied)
-                return applied;
+        case StateChange::UnCancel:
             return statements.execute(
                 QStringLiteral("UPDATE icstockbill SET fcancellation = 0, fChangeStamp = fChangeStamp + 1 WHERE finterid = ?"),
                 {bill.interId});
-        }
         }
         return {};
     }
 
     // One attempt at saving a new bill, inside the caller's transaction.
-    Result<Written> writeNew(const BillDraft &draft, const BillKind &kind, const CheckedDraft &checked, const QString &typedNo,
+    Result<Written> writeNew(const BillDraft &draft, const CheckedDraft &checked, const QString &typedNo,
                              const SaveOptions &options)
     {
         if (const Status dated = checkBillDate(statements, draft.date); !dated)
@@ -803,48 +840,52 @@ struct BillEngine::Private
         const Result<Stock::ZeroRule> rule = Stock::ZeroRule::read(statements);
         if (!rule)
             return rule.problem();
-        Result<QList<Stock::StockMovement>> movements = postSaved(*interId, *rule);
+        const Result<QList<Stock::StockMovement>> movements = poster.billMovements(*interId, Stock::Posting::Apply);
         if (!movements)
             return movements.problem();
-        return Written{SavedBill{*interId, (*number)->billNo, (*number)->serial, *entryIds, 0}, std::move(*movements),
-                       kind.checksNegativeStock, *rule};
+        Stock::PostingPlan plan(*rule);
+        plan.addMovements(*movements, 1);
+        return posted(plan, *rule, SavedBill{*interId, (*number)->billNo, (*number)->serial, *entryIds, 0});
     }
 
     // One attempt at saving a change of bill `interId`, inside the caller's transaction.
     Result<Written> writeChange(qint64 interId, const BillDraft &draft, const CheckedDraft &statementsOfDraft,
                                 const QString &billNo, const SaveOptions &options)
     {
-        // The stored bill, and which of the header columns the change writes (the date, the number,
-        // the operator and the draft's header fields) do not hold their values already.
+        // The stored bill, its warehouses, and which of the header columns the change writes (the
+        // date, the number, the operator and the draft's header fields) do not hold their values.
+        const Columns &headerColumns = statementsOfDraft.changedHeader;
         const QVariantList header = QVariantList{Db::isoDate(draft.date), billNo, options.operatorId} + headerValues(draft);
         bool found = false;
-        int billType = 0;
         bool checked = false;
         bool cancelled = false;
         QString storedNo;
         QString serial;
         qint64 stamp = 0;
         bool red = false;
+        HeaderPlaces places;
         QList<int> changedHeader;
         const Status read = statements.forEachRow(
             QStringLiteral("SELECT ftrantype, ifnull(fstatus, 0), ifnull(fcancellation, 0), fbillno, fBillNumber, fChangeStamp, "
-                           "ifnull(frob, 0), %1 FROM icstockbill WHERE finterid = ?")
-                .arg(statementsOfDraft.changedHeader.quoted.join(QStringLiteral(", "))),
-            {interId}, [&](const Db::SqliteStatement &row) {
+                           "ifnull(frob, 0), fstockid1, fstockid2, %1 FROM icstockbill WHERE finterid = ?")
+                .arg(sameAsStoredList(headerColumns.quoted, headerColumns.affinities)),
+            sameAsStoredValues(header, headerColumns.affinities) + QVariantList{interId}, [&](const Db::SqliteStatement &row) {
                 found = true;
-                billType = int(row.integer(0));
+                places.billType = int(row.integer(0));
                 checked = row.integer(1) == 1;
                 cancelled = row.integer(2) != 0;
                 storedNo = row.value(3).toString();
                 serial = row.value(4).toString();
                 stamp = row.integer(5);
                 red = row.integer(6) != 0;
-                changedHeader = changedPlaces(row, 7, header, statementsOfDraft.changedHeader.affinities);
+                places.stock1Before = places.stock1After = row.value(7);
+                places.stock2Before = places.stock2After = row.value(8);
+                changedHeader = differingPlaces(row, 9, header.size());
                 return false;
             });
         if (!read)
             return read.problem();
-        const BillKind *kind = findBillKind(billType);
+        const BillKind *kind = findBillKind(places.billType);
 
         // A typed number, or a number that is no longer the stored one, must be the bill's own.
         if (options.typedNumbers || (found && billNo != storedNo)) {
@@ -873,30 +914,35 @@ struct BillEngine::Private
         const Result<Stock::ZeroRule> rule = Stock::ZeroRule::read(statements);
         if (!rule)
             return rule.problem();
-        // What the stored lines move before the change: the change posts only what it alters.
-        const Result<QList<Stock::StockMovement>> before = poster.billMovements(interId, Stock::Posting::Apply);
-        if (!before)
-            return before.problem();
         // The change stamp always, the other header columns where they change.
         QString assignments = QStringLiteral("fChangeStamp = ?");
         QVariantList values{stamp + 1};
         for (const int k : std::as_const(changedHeader)) {
-            assignments += QStringLiteral(", %1 = ?").arg(statementsOfDraft.changedHeader.quoted.at(k));
+            assignments += QStringLiteral(", %1 = ?").arg(headerColumns.quoted.at(k));
             values.append(header.at(k));
         }
         const Status done = statements.execute(QStringLiteral("UPDATE icstockbill SET %1 WHERE finterid = ?").arg(assignments),
                                                values + QVariantList{interId});
         if (!done)
             return done.problem();
+        // A header field may be a warehouse: its lines then move from and to where it says now.
+        if (!changedHeader.isEmpty()) {
+            const Status warehouses = statements.forEachRow(
+                QStringLiteral("SELECT fstockid1, fstockid2 FROM icstockbill WHERE finterid = ?"), {interId},
+                [&](const Db::SqliteStatement &row) {
+                    places.stock1After = row.value(0);
+                    places.stock2After = row.value(1);
+                    return false;
+                });
+            if (!warehouses)
+                return warehouses.problem();
+        }
 
-        const Result<QList<int>> entryIds = replaceLines(statementsOfDraft, interId, draft);
+        Stock::PostingPlan plan(*rule);
+        const Result<QList<int>> entryIds = replaceLines(statementsOfDraft, interId, draft, places, plan);
         if (!entryIds)
             return entryIds.problem();
-        Result<QList<Stock::StockMovement>> lowered = postChange(interId, *before, *rule);
-        if (!lowered)
-            return lowered.problem();
-        return Written{SavedBill{interId, billNo, serial, *entryIds, stamp + 1}, std::move(*lowered),
-                       kind && kind->checksNegativeStock, *rule};
+        return posted(plan, *rule, SavedBill{interId, billNo, serial, *entryIds, stamp + 1});
     }
 };
 
@@ -922,7 +968,7 @@ Result<SavedBill> BillEngine::insertBill(const BillDraft &draft, const SaveOptio
     const QString typedNo = options.typedNumbers ? draft.billNo.trimmed() : QString();
     if (options.typedNumbers && typedNo.isEmpty())
         return Result<SavedBill>::refused(BillRefusal::NoBillNumber, MsgNoBillNumber);
-    return d->saveAsking([&] { return d->writeNew(draft, *kind, *checked, typedNo, options); }, options, handler);
+    return d->writeAsking([&] { return d->writeNew(draft, *checked, typedNo, options); }, options, handler);
 }
 
 Result<SavedBill> BillEngine::updateBill(qint64 interId, const BillDraft &draft, const SaveOptions &options,
@@ -934,32 +980,35 @@ Result<SavedBill> BillEngine::updateBill(qint64 interId, const BillDraft &draft,
     const QString billNo = options.typedNumbers ? draft.billNo.trimmed() : draft.billNo;
     if (options.typedNumbers && billNo.isEmpty())
         return Result<SavedBill>::refused(BillRefusal::NoBillNumber, MsgNoBillNumber);
-    return d->saveAsking([&] { return d->writeChange(interId, draft, *checked, billNo, options); }, options, handler);
+    return d->writeAsking([&] { return d->writeChange(interId, draft, *checked, billNo, options); }, options, handler);
 }
 
 Status BillEngine::checkBill(const QList<qint64> &interIds, qint64 checkerId, QList<qint64> *missing)
 {
-    return d->changeStates(interIds, StateChange::Check, checkerId, missing);
+    return d->changeStates(interIds, StateChange::Check, checkerId, missing, {}, {});
 }
 
 Status BillEngine::unCheckBill(const QList<qint64> &interIds, QList<qint64> *missing)
 {
-    return d->changeStates(interIds, StateChange::UnCheck, 0, missing);
+    return d->changeStates(interIds, StateChange::UnCheck, 0, missing, {}, {});
 }
 
-Status BillEngine::deleteBill(const QList<qint64> &interIds, QList<qint64> *missing)
+Status BillEngine::deleteBill(const QList<qint64> &interIds, QList<qint64> *missing, const SaveOptions &options,
+                              const NegativeStockHandler &handler)
 {
-    return d->changeStates(interIds, StateChange::Delete, 0, missing);
+    return d->changeStates(interIds, StateChange::Delete, 0, missing, options, handler);
 }
 
-Status BillEngine::cancelBill(const QList<qint64> &interIds, QList<qint64> *missing)
+Status BillEngine::cancelBill(const QList<qint64> &interIds, QList<qint64> *missing, const SaveOptions &options,
+                              const NegativeStockHandler &handler)
 {
-    return d->changeStates(interIds, StateChange::Cancel, 0, missing);
+    return d->changeStates(interIds, StateChange::Cancel, 0, missing, options, handler);
 }
 
-Status BillEngine::unCancelBill(const QList<qint64> &interIds, QList<qint64> *missing)
+Status BillEngine::unCancelBill(const QList<qint64> &interIds, QList<qint64> *missing, const SaveOptions &options,
+                                const NegativeStockHandler &handler)
 {
-    return d->changeStates(interIds, StateChange::UnCancel, 0, missing);
+    return d->changeStates(interIds, StateChange::UnCancel, 0, missing, options, handler);
 }
 
 Result<BillNumber> BillEngine::getBillNo(int billType, const QDate &date, bool reuseFreedSerials,

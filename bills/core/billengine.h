@@ -15,9 +15,10 @@ namespace Dovrak::Bills {
 // of bills (check, uncheck, delete, cancel, uncancel), for every kind of the kind table. Each
 // operation is one BEGIN IMMEDIATE transaction holding everything it reads to decide and everything
 // it writes (ids, numbers, freed serials, bill rows, current stock); a refusal, a veto or an error
-// rolls all of it back. No question is asked while a transaction is open: a save that drives stock
-// below zero is rolled back, the list is put to the handler, and 继续 writes the save again in a new
-// transaction (see NegativeStockWarning). Its statements are prepared once and reused: keep one
+// rolls all of it back. What a write does to current stock is judged in one plan per item and
+// warehouse (Stock::PostingPlan), for every kind: a write that lowers a place and leaves it below zero
+// is listed. No question is asked while a transaction is open: such a write is rolled back, the list
+// is put to the handler, and 继续 writes it again in a new transaction (see NegativeStockWarning). Its statements are prepared once and reused: keep one
 // engine per open connection, and drop it before the connection closes. Do not call it inside a
 // transaction.
 //
@@ -52,8 +53,8 @@ public:
     // ('ICStockBill') and its number and serial (takeBillNumber), is written with its lines (line
     // ids and order 1, 2, …, each line in its item's unit funitid unless the draft names the column)
     // and change stamp 0, posted to current stock by the kind's signs, the stock rows left empty are
-    // removed (Stock::ZeroRule) and, for kinds that check it, the items whose stock it drives below
-    // zero are put to `handler` (after a rollback; see NegativeStockWarning).
+    // removed (Stock::ZeroRule) and the places whose stock it lowers and leaves below zero are put to
+    // `handler` (after a rollback; see NegativeStockWarning).
     Result<SavedBill> insertBill(const BillDraft &draft, const SaveOptions &options, const NegativeStockHandler &handler = {});
 
     // Saves changes to bill `interId` (updateBill): refuses a number that another bill has ("编号不能
@@ -64,9 +65,10 @@ public:
     // id and the stored columns the draft does not name, and only what changes of it is written; a line
     // whose item changed, and every new line, takes its item's unit funitid unless the draft names the
     // column; new lines continue after the highest stored id; forderid runs 1, 2, …); posts to current
-    // stock what the change moves, per item and warehouse what the lines move now less what they moved
-    // before, and checks negative stock as a new bill does where the change lowers stock. The year,
-    // period, type, red flag and serial stay.
+    // stock what the change moves, per item and warehouse what the changed lines move now less what
+    // they moved before (a change below the held decimals moves nothing), and checks negative stock as
+    // a new bill does wherever the change lowers stock: a receipt cut, a transfer's old receiving
+    // warehouse. The year, period, type, red flag and serial stay.
     Result<SavedBill> updateBill(qint64 interId, const BillDraft &draft, const SaveOptions &options,
                                  const NegativeStockHandler &handler = {});
 
@@ -78,11 +80,17 @@ public:
     // changed. An open bill can be checked, deleted or cancelled; a checked bill only unchecked; a
     // cancelled bill only uncancelled. Delete and cancel take the bills out of current stock and
     // uncancel posts them again, each by its own type's signs; delete frees each bill's serial.
+    // Those three check negative stock as a save does, over the whole set at once: the places whose
+    // stock they lower and leave below zero are put to `handler` (after a rollback), refused where
+    // `options` refuse negative stock; without a handler such a change is not made.
     Status checkBill(const QList<qint64> &interIds, qint64 checkerId, QList<qint64> *missing = nullptr);
     Status unCheckBill(const QList<qint64> &interIds, QList<qint64> *missing = nullptr);
-    Status deleteBill(const QList<qint64> &interIds, QList<qint64> *missing = nullptr);
-    Status cancelBill(const QList<qint64> &interIds, QList<qint64> *missing = nullptr);
-    Status unCancelBill(const QList<qint64> &interIds, QList<qint64> *missing = nullptr);
+    Status deleteBill(const QList<qint64> &interIds, QList<qint64> *missing = nullptr, const SaveOptions &options = {},
+                      const NegativeStockHandler &handler = {});
+    Status cancelBill(const QList<qint64> &interIds, QList<qint64> *missing = nullptr, const SaveOptions &options = {},
+                      const NegativeStockHandler &handler = {});
+    Status unCancelBill(const QList<qint64> &interIds, QList<qint64> *missing = nullptr, const SaveOptions &options = {},
+                        const NegativeStockHandler &handler = {});
 
     // The number a new bill would get now (getBillNo), on this engine's statements.
     Result<BillNumber> getBillNo(int billType, const QDate &date, bool reuseFreedSerials,

@@ -40,15 +40,14 @@ QList<int> unsignedStocktakeRoles()
 
 const QList<BillKind> &billKinds()
 {
-    // Receipts and stocktakes share the receipt component's variants (one warehouse, no negative
-    // check, its INI keys); issues and transfers share the transfer component's.
+    // Receipts and stocktakes share the receipt component's variants (one warehouse, its INI keys);
+    // issues and transfers share the transfer component's.
     static const QList<BillKind> kinds = {
         ofBillType({
             .type = Stock::BillTypeId::Receipt,
             .defaultName = u"采购入库单"_s,
             .rightLetter = u'A',
             .classIdentity = ClassIds::DovrakIn::clsCGIn.toString(),
-            .checksNegativeStock = false,
             .nonNegativeRoles = numericRoles(),
             .loadsAbsoluteValues = true,
             .checksLineQuantity = true,
@@ -69,7 +68,6 @@ const QList<BillKind> &billKinds()
             .defaultName = u"生产领料单"_s,
             .rightLetter = u'B',
             .classIdentity = ClassIds::DovrakOut::clsSCOut.toString(),
-            .checksNegativeStock = true,
             .nonNegativeRoles = numericRoles(),
             .loadsAbsoluteValues = true,
             .checksLineQuantity = true,
@@ -88,7 +86,6 @@ const QList<BillKind> &billKinds()
             .defaultName = u"盘点单"_s,
             .rightLetter = u'C',
             .classIdentity = ClassIds::DovrakPD::clsPD.toString(),
-            .checksNegativeStock = false,
             .nonNegativeRoles = unsignedStocktakeRoles(),
             // Lines are signed counts: shown with their sign, and one of 0 is a valid line (a count
             // equal to the book stock).
@@ -114,7 +111,6 @@ const QList<BillKind> &billKinds()
             .defaultName = u"调拨单"_s,
             .rightLetter = u'D',
             .classIdentity = ClassIds::DovrakDB::clsSCOut.toString(),
-            .checksNegativeStock = true,
             .nonNegativeRoles = numericRoles(),
             .loadsAbsoluteValues = true,
             .checksLineQuantity = true,

@@ -31,10 +31,6 @@ struct BillKind
     // gViewName: the view of bill header and lines (list, load, print), the bill type's.
     QString viewName = {};
 
-    // Whether a save lists the items whose stock it drives below zero (the negative-stock warning)
-    // before it commits.
-    bool checksNegativeStock = false;
-
     // The entry window: the line columns of these roles take no negative values; a loaded red bill
     // shows the figures of its red columns (stored negated) with the sign they were typed with, in
     // red text, or every figure with its stored sign (stocktakes, whose lines carry gains and losses).

@@ -7,6 +7,7 @@
 #include "bills/windows/billwindowsupport.h"
 #include "bills/windows/entrywindow.h"
 #include "bills/windows/frmmainbillfind.h"
+#include "bills/windows/frmtip.h"
 #include "common/db/columnwidths.h"
 #include "common/db/numbers.h"
 #include "common/platform/messages.h"
@@ -386,9 +387,14 @@ void frmMainBillResult::runStateChange(StateChange change)
         if (!connection.ok())
             return;
         BillEngine &engine = m_component.engine();
+        // Delete, cancel and uncancel put the places they take below zero to the negative-stock list.
+        const SaveOptions options = m_component.settings().saveOptions();
+        const NegativeStockHandler askAboutNegativeStock = [this](const NegativeStockWarning &warning) {
+            return frmTip::ask(warning, m_component.settings().intZeroNumber, this);
+        };
         switch (change) {
         case StateChange::Delete:
-            outcome = engine.deleteBill(ids, &missing);
+            outcome = engine.deleteBill(ids, &missing, options, askAboutNegativeStock);
             success = QStringLiteral("删除成功!");
             break;
         case StateChange::Check:
@@ -400,16 +406,19 @@ void frmMainBillResult::runStateChange(StateChange change)
             success = QStringLiteral("反审核成功!");
             break;
         case StateChange::Cancel:
-            outcome = engine.cancelBill(ids, &missing);
+            outcome = engine.cancelBill(ids, &missing, options, askAboutNegativeStock);
             success = QStringLiteral("作废成功!");
             break;
         case StateChange::UnCancel:
-            outcome = engine.unCancelBill(ids, &missing);
+            outcome = engine.unCancelBill(ids, &missing, options, askAboutNegativeStock);
             success = QStringLiteral("反作废成功!");
             break;
         }
     }
     if (!outcome.ok()) {
+        // A veto in the negative-stock list was its own message.
+        if (outcome.is(BillRefusal::NegativeStock))
+            return;
         // Selected bills that are gone meanwhile: delete, check and cancel warn, uncheck and
         // uncancel show the stop icon.
         MessageIcon icon = refusalIcon(outcome.problem());

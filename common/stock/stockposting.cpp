@@ -114,7 +114,7 @@ Result<QList<NegativeStockRow>> StockPoster::negativeStock(const QList<StockMove
 {
     QList<NegativeStockRow> rows;
     for (const StockMovement &movement : movements) {
-        if (!rule.isBelowZero(movement.qty))
+        if (movement.qty >= 0)
             continue;
         const Result<QVariant> stock = m_statements.scalar(StockOfSql, {movement.itemId, movement.stockId});
         if (!stock)
@@ -141,36 +141,6 @@ Result<QList<NegativeStockRow>> StockPoster::negativeStock(const QList<StockMove
     std::stable_sort(rows.begin(), rows.end(),
                      [](const NegativeStockRow &a, const NegativeStockRow &b) { return a.number < b.number; });
     return rows;
-}
-
-QList<StockMovement> postingChanges(const QList<StockMovement> &before, const QList<StockMovement> &after)
-{
-    QList<StockMovement> changes;
-    const auto changed = [&changes](const StockMovement &movement) {
-        if (movement.qty != 0 || movement.amount != 0)
-            changes.append(movement);
-    };
-    qsizetype b = 0;
-    qsizetype a = 0;
-    while (b < before.size() || a < after.size()) {
-        const bool takeBefore = a == after.size()
-            || (b < before.size()
-                && keyOf(before.at(b).itemId, before.at(b).stockId) < keyOf(after.at(a).itemId, after.at(a).stockId));
-        const bool takeAfter = b == before.size()
-            || (a < after.size()
-                && keyOf(after.at(a).itemId, after.at(a).stockId) < keyOf(before.at(b).itemId, before.at(b).stockId));
-        if (takeBefore) {
-            const StockMovement &old = before.at(b++);
-            changed({old.itemId, old.stockId, -old.qty, -old.amount});
-        } else if (takeAfter) {
-            changed(after.at(a++));
-        } else {
-            const StockMovement &old = before.at(b++);
-            const StockMovement &now = after.at(a++);
-            changed({now.itemId, now.stockId, now.qty - old.qty, now.amount - old.amount});
-        }
-    }
-    return changes;
 }
 
 Status postBill(const QSqlDatabase &db, qint64 interId, Posting posting)

@@ -33,8 +33,8 @@ struct StockMovement
     double amount = 0;
 };
 
-// An item whose stock in a warehouse that a bill takes stock from is below zero after the posting:
-// the columns of the negative-stock list (货品代码, 货品名称, 规格型号, 计量单位, 出库数, 出库后库存,
+// An item whose stock in a warehouse that a write lowers is below zero after the posting: the
+// columns of the negative-stock list (货品代码, 货品名称, 规格型号, 计量单位, 出库数, 出库后库存,
 // 出库前库存) and the item and warehouse they are about.
 struct NegativeStockRow
 {
@@ -42,7 +42,7 @@ struct NegativeStockRow
     QString name;
     QString model;
     QString unit;
-    double billQty = 0;     // 出库数: what the bill takes out there
+    double billQty = 0;     // 出库数: what the write takes out there
     double stockQty = 0;    // 出库后库存: the stock after the posting
     double stockBefore = 0; // 出库前库存: stockQty + billQty
     qint64 itemId = 0;
@@ -81,22 +81,16 @@ public:
     Status removeZeroRows();
     Status removeZeroRows(const ZeroRule &rule);
 
-    // The negative-stock check of a save: of the movements that take stock away (quantity below
-    // zero), those whose item and warehouse hold less than nothing now, ordered by item code. Both
-    // are judged by the account set's ZeroRule (or `rule`): a residue of the sums is no shortfall.
+    // The negative-stock check of a write, after its posting: of `movements` (the changes a write
+    // makes, PostingPlan), those that take stock away (quantity below zero) at an item and warehouse
+    // that holds less than nothing now, ordered by item code. The stock is judged by the account set's
+    // ZeroRule (or `rule`); a place the write does not lower is never listed, whatever it holds.
     Result<QList<NegativeStockRow>> negativeStock(const QList<StockMovement> &movements);
     Result<QList<NegativeStockRow>> negativeStock(const QList<StockMovement> &movements, const ZeroRule &rule);
 
 private:
     Db::Statements m_statements;
 };
-
-// What a change of a bill moves: per item and warehouse the movements of its stored lines after the
-// change less those before it (billMovements of each, in the order of item and warehouse), in the
-// same order, leaving out the items and warehouses whose quantity and amount do not change. Lines
-// that stay as they were add up to the same sums before and after, so that their items and
-// warehouses are left out exactly.
-QList<StockMovement> postingChanges(const QList<StockMovement> &before, const QList<StockMovement> &after);
 
 // One-off forms of the above, for callers that post a single bill on a connection.
 

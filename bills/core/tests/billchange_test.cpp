@@ -243,9 +243,9 @@ TEST_F(BillChange, TheHeaderWritesTheStampAndWhatChanges)
 }
 
 // A line rewritten in place stores each column as a new line stores it, whatever the kinds of the
-// value stored and the value saved; a line whose columns certainly hold already what it would store
-// is not written (a figure in a column of numbers, a text in a column of texts, a text no column of
-// numbers reads as a number), every other line is. One column of each kind a column keeps: INTEGER,
+// value stored and the value saved; a line whose columns hold already what writing it would store is
+// not written (as SQLite applies the column's affinity: a figure typed as a text into a column of
+// numbers, a figure of another kind that equals it), every other line is. One column of each kind a column keeps: INTEGER,
 // REAL, NUMERIC (as a designer's DATETIME is), TEXT and none.
 struct KeptCase
 {
@@ -303,14 +303,15 @@ INSTANTIATE_TEST_SUITE_P(
     Kinds, KeptValues,
     ::testing::Values(KeptCase{"fwhole", 5.0, qint64(5), false}, KeptCase{"fwhole", 5.5, qint64(5), true},
                       KeptCase{"fwhole", u"5"_s, qint64(5), false},
-                      KeptCase{"fwhole", qint64(5), u"5"_s, true}, // a text that reads as a number: not judged
+                      KeptCase{"fwhole", qint64(5), u"5"_s, false}, // a text that reads as the number stored
+                      KeptCase{"fwhole", qint64(5), u"6"_s, true}, KeptCase{"fnote", u"5.0"_s, 5.0, false},
                       KeptCase{"fwhole", u"五"_s, u"五"_s, false}, KeptCase{"fwhole", QVariant(), qint64(0), true},
                       KeptCase{"fwhole", qint64(0), QVariant(), true}, KeptCase{"fwhole", u"1e2"_s, 100.0, false},
                       KeptCase{"freal", qint64(5), 5.0, false}, KeptCase{"freal", u"5"_s, 5.0, false},
-                      KeptCase{"freal", 5.0, u"5.0"_s, true}, KeptCase{"freal", 0.1, std::nextafter(0.1, 1.0), true},
+                      KeptCase{"freal", 5.0, u"5.0"_s, false}, KeptCase{"freal", 0.1, std::nextafter(0.1, 1.0), true},
                       KeptCase{"fwhen", u"2024-04-01"_s, u"2024-04-01"_s, false},
                       KeptCase{"fwhen", u"2024-04-01"_s, u"2024-04-02"_s, true}, KeptCase{"fwhen", u"12"_s, qint64(12), false},
-                      KeptCase{"fwhen", qint64(12), u"12"_s, true}, KeptCase{"fwhen", u" 12 "_s, u" 12 "_s, true},
+                      KeptCase{"fwhen", qint64(12), u"12"_s, false}, KeptCase{"fwhen", u" 12 "_s, u" 12 "_s, false},
                       KeptCase{"fwhen", u""_s, u""_s, false}, KeptCase{"fwhen", u""_s, QVariant(), true},
                       KeptCase{"fnote", qint64(5), u"5"_s, false}, KeptCase{"fnote", u"5"_s, 5.0, true},
                       KeptCase{"fnote", QString(), u""_s, false}, KeptCase{"fnote", u"甲"_s, u"甲 "_s, true},
@@ -320,7 +321,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The negative-stock list of a change looks where the change lowers stock, and only there: a bill
 // kept below zero is saved again with another change without the question, while taking more of the
-// item asks it, with what the bill takes there and the stock before the bill.
+// item asks it, with what the change takes there and the stock before the change.
 TEST_F(BillChange, TheNegativeStockCheckLooksOnlyWhereTheChangeLowersStock)
 {
     save(Testing::billDraft(Receipt, MainWarehouse, 0, {{Steel, 3, 30}, {Cement, 10, 10}}));
@@ -355,9 +356,9 @@ TEST_F(BillChange, TheNegativeStockCheckLooksOnlyWhereTheChangeLowersStock)
     ASSERT_EQ(asked.size(), 1);
     ASSERT_EQ(asked.first().rows.size(), 1);
     EXPECT_EQ(asked.first().rows.first().itemId, Steel);
-    EXPECT_EQ(asked.first().rows.first().billQty, 5.0);
+    EXPECT_EQ(asked.first().rows.first().billQty, 1.0) << "the change takes 1 more";
     EXPECT_EQ(asked.first().rows.first().stockQty, -2.0);
-    EXPECT_EQ(asked.first().rows.first().stockBefore, 3.0);
+    EXPECT_EQ(asked.first().rows.first().stockBefore, -1.0) << "the stock before the change";
     EXPECT_TRUE(changeAsking(Testing::saveOptions()).ok());
     EXPECT_EQ(stock(Steel, MainWarehouse).first, -2.0);
     EXPECT_TRUE(Testing::stockIsARebuild(m_db));

@@ -397,8 +397,10 @@ INSTANTIATE_TEST_SUITE_P(
                       LoweredCase{"red_transfer_receiving", Transfer, MainWarehouse, SiteWarehouse, -5, MainWarehouse},
                       LoweredCase{"issue", Issue, MainWarehouse, 0, 5, MainWarehouse},
                       LoweredCase{"red_issue_adds", Issue, MainWarehouse, 0, -5, 0},
-                      LoweredCase{"receipt_never_asks", Receipt, MainWarehouse, 0, -5, 0},
-                      LoweredCase{"stocktake_never_asks", Stocktake, MainWarehouse, 0, -5, 0}),
+                      LoweredCase{"red_receipt_takes", Receipt, MainWarehouse, 0, -5, MainWarehouse},
+                      LoweredCase{"blue_receipt_adds", Receipt, MainWarehouse, 0, 5, 0},
+                      LoweredCase{"stocktake_loss", Stocktake, MainWarehouse, 0, -5, MainWarehouse},
+                      LoweredCase{"stocktake_gain", Stocktake, MainWarehouse, 0, 5, 0}),
     [](const ::testing::TestParamInfo<LoweredCase> &info) { return std::string(info.param.name); });
 
 TEST_F(NegativeStock, AChangeListsWhatIsStillBelowZeroAndAVetoKeepsTheStoredBill)
@@ -417,8 +419,9 @@ TEST_F(NegativeStock, AChangeListsWhatIsStillBelowZeroAndAVetoKeepsTheStoredBill
     }();
     EXPECT_EQ(Testing::refusalOf(vetoed), Bills::BillRefusal::NegativeStock);
     ASSERT_EQ(m_asked.size(), 1);
+    EXPECT_EQ(m_asked.first().rows.first().billQty, 2.0) << "what the change takes out: 6 less the 4 taken before";
     EXPECT_EQ(m_asked.first().rows.first().stockQty, -3.0);
-    EXPECT_EQ(m_asked.first().rows.first().stockBefore, 3.0);
+    EXPECT_EQ(m_asked.first().rows.first().stockBefore, -1.0) << "the stock before the change";
     EXPECT_EQ(snapshot(), before);
 }
 

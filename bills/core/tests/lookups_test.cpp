@@ -20,7 +20,6 @@ struct KindCase
     QString entryRight;
     int sign1;
     int sign2;
-    bool checksNegativeStock;
     bool absolute;
     QString periodKey;
     QString widthKey;
@@ -42,7 +41,6 @@ TEST_P(KindTable, HoldsWhatTheKindsDifferIn)
     EXPECT_EQ(kind.rightCode(Bills::RightEntry), c.entryRight);
     EXPECT_EQ(kind.billType.signStock1, c.sign1);
     EXPECT_EQ(kind.billType.signStock2, c.sign2);
-    EXPECT_EQ(kind.checksNegativeStock, c.checksNegativeStock);
     EXPECT_EQ(kind.loadsAbsoluteValues, c.absolute);
     EXPECT_EQ(kind.queryPeriodKey, c.periodKey);
     EXPECT_EQ(kind.listWidthKey(), c.widthKey);
@@ -57,14 +55,14 @@ TEST_P(KindTable, HoldsWhatTheKindsDifferIn)
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, KindTable,
-    ::testing::Values(KindCase{"receipt", 1, u"采购入库单"_s, u"vGIn"_s, u"A01"_s, 1, 0, false, true, u"A1"_s,
-                               u"frmMainBillResult1C"_s, u"DovrakIn.clsCGIn"_s, u"DovrakIn"_s, false, false},
-                      KindCase{"issue", 3, u"生产领料单"_s, u"vGSCOut"_s, u"B01"_s, -1, 0, true, true, u"A3"_s,
+    ::testing::Values(KindCase{"receipt", 1, u"采购入库单"_s, u"vGIn"_s, u"A01"_s, 1, 0, true, u"A1"_s, u"frmMainBillResult1C"_s,
+                               u"DovrakIn.clsCGIn"_s, u"DovrakIn"_s, false, false},
+                      KindCase{"issue", 3, u"生产领料单"_s, u"vGSCOut"_s, u"B01"_s, -1, 0, true, u"A3"_s,
                                u"frmMainBillResult3CC"_s, u"DovrakOut.clsSCOut"_s, u"DovrakOut"_s, true, true},
-                      KindCase{"stocktake", 5, u"盘点单"_s, u"vPD"_s, u"C01"_s, 1, 0, false, false, u"A1"_s,
-                               u"frmMainBillResult5C"_s, u"DovrakPD.clsPD"_s, u"DovrakPD"_s, false, false},
-                      KindCase{"transfer", 9, u"调拨单"_s, u"vDB"_s, u"D01"_s, 1, -1, true, true, u"A3"_s,
-                               u"frmMainBillResult9CC"_s, u"DovrakDB.clsSCOut"_s, u"DovrakDB"_s, true, true}),
+                      KindCase{"stocktake", 5, u"盘点单"_s, u"vPD"_s, u"C01"_s, 1, 0, false, u"A1"_s, u"frmMainBillResult5C"_s,
+                               u"DovrakPD.clsPD"_s, u"DovrakPD"_s, false, false},
+                      KindCase{"transfer", 9, u"调拨单"_s, u"vDB"_s, u"D01"_s, 1, -1, true, u"A3"_s, u"frmMainBillResult9CC"_s,
+                               u"DovrakDB.clsSCOut"_s, u"DovrakDB"_s, true, true}),
     [](const ::testing::TestParamInfo<KindCase> &info) { return std::string(info.param.name); });
 
 TEST(KindTableTypes, OnlyTheFourBillTypesAreKinds)

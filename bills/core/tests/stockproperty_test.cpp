@@ -21,8 +21,15 @@ namespace {
 // and some figures are of the fourth decimal alone. Now and then the decimals change mid-history as
 // the parameter window changes them (the set's and every quantity column's) or as the bill designer
 // does (one column of one kind), lowered as often as raised: stock stays held as its lines were
-// stored, whatever the layout shows since.
-class StockProperty : public Testing::EngineTest, public ::testing::WithParamInterface<quint32>
+// stored, whatever the layout shows since. Where negative stock is refused throughout, no write takes
+// any place below zero.
+struct HistoryCase
+{
+    quint32 seed;
+    bool negativeStockRefused; // always; otherwise now and then
+};
+
+class StockProperty : public Testing::EngineTest, public ::testing::WithParamInterface<HistoryCase>
 {
 protected:
     int pick(int bound) { return int(m_random.bounded(bound)); }
@@ -79,7 +86,7 @@ protected:
     Bills::SaveOptions randomOptions(bool *typed)
     {
         Bills::SaveOptions options = Testing::saveOptions(pick(2) == 0, pick(4) == 0);
-        options.negativeStockRefused = pick(4) == 0;
+        options.negativeStockRefused = GetParam().negativeStockRefused || pick(4) == 0;
         *typed = options.typedNumbers;
         return options;
     }
@@ -165,17 +172,20 @@ protected:
             break;
         }
         case 2: {
-            const Status done = m_engine->deleteBill(someBills());
+            bool typed = false;
+            const Status done = m_engine->deleteBill(someBills(), nullptr, randomOptions(&typed), randomAnswer());
             note(done);
             break;
         }
         case 3: {
-            const Status done = m_engine->cancelBill(someBills());
+            bool typed = false;
+            const Status done = m_engine->cancelBill(someBills(), nullptr, randomOptions(&typed), randomAnswer());
             note(done);
             break;
         }
         case 4: {
-            const Status done = m_engine->unCancelBill(someBills());
+            bool typed = false;
+            const Status done = m_engine->unCancelBill(someBills(), nullptr, randomOptions(&typed), randomAnswer());
             note(done);
             break;
         }
@@ -206,9 +216,13 @@ protected:
         EXPECT_EQ(value(u"SELECT count(*) FROM (SELECT fbillno FROM icstockbill GROUP BY fbillno HAVING count(*) > 1)"_s).toInt(),
                   0)
             << "bill numbers stay unique";
+        // Two decimals shown: below zero is -0.005 or less.
+        if (GetParam().negativeStockRefused)
+            EXPECT_EQ(value(u"SELECT count(*) FROM tblTimeStock WHERE fqty <= -0.005"_s).toInt(), 0)
+                << "no write takes a place below zero";
     }
 
-    QRandomGenerator m_random{GetParam()};
+    QRandomGenerator m_random{GetParam().seed};
     QList<qint64> m_bills;
     int m_typed = 0;
     int m_refused = 0;
@@ -220,6 +234,11 @@ TEST_P(StockProperty, CurrentStockAlwaysEqualsARebuildAndRefusalsChangeNothing)
     exec(u"UPDATE tblSystemInfo SET fvalue = '2' WHERE ftypeid = 8"_s);
     exec(u"UPDATE tblBillInfoEntry SET fNumberDec = 4 WHERE fFieldName IN ('fqty', 'famount')"_s);
     exec(u"INSERT INTO tblStockbal (fitemid, fstockid, fqty, famount) VALUES (1, 1, 50, 500), (2, 2, 10, 75), (3, 1, 0, 0)"_s);
+    // Where negative stock is refused throughout, every item is stocked in every warehouse, so that
+    // some issues and transfers get through.
+    if (GetParam().negativeStockRefused)
+        exec(u"INSERT INTO tblStockbal (fitemid, fstockid, fqty, famount) SELECT i.value, w.value, 8, 80 "
+             "FROM json_each('[1, 2, 3, 4, 5]') AS i, json_each('[1, 2, 3]') AS w"_s);
     ASSERT_TRUE(Stock::updateStock(m_db).ok());
     for (int i = 0; i < 120; ++i) {
         ASSERT_NO_FATAL_FAILURE(step()) << "step " << i;
@@ -230,7 +249,20 @@ TEST_P(StockProperty, CurrentStockAlwaysEqualsARebuildAndRefusalsChangeNothing)
     EXPECT_GT(m_decimalChanges, 3);
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, StockProperty, ::testing::Range(1u, 13u),
-                         [](const ::testing::TestParamInfo<quint32> &info) { return "seed_" + std::to_string(info.param); });
+QList<HistoryCase> historyCases()
+{
+    QList<HistoryCase> cases;
+    for (quint32 seed = 1; seed < 13; ++seed)
+        cases.append({seed, false});
+    for (quint32 seed = 1; seed < 7; ++seed)
+        cases.append({seed, true});
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, StockProperty, ::testing::ValuesIn(historyCases()),
+                         [](const ::testing::TestParamInfo<HistoryCase> &info) {
+                             return std::string(info.param.negativeStockRefused ? "refused_" : "") + "seed_"
+                                 + std::to_string(info.param.seed);
+                         });
 
 } // namespace

@@ -467,9 +467,9 @@ TEST_F(IssueChanges, AChangeClosedAtTheNegativeStockListChangesNothing)
     const Result<Bills::SavedBill> vetoed = change(false);
     EXPECT_EQ(Testing::refusalOf(vetoed), Bills::BillRefusal::NegativeStock);
     ASSERT_EQ(m_asked.size(), 1);
-    EXPECT_EQ(m_asked.first().rows.first().billQty, 12.0);
+    EXPECT_EQ(m_asked.first().rows.first().billQty, 7.0) << "what the change takes out: 12 less the 5 stored";
     EXPECT_EQ(m_asked.first().rows.first().stockQty, -4.0) << "the stock after the change";
-    EXPECT_EQ(m_asked.first().rows.first().stockBefore, 8.0) << "that stock plus the bill's new quantity";
+    EXPECT_EQ(m_asked.first().rows.first().stockBefore, 3.0) << "the stock before the change: 8 less the 5 stored";
     EXPECT_EQ(snapshot(), before);
 }
 
@@ -477,9 +477,11 @@ TEST_F(IssueChanges, AChangeClosedAtTheNegativeStockListChangesNothing)
 class IssueListOperations : public IssueBills
 {
 protected:
-    Status run(Status (Bills::BillEngine::*operation)(const QList<qint64> &, QList<qint64> *), const QList<qint64> &ids)
+    Status run(Status (Bills::BillEngine::*operation)(const QList<qint64> &, QList<qint64> *, const Bills::SaveOptions &,
+                                                      const Bills::NegativeStockHandler &),
+               const QList<qint64> &ids)
     {
-        return (m_engine.get()->*operation)(ids, nullptr);
+        return (m_engine.get()->*operation)(ids, nullptr, {}, {});
     }
 };
 
@@ -516,7 +518,8 @@ TEST_F(IssueListOperations, CancelAndUncancelMoveTheStockBackAndOutAgain)
     EXPECT_TRUE(std::isnan(stock(Steel, MainWarehouse).first)) << "-1 and 1 make 0: the row goes";
     EXPECT_EQ(value(u"SELECT count(*) FROM tblBillNoAdd"_s).toInt(), 0) << "a cancelled bill keeps its number";
 
-    ASSERT_TRUE(m_engine->unCancelBill({id}).ok());
+    // The restore takes steel below zero again: kept, as the save kept it.
+    ASSERT_TRUE(m_engine->unCancelBill({id}, nullptr, Testing::saveOptions(), Testing::keepTheBill).ok());
     EXPECT_EQ(value(u"SELECT fcancellation FROM icstockbill WHERE finterid = ?"_s, {id}).toInt(), 0);
     EXPECT_TRUE(std::isnan(stock(Cement, MainWarehouse).first));
     EXPECT_EQ(stock(Steel, MainWarehouse), std::make_pair(-1.0, -100.0)) << "no row: one with the negated values, unchecked";

@@ -7,6 +7,7 @@
 #include "bills/windows/frmmainbill.h"
 #include "bills/windows/frmmainbillfind.h"
 #include "bills/windows/frmmainbillresult.h"
+#include "bills/windows/frmtip.h"
 #include "bills/windows/lookupwidgets.h"
 #include "common/platform/componentregistry.h"
 #include "common/platform/interfaces/icgin.h"
@@ -134,7 +135,14 @@ TEST_F(ReceiptJourney, ReceivedFoundCopiedRedCancelledRestoredAndPulledIntoATran
 
             Testing::messages().clear();
             selectBill(list, id);
+            // Some of the goods were issued before: the cancel takes the stock below zero, and 继续 keeps it.
+            bool asked = false;
+            Testing::whenOpen<Bills::frmTip>([&](Bills::frmTip *tip) {
+                asked = true;
+                tip->cmdContinue_Click();
+            });
             list->MenuEditCancel_Click();
+            EXPECT_TRUE(asked);
             EXPECT_DOUBLE_EQ(stock(Cement), cementBefore - 20) << "cancelled, the bill's goods go out";
             EXPECT_DOUBLE_EQ(stock(Rebar), rebarBefore - 3);
             selectBill(list, id);

@@ -26,26 +26,33 @@ protected:
     int m_asked = 0;
 };
 
-TEST_F(ReceiptStock, AReceiptAddsAtItsWarehouseOnlyAndARedOneTakesOutWithoutAsking)
+TEST_F(ReceiptStock, AReceiptAddsAtItsWarehouseOnlyAndARedOneThatTakesStockBelowZeroAsks)
 {
     Bills::BillDraft receipt = Testing::billDraft(Receipt, MainWarehouse, SiteWarehouse, {{7, 2, 20}, {7, 3, 30}});
     ASSERT_TRUE(m_engine->insertBill(receipt, Testing::saveOptions(), refuseAndRecord()).ok());
     EXPECT_EQ(stock(7, MainWarehouse), std::make_pair(5.0, 50.0)) << "two lines of one item post onto one row";
     EXPECT_TRUE(std::isnan(stock(7, SiteWarehouse).first)) << "fstockid2 plays no part";
+    EXPECT_EQ(m_asked, 0);
 
     Bills::BillDraft red = Testing::billDraft(Receipt, MainWarehouse, 0, {{7, -8, -80}});
     red.rob = 1;
-    const Result<Bills::SavedBill> saved = m_engine->insertBill(red, Testing::saveOptions(), refuseAndRecord());
+    EXPECT_EQ(Testing::refusalOf(m_engine->insertBill(red, Testing::saveOptions(), refuseAndRecord())),
+              Bills::BillRefusal::NegativeStock);
+    EXPECT_EQ(m_asked, 1) << "a red receipt takes stock out like an issue";
+    EXPECT_EQ(stock(7, MainWarehouse), std::make_pair(5.0, 50.0));
+    const Result<Bills::SavedBill> saved = m_engine->insertBill(red, Testing::saveOptions(), Testing::keepTheBill);
     ASSERT_TRUE(saved.ok()) << qPrintable(saved.error());
     EXPECT_EQ(stock(7, MainWarehouse), std::make_pair(-3.0, -30.0));
-    EXPECT_EQ(m_asked, 0) << "a receipt has no negative-stock list";
 
-    // A change that lowers the stock below zero is not held up either.
+    // A change that lowers the stock further asks again.
     Bills::BillDraft changed = Testing::billDraft(Receipt, MainWarehouse, 0, {{7, -9, -90}});
     changed.rob = 1;
-    ASSERT_TRUE(m_engine->updateBill(saved->interId, changed, Testing::saveOptions(), refuseAndRecord()).ok());
+    changed.billNo = saved->billNo;
+    EXPECT_EQ(Testing::refusalOf(m_engine->updateBill(saved->interId, changed, Testing::saveOptions(), refuseAndRecord())),
+              Bills::BillRefusal::NegativeStock);
+    EXPECT_EQ(m_asked, 2);
+    ASSERT_TRUE(m_engine->updateBill(saved->interId, changed, Testing::saveOptions(), Testing::keepTheBill).ok());
     EXPECT_EQ(stock(7, MainWarehouse), std::make_pair(-4.0, -40.0));
-    EXPECT_EQ(m_asked, 0);
 }
 
 TEST_F(ReceiptStock, AChangeOfWarehouseMovesTheStoredLinesOutAndTheNewOnesIn)
@@ -81,7 +88,9 @@ TEST_P(ReceiptStateChanges, TakeTheLinesAwayFromTheWarehouseAndARestorePutsThemB
     if (c.held)
         exec(u"INSERT INTO tblTimeStock (fitemid, fstockid, fqty, famount) VALUES (7, ?, ?, ?)"_s,
              {MainWarehouse, c.held->first, c.held->second});
-    const Status done = c.cancel ? m_engine->cancelBill({bill}) : m_engine->deleteBill({bill});
+    // Stock taken below zero is kept, as the saves keep it.
+    const Status done = c.cancel ? m_engine->cancelBill({bill}, nullptr, Testing::saveOptions(), Testing::keepTheBill)
+                                 : m_engine->deleteBill({bill}, nullptr, Testing::saveOptions(), Testing::keepTheBill);
     ASSERT_TRUE(done.ok()) << qPrintable(done.error());
     const std::pair<double, double> row = stock(7, MainWarehouse);
     if (c.after)
@@ -94,7 +103,7 @@ TEST_P(ReceiptStateChanges, TakeTheLinesAwayFromTheWarehouseAndARestorePutsThemB
             << "the serial is freed whatever the reuse option";
         return;
     }
-    ASSERT_TRUE(m_engine->unCancelBill({bill}).ok());
+    ASSERT_TRUE(m_engine->unCancelBill({bill}, nullptr, Testing::saveOptions(), Testing::keepTheBill).ok());
     const std::pair<double, double> restored = stock(7, MainWarehouse);
     if (c.held)
         EXPECT_EQ(restored, *c.held);

@@ -59,18 +59,19 @@ protected:
         bill.setCell(row, bill.layout().roleColumn(Price), Bills::BillCell::number(item.bookCost));
         bill.setCell(row, bill.layout().roleColumn(Amount), Bills::BillCell::number(qty.value_or(0) * item.bookCost));
     }
-    // Saves in the bill's mode; a stocktake never asks about negative stock.
+    // Saves in the bill's mode, keeping stock that a loss takes below zero and counting the questions.
     Result<Bills::SavedBill> save(Bills::BillModel &bill, Bills::BillContext &context)
     {
-        return bill.save(*m_engine, context, Testing::saveOptions(), [](const Bills::NegativeStockWarning &) {
-            ADD_FAILURE() << "a stocktake asked about negative stock";
-            return false;
+        return bill.save(*m_engine, context, Testing::saveOptions(), [this](const Bills::NegativeStockWarning &) {
+            ++m_asked;
+            return true;
         });
     }
+    int m_asked = 0;
     std::pair<double, double> stock(int item) { return Testing::EngineTest::stock(item, MainWarehouse); }
 };
 
-TEST_F(StocktakeRules, GainsAndLossesMoveStockBySignWithoutANegativeStockCheck)
+TEST_F(StocktakeRules, GainsAndLossesMoveStockBySignAndALossBelowZeroAsks)
 {
     // 3 bags of cement short, 2 m³ of sand over, the gravel counted as booked.
     Bills::BillModel bill = count({{u"01.007"_s, -3}, {u"01.008"_s, 2}, {u"01.009"_s, 0}});
@@ -86,10 +87,13 @@ TEST_F(StocktakeRules, GainsAndLossesMoveStockBySignWithoutANegativeStockCheck)
     EXPECT_EQ(value(u"SELECT ftrantype FROM icstockbill WHERE finterid = ?"_s, {saved->interId}).toInt(), 5);
     EXPECT_EQ(saved->billNo.left(2), u"PD"_s);
 
-    // A loss beyond the book stock is saved as it is.
+    EXPECT_EQ(m_asked, 0);
+
+    // A loss beyond the book stock takes it below zero: asked, and kept.
     Bills::BillModel loss = count({{u"01.007"_s, -20}});
     Bills::BillContext lossContext{Stocktake};
     ASSERT_TRUE(save(loss, lossContext).ok());
+    EXPECT_EQ(m_asked, 1);
     EXPECT_EQ(stock(7), std::make_pair(-13.0, -325.0));
 }
 
@@ -344,7 +348,8 @@ TEST_F(StocktakeRules, AStocktakeStoredRedReadsAsStoredAndIsCopiedBlue)
     ASSERT_TRUE(m_engine->cancelBill({stored.billId}).ok());
     EXPECT_EQ(stock(7), std::make_pair(15.0, 375.0)) << "the red bill's lines taken back as stored";
     EXPECT_TRUE(Testing::stockIsARebuild(m_db));
-    ASSERT_TRUE(m_engine->unCancelBill({stored.billId}).ok());
+    // The restore takes cement below zero again (its loss): kept, as the save kept it.
+    ASSERT_TRUE(m_engine->unCancelBill({stored.billId}, nullptr, Testing::saveOptions(), Testing::keepTheBill).ok());
     ASSERT_TRUE(m_engine->deleteBill({stored.billId}).ok());
     EXPECT_EQ(stock(7), std::make_pair(15.0, 375.0));
     EXPECT_EQ(stock(8), std::make_pair(1.0, 135.0));

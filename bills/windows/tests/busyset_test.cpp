@@ -121,6 +121,8 @@ enum class Stored { Plain, Checked, Cancelled };
 
 TEST_F(BusySet, EveryWriteCommandOfTheBillWindowsSaysTheSetIsBusyAndKeepsTheWindow)
 {
+    // Stock enough for every transfer stored here: no command asks about negative stock.
+    exec(u"UPDATE tblTimeStock SET fqty = 1000, famount = 10000 WHERE fitemid = ? AND fstockid = ?"_s, {Steel, MainWarehouse});
     int id = 0;
     const auto storedBill = [&](Stored state) {
         id = storedTransfer({{Steel, 2}}, false, state == Stored::Checked);

@@ -756,6 +756,47 @@ TEST_F(EntryCommands, WhenNegativeStockIsRefusedThereIsNoWayToContinue)
     EXPECT_EQ(bills(), 0);
 }
 
+// A stored transfer cut after its receiving warehouse issued most of it: the change lowers that
+// warehouse below zero, and where negative stock is refused the save is refused with the list
+// naming it, and nothing is written.
+TEST_F(EntryCommands, AChangeThatTakesTheReceivingWarehouseBelowZeroIsRefused)
+{
+    session().gYXFKC = 1;
+    reinitialise();
+    const qint64 id = storedTransfer({{Steel, 10}});
+    BillEngine engine(m_db);
+    BillDraft issue;
+    issue.billType = 3;
+    issue.date = QDate(2024, 3, 6);
+    issue.headerFields = {{u"fstockid1"_s, SiteWarehouse}};
+    issue.lineColumns = {u"fitemid"_s, u"fqty"_s, u"famount"_s};
+    issue.lines.append({0, {Steel, 8.0, 80.0}});
+    SaveOptions options;
+    options.operatorId = 1;
+    ASSERT_TRUE(engine.insertBill(issue, options).ok());
+    const QString stored = lines(int(id));
+
+    openStored(id);
+    typeCell(0, 5, u"5"_s);
+    QStringList listed;
+    bool continueShown = true;
+    whenOpen<frmTip>([&](frmTip *tip) {
+        ListGridModel *rows = tip->grid()->listModel();
+        for (int column = 0; column < 7; ++column)
+            listed.append(rows->text(0, column));
+        continueShown = !tip->findChild<QPushButton *>(u"cmdContinue"_s)->isHidden();
+        tip->cmdClose_Click();
+    });
+    save();
+    EXPECT_EQ(listed, (QStringList{u"01.007"_s, u"螺纹钢"_s, u"HRB400"_s, u"吨"_s, u"5.00"_s, u"-3.00"_s, u"2.00"_s}));
+    EXPECT_FALSE(continueShown);
+    EXPECT_TRUE(messageTexts().isEmpty()) << "the list was the message";
+    EXPECT_EQ(lines(int(id)), stored);
+    EXPECT_EQ(stock(Steel, SiteWarehouse), 2);
+    EXPECT_EQ(stock(Steel, MainWarehouse), 0);
+    EXPECT_TRUE(m_window->isChanged()) << "the typed work stays in the window";
+}
+
 TEST_F(EntryCommands, TypedTextIsStoredAsTyped)
 {
     openNew();

@@ -3,6 +3,7 @@
 // window, the selection, the export, the locked columns and the column widths.
 
 #include "bills/windows/frmmainbill.h"
+#include "bills/windows/frmtip.h"
 #include "bills/windows/tests/billwindowsfixture.h"
 #include "common/io/spreadsheetreader.h"
 #include "common/platform/profile.h"
@@ -24,6 +25,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QToolBar>
 
@@ -177,6 +179,45 @@ TEST_F(ListWindow, CancellingAndRestoringGoThroughTheEngine)
     EXPECT_EQ(Testing::messages().lastText(), u"反作废成功!"_s);
     EXPECT_EQ(fcancellation(m_b), 0);
     EXPECT_EQ(stock(8, Testing::SiteWarehouse).first, 7.0);
+}
+
+// Where negative stock is refused, a cancel that takes the receiving warehouse below zero (the site
+// issued most of what the transfer brought) shows the negative-stock list without 继续 and changes
+// nothing; the list was the message.
+TEST_F(ListWindow, ACancelThatTakesStockBelowZeroIsRefusedWithTheList)
+{
+    session().gYXFKC = 1;
+    component().initialise();
+    Bills::BillDraft issue;
+    issue.billType = 3;
+    issue.date = QDate(2024, 3, 6);
+    issue.headerFields = {{u"fstockid1"_s, Testing::SiteWarehouse}};
+    issue.lineColumns = {u"fitemid"_s, u"fqty"_s, u"famount"_s};
+    issue.lines.append({0, {8, 6.0, 60.0}});
+    Bills::SaveOptions options;
+    options.operatorId = 1;
+    ASSERT_TRUE(m_engine->insertBill(issue, options).ok());
+    ASSERT_EQ(stock(8, Testing::SiteWarehouse).first, 1.0);
+
+    OpenList open = openList();
+    select(open.grid(), 2, {});
+    int rows = 0;
+    QString after;
+    bool continueShown = true;
+    Testing::whenOpen<Bills::frmTip>([&](Bills::frmTip *tip) {
+        rows = tip->grid()->listModel()->rowCount();
+        after = tip->grid()->listModel()->text(0, 5);
+        continueShown = !tip->findChild<QPushButton *>(u"cmdContinue"_s)->isHidden();
+        tip->cmdClose_Click();
+    });
+    Testing::messages().clear();
+    open.list->MenuEditCancel_Click();
+    EXPECT_EQ(rows, 1);
+    EXPECT_TRUE(after.startsWith(u"-4"_s)) << qPrintable(after);
+    EXPECT_FALSE(continueShown);
+    EXPECT_TRUE(Testing::messages().messages().isEmpty()) << "the list was the message";
+    EXPECT_EQ(fcancellation(m_b), 0);
+    EXPECT_EQ(stock(8, Testing::SiteWarehouse).first, 1.0);
 }
 
 // Another program deletes one of the selected bills, C, between the selection and the command

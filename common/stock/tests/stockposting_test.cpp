@@ -1,3 +1,4 @@
+#include "common/stock/postingplan.h"
 #include "common/stock/stockposting.h"
 #include "common/stock/stockrebuild.h"
 #include "common/stock/tests/stockcheck.h"
@@ -152,23 +153,89 @@ TEST_F(Posting, ARowHoldingAFigureOfTheColumnsDecimalsStays)
     expectStockEqualsRebuild();
 }
 
-// What a change of a bill moves, per item and warehouse: what its lines move after it less what they
-// moved before, in the order of item and warehouse; an item and warehouse it does not move is left out.
-TEST(PostingChanges, AreTheMovementsAfterLessThoseBefore)
+QString movementsText(const QList<Stock::StockMovement> &movements)
+{
+    QStringList text;
+    for (const Stock::StockMovement &m : movements)
+        text.append(
+            u"%1@%2:%3/%4"_s.arg(m.itemId).arg(m.stockId.isNull() ? u"-"_s : m.stockId.toString()).arg(m.qty).arg(m.amount));
+    return text.join(u' ');
+}
+
+// What a write moves, per item and warehouse: what the bill's lines move after it less what they
+// moved before, in the order of item and warehouse; an item and warehouse it does not move is left
+// out, and the places it lowers are those whose quantity goes down.
+TEST(PostingPlan, IsTheMovementsAfterLessThoseBefore)
 {
     const QVariant none(QMetaType::fromType<QString>());
     const QList<Stock::StockMovement> before = {
-        {7, none, 1, 10}, {7, 1, 5, 50}, {7, 2, -5, -50}, {8, 1, 2, 4}, {9, 1, 0.1 + 0.2, 3},
+        {7, none, 1, 10}, {7, 1, 5, 50}, {7, 2, -5, -50}, {8, 1, 2, 4}, {8, 2, 3, 3}, {9, 1, 0.5, 3},
     };
     const QList<Stock::StockMovement> after = {
-        {6, 1, 1, 1}, {7, none, 1, 10}, {7, 1, 6, 50}, {8, 1, 2, 5}, {9, 1, 0.1 + 0.2, 3}, {9, 2, 1, 1},
+        {6, 1, 1, 1}, {7, none, 1, 10}, {7, 1, 6, 50}, {8, 1, 2, 5}, {9, 1, 0.5, 3}, {9, 2, 1, 1},
     };
-    QStringList changes;
-    for (const Stock::StockMovement &m : Stock::postingChanges(before, after))
-        changes.append(
-            u"%1@%2:%3/%4"_s.arg(m.itemId).arg(m.stockId.isNull() ? u"-"_s : m.stockId.toString()).arg(m.qty).arg(m.amount));
-    EXPECT_EQ(changes.join(u' '), u"6@1:1/1 7@1:1/0 7@2:5/50 8@1:0/1 9@2:1/1"_s);
-    EXPECT_TRUE(Stock::postingChanges(after, after).isEmpty());
+    Stock::PostingPlan plan{Stock::ZeroRule()};
+    plan.addMovements(before, -1);
+    plan.addMovements(after, 1);
+    EXPECT_EQ(movementsText(plan.changes()), u"6@1:1/1 7@1:1/0 7@2:5/50 8@1:0/1 8@2:-3/-3 9@2:1/1"_s);
+    EXPECT_EQ(movementsText(plan.lowered()), u"8@2:-3/-3"_s);
+
+    Stock::PostingPlan same{Stock::ZeroRule()};
+    same.addMovements(after, -1);
+    same.addMovements(after, 1);
+    EXPECT_TRUE(same.changes().isEmpty());
 }
+
+// A bill's lines move stock by their type's signs: a receipt into its warehouse, an issue out of it,
+// a transfer into fstockid1 and out of fstockid2 (into its own sending warehouse it moves nothing).
+TEST(PostingPlan, MovesEachLineByItsTypesSigns)
+{
+    Stock::PostingPlan plan{Stock::ZeroRule()};
+    plan.addLine(Receipt, 1, 0, Item, 3, 30, 1);
+    plan.addLine(Issue, 2, 0, Item, 2, 20, 1);
+    plan.addLine(9, 3, 1, Item, 1, 10, 1);
+    plan.addLine(9, 2, 2, 8, 5, 5, 1);
+    plan.addLine(Receipt, 4, 0, Item, 4, 40, -1);
+    EXPECT_EQ(movementsText(plan.changes()), u"7@1:2/20 7@2:-2/-20 7@3:1/10 7@4:-4/-40"_s);
+    EXPECT_EQ(movementsText(plan.lowered()), u"7@2:-2/-20 7@4:-4/-40"_s);
+}
+
+// A place's change is judged at the decimals the set holds: the same lines summed in another order
+// differ in their last bit, and that is no change; a change of the last held decimal is one.
+struct ResidueCase
+{
+    const char *name;
+    int heldQuantityDecimals;
+    QList<double> before; // quantities of an issue's lines before the write, amounts 100 times them
+    QList<double> after;
+    QString changes;
+    QString lowered;
+};
+
+class PlanResidue : public ::testing::TestWithParam<ResidueCase>
+{ };
+
+TEST_P(PlanResidue, IsNoChange)
+{
+    const ResidueCase &c = GetParam();
+    Stock::PostingPlan plan{Stock::ZeroRule(2, c.heldQuantityDecimals)};
+    for (const double qty : c.before)
+        plan.addLine(Issue, Warehouse, 0, Item, qty, qty * 100, -1);
+    for (const double qty : c.after)
+        plan.addLine(Issue, Warehouse, 0, Item, qty, qty * 100, 1);
+    EXPECT_EQ(movementsText(plan.changes()), c.changes);
+    EXPECT_EQ(movementsText(plan.lowered()), c.lowered);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PlanResidue,
+                         ::testing::Values(
+                             // 0.1 + 0.2 + 0.4 less 0.2, 0.4 and 0.1 leaves -2.8e-17 (as the quantity and the amount).
+                             ResidueCase{"reordered", 2, {0.1, 0.2, 0.4}, {0.2, 0.4, 0.1}, u""_s, u""_s},
+                             ResidueCase{"deleted_and_typed_again", 2, {0.3, 0.2, 0.1}, {0.2, 0.1, 0.3}, u""_s, u""_s},
+                             ResidueCase{
+                                 "fourth_decimal_held", 4, {0.1}, {0.1001}, u"7@1:-0.0001/-0.01"_s, u"7@1:-0.0001/-0.01"_s},
+                             ResidueCase{"fourth_decimal_not_held", 2, {0.1}, {0.1001}, u"7@1:0/-0.01"_s, u""_s},
+                             ResidueCase{"a_real_change", 2, {0.3, 0.2, 0.1}, {0.3, 0.2}, u"7@1:0.1/10"_s, u""_s}),
+                         [](const ::testing::TestParamInfo<ResidueCase> &info) { return std::string(info.param.name); });
 
 } // namespace

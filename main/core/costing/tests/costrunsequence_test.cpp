@@ -140,18 +140,18 @@ protected:
         const int roll = between(0, 3);
         if (roll == 0 && !cancelled.isEmpty()) {
             const int bill = pick(cancelled);
-            EXPECT_TRUE(m_engine->unCancelBill({bill}).ok());
+            EXPECT_TRUE(m_engine->unCancelBill({bill}, nullptr, Testing::saveOptions(), Testing::keepTheBill).ok());
             return u"uncancel %1"_s.arg(bill);
         }
         if (open.isEmpty())
             return saveBill();
         const int bill = pick(open);
         if (roll == 1) {
-            EXPECT_TRUE(m_engine->deleteBill({bill}).ok());
+            EXPECT_TRUE(m_engine->deleteBill({bill}, nullptr, Testing::saveOptions(), Testing::keepTheBill).ok());
             return u"delete %1"_s.arg(bill);
         }
         if (roll == 2) {
-            EXPECT_TRUE(m_engine->cancelBill({bill}).ok());
+            EXPECT_TRUE(m_engine->cancelBill({bill}, nullptr, Testing::saveOptions(), Testing::keepTheBill).ok());
             return u"cancel %1"_s.arg(bill);
         }
         const double qty = quantity();

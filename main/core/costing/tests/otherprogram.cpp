@@ -44,10 +44,12 @@ int waitSayingBusy(void *said, int tries)
 Status carryOut(const QSqlDatabase &db, Bills::BillEngine &engine, const QStringList &words)
 {
     const int interId = words.value(1).toInt();
+    // Stock taken below zero is kept, as the saves keep it.
+    const auto keep = [](const Bills::NegativeStockWarning &) { return true; };
     if (words.size() == 2 && words.first() == u"delete")
-        return engine.deleteBill({interId});
+        return engine.deleteBill({interId}, nullptr, {}, keep);
     if (words.size() == 2 && words.first() == u"cancel")
-        return engine.cancelBill({interId});
+        return engine.cancelBill({interId}, nullptr, {}, keep);
     if (words.size() == 3 && words.first() == u"change") {
         const Result<Bills::BillDraft> draft = Testing::changedBillDraft(db, interId, words.at(2).toDouble());
         if (!draft)

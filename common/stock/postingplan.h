@@ -1,0 +1,59 @@
+#pragma once
+
+#include "common/stock/stockposting.h"
+#include "common/stock/zerorule.h"
+
+#include <QList>
+#include <QMap>
+#include <QVariant>
+
+#include <utility>
+
+namespace Dovrak::Stock {
+
+// What one write does to current stock, per item and warehouse: what the bill's lines move after the
+// write less what they moved before it. Every write of a bill judges stock through it: a new bill
+// (nothing before), a change (the changed lines before and after), a delete or a cancel (nothing
+// after) and a restore (nothing before).
+//
+// A place's change is judged at the decimals the set holds (ZeroRule's held decimals): sums of the
+// same lines added in another order differ in their last bits (0.3 + 0.2 + 0.1 is not 0.1 + 0.3 +
+// 0.2), and a change below half a unit of the held decimals is no change: it moves nothing and takes
+// no place below zero.
+//
+//   Stock::PostingPlan plan(rule);
+//   plan.addBill(before, -1);           // what the stored lines moved
+//   plan.addBill(after, +1);            // what they move now
+//   poster.post(plan.changes());
+//   auto below = poster.negativeStock(plan.lowered(), rule);
+class PostingPlan
+{
+public:
+    explicit PostingPlan(const ZeroRule &rule);
+
+    // Adds `factor` times one bill line of `billType` (its posting signs, billtypes.h) whose header
+    // names warehouses `stock1` and `stock2`: factor 1 for what a line moves after the write, -1 for
+    // what it moved before.
+    void addLine(int billType, const QVariant &stock1, const QVariant &stock2, qint64 itemId, double qty, double amount,
+                 double factor);
+    // Adds `factor` times movements summed per item and warehouse (StockPoster::billMovements).
+    void addMovements(const QList<StockMovement> &movements, double factor);
+
+    // The change of each item and warehouse that the write moves, in the order of item and warehouse,
+    // a quantity or an amount below half a unit of the held decimals taken as 0, and the places whose
+    // quantity and amount both are such left out.
+    QList<StockMovement> changes() const;
+    // Of those, the changes that lower a place's quantity: there alone the write can leave stock below
+    // zero (StockPoster::negativeStock).
+    QList<StockMovement> lowered() const;
+
+private:
+    using Key = std::pair<qint64, std::pair<bool, qint64>>;
+    void add(qint64 itemId, const QVariant &stockId, double qty, double amount);
+
+    double m_qtyBound;
+    double m_amountBound;
+    QMap<Key, StockMovement> m_places;
+};
+
+} // namespace Dovrak::Stock
