@@ -240,7 +240,7 @@ TEST_P(StockProperty, CurrentStockAlwaysEqualsARebuildAndRefusalsChangeNothing)
         exec(u"INSERT INTO tblStockbal (fitemid, fstockid, fqty, famount) SELECT i.value, w.value, 8, 80 "
              "FROM json_each('[1, 2, 3, 4, 5]') AS i, json_each('[1, 2, 3]') AS w"_s);
     ASSERT_TRUE(Stock::updateStock(m_db).ok());
-    for (int i = 0; i < 120; ++i) {
+    for (int i = 0; i < 160; ++i) {
         ASSERT_NO_FATAL_FAILURE(step()) << "step " << i;
         ASSERT_NO_FATAL_FAILURE(expectStockEqualsRebuild()) << "after step " << i;
     }
