@@ -581,6 +581,8 @@ Result<DetailRows> DetailRowsBuilder::fill(const DetailSettings &settings)
     query.to = m_selection.to;
     query.checkedOnly = m_selection.checkedOnly;
     query.withDetail = true;
+    // The list shows no sales amount, and a batch number only orders the lines of an item's drill-down.
+    query.withBatchAndTax = m_selection.batchAfterCode;
     // The stored types that no component writes (2, 4, 6, 7, 8) stand on their sides as well.
     query.sidedTypes = true;
     const Status read = Stock::forEachMovement(m_db, query,
