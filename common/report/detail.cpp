@@ -582,6 +582,8 @@ Result<DetailRows> DetailRowsBuilder::fill(const DetailSettings &settings)
     query.to = m_selection.to;
     query.checkedOnly = m_selection.checkedOnly;
     query.withDetail = true;
+    // The list shows no sales amount, and a batch number only orders the lines of an item's drill-down.
+    query.withBatchAndTax = m_selection.batchAfterCode;
     // The stored types that no component writes (2, 4, 6, 7, 8) stand on their sides as well.
     query.sidedTypes = true;
     const Status read = Stock::forEachMovement(m_db, query,
@@ -940,19 +942,29 @@ QString DetailRows::displayText(int r, int c) const
     return heldFigureText(cleanZero(value.number), format);
 }
 
-Table DetailRows::toTable() const
+Table DetailRows::toTable() const &
+{
+    return toTable(m_texts);
+}
+
+Table DetailRows::toTable() &&
+{
+    return toTable(std::move(m_texts));
+}
+
+Table DetailRows::toTable(QStringList texts) const
 {
     // Most of a line's cells are texts that many lines share (the date, bill number, type, names, codes,
-    // memo and unit): the table keeps each once, as the rows do, and a bill's id as a text once a bill.
-    // A line's cells are set from its record and its bill's at once, the same cells cell() gives.
+    // memo and unit): the table keeps each once, as the rows do, and a bill's id as a text once a bill,
+    // after them. A line's cells are set from its record and its bill's at once, the same cells cell()
+    // gives.
     Table table = m_header;
     table.reserveRows(rowCount());
-    const qint32 firstText = table.addSharedTexts(m_texts);
-    QStringList billIds;
-    billIds.reserve(qsizetype(m_bills.size()));
+    const auto firstBillId = qint32(texts.size());
+    texts.reserve(texts.size() + qsizetype(m_bills.size()));
     for (const Bill &bill : m_bills)
-        billIds.append(QString::number(bill.billId));
-    const qint32 firstBillId = table.addSharedTexts(billIds);
+        texts.append(QString::number(bill.billId));
+    const qint32 firstText = table.addSharedTexts(std::move(texts));
     const auto setText = [&](int row, int c, qint32 index) {
         if (index >= 0)
             table.setSharedText(row, c, firstText + index);
@@ -962,7 +974,7 @@ Table DetailRows::toTable() const
         const Bill &bill = m_bills[size_t(line.bill)];
         const int row = table.appendRow(RowKind::Data, DrillKeys{{}, {}, {}, bill.billId});
         table.setRowShade(row, LineRowShade);
-        table.setSharedText(row, Col::BillId, firstBillId + line.bill);
+        table.setSharedText(row, Col::BillId, firstText + firstBillId + line.bill);
         setText(row, Col::Date, bill.date);
         setText(row, Col::BillNo, bill.billNo);
         setText(row, Col::BillType, bill.typeName);
@@ -1005,6 +1017,14 @@ Result<DetailRows> fillDetail(const QSqlDatabase &db, const DetailSelection &sel
     return builder.fill(settings);
 }
 
+// The rows computed as a Table, their texts taken over by it, or the failure.
+Result<Table> detailTableOf(Result<DetailRows> rows)
+{
+    if (!rows)
+        return Result<Table>(rows.problem());
+    return std::move(*rows).toTable();
+}
+
 } // namespace
 
 Result<DetailRows> getDetailRows(const QSqlDatabase &db, const QDate &from, const QDate &to, const QString &key,
@@ -1023,7 +1043,7 @@ Result<DetailRows> getDetailRows(const QSqlDatabase &db, const QDate &from, cons
 Result<Table> getDetail(const QSqlDatabase &db, const QDate &from, const QDate &to, const QString &key,
                         const DetailSettings &settings)
 {
-    return tableOf(getDetailRows(db, from, to, key, settings));
+    return detailTableOf(getDetailRows(db, from, to, key, settings));
 }
 
 Result<Table> getItemDetail(const QSqlDatabase &db, const QDate &from, const QDate &to, const QString &code,
@@ -1037,7 +1057,7 @@ Result<Table> getItemDetail(const QSqlDatabase &db, const QDate &from, const QDa
     selection.from = from;
     selection.to = to;
     selection.batchAfterCode = byBatch;
-    return tableOf(fillDetail(db, selection, settings));
+    return detailTableOf(fillDetail(db, selection, settings));
 }
 
 QList<int> DetailCriteria::types() const
@@ -1083,7 +1103,7 @@ Result<DetailRows> listDetailRows(const QSqlDatabase &db, const DetailCriteria &
 
 Result<Table> listDetail(const QSqlDatabase &db, const DetailCriteria &criteria, const DetailSettings &settings)
 {
-    return tableOf(listDetailRows(db, criteria, settings));
+    return detailTableOf(listDetailRows(db, criteria, settings));
 }
 
 } // namespace Dovrak::Report

@@ -64,8 +64,9 @@ public:
     // Read from the line as it is kept, without a variant.
     std::optional<double> figure(int r, int c) const override;
 
-    // The same rows as a Report::Table.
-    Table toTable() const;
+    // The same rows as a Report::Table; the rows' texts taken over by the table where the rows go.
+    Table toTable() const &;
+    Table toTable() &&;
 
 private:
     friend class DetailRowsBuilder;
@@ -115,6 +116,8 @@ private:
     // The line of row `r` (not the total row).
     const Line &lineAt(int r) const { return m_lines[size_t(m_order[size_t(r)])]; }
     CellValue cell(int r, int c) const;
+    // The rows as a Report::Table whose texts are `texts`, the rows' own.
+    Table toTable(QStringList texts) const;
 
     Table m_header; // the columns and header rows, without rows
     // The lines as read, and the index of each row's line in the list's order: the lines come bill by

@@ -86,6 +86,16 @@ qint32 Table::addSharedTexts(const QStringList &texts)
     return first;
 }
 
+qint32 Table::addSharedTexts(QStringList &&texts)
+{
+    const auto first = qint32(m_texts.size());
+    if (m_texts.isEmpty())
+        m_texts = std::move(texts);
+    else
+        m_texts.append(std::move(texts));
+    return first;
+}
+
 void Table::setSharedText(int r, int c, qint32 index)
 {
     if (m_texts.at(index).isEmpty()) {

@@ -157,6 +157,8 @@ public:
     // Keeps `texts` for cells to share (setSharedText) and gives the index of the first: a long list
     // whose rows repeat a few texts (dates, names, codes) keeps each of them once.
     qint32 addSharedTexts(const QStringList &texts);
+    // The same, taking the texts over: a table without texts yet keeps the list itself.
+    qint32 addSharedTexts(QStringList &&texts);
     // Sets cell (r, c) to the text at `index` of those addSharedTexts kept; an empty text empties the cell.
     void setSharedText(int r, int c, qint32 index);
     void clear(int r, int c);

@@ -119,6 +119,9 @@ struct MovementQuery
     // about a twentieth of its time (an item's lines come from bills of many dates, each a shared text
     // taken and let go); such a report leaves it out and finds the date empty.
     bool withDate = true;
+    // With withDetail, read Movement::batchNo and Movement::amountTax as well. A list that shows neither
+    // leaves them out, and finds them empty: two columns less to read on every line.
+    bool withBatchAndTax = true;
     // Fill Movement::lineId and Movement::amount. A report that sums quantities alone leaves them out,
     // and finds them 0: each is a column less to read on every line.
     bool withLineId = true;

@@ -4,6 +4,8 @@
 #include "common/stock/countedbills.h"
 #include "common/stock/linesource.h"
 
+#include <algorithm>
+
 namespace Dovrak::Stock {
 
 namespace {
@@ -13,16 +15,23 @@ namespace BillField {
 enum : int { Id, Date, Type, Stock1, Stock2, Marked, Status, Project, Supplier, Customer, Department, BillNo };
 }
 
-// Whether the bills of the types the query reads dated within its dates are two fifths of the stored
-// bills or more (counted through the index by type and date, which holds both). Each bill found through
-// that index is then looked up in the table on its own, about two and a half times the cost of a bill
-// read as stored: one pass over every bill, those of other types and dates passed over, costs less. A
-// query without dates keeps to the index, as the planner chooses.
-Result<bool> readsEveryBill(const QSqlDatabase &db, const MovementQuery &query)
+// How many of the stored bills a query reads: `dated`, the bills of the types it reads dated within its
+// dates (counted through the index by type and date, which holds both), and whether they are two fifths
+// of the stored bills or more (`everyBill`). Each bill found through that index is then looked up in the
+// table on its own, about two and a half times the cost of a bill read as stored: one pass over every
+// bill, those of other types and dates passed over, costs less. A query without dates keeps to the
+// index, as the planner chooses, and its bills are not counted (`dated` 0).
+struct BillsToRead
+{
+    qint64 dated = 0;
+    bool everyBill = false;
+};
+
+Result<BillsToRead> billsToRead(const QSqlDatabase &db, const MovementQuery &query)
 {
     const Query::Condition dates = Query::DateRange{query.from, query.to}.condition(QStringLiteral("fdate"));
     if (dates.isEmpty())
-        return false;
+        return BillsToRead{};
     Db::SqliteStatement dated(db);
     Status counted = dated.prepare(
         QStringLiteral("SELECT count(*) FROM icstockbill WHERE ftrantype IN (%1)%2").arg(countedTypes(query), dates.andClause()));
@@ -35,7 +44,7 @@ Result<bool> readsEveryBill(const QSqlDatabase &db, const MovementQuery &query)
     const Result<qint64> stored = storedRows(db, QStringLiteral("icstockbill"));
     if (!stored)
         return stored.problem();
-    return dated.integer(0) * 5 >= *stored * 2;
+    return BillsToRead{.dated = dated.integer(0), .everyBill = dated.integer(0) * 5 >= *stored * 2};
 }
 
 // The bill's own fields with `withFields`, its number also where the query reads it; every bill as stored
@@ -58,12 +67,12 @@ QString billStatement(const MovementQuery &query, bool withFields, bool everyBil
 Status BillsOfLines::read(const QSqlDatabase &db, const MovementQuery &query)
 {
     m_withDetail = readsBillFields(query);
-    const Result<bool> everyBill = readsEveryBill(db, query);
-    if (!everyBill)
-        return everyBill.problem();
+    const Result<BillsToRead> toRead = billsToRead(db, query);
+    if (!toRead)
+        return toRead.problem();
     const Query::Condition bills = billConditionOf(query);
     Db::SqliteStatement rows(db);
-    Status done = rows.prepare(billStatement(query, m_withDetail, *everyBill, bills));
+    Status done = rows.prepare(billStatement(query, m_withDetail, toRead->everyBill, bills));
     if (done)
         done = rows.bind(0, query.marking.values());
     if (done)
@@ -71,6 +80,16 @@ Status BillsOfLines::read(const QSqlDatabase &db, const MovementQuery &query)
     // The places of the combinations of the bills' fields, each kept once.
     QHash<BillDetailOfLine, qint32> detailPlaces;
     std::vector<qint64> ids; // in the order read: that of the index SQLite searches the bills by
+    // Room for the bills dated within the query's dates at once, which are at least those read: a
+    // year's bills in lists that grow as they are read were copied over and over.
+    const size_t expected = size_t(std::max<qint64>(toRead->dated, 0));
+    ids.reserve(expected);
+    if (m_withDetail)
+        m_detailed.reserve(expected);
+    else
+        m_bills.reserve(expected);
+    if (readsBillNoAndMemo(query))
+        m_billNos.reserve(expected);
     int stepped = SQLITE_ROW;
     while (done && (stepped = rows.step()) == SQLITE_ROW) {
         ids.push_back(rows.integer(BillField::Id));

@@ -75,10 +75,16 @@ private:
 };
 
 // `values`, which stand in the order their ids were given to IdPlaces::assign, put into the `places`
-// it returned; empty stays empty.
+// it returned; empty stays empty. Ids given in ascending order (bills read as stored) leave the values
+// where they stand, without a second list.
 template<typename T> void putInPlaces(std::vector<T> &values, const std::vector<size_t> &places)
 {
     if (values.empty())
+        return;
+    bool inPlace = true;
+    for (size_t k = 0; k < places.size() && inPlace; ++k)
+        inPlace = places[k] == k;
+    if (inPlace)
         return;
     std::vector<T> placed(places.size());
     for (size_t k = 0; k < places.size(); ++k)

@@ -7,6 +7,7 @@
 #include "common/stock/linesource.h"
 #include "common/stock/linestatements.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace Dovrak::Stock {
@@ -38,6 +39,68 @@ Status visitChosenItems(const QSqlDatabase &db, const MovementQuery &query, cons
         if (const Status started = lines.start(id); !started)
             return started;
         if (!movements.visitJoinedRows(lines.rows(), lines.billColumn()))
+            return movements.failed();
+    }
+    return {};
+}
+
+// The statement of `sql`: taken through `prepared` where given, else prepared into `own`.
+Result<Db::SqliteStatement *> statementOf(const QSqlDatabase &db, const QString &sql, const PreparedStatement &prepared,
+                                          std::optional<Db::SqliteStatement> &own)
+{
+    if (prepared)
+        return prepared(sql);
+    Db::SqliteStatement *rows = &own.emplace(db);
+    if (const Status done = rows->prepare(sql); !done)
+        return done.problem();
+    return rows;
+}
+
+// Whether the bills that count are read once into a table for the lines of `chosen` items read item by
+// item, rather than each line joined to its bill. A joined line finds its bill in the table on its own,
+// lines of every date (the item index knows no dates), each about two and a half times the cost of a
+// bill read as stored; the bills that count read once cost one pass over every bill at most. So where
+// the chosen items' lines, taken as their share of the items of every line stored, cost more joined than
+// that pass (a category of a tenth of the items: 100,000 lines beside 95,000 bills), the bills are read
+// once; a few items' lines keep to the join. The rows stored are taken as the highest row ids, found at
+// the end of each table without counting its rows.
+Result<bool> readsBillsOnce(const QSqlDatabase &db, qsizetype chosen, const PreparedStatement &prepared)
+{
+    std::optional<Db::SqliteStatement> own;
+    const Result<Db::SqliteStatement *> sizes = statementOf(
+        db,
+        QStringLiteral("SELECT (SELECT ifnull(max(rowid), 0) FROM icitem), (SELECT ifnull(max(rowid), 0) FROM icstockbillentry),"
+                       " (SELECT ifnull(max(rowid), 0) FROM icstockbill)"),
+        prepared, own);
+    if (!sizes)
+        return sizes.problem();
+    Db::SqliteStatement &row = **sizes;
+    row.reset();
+    if (row.step() != SQLITE_ROW)
+        return row.failure().problem();
+    const double items = double(std::max<qint64>(row.integer(0), 1));
+    const double lines = double(row.integer(1));
+    const double bills = double(row.integer(2));
+    row.reset();
+    // lines × chosen ÷ items × 2.5 > bills
+    return double(chosen) * lines * 5 > bills * items * 2;
+}
+
+// The lines of the chosen items `ids`, one item at a time, through the item index of the bill lines, each
+// line's bill found in `bills`, the bills that count read once.
+Status visitChosenItemLines(const QSqlDatabase &db, const QList<qint64> &ids, const BillsOfLines &bills, LineMovements &movements,
+                            const PreparedStatement &prepared)
+{
+    std::optional<Db::SqliteStatement> own;
+    const Result<Db::SqliteStatement *> statement = statementOf(db, itemLinesSql(movements.places()), prepared, own);
+    if (!statement)
+        return statement.problem();
+    Db::SqliteStatement *rows = *statement;
+    for (const qint64 id : ids) {
+        rows->reset();
+        if (const Status bound = rows->bind(0, id); !bound)
+            return bound;
+        if (!movements.visitRows(*rows, bills))
             return movements.failed();
     }
     return {};
@@ -95,8 +158,19 @@ Status readMovements(const QSqlDatabase &db, const MovementQuery &query, bool it
         const Result<bool> withEvery = readWithEveryItem(db, *ids, lineFields);
         if (!withEvery)
             return withEvery.problem();
-        if (!*withEvery)
-            return visitChosenItems(db, query, *ids, movements, prepared);
+        if (!*withEvery) {
+            const Result<bool> billsOnce = readsBillsOnce(db, ids->size(), prepared);
+            if (!billsOnce)
+                return billsOnce.problem();
+            if (!*billsOnce)
+                return visitChosenItems(db, query, *ids, movements, prepared);
+            BillsOfLines bills;
+            if (const Status read = bills.read(db, query); !read)
+                return read;
+            if (bills.count() == 0)
+                return {};
+            return visitChosenItemLines(db, *ids, bills, movements, prepared);
+        }
         chosen.emplace(std::move(*ids));
         movements.keepOnly(&*chosen);
     }

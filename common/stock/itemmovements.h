@@ -17,7 +17,8 @@
 //
 //   - chosen items: each item's lines through the item index of the bill lines, item by item, each line
 //     joined to its bill (a few items' lines are far fewer than the bills that count, which are then
-//     not read into a table);
+//     not read into a table); where the chosen items' lines are many (a category's), each joined line
+//     would cost more than the bills read once, which they then are, each line finding its bill in them;
 //   - chosen items that are half the items or more, the line's own fields not asked: as every item
 //     through the covering item index, the lines of the other items passed over;
 //   - every item, and the bills that count are few or stand together (a month's, say): the lines of

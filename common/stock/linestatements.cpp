@@ -21,9 +21,9 @@ LinePlaces linePlaces(const MovementQuery &query, bool lineFields)
         places.price = places.count++;
     if (readsBillNoAndMemo(query))
         places.memo = places.count++;
-    if (query.withDetail)
+    if (query.withDetail && query.withBatchAndTax)
         places.batchNo = places.count++;
-    if (query.withDetail || query.withAmountTax)
+    if ((query.withDetail && query.withBatchAndTax) || query.withAmountTax)
         places.amountTax = places.count++;
     return places;
 }
@@ -47,6 +47,12 @@ QString everyLineSql(const LinePlaces &places, bool itemOrder)
     if (itemOrder)
         sql += QStringLiteral(" ORDER BY b.fitemid, b.finterid, b.fentryid");
     return sql;
+}
+
+QString itemLinesSql(const LinePlaces &places)
+{
+    return lineColumns(places)
+        + QStringLiteral(" FROM icstockbillentry AS b WHERE b.fitemid = ? ORDER BY b.finterid, b.fentryid");
 }
 
 QString billRunLinesSql(const LinePlaces &places)

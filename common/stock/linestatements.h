@@ -45,6 +45,10 @@ QString lineColumns(const LinePlaces &places);
 // stored.
 QString everyLineSql(const LinePlaces &places, bool itemOrder);
 
+// The lines of one item, its id in place 0, through the item index of the bill lines in the order of
+// bill and line, without their bills (found by the caller in the bills read once).
+QString itemLinesSql(const LinePlaces &places);
+
 // The lines of a run of consecutive bills, its first and last id in places 0 and 1, through the index
 // of the lines by bill in the order of bill and line.
 QString billRunLinesSql(const LinePlaces &places);

@@ -1,5 +1,5 @@
 // The one reading of the movement layer: whichever way the lines come for a query (through the item
-// index item by item or all at once, the lines of the bills that count through the index by bill, the
+// index item by item, each joined to its bill or their bills read once, or all at once, the lines of the bills that count through the index by bill, the
 // lines as stored), whether the bill ids are dense or far apart and whether bills were edited after
 // later ones were stored, forEachMovement and forEachMovementByItem give the movements that the
 // bill-type rules make of the lines, worked out here from the rows themselves; an item's lines come in
@@ -283,6 +283,20 @@ INSTANTIATE_TEST_SUITE_P(
                           itemOrderFebruary},
             ItemOrderCase{"chosen_items", [](Stock::MovementQuery &q) { q.items.ids = QList<qint64>{9, 2, 5, 2}; },
                           [](const StoredLine &line) { return line.item == 2 || line.item == 5 || line.item == 9; }},
+            ItemOrderCase{"chosen_items_with_detail",
+                          [](Stock::MovementQuery &q) {
+                              q.items.ids = QList<qint64>{9, 2, 5, 2};
+                              q.withDetail = true;
+                          },
+                          [](const StoredLine &line) { return line.item == 2 || line.item == 5 || line.item == 9; }},
+            // One item of twelve: its lines each joined to its bill, where the bill ids are apart as where
+            // they are dense.
+            ItemOrderCase{"one_item_chosen_with_detail",
+                          [](Stock::MovementQuery &q) {
+                              q.items.ids = QList<qint64>{7};
+                              q.withDetail = true;
+                          },
+                          [](const StoredLine &line) { return line.item == 7; }},
             ItemOrderCase{"chosen_items_with_units_in_a_month",
                           [](Stock::MovementQuery &q) {
                               q.items.ids = QList<qint64>{9, 2, 5, 2};
