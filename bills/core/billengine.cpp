@@ -17,7 +17,9 @@
 #include <QSqlQuery>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <optional>
 
 namespace Dovrak::Bills {
 
@@ -159,8 +161,54 @@ bool holdsExactly(const Db::SqliteStatement &row, int column, const QVariant &va
         return value.typeId() == QMetaType::LongLong && value.toLongLong() == row.integer(column);
     case SQLITE_FLOAT:
         return value.typeId() == QMetaType::Double && value.toDouble() == row.number(column);
-    case SQLITE_TEXT:
-        return value.typeId() == QMetaType::QString && !value.isNull() && value.toString() == row.textOf(column);
+    case SQLITE_TEXT: {
+        if (value.typeId() != QMetaType::QString || value.isNull())
+            return false;
+        // Text of ASCII alone reads the same as Latin-1 and as UTF-8: compared without a copy.
+        const std::string_view bytes = row.text(column);
+        if (std::all_of(bytes.cbegin(), bytes.cend(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+            return value.toString() == QLatin1StringView(bytes.data(), qsizetype(bytes.size()));
+        return value.toString() == row.textOf(column);
+    }
+    default:
+        return false;
+    }
+}
+
+// Whether whole number `whole` and figure `figure` are the same number, exactly (as SQLite compares
+// an INTEGER with a REAL).
+bool sameStoredNumber(qint64 whole, double figure)
+{
+    if (!(figure >= -9223372036854775808.0 && figure < 9223372036854775808.0))
+        return false;
+    const auto truncated = qint64(figure);
+    return truncated == whole && double(truncated) == figure;
+}
+
+// Whether writing `value` (asWritten) into column `column` of `row`, a column of `affinity`, surely
+// stores something other than the column holds, without asking SQLite: a number (a whole number or a
+// finite figure) into a column that keeps numbers or anything, where the column holds NULL or another
+// number. A column of numbers stores such a value as the same number, and one of no affinity stores
+// it as it is, so numbers that differ stay different. Anything else is left to SQLite
+// (sameAsStoredSql).
+bool surelyDiffers(const Db::SqliteStatement &row, int column, const QVariant &value, Db::Affinity affinity)
+{
+    if (affinity == Db::Affinity::Text || value.isNull())
+        return false;
+    const int kind = value.typeId();
+    if (kind != QMetaType::LongLong && kind != QMetaType::Int && kind != QMetaType::Double)
+        return false;
+    const bool whole = kind != QMetaType::Double;
+    const double figure = whole ? 0.0 : value.toDouble();
+    if (!whole && !std::isfinite(figure))
+        return false;
+    switch (row.type(column)) {
+    case SQLITE_NULL:
+        return true;
+    case SQLITE_INTEGER:
+        return whole ? value.toLongLong() != row.integer(column) : !sameStoredNumber(row.integer(column), figure);
+    case SQLITE_FLOAT:
+        return whole ? !sameStoredNumber(value.toLongLong(), row.number(column)) : figure != row.number(column);
     default:
         return false;
     }
@@ -377,6 +425,9 @@ struct BillEngine::Private
         // The places among the draft's line columns of what a line moves (fitemid, fqty, famount): a
         // stored line whose other columns alone change moves what it moved.
         QList<int> movingPlaces;
+        // The place of each of fitemid, fqty and famount among the draft's columns: -1 where the draft
+        // does not name it; all -2 where the draft names one of them twice (its line is read back).
+        std::array<int, 3> movedBy{-1, -1, -1};
 
         // The values of the insert of a line of `values` (boundValues).
         QVariantList insertValues(qint64 interId, int order, int entryId, const QVariantList &values) const
@@ -457,14 +508,24 @@ struct BillEngine::Private
             }
         }
         QList<int> moving;
+        std::array<int, 3> movedBy{-1, -1, -1};
+        bool namedOnce = true;
         for (qsizetype k = 0; k < draft.lineColumns.size(); ++k) {
+            int c = 0;
             for (const char *column : {"fitemid", "fqty", "famount"}) {
-                if (draft.lineColumns.at(k).compare(QLatin1String(column), Qt::CaseInsensitive) == 0)
+                if (draft.lineColumns.at(k).compare(QLatin1String(column), Qt::CaseInsensitive) == 0) {
                     moving.append(int(k));
+                    namedOnce = namedOnce && movedBy[c] < 0;
+                    movedBy[c] = int(k);
+                }
+                ++c;
             }
         }
+        if (!namedOnce)
+            movedBy = {-2, -2, -2};
         return CheckedDraft{
-            *header, *changedHeader, line, lineInsertSql(line), storedLinesSql(line.columns), sameLineSql(line.columns), moving};
+            *header, *changedHeader, line, lineInsertSql(line), storedLinesSql(line.columns), sameLineSql(line.columns),
+            moving,  movedBy};
     }
 
     // Inserts the lines of a new bill's `draft` (forderid and fentryid 1, 2, …) and returns the line
@@ -515,49 +576,118 @@ struct BillEngine::Private
         const QList<Db::Affinity> &affinities = checked.line.columns.affinities;
         // The draft line that keeps each stored id: the first that names it.
         QHash<int, qsizetype> claims;
+        claims.reserve(draft.lines.size());
         QList<QVariantList> values;
         values.reserve(draft.lines.size());
         for (qsizetype i = 0; i < draft.lines.size(); ++i) {
             if (const int id = draft.lines.at(i).entryId; id > 0 && !claims.contains(id))
                 claims.insert(id, i);
-            QVariantList bound = boundValues(draft.lines.at(i).values);
+            // The draft's list itself (shared) where no value changes on the way in: most hold none.
+            const QVariantList &given = draft.lines.at(i).values;
+            bool asGiven = true;
+            for (qsizetype k = 0; k < given.size() && asGiven; ++k) {
+                const QVariant &value = given.at(k);
+                asGiven = value.typeId() != QMetaType::QDate
+                    && !(affinities.at(k) == Db::Affinity::Text && value.typeId() == QMetaType::QString
+                         && value.toString().isNull());
+            }
+            if (asGiven) {
+                values.append(given);
+                continue;
+            }
+            QVariantList bound = boundValues(given);
             for (qsizetype k = 0; k < bound.size(); ++k)
                 bound[k] = asWritten(bound.at(k), affinities.at(k));
             values.append(std::move(bound));
         }
         // Of each stored line, what it moves; of one that a draft line keeps, whether its order
         // changes and which columns may not hold the draft's values.
+        // `places` holds the columns that surely differ unless `unsure`.
         struct Stored
         {
-            QVariant item;
-            QVariant qty;
-            QVariant amount;
+            qint64 item = 0;
+            double qty = 0;
+            double amount = 0;
             bool newOrder = false;
+            bool unsure = false;
             QList<int> places;
         };
+        // A stored value as the movement takes it: a whole number or a figure as such, anything else
+        // as the driver reads it and a variant turns it into one.
+        const auto wholeOf = [](const Db::SqliteStatement &row, int column) {
+            return row.type(column) == SQLITE_INTEGER ? row.integer(column) : row.value(column).toLongLong();
+        };
+        const auto figureOf = [](const Db::SqliteStatement &row, int column) {
+            switch (row.type(column)) {
+            case SQLITE_INTEGER:
+                return double(row.integer(column));
+            case SQLITE_FLOAT:
+                return row.number(column);
+            default:
+                return row.value(column).toDouble();
+            }
+        };
+        // What rewritten line `line` moves once `lineValues` are written where it differs, where that is
+        // sure without reading it back: each of fitemid, fqty and famount written is a number that a
+        // column of numbers stores as that number (an item a whole number, into a column of whole
+        // numbers or numbers); those not written stay as stored.
+        const auto movesAfter = [&](const Stored &line, const QVariantList &lineValues) -> std::optional<Stored> {
+            Stored after{line.item, line.qty, line.amount, false, false, {}};
+            for (int c = 0; c < int(checked.movedBy.size()); ++c) {
+                const int place = checked.movedBy.at(c);
+                if (place == -2)
+                    return std::nullopt;
+                if (place < 0 || !line.places.contains(place))
+                    continue;
+                const QVariant &value = lineValues.at(place);
+                const Db::Affinity affinity = affinities.at(place);
+                const int kind = value.typeId();
+                const bool whole = kind == QMetaType::LongLong || kind == QMetaType::Int;
+                if (value.isNull() || !(whole || kind == QMetaType::Double) || !Db::holdsNumbers(affinity))
+                    return std::nullopt;
+                if (c == 0) {
+                    if (!whole || affinity == Db::Affinity::Real)
+                        return std::nullopt;
+                    after.item = value.toLongLong();
+                    continue;
+                }
+                double figure = whole ? double(value.toLongLong()) : value.toDouble();
+                if (!std::isfinite(figure))
+                    return std::nullopt;
+                if (figure == 0)
+                    figure = 0; // a column of whole numbers keeps -0.0 as 0
+                (c == 1 ? after.qty : after.amount) = figure;
+            }
+            return after;
+        };
         QHash<int, Stored> stored;
+        stored.reserve(draft.lines.size());
         int nextId = 1;
         const Status read = statements.forEachRow(checked.storedLinesSql, {interId}, [&](const Db::SqliteStatement &row) {
             const int id = int(row.integer(0));
             nextId = qMax(nextId, id + 1);
-            Stored line{row.value(2), row.value(3), row.value(4), false, {}};
+            Stored line{wholeOf(row, 2), figureOf(row, 3), figureOf(row, 4), false, false, {}};
             if (const auto claim = claims.constFind(id); claim != claims.cend()) {
                 line.newOrder = !(row.type(1) == SQLITE_INTEGER && row.integer(1) == *claim + 1);
                 const QVariantList &draftValues = values.at(*claim);
                 for (qsizetype k = 0; k < draftValues.size(); ++k) {
-                    if (!holdsExactly(row, StoredLineColumns + int(k), draftValues.at(k)))
-                        line.places.append(int(k));
+                    const int column = StoredLineColumns + int(k);
+                    if (holdsExactly(row, column, draftValues.at(k)))
+                        continue;
+                    line.places.append(int(k));
+                    line.unsure = line.unsure || !surelyDiffers(row, column, draftValues.at(k), affinities.at(k));
                 }
             }
-            stored.insert(id, line);
+            stored.insert(id, std::move(line));
             return true;
         });
         if (!read)
             return read.problem();
         // A column that does not hold the draft's value exactly may still hold what writing it stores
-        // (a figure typed as a text into a column of numbers): SQLite judges it.
+        // (a figure typed as a text into a column of numbers): SQLite judges it, unless every such column
+        // surely differs.
         for (auto line = stored.begin(); line != stored.end(); ++line) {
-            if (line->places.isEmpty())
+            if (!line->unsure)
                 continue;
             const QVariantList &draftValues = values.at(claims.value(line.key()));
             const Status same = statements.forEachRow(
@@ -571,11 +701,11 @@ struct BillEngine::Private
         }
 
         const auto moved = [&](const Stored &line, const QVariant &stock1, const QVariant &stock2, double factor) {
-            plan.addLine(places.billType, stock1, stock2, line.item.toLongLong(), line.qty.toDouble(), line.amount.toDouble(),
-                         factor);
+            plan.addLine(places.billType, stock1, stock2, line.item, line.qty, line.amount, factor);
         };
         QList<int> entryIds;
         QSet<int> kept;
+        kept.reserve(draft.lines.size());
         for (const BillLine &line : draft.lines) {
             const bool keeps = line.entryId > 0 && stored.contains(line.entryId) && !kept.contains(line.entryId);
             entryIds.append(keeps ? line.entryId : nextId++);
@@ -591,8 +721,9 @@ struct BillEngine::Private
             if (!deleted)
                 return deleted.problem();
         }
-        // The lines whose movement after the change is read back once they are written.
-        QList<int> readBack;
+        // The lines whose movement after the change is read back once they are written, in order; a
+        // rewritten line whose movement after it is known already (movesAfter) carries it.
+        QList<std::pair<int, std::optional<Stored>>> readBack;
         for (qsizetype i = 0; i < draft.lines.size(); ++i) {
             const int entryId = entryIds.at(i);
             const int order = int(i + 1);
@@ -601,7 +732,7 @@ struct BillEngine::Private
                                                                checked.insertValues(interId, order, entryId, values.at(i)));
                     !inserted)
                     return inserted.problem();
-                readBack.append(entryId);
+                readBack.append({entryId, std::nullopt});
                 continue;
             }
             const Stored &line = stored[entryId];
@@ -610,7 +741,7 @@ struct BillEngine::Private
             if (movesOtherwise || places.moved()) {
                 moved(line, places.stock1Before, places.stock2Before, -1);
                 if (movesOtherwise)
-                    readBack.append(entryId);
+                    readBack.append({entryId, movesAfter(line, values.at(i))});
                 else
                     moved(line, places.stock1After, places.stock2After, 1);
             }
@@ -621,11 +752,16 @@ struct BillEngine::Private
             if (const Status rewritten = statements.execute(sql, bound); !rewritten)
                 return rewritten.problem();
         }
-        for (const int entryId : std::as_const(readBack)) {
+        for (const auto &[entryId, known] : std::as_const(readBack)) {
+            if (known) {
+                moved(*known, places.stock1After, places.stock2After, 1);
+                continue;
+            }
             const Status after = statements.forEachRow(
                 QStringLiteral("SELECT fitemid, fqty, famount FROM icstockbillentry WHERE finterid = ? AND fentryid = ?"),
                 {interId, entryId}, [&](const Db::SqliteStatement &row) {
-                    moved(Stored{row.value(0), row.value(1), row.value(2), false, {}}, places.stock1After, places.stock2After, 1);
+                    moved(Stored{wholeOf(row, 0), figureOf(row, 1), figureOf(row, 2), false, false, {}}, places.stock1After,
+                          places.stock2After, 1);
                     return false;
                 });
             if (!after)

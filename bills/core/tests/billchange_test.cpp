@@ -275,6 +275,8 @@ protected:
     Bills::BillDraft draft(const QVariant &value)
     {
         Bills::BillDraft made = Testing::billDraft(Receipt, MainWarehouse, 0, {{Steel, 1, 10}});
+        // The item as the entry window hands it over: every other column holds its value exactly.
+        made.lines[0].values[0] = qint64(Steel);
         made.lineColumns.append(QString::fromLatin1(GetParam().column));
         made.lines[0].values.append(value);
         return made;
@@ -307,7 +309,8 @@ INSTANTIATE_TEST_SUITE_P(
                       KeptCase{"fwhole", qint64(5), u"6"_s, true}, KeptCase{"fnote", u"5.0"_s, 5.0, false},
                       KeptCase{"fwhole", u"五"_s, u"五"_s, false}, KeptCase{"fwhole", QVariant(), qint64(0), true},
                       KeptCase{"fwhole", qint64(0), QVariant(), true}, KeptCase{"fwhole", u"1e2"_s, 100.0, false},
-                      KeptCase{"freal", qint64(5), 5.0, false}, KeptCase{"freal", u"5"_s, 5.0, false},
+                      KeptCase{"freal", qint64(5), 5.0, false}, KeptCase{"freal", 5.0, qint64(5), false},
+                      KeptCase{"fwhole", qint64(5), 5.0, false}, KeptCase{"freal", u"5"_s, 5.0, false},
                       KeptCase{"freal", 5.0, u"5.0"_s, false}, KeptCase{"freal", 0.1, std::nextafter(0.1, 1.0), true},
                       KeptCase{"fwhen", u"2024-04-01"_s, u"2024-04-01"_s, false},
                       KeptCase{"fwhen", u"2024-04-01"_s, u"2024-04-02"_s, true}, KeptCase{"fwhen", u"12"_s, qint64(12), false},
