@@ -57,6 +57,7 @@ bool PlainChange::open(const QString &path, const QString &synchronous, QString 
                             "AND abs(ifnull(fqty, 0)) < ? AND abs(ifnull(famount, 0)) < ?",
                             error);
     m_stockOf = prepare("SELECT sum(fqty) FROM tblTimeStock WHERE fitemid = ? AND fstockid = ?", error);
+    m_itemOf = prepare("SELECT fnumber, fname, ifnull(fmodel, ''), ifnull(funit, '') FROM icitem WHERE fitemid = ?", error);
     if (!error->isEmpty())
         return false;
 
@@ -118,7 +119,6 @@ bool PlainChange::saveInTransaction(const BillChange &change, qint64 operatorId,
         qint64 stock;
         double qty;
         double amount;
-        bool taking;
     };
     QList<Moved> moved;
     for (const LineChange &line : change.lines) {
@@ -150,11 +150,10 @@ bool PlainChange::saveInTransaction(const BillChange &change, qint64 operatorId,
             if (sign == 0)
                 continue;
             if (line.item == oldItem) {
-                moved.append(
-                    {oldItem, stocks[side], sign * (line.qty - oldQty), sign * (line.amount - oldAmount), sign * line.qty < 0});
+                moved.append({oldItem, stocks[side], sign * (line.qty - oldQty), sign * (line.amount - oldAmount)});
             } else {
-                moved.append({oldItem, stocks[side], -sign * oldQty, -sign * oldAmount, false});
-                moved.append({line.item, stocks[side], sign * line.qty, sign * line.amount, sign * line.qty < 0});
+                moved.append({oldItem, stocks[side], -sign * oldQty, -sign * oldAmount});
+                moved.append({line.item, stocks[side], sign * line.qty, sign * line.amount});
             }
         }
     }
@@ -169,18 +168,25 @@ bool PlainChange::saveInTransaction(const BillChange &change, qint64 operatorId,
     if (!runToEnd(m_removeEmpty, error))
         return false;
 
-    // Below zero where the change lowers the stock of a warehouse the bill takes from.
-    if (type == 3 || type == 9) {
-        for (const Moved &m : std::as_const(moved)) {
-            if (!m.taking || m.qty >= 0)
-                continue;
-            sqlite3_bind_int64(m_stockOf, 1, m.item);
-            sqlite3_bind_int64(m_stockOf, 2, m.stock);
-            const double stock = sqlite3_step(m_stockOf) == SQLITE_ROW ? sqlite3_column_double(m_stockOf, 0) : 0.0;
-            sqlite3_reset(m_stockOf);
-            if (stock <= -m_bounds.shownQuantity)
-                shorts->append({m.item, m.stock, stock});
+    // Below zero wherever the change lowers a warehouse's stock, for every kind (a receipt cut or its
+    // item changed lowers its warehouse as an issue does); the list names each item as the user sees it.
+    for (const Moved &m : std::as_const(moved)) {
+        if (m.qty > -m_bounds.heldQuantity)
+            continue;
+        sqlite3_bind_int64(m_stockOf, 1, m.item);
+        sqlite3_bind_int64(m_stockOf, 2, m.stock);
+        const double stock = sqlite3_step(m_stockOf) == SQLITE_ROW ? sqlite3_column_double(m_stockOf, 0) : 0.0;
+        sqlite3_reset(m_stockOf);
+        if (stock > -m_bounds.shownQuantity)
+            continue;
+        Short shortRow{m.item, m.stock, stock, {}};
+        sqlite3_bind_int64(m_itemOf, 1, m.item);
+        if (sqlite3_step(m_itemOf) == SQLITE_ROW) {
+            for (int c = 0; c < 4; ++c)
+                shortRow.shown += QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(m_itemOf, c))) + u'\t';
         }
+        sqlite3_reset(m_itemOf);
+        shorts->append(shortRow);
     }
     return true;
 }

@@ -32,10 +32,10 @@ struct BillChange
 // operator written; each line's item (and with another item its unit, the item's), quantity and
 // amount written; the stock of the items and warehouses the lines move changed by what they move now
 // less what they moved, a row inserted where there is none; the rows left empty deleted through the
-// partial index of empty rows; for the kinds that check negative stock, the stock read where the
-// change lowers it and a bill taking it below zero handled as the save must handle it (rolled back,
-// the list put to the user, who answers 继续, and written again in a new transaction that commits
-// when the list is the same); commit. It uses nothing of the program's own code.
+// partial index of empty rows; for every kind, the stock read wherever the change lowers it and a
+// change leaving it below zero handled as the save must handle it (the item read for the list, rolled
+// back, the list put to the user, who answers 继续, and written again in a new transaction that
+// commits when the list is the same); commit. It uses nothing of the program's own code.
 class PlainChange : public PlainConnection
 {
 public:
@@ -45,12 +45,14 @@ public:
     bool save(const BillChange &change, qint64 operatorId, QString *error);
 
 private:
-    // One stock row below zero after the change: item, warehouse and its stock.
+    // One stock row below zero after the change: item, warehouse, its stock and the item as the
+    // list shows it (number, name, model and unit).
     struct Short
     {
         qint64 item = 0;
         qint64 stock = 0;
         double qty = 0;
+        QString shown;
         bool operator==(const Short &) const = default;
     };
 
@@ -66,6 +68,7 @@ private:
     sqlite3_stmt *m_insert = nullptr;
     sqlite3_stmt *m_removeEmpty = nullptr;
     sqlite3_stmt *m_stockOf = nullptr;
+    sqlite3_stmt *m_itemOf = nullptr;
     // Half a unit of the set's quantity decimals (below zero is at least that far below), and of the
     // decimals stock is held with (an empty row holds less).
     ZeroBounds m_bounds;

@@ -198,26 +198,25 @@ bool SavePrototype::saveInTransaction(int type, int stock1, int stock2, const QL
     if (!runToEnd(m_removeZero, error))
         return false;
 
-    // The negative-stock list of the kinds that check it.
-    if (type == 3 || type == 9) {
-        for (const auto &[key, change] : movements) {
-            if (change.first > -m_bounds.shownQuantity)
-                continue;
-            sqlite3_bind_int64(m_stockOf, 1, key.first);
-            sqlite3_bind_int64(m_stockOf, 2, key.second);
-            const double stock = sqlite3_step(m_stockOf) == SQLITE_ROW ? sqlite3_column_double(m_stockOf, 0) : 0.0;
-            sqlite3_reset(m_stockOf);
-            if (stock > -m_bounds.shownQuantity)
-                continue;
-            ListedRow row{key.first, key.second, stock, -change.first, {}};
-            sqlite3_bind_int64(m_item, 1, key.first);
-            if (sqlite3_step(m_item) == SQLITE_ROW) {
-                for (int column = 0; column < 4; ++column)
-                    row.itemTexts.append(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(m_item, column))));
-            }
-            sqlite3_reset(m_item);
-            listed->append(row);
+    // The negative-stock list: wherever the bill lowers a warehouse's stock, for every kind (a
+    // stocktake's loss and a red receipt lower it as an issue does).
+    for (const auto &[key, change] : movements) {
+        if (change.first > -m_bounds.heldQuantity)
+            continue;
+        sqlite3_bind_int64(m_stockOf, 1, key.first);
+        sqlite3_bind_int64(m_stockOf, 2, key.second);
+        const double stock = sqlite3_step(m_stockOf) == SQLITE_ROW ? sqlite3_column_double(m_stockOf, 0) : 0.0;
+        sqlite3_reset(m_stockOf);
+        if (stock > -m_bounds.shownQuantity)
+            continue;
+        ListedRow row{key.first, key.second, stock, -change.first, {}};
+        sqlite3_bind_int64(m_item, 1, key.first);
+        if (sqlite3_step(m_item) == SQLITE_ROW) {
+            for (int column = 0; column < 4; ++column)
+                row.itemTexts.append(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(m_item, column))));
         }
+        sqlite3_reset(m_item);
+        listed->append(row);
     }
     return true;
 }

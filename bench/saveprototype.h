@@ -16,16 +16,16 @@ struct PrototypeLine
     double amount = 0;
 };
 
-// The reference of the save benchmark: the fastest plain way to do the work of the bill engine's
-// save of a new bill (counter, numbering rule, number check, serial, header, lines in their items'
-// units, posting, zero-row clean-up through the partial index, negative-stock check, commit), written
-// on the SQLite C API, each statement prepared once. The decimals stock is judged at (the set's
-// quantity decimals, those of its bill columns and those stock was held with) are read once, when
-// the set is opened, as a program that alone changes nothing of them would hold them; it uses
-// nothing of the program's own code. A bill that takes stock below zero is handled as the engine must
-// handle it: rolled back before the list is put to the user (who answers 继续 here), written again
-// in a new transaction and committed when the list is still the same. It shows what the engine's own
-// work and Qt's database layer add on top of SQLite.
+// The reference of the save benchmark: the fastest plain way to do the work of the bill engine's save of a
+// new bill (counter, numbering rule, number check, serial, header, lines in their items' units, posting,
+// zero-row clean-up through the partial index, negative-stock check wherever the bill lowers stock,
+// commit), written on the SQLite C API, each statement prepared once. The decimals stock is judged at (the
+// set's quantity decimals, those of its bill columns and those stock was held with) are read once, when the
+// set is opened, as a program that alone changes nothing of them would hold them; it uses nothing of the
+// program's own code. A bill that takes stock below zero is handled as the engine must handle it: rolled
+// back before the list is put to the user (who answers 继续 here), written again in a new transaction and
+// committed when the list is still the same. It shows what the engine's own work and Qt's database layer
+// add on top of SQLite.
 class SavePrototype : public PlainConnection
 {
 public:

@@ -25,6 +25,18 @@ struct BillLine
 {
     int entryId = 0;     // the stored line id of a loaded line; 0 for a line typed in the window
     QVariantList values; // one value per BillDraft::lineColumns
+    // The values are those stored line `entryId` held when the draft's change stamp was read: the
+    // line was loaded or last saved with them. A change then reads nothing of the line but its place
+    // (BillDraft::storedLines). Heeded only with the change stamp and the stored lines.
+    bool asStored = false;
+};
+
+// A line of the stored bill when its change stamp was read: its id and its order (forderid; 0 where
+// the stored order is no whole number).
+struct StoredLine
+{
+    int entryId = 0;
+    int order = 0;
 };
 
 struct BillDraft
@@ -40,6 +52,10 @@ struct BillDraft
     // after a save). The change is refused when the bill was saved since. Without it the change
     // replaces the stored bill whatever happened to it meanwhile (tools and tests only).
     std::optional<qint64> changeStamp;
+    // For a change: every line the stored bill had when the change stamp was read, in any order. With
+    // the stamp it spares the change reading the lines the draft holds as stored (BillLine::asStored);
+    // without it every stored line is read and compared.
+    std::optional<QList<StoredLine>> storedLines;
 };
 
 // A committed save: the bill's id, its number and serial as stored, the line ids the lines got,

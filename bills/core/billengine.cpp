@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <deque>
 #include <optional>
 
 namespace Dovrak::Bills {
@@ -96,7 +97,11 @@ Status checkNumbers(const BillDraft &draft, const QList<bool> &numericHeader, co
         if (!refusal.isEmpty())
             return Status::refused(BillRefusal::InvalidCell, refusal);
     }
+    // Lines a change takes as stored are not written: their values are the stored ones.
+    const bool knowsStored = draft.changeStamp && draft.storedLines;
     for (qsizetype i = 0; i < draft.lines.size(); ++i) {
+        if (knowsStored && draft.lines.at(i).asStored)
+            continue;
         const QVariantList &values = draft.lines.at(i).values;
         for (qsizetype k = 0; k < values.size(); ++k) {
             const QString refusal = numericLines.at(k) ? numberRefusal(values.at(k)) : QString();
@@ -123,6 +128,19 @@ QVariantList boundValues(const QVariantList &values)
             bound.append(Db::isoDate(date));
     }
     return bound;
+}
+
+// Whether a line of draft `values` is written as given into columns of `affinities`: it holds no date
+// (written as its text) and no null text where a column keeps texts (written as '').
+bool writtenAsGiven(const QVariantList &values, const QList<Db::Affinity> &affinities)
+{
+    for (qsizetype k = 0; k < values.size(); ++k) {
+        const QVariant &value = values.at(k);
+        if (value.typeId() == QMetaType::QDate
+            || (affinities.at(k) == Db::Affinity::Text && value.typeId() == QMetaType::QString && value.toString().isNull()))
+            return false;
+    }
+    return true;
 }
 
 // A line column that belongs to the line's item, and the item's column it is taken from.
@@ -351,18 +369,10 @@ struct BillEngine::Private
         return boundValues(values);
     }
 
-    // The line columns of `draft`, checked, each line holding a value for each.
+    // The line columns of `draft`, checked.
     Result<Columns> lineColumns(const BillDraft &draft)
     {
-        const Result<Columns> columns = checkedColumns(QStringLiteral("icstockbillentry"), draft.lineColumns,
-                                                       LineColumnsOfTheSave);
-        if (!columns)
-            return columns;
-        for (qsizetype i = 0; i < draft.lines.size(); ++i) {
-            if (draft.lines.at(i).values.size() != draft.lineColumns.size())
-                return Result<Columns>::failure(QStringLiteral("第%1行的数据与列数不符").arg(i + 1));
-        }
-        return columns;
+        return checkedColumns(QStringLiteral("icstockbillentry"), draft.lineColumns, LineColumnsOfTheSave);
     }
 
     // The line columns taken from the item (ItemColumnsOfALine) and what a line is written with: the
@@ -404,6 +414,8 @@ struct BillEngine::Private
         return QStringLiteral("SELECT fentryid, forderid, fitemid, fqty, famount%1 FROM icstockbillentry WHERE finterid = ?")
             .arg(columns.quoted.isEmpty() ? QString() : QStringLiteral(", ") + columns.quoted.join(QStringLiteral(", ")));
     }
+    // One stored line of a bill, read as storedLinesSql reads each.
+    static QString storedLineSql(const Columns &columns) { return storedLinesSql(columns) + QStringLiteral(" AND fentryid = ?"); }
     // Whether each of a stored line's draft columns holds the draft line's value (sameAsStoredSql).
     static QString sameLineSql(const Columns &columns)
     {
@@ -421,6 +433,7 @@ struct BillEngine::Private
         LineColumns line;
         QString lineSql;
         QString storedLinesSql;
+        QString storedLineSql;
         QString sameLineSql;
         // The places among the draft's line columns of what a line moves (fitemid, fqty, famount): a
         // stored line whose other columns alone change moves what it moved.
@@ -469,12 +482,39 @@ struct BillEngine::Private
         }
     };
 
+    // What a draft's header and line columns give a save, worked out once for each list of columns
+    // (a layout's): the columns are looked up and the statements' text built on the first save alone.
+    QHash<QString, CheckedDraft> checkedByColumns;
+
     Result<CheckedDraft> checkDraft(const BillDraft &draft)
     {
         // The set's blank date is its "no date": a bill so dated would be listed and reported as
         // having none.
         if (Db::isBlankDate(draft.date))
             return Result<CheckedDraft>::refused(BillRefusal::NoDate, MsgNoBillDate);
+        // Valid names hold neither separator, so that no two lists of columns share a key.
+        QString key = draft.lineColumns.join(QChar(0x1f)) + QChar(0x1e);
+        for (const auto &field : draft.headerFields)
+            key += field.first + QChar(0x1f);
+        auto kept = checkedByColumns.constFind(key);
+        if (kept == checkedByColumns.cend()) {
+            Result<CheckedDraft> checked = checkColumns(draft);
+            if (!checked)
+                return checked;
+            kept = checkedByColumns.insert(key, std::move(*checked));
+        }
+        for (qsizetype i = 0; i < draft.lines.size(); ++i) {
+            if (draft.lines.at(i).values.size() != draft.lineColumns.size())
+                return Result<CheckedDraft>::failure(QStringLiteral("第%1行的数据与列数不符").arg(i + 1));
+        }
+        if (const Status numbers = checkNumbers(draft, kept->header.numeric, kept->line.columns.numeric); !numbers)
+            return numbers.problem();
+        return *kept;
+    }
+
+    // The part of checkDraft that depends on the draft's columns alone.
+    Result<CheckedDraft> checkColumns(const BillDraft &draft)
+    {
         const Result<Columns> header = headerColumns(draft);
         if (!header)
             return header.problem();
@@ -488,8 +528,6 @@ struct BillEngine::Private
         const Result<Columns> lines = lineColumns(draft);
         if (!lines)
             return lines.problem();
-        if (const Status numbers = checkNumbers(draft, header->numeric, lines->numeric); !numbers)
-            return numbers.problem();
         LineColumns line{*lines, -1, {}};
         for (qsizetype k = 0; k < draft.lineColumns.size() && line.itemPlace < 0; ++k) {
             if (draft.lineColumns.at(k).compare(QStringLiteral("fitemid"), Qt::CaseInsensitive) == 0)
@@ -523,9 +561,15 @@ struct BillEngine::Private
         }
         if (!namedOnce)
             movedBy = {-2, -2, -2};
-        return CheckedDraft{
-            *header, *changedHeader, line, lineInsertSql(line), storedLinesSql(line.columns), sameLineSql(line.columns),
-            moving,  movedBy};
+        return CheckedDraft{*header,
+                            *changedHeader,
+                            line,
+                            lineInsertSql(line),
+                            storedLinesSql(line.columns),
+                            storedLineSql(line.columns),
+                            sameLineSql(line.columns),
+                            moving,
+                            movedBy};
     }
 
     // Inserts the lines of a new bill's `draft` (forderid and fentryid 1, 2, …) and returns the line
@@ -556,6 +600,112 @@ struct BillEngine::Private
         bool moved() const { return stock1Before != stock1After || stock2Before != stock2After; }
     };
 
+    // Of a stored line, what it moves; of one that a draft line keeps, whether its order changes and
+    // which of the draft's columns may not hold the draft's values: `places`, which surely differ
+    // unless `unsure`.
+    struct Stored
+    {
+        qint64 item = 0;
+        double qty = 0;
+        double amount = 0;
+        bool newOrder = false;
+        bool unsure = false;
+        QList<int> places;
+    };
+    // The values of each line of a draft as they are written (boundValues and asWritten): the draft's
+    // own list where nothing changes on the way in.
+    using LineValues = std::vector<const QVariantList *>;
+    // The stored lines of a bill: by draft line the one it keeps, the others by id (those the change
+    // deletes), and the id after the highest of them.
+    struct StoredLines
+    {
+        std::vector<std::optional<Stored>> kept;
+        QList<std::pair<int, Stored>> dropped;
+        int nextId = 1;
+    };
+
+    // A stored value as a movement takes it: a whole number or a figure as such, anything else as the
+    // driver reads it and a variant turns it into one.
+    static qint64 wholeOf(const Db::SqliteStatement &row, int column)
+    {
+        return row.type(column) == SQLITE_INTEGER ? row.integer(column) : row.value(column).toLongLong();
+    }
+    static double figureOf(const Db::SqliteStatement &row, int column)
+    {
+        switch (row.type(column)) {
+        case SQLITE_INTEGER:
+            return double(row.integer(column));
+        case SQLITE_FLOAT:
+            return row.number(column);
+        default:
+            return row.value(column).toDouble();
+        }
+    }
+
+    // The stored lines of bill `interId` beside the draft's lines (`values`, boundValues and
+    // asWritten; the draft line that keeps each stored id in `claims`). A line the draft holds as
+    // stored (BillLine::asStored) is taken as it is where the draft knows the bill as stored
+    // (`knowsStored`: its change stamp, checked by the caller, and its stored lines) and the header's
+    // warehouses stay, so that its movement is not needed: then only the other lines are read, each
+    // by its id. Otherwise, or where a line the draft names as stored is not there, every stored line
+    // is read.
+    Result<StoredLines> readStoredLines(const CheckedDraft &checked, qint64 interId, const BillDraft &draft,
+                                        const LineValues &values, const QHash<int, qsizetype> &claims, bool knowsStored)
+    {
+        const QList<Db::Affinity> &affinities = checked.line.columns.affinities;
+        StoredLines stored;
+        stored.kept.resize(draft.lines.size());
+        bool found = false;
+        const auto take = [&](const Db::SqliteStatement &row) {
+            found = true;
+            const int id = int(row.integer(0));
+            stored.nextId = qMax(stored.nextId, id + 1);
+            Stored line{wholeOf(row, 2), figureOf(row, 3), figureOf(row, 4), false, false, {}};
+            const auto claim = claims.constFind(id);
+            if (claim == claims.cend()) {
+                stored.dropped.append({id, std::move(line)});
+                return true;
+            }
+            line.newOrder = !(row.type(1) == SQLITE_INTEGER && row.integer(1) == *claim + 1);
+            const QVariantList &draftValues = *values.at(*claim);
+            for (qsizetype k = 0; k < draftValues.size(); ++k) {
+                const int column = StoredLineColumns + int(k);
+                if (holdsExactly(row, column, draftValues.at(k)))
+                    continue;
+                line.places.append(int(k));
+                line.unsure = line.unsure || !surelyDiffers(row, column, draftValues.at(k), affinities.at(k));
+            }
+            stored.kept[*claim] = std::move(line);
+            return true;
+        };
+        if (knowsStored) {
+            QSet<int> dropped;
+            for (const StoredLine &line : std::as_const(*draft.storedLines)) {
+                stored.nextId = qMax(stored.nextId, line.entryId + 1);
+                // A line named twice is no list of the stored lines: they are read instead.
+                if (const auto claim = claims.constFind(line.entryId); claim != claims.cend()) {
+                    if (stored.kept.at(*claim))
+                        return readStoredLines(checked, interId, draft, values, claims, false);
+                    if (draft.lines.at(*claim).asStored) {
+                        stored.kept[*claim] = Stored{0, 0, 0, line.order != *claim + 1, false, {}};
+                        continue;
+                    }
+                } else if (const qsizetype before = dropped.size(); dropped.insert(line.entryId), dropped.size() == before) {
+                    return readStoredLines(checked, interId, draft, values, claims, false);
+                }
+                found = false;
+                if (const Status read = statements.forEachRow(checked.storedLineSql, {interId, line.entryId}, take); !read)
+                    return read.problem();
+                if (!found)
+                    return readStoredLines(checked, interId, draft, values, claims, false);
+            }
+            return stored;
+        }
+        if (const Status read = statements.forEachRow(checked.storedLinesSql, {interId}, take); !read)
+            return read.problem();
+        return stored;
+    }
+
     // Replaces the stored lines of bill `interId` by the lines of `draft` (forderid 1, 2, …) and
     // returns the line ids they took. This is where a change decides what each line stores:
     // - a loaded line (its stored id in the draft, the first line naming it) is rewritten in place, so
@@ -570,63 +720,34 @@ struct BillEngine::Private
     // Into `plan` goes what the change moves: of each line whose movement may change (deleted,
     // inserted, its item, quantity or amount rewritten, or every line where the header's warehouses
     // change) what it moved before, from the row read here, and what it moves after, read back.
+    // `knowsStored`: the draft's change stamp was checked and it names the stored lines.
     Result<QList<int>> replaceLines(const CheckedDraft &checked, qint64 interId, const BillDraft &draft,
-                                    const HeaderPlaces &places, Stock::PostingPlan &plan)
+                                    const HeaderPlaces &places, bool knowsStored, Stock::PostingPlan &plan)
     {
         const QList<Db::Affinity> &affinities = checked.line.columns.affinities;
-        // The draft line that keeps each stored id: the first that names it.
+        // The draft line that keeps each stored id: the first that names it (inserted last).
         QHash<int, qsizetype> claims;
         claims.reserve(draft.lines.size());
-        QList<QVariantList> values;
-        values.reserve(draft.lines.size());
-        for (qsizetype i = 0; i < draft.lines.size(); ++i) {
-            if (const int id = draft.lines.at(i).entryId; id > 0 && !claims.contains(id))
+        for (qsizetype i = draft.lines.size() - 1; i >= 0; --i) {
+            if (const int id = draft.lines.at(i).entryId; id > 0)
                 claims.insert(id, i);
-            // The draft's list itself (shared) where no value changes on the way in: most hold none.
+        }
+        LineValues values;
+        values.reserve(draft.lines.size());
+        std::deque<QVariantList> written; // the lines whose values change on the way in
+        for (qsizetype i = 0; i < draft.lines.size(); ++i) {
+            // The draft's list itself (shared) where no value changes on the way in: most hold none,
+            // and a line taken as stored is not written at all.
             const QVariantList &given = draft.lines.at(i).values;
-            bool asGiven = true;
-            for (qsizetype k = 0; k < given.size() && asGiven; ++k) {
-                const QVariant &value = given.at(k);
-                asGiven = value.typeId() != QMetaType::QDate
-                    && !(affinities.at(k) == Db::Affinity::Text && value.typeId() == QMetaType::QString
-                         && value.toString().isNull());
-            }
-            if (asGiven) {
-                values.append(given);
+            if ((knowsStored && draft.lines.at(i).asStored) || writtenAsGiven(given, affinities)) {
+                values.push_back(&given);
                 continue;
             }
-            QVariantList bound = boundValues(given);
+            QVariantList &bound = written.emplace_back(boundValues(given));
             for (qsizetype k = 0; k < bound.size(); ++k)
                 bound[k] = asWritten(bound.at(k), affinities.at(k));
-            values.append(std::move(bound));
+            values.push_back(&bound);
         }
-        // Of each stored line, what it moves; of one that a draft line keeps, whether its order
-        // changes and which columns may not hold the draft's values.
-        // `places` holds the columns that surely differ unless `unsure`.
-        struct Stored
-        {
-            qint64 item = 0;
-            double qty = 0;
-            double amount = 0;
-            bool newOrder = false;
-            bool unsure = false;
-            QList<int> places;
-        };
-        // A stored value as the movement takes it: a whole number or a figure as such, anything else
-        // as the driver reads it and a variant turns it into one.
-        const auto wholeOf = [](const Db::SqliteStatement &row, int column) {
-            return row.type(column) == SQLITE_INTEGER ? row.integer(column) : row.value(column).toLongLong();
-        };
-        const auto figureOf = [](const Db::SqliteStatement &row, int column) {
-            switch (row.type(column)) {
-            case SQLITE_INTEGER:
-                return double(row.integer(column));
-            case SQLITE_FLOAT:
-                return row.number(column);
-            default:
-                return row.value(column).toDouble();
-            }
-        };
         // What rewritten line `line` moves once `lineValues` are written where it differs, where that is
         // sure without reading it back: each of fitemid, fqty and famount written is a number that a
         // column of numbers stores as that number (an item a whole number, into a column of whole
@@ -660,42 +781,27 @@ struct BillEngine::Private
             }
             return after;
         };
-        QHash<int, Stored> stored;
-        stored.reserve(draft.lines.size());
-        int nextId = 1;
-        const Status read = statements.forEachRow(checked.storedLinesSql, {interId}, [&](const Db::SqliteStatement &row) {
-            const int id = int(row.integer(0));
-            nextId = qMax(nextId, id + 1);
-            Stored line{wholeOf(row, 2), figureOf(row, 3), figureOf(row, 4), false, false, {}};
-            if (const auto claim = claims.constFind(id); claim != claims.cend()) {
-                line.newOrder = !(row.type(1) == SQLITE_INTEGER && row.integer(1) == *claim + 1);
-                const QVariantList &draftValues = values.at(*claim);
-                for (qsizetype k = 0; k < draftValues.size(); ++k) {
-                    const int column = StoredLineColumns + int(k);
-                    if (holdsExactly(row, column, draftValues.at(k)))
-                        continue;
-                    line.places.append(int(k));
-                    line.unsure = line.unsure || !surelyDiffers(row, column, draftValues.at(k), affinities.at(k));
-                }
-            }
-            stored.insert(id, std::move(line));
-            return true;
-        });
+        const bool warehousesMoved = places.moved();
+        Result<StoredLines> read = readStoredLines(checked, interId, draft, values, claims, knowsStored && !warehousesMoved);
         if (!read)
             return read.problem();
+        std::vector<std::optional<Stored>> &kept = read->kept;
+        int nextId = read->nextId;
         // A column that does not hold the draft's value exactly may still hold what writing it stores
         // (a figure typed as a text into a column of numbers): SQLite judges it, unless every such column
         // surely differs.
-        for (auto line = stored.begin(); line != stored.end(); ++line) {
-            if (!line->unsure)
+        for (size_t i = 0; i < kept.size(); ++i) {
+            std::optional<Stored> &line = kept[i];
+            if (!line || !line->unsure)
                 continue;
-            const QVariantList &draftValues = values.at(claims.value(line.key()));
-            const Status same = statements.forEachRow(
-                checked.sameLineSql, sameAsStoredValues(draftValues, affinities) + QVariantList{interId, line.key()},
-                [&](const Db::SqliteStatement &row) {
-                    line->places = differingPlaces(row, 0, draftValues.size());
-                    return false;
-                });
+            const QVariantList &draftValues = *values.at(i);
+            const Status same = statements.forEachRow(checked.sameLineSql,
+                                                      sameAsStoredValues(draftValues, affinities)
+                                                          + QVariantList{interId, draft.lines.at(qsizetype(i)).entryId},
+                                                      [&](const Db::SqliteStatement &row) {
+                                                          line->places = differingPlaces(row, 0, draftValues.size());
+                                                          return false;
+                                                      });
             if (!same)
                 return same.problem();
         }
@@ -704,20 +810,13 @@ struct BillEngine::Private
             plan.addLine(places.billType, stock1, stock2, line.item, line.qty, line.amount, factor);
         };
         QList<int> entryIds;
-        QSet<int> kept;
-        kept.reserve(draft.lines.size());
-        for (const BillLine &line : draft.lines) {
-            const bool keeps = line.entryId > 0 && stored.contains(line.entryId) && !kept.contains(line.entryId);
-            entryIds.append(keeps ? line.entryId : nextId++);
-            if (keeps)
-                kept.insert(line.entryId);
-        }
-        for (auto line = stored.cbegin(); line != stored.cend(); ++line) {
-            if (kept.contains(line.key()))
-                continue;
-            moved(*line, places.stock1Before, places.stock2Before, -1);
+        entryIds.reserve(draft.lines.size());
+        for (qsizetype i = 0; i < draft.lines.size(); ++i)
+            entryIds.append(kept.at(i) ? draft.lines.at(i).entryId : nextId++);
+        for (const auto &[entryId, line] : std::as_const(read->dropped)) {
+            moved(line, places.stock1Before, places.stock2Before, -1);
             const Status deleted = statements.execute(
-                QStringLiteral("DELETE FROM icstockbillentry WHERE finterid = ? AND fentryid = ?"), {interId, line.key()});
+                QStringLiteral("DELETE FROM icstockbillentry WHERE finterid = ? AND fentryid = ?"), {interId, entryId});
             if (!deleted)
                 return deleted.problem();
         }
@@ -727,28 +826,28 @@ struct BillEngine::Private
         for (qsizetype i = 0; i < draft.lines.size(); ++i) {
             const int entryId = entryIds.at(i);
             const int order = int(i + 1);
-            if (!kept.contains(entryId)) {
+            if (!kept.at(i)) {
                 if (const Status inserted = statements.execute(checked.lineSql,
-                                                               checked.insertValues(interId, order, entryId, values.at(i)));
+                                                               checked.insertValues(interId, order, entryId, *values.at(i)));
                     !inserted)
                     return inserted.problem();
                 readBack.append({entryId, std::nullopt});
                 continue;
             }
-            const Stored &line = stored[entryId];
+            const Stored &line = *kept.at(i);
             const bool movesOtherwise = std::any_of(line.places.cbegin(), line.places.cend(),
                                                     [&](int k) { return checked.movingPlaces.contains(k); });
-            if (movesOtherwise || places.moved()) {
+            if (movesOtherwise || warehousesMoved) {
                 moved(line, places.stock1Before, places.stock2Before, -1);
                 if (movesOtherwise)
-                    readBack.append({entryId, movesAfter(line, values.at(i))});
+                    readBack.append({entryId, movesAfter(line, *values.at(i))});
                 else
                     moved(line, places.stock1After, places.stock2After, 1);
             }
             if (!line.newOrder && line.places.isEmpty())
                 continue;
             const auto [sql, bound] = checked.lineRewrite(
-                interId, entryId, line.newOrder ? std::optional<int>(order) : std::nullopt, line.places, values.at(i));
+                interId, entryId, line.newOrder ? std::optional<int>(order) : std::nullopt, line.places, *values.at(i));
             if (const Status rewritten = statements.execute(sql, bound); !rewritten)
                 return rewritten.problem();
         }
@@ -1075,7 +1174,9 @@ struct BillEngine::Private
         }
 
         Stock::PostingPlan plan(*rule);
-        const Result<QList<int>> entryIds = replaceLines(statementsOfDraft, interId, draft, places, plan);
+        // The stamp is the one the draft was made from: the lines it names as stored are stored so.
+        const bool knowsStored = draft.changeStamp.has_value() && draft.storedLines.has_value();
+        const Result<QList<int>> entryIds = replaceLines(statementsOfDraft, interId, draft, places, knowsStored, plan);
         if (!entryIds)
             return entryIds.problem();
         return posted(plan, *rule, SavedBill{interId, billNo, serial, *entryIds, stamp + 1});

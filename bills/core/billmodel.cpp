@@ -48,6 +48,47 @@ bool isPercent(const GridColumn &column)
 const QString PriceKeptColumn = QStringLiteral("fPriceKept");
 
 // The same header value, record and text alike.
+// Whether draft values `a` and `b` are the same to the last detail: of one kind, both null or neither,
+// equal (a figure to its sign: -0.0 is no 0.0; a null text is no empty one). Kinds a draft does not
+// hold count as differing.
+bool sameDraftValue(const QVariant &a, const QVariant &b)
+{
+    if (a.metaType() != b.metaType() || a.isNull() != b.isNull())
+        return false;
+    if (a.isNull() || !a.isValid())
+        return true;
+    switch (a.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+        return a.toLongLong() == b.toLongLong();
+    case QMetaType::Double: {
+        const double x = a.toDouble();
+        const double y = b.toDouble();
+        return x == y && std::signbit(x) == std::signbit(y);
+    }
+    case QMetaType::QString: {
+        const QString x = a.toString();
+        const QString y = b.toString();
+        return x.isNull() == y.isNull() && x == y;
+    }
+    case QMetaType::QDate:
+        return a.toDate() == b.toDate();
+    default:
+        return false;
+    }
+}
+
+bool sameDraftValues(const QVariantList &a, const QVariantList &b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype k = 0; k < a.size(); ++k) {
+        if (!sameDraftValue(a.at(k), b.at(k)))
+            return false;
+    }
+    return true;
+}
+
 bool sameHeaderValue(const HeaderValue &a, const HeaderValue &b)
 {
     return a.text == b.text && a.record == b.record && a.holdsRecord == b.holdsRecord;
@@ -172,6 +213,7 @@ Status BillModel::copyRow(const QSqlDatabase &db, int row)
     Row copy = m_rows.at(row);
     copy.entryId = 0;
     copy.storedUnit.reset();
+    copy.storedValues.reset();
     m_rows.insert(row, copy);
     if (const Status units = takeItemUnits(db, {row}); !units) {
         m_rows.removeAt(row);
@@ -457,6 +499,7 @@ void BillModel::clear()
     m_cancelled = false;
     m_serial.clear();
     m_changeStamp.reset();
+    m_storedLines.clear();
     m_operatorName.clear();
     m_checkerName.clear();
     m_header.fill(HeaderValue());
@@ -484,7 +527,9 @@ Status BillModel::startCopy(const QSqlDatabase &db, const QDate &today, const QS
         row.loaded.clear();
         row.loadedPriceKept = QVariant();
         row.storedUnit.reset();
+        row.storedValues.reset();
     }
+    m_storedLines.clear();
     m_loadedHeader.clear();
     if (clearHeader)
         m_header.fill(HeaderValue());
@@ -597,6 +642,7 @@ Status BillModel::load(const QSqlDatabase &db, const BillContext &context)
                                m_layout.roleColumn(Role::Unit)};
     const QString roleFields[] = {QStringLiteral("fItemIdname"), QStringLiteral("fModel"), QStringLiteral("funit")};
     const QList<int> stored = m_layout.storedColumns();
+    const QStringList draftColumns = draftLineColumns();
     QList<bool> pricesKept;
     do {
         m_checked = value(QStringLiteral("fstatus")).toInt() >= 1;
@@ -636,8 +682,19 @@ Status BillModel::load(const QSqlDatabase &db, const BillContext &context)
         }
         row.loadedPriceKept = line.value(PriceKeptColumn);
         pricesKept.append(row.loadedPriceKept.toInt() == 1);
+        QVariantList storedValues;
+        for (const QString &name : draftColumns) {
+            const int index = line.indexOf(name);
+            storedValues.append(index < 0 ? QVariant() : line.value(index));
+        }
+        if (!line.isEmpty())
+            row.storedValues = std::move(storedValues);
         m_rows.append(row);
     } while (rows.next());
+    for (auto line = lineRecords.cbegin(); line != lineRecords.cend(); ++line) {
+        const QVariant order = line->value(QStringLiteral("forderid"));
+        m_storedLines.append({line.key(), order.typeId() == QMetaType::LongLong ? int(order.toLongLong()) : 0});
+    }
 
     // Where each price came from: a book cost the program filled in follows the line's item and the
     // warehouse the goods leave, as on a new bill; a price typed or worked out from a typed amount
@@ -749,6 +806,16 @@ Status BillModel::checkTotals() const
     return {};
 }
 
+QStringList BillModel::draftLineColumns() const
+{
+    QStringList columns;
+    for (const int c : m_layout.storedColumns())
+        columns.append(m_layout.column(c).fieldName());
+    if (m_layout.roleColumn(Role::Price) > 0 && !columns.contains(PriceKeptColumn, Qt::CaseInsensitive))
+        columns.append(PriceKeptColumn);
+    return columns;
+}
+
 Result<BillDraft> BillModel::makeDraft() const
 {
     BillDraft made;
@@ -776,12 +843,11 @@ Result<BillDraft> BillModel::makeDraft() const
     }
 
     const QList<int> stored = m_layout.storedColumns();
-    for (const int c : stored)
-        made.lineColumns.append(m_layout.column(c).fieldName());
+    made.lineColumns = draftLineColumns();
     const int price = m_layout.roleColumn(Role::Price);
-    const bool keepsPriceSource = price > 0 && !made.lineColumns.contains(PriceKeptColumn, Qt::CaseInsensitive);
-    if (keepsPriceSource)
-        made.lineColumns.append(PriceKeptColumn);
+    const bool keepsPriceSource = made.lineColumns.size() > stored.size();
+    if (m_changeStamp)
+        made.storedLines = m_storedLines;
     for (int row = 0; row < rowCount(); ++row) {
         if (!isLine(row))
             continue;
@@ -820,6 +886,8 @@ Result<BillDraft> BillModel::makeDraft() const
             const bool typed = !priceCell.filled && !priceCell.isEmpty();
             line.values.append(loaded ? m_rows.at(row).loadedPriceKept : QVariant(typed ? 1 : 0));
         }
+        const std::optional<QVariantList> &storedValues = m_rows.at(row).storedValues;
+        line.asStored = m_changeStamp && line.entryId > 0 && storedValues && sameDraftValues(line.values, *storedValues);
         made.lines.append(line);
     }
     return made;
@@ -844,10 +912,14 @@ Result<SavedBill> BillModel::save(BillEngine &engine, BillContext &context, cons
     // Each line is now stored in the unit it shows, which it keeps while it holds its item.
     const int itemColumn = m_layout.roleColumn(Role::ItemCode);
     const int unit = m_layout.roleColumn(Role::Unit);
+    // Each line now holds the values the draft named, at its place in the bill.
+    m_storedLines.clear();
     for (int row = 0; row < rowCount() && next < result->entryIds.size(); ++row) {
         if (!isLine(row))
             continue;
+        m_rows[row].storedValues = draft->lines.at(next).values;
         m_rows[row].entryId = result->entryIds.at(next++);
+        m_storedLines.append({m_rows[row].entryId, int(next)});
         m_rows[row].storedUnit = StoredUnit{cell(row, itemColumn).record.id, unit > 0 ? cell(row, unit).text() : QString()};
     }
     m_billNo = result->billNo;

@@ -104,7 +104,11 @@ public:
     void removeRow(int row);
     // The stored line id of a row (0 for a row typed in the window or copied).
     int entryId(int row) const { return m_rows.at(row).entryId; }
-    void setEntryId(int row, int entryId) { m_rows[row].entryId = entryId; }
+    void setEntryId(int row, int entryId)
+    {
+        m_rows[row].entryId = entryId;
+        m_rows[row].storedValues.reset();
+    }
     const BillCell &cell(int row, int column) const { return m_rows.at(row).cells.at(column - 1); }
     // The cell as the window's sheet checked it (or a rule or a test sets it); it replaces what the
     // cell held, where that came from included.
@@ -280,8 +284,14 @@ private:
         // while the line holds the item it was stored with, and takes the item's unit when the
         // line's item changes (BillEngine).
         std::optional<StoredUnit> storedUnit;
+        // The values the stored line `entryId` holds, as a draft names them (draftLineColumns): read
+        // by the load, or the values the last save stored. A draft line that makes the same values is
+        // handed over as stored (BillLine::asStored).
+        std::optional<QVariantList> storedValues;
     };
     Row emptyRow() const;
+    // The stored line columns a draft names, in its order.
+    QStringList draftLineColumns() const;
     // The sign a stored figure of `column` is shown with: -1 for a red column of a red bill of a
     // kind whose red bills reverse its blue ones (stored negated, shown as typed), else 1. A load
     // and a save use the same sign, so that a figure saved unchanged keeps its sign.
@@ -314,6 +324,8 @@ private:
     bool m_cancelled = false;
     QString m_serial;
     std::optional<qint64> m_changeStamp;
+    // The lines of the stored bill as of m_changeStamp (load or last save), every one of them.
+    QList<StoredLine> m_storedLines;
     QString m_operatorName;
     QString m_checkerName;
     QList<HeaderValue> m_header;

@@ -7,6 +7,8 @@
 #include "common/stock/tests/stockcheck.h"
 #include "testsupport/storedtext.h"
 
+#include <sqlite3.h>
+
 #include <cmath>
 #include <functional>
 
@@ -151,62 +153,160 @@ struct WriteCase
     const char *name;
     std::function<void(Bills::BillDraft &)> alter;
     const char *writes; // the lines and stock rows written, in order, after the header
+    // The stored lines read when the draft names the stored lines and marks those it holds as stored.
+    const char *reads;
 };
 
+// Whether two lines of draft values hold the same values of the same kinds, as a bill model judges a
+// line it holds as stored.
+bool sameKindsAndValues(const QVariantList &a, const QVariantList &b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype k = 0; k < a.size(); ++k) {
+        if (a.at(k).typeId() != b.at(k).typeId() || a.at(k) != b.at(k))
+            return false;
+    }
+    return true;
+}
+
 class ChangedLines : public BillChange, public ::testing::WithParamInterface<WriteCase>
-{ };
+{
+protected:
+    void TearDown() override
+    {
+        sqlite3_trace_v2(Db::sqliteHandle(m_db), 0, nullptr, nullptr);
+        BillChange::TearDown();
+    }
+    // Stores the bill of 20 lines and alters a draft of it as the case does, with the stored line ids
+    // and the change stamp of a reopened bill; when `knowingStored`, the draft also names the stored
+    // lines and marks each line that holds what its stored line holds. Then saves the change and
+    // checks what it wrote and which stored lines it read.
+    void changeTheBill(bool knowingStored)
+    {
+        QList<Testing::TestLine> lines;
+        for (int i = 1; i <= 20; ++i) {
+            exec(u"INSERT INTO icitem (fitemid, fnumber, fname, funit, funitid) VALUES (?, ?, '材料', '件', 0)"_s,
+                 {100 + i, u"02.%1"_s.arg(i)});
+            lines.append({100 + i, double(i), 10.0 * i});
+        }
+        Bills::BillDraft draft = Testing::billDraft(Transfer, SiteWarehouse, MainWarehouse, lines);
+        const qint64 bill = save(draft);
+        for (qsizetype i = 0; i < draft.lines.size(); ++i)
+            draft.lines[i].entryId = int(i + 1);
+        draft.changeStamp = 0;
+        const QString otherLines =
+            u"SELECT finterid, fentryid, fitemid, funitid, fqty, fprice, famount, famountTax, fbatchno, "
+            "fmemory, fPriceKept FROM icstockbillentry WHERE fentryid <> 5 AND fentryid <= 20 ORDER BY fentryid"_s;
+        const QString stored = Testing::rowsText(m_db, otherLines);
+        watchWrites();
+
+        const Bills::BillDraft asStored = draft;
+        GetParam().alter(draft);
+        if (knowingStored) {
+            draft.storedLines = QList<Bills::StoredLine>();
+            for (const Bills::BillLine &line : asStored.lines)
+                draft.storedLines->append({line.entryId, line.entryId});
+            for (Bills::BillLine &line : draft.lines)
+                line.asStored = line.entryId > 0 && sameKindsAndValues(line.values, asStored.lines.at(line.entryId - 1).values);
+        }
+        sqlite3_trace_v2(Db::sqliteHandle(m_db), SQLITE_TRACE_STMT, &ChangedLines::traced, &m_reads);
+        const Bills::SavedBill saved = change(bill, draft);
+        sqlite3_trace_v2(Db::sqliteHandle(m_db), 0, nullptr, nullptr);
+        EXPECT_EQ(saved.changeStamp, 1);
+        EXPECT_EQ(writes(), QString::fromUtf8(GetParam().writes));
+        EXPECT_EQ(Testing::rowsText(m_db, otherLines), stored) << "the other lines keep what they held";
+        EXPECT_TRUE(Testing::stockIsARebuild(m_db));
+        // A save that takes stock below zero is written twice (the list is asked between): each
+        // attempt reads the same.
+        m_reads.removeDuplicates();
+        EXPECT_EQ(m_reads.join(u','), knowingStored ? QString::fromUtf8(GetParam().reads) : u"every line"_s);
+    }
+
+private:
+    // Notes each read of stored lines: one line by its id, or every line of the bill.
+    static int traced(unsigned, void *reads, void *statement, void *)
+    {
+        auto *stmt = static_cast<sqlite3_stmt *>(statement);
+        const QByteArray sql = sqlite3_sql(stmt);
+        if (!sql.startsWith("SELECT fentryid, forderid") || !sql.contains("FROM icstockbillentry"))
+            return 0;
+        char *expanded = sqlite3_expanded_sql(stmt);
+        const QByteArray bound = expanded;
+        sqlite3_free(expanded);
+        const qsizetype line = bound.indexOf("AND fentryid = ");
+        static_cast<QStringList *>(reads)->append(line < 0 ? u"every line"_s
+                                                           : u"line "_s + QString::fromLatin1(bound.mid(line + 15)));
+        return 0;
+    }
+    QStringList m_reads;
+};
 
 TEST_P(ChangedLines, WritesWhatTheChangeAlters)
 {
-    QList<Testing::TestLine> lines;
-    for (int i = 1; i <= 20; ++i) {
-        exec(u"INSERT INTO icitem (fitemid, fnumber, fname, funit, funitid) VALUES (?, ?, '材料', '件', 0)"_s,
-             {100 + i, u"02.%1"_s.arg(i)});
-        lines.append({100 + i, double(i), 10.0 * i});
-    }
-    Bills::BillDraft draft = Testing::billDraft(Transfer, SiteWarehouse, MainWarehouse, lines);
-    const qint64 bill = save(draft);
-    for (qsizetype i = 0; i < draft.lines.size(); ++i)
-        draft.lines[i].entryId = int(i + 1);
-    draft.changeStamp = 0;
-    const QString otherLines =
-        u"SELECT finterid, fentryid, fitemid, funitid, fqty, fprice, famount, famountTax, fbatchno, "
-        "fmemory, fPriceKept FROM icstockbillentry WHERE fentryid <> 5 AND fentryid <= 20 ORDER BY fentryid"_s;
-    const QString stored = Testing::rowsText(m_db, otherLines);
-    watchWrites();
+    changeTheBill(false);
+}
 
-    GetParam().alter(draft);
-    const Bills::SavedBill saved = change(bill, draft);
-    EXPECT_EQ(saved.changeStamp, 1);
-    EXPECT_EQ(writes(), QString::fromUtf8(GetParam().writes));
-    EXPECT_EQ(Testing::rowsText(m_db, otherLines), stored) << "the other lines keep what they held";
-    EXPECT_TRUE(Testing::stockIsARebuild(m_db));
+// The same change handed over as a reopened bill's model hands it over: the engine reads only the
+// stored lines the draft does not hold as stored (those it changes and those it drops), and writes
+// exactly what it writes having read them all.
+TEST_P(ChangedLines, ReadsOnlyTheLinesNotHeldAsStored)
+{
+    changeTheBill(true);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Changes, ChangedLines,
-    ::testing::Values(WriteCase{"none", [](Bills::BillDraft &) {}, ""},
+    ::testing::Values(WriteCase{"none", [](Bills::BillDraft &) {}, "", ""},
                       WriteCase{"a_quantity",
                                 [](Bills::BillDraft &d) {
                                     d.lines[4].values[1] = 6.5;
                                     d.lines[4].values[3] = 65.0;
                                 },
-                                "UPDATE line 5,UPDATE stock 105@200,UPDATE stock 105@201"},
+                                "UPDATE line 5,UPDATE stock 105@200,UPDATE stock 105@201", "line 5"},
                       WriteCase{"an_item", [](Bills::BillDraft &d) { d.lines[4].values[0] = Wire; },
                                 "UPDATE line 5,INSERT stock 9@200,INSERT stock 9@201,UPDATE stock 105@200,"
-                                "UPDATE stock 105@201,DELETE stock 105@200,DELETE stock 105@201"},
-                      WriteCase{"a_figure_of_the_same_value", [](Bills::BillDraft &d) { d.lines[4].values[1] = qint64(5); }, ""},
+                                "UPDATE stock 105@201,DELETE stock 105@200,DELETE stock 105@201",
+                                "line 5"},
+                      WriteCase{"a_figure_of_the_same_value", [](Bills::BillDraft &d) { d.lines[4].values[1] = qint64(5); }, "",
+                                "line 5"},
                       WriteCase{"a_line_dropped", [](Bills::BillDraft &d) { d.lines.removeAt(4); },
                                 "DELETE line 5,UPDATE line 6,UPDATE line 7,UPDATE line 8,UPDATE line 9,UPDATE line 10,"
                                 "UPDATE line 11,UPDATE line 12,UPDATE line 13,UPDATE line 14,UPDATE line 15,UPDATE line 16,"
                                 "UPDATE line 17,UPDATE line 18,UPDATE line 19,UPDATE line 20,UPDATE stock 105@200,"
-                                "UPDATE stock 105@201,DELETE stock 105@200,DELETE stock 105@201"},
+                                "UPDATE stock 105@201,DELETE stock 105@200,DELETE stock 105@201",
+                                "line 5"},
                       WriteCase{"a_line_added",
                                 [](Bills::BillDraft &d) {
                                     d.lines.append({0, {Wire, 1.0, 4.0, 4.0}});
                                 },
-                                "INSERT line 21,INSERT stock 9@200,INSERT stock 9@201"}),
+                                "INSERT line 21,INSERT stock 9@200,INSERT stock 9@201", ""}),
     [](const ::testing::TestParamInfo<WriteCase> &info) { return std::string(info.param.name); });
+
+// A draft whose list of stored lines is not the bill's (a line named twice, or one named that is not
+// stored while a stored one goes unnamed) is not taken: every stored line is read, and the change is
+// stored as the draft shows it.
+TEST_F(BillChange, AListOfStoredLinesThatIsNotTheBillsIsNotTaken)
+{
+    const QList<std::pair<const char *, QList<int>>> lists = {{"named twice", {1, 2, 3, 3}}, {"one unnamed", {1, 2, 4}}};
+    for (const auto &[name, ids] : lists) {
+        SCOPED_TRACE(name);
+        Bills::BillDraft draft = Testing::billDraft(Receipt, MainWarehouse, 0, {{Steel, 2, 20}, {Cement, 3, 15}, {Wire, 4, 8}});
+        const qint64 bill = save(draft);
+        for (qsizetype i = 0; i < draft.lines.size(); ++i) {
+            draft.lines[i].entryId = int(i + 1);
+            draft.lines[i].asStored = true;
+        }
+        draft.changeStamp = 0;
+        draft.storedLines = QList<Bills::StoredLine>();
+        for (const int id : ids)
+            draft.storedLines->append({id, id});
+        draft.lines.removeLast();
+        change(bill, draft);
+        EXPECT_EQ(units(bill), u"7|1,8|12"_s) << "the dropped line is gone";
+        EXPECT_TRUE(Testing::stockIsARebuild(m_db));
+    }
+}
 
 // The header of a change: the change stamp is always raised, and of the date, the number, the operator
 // and the header fields only those that change are written.

@@ -612,6 +612,72 @@ TEST_F(BillModelTest, SavingAgainKeepsTheLineIdsAndNumbersAddedLinesOn)
     EXPECT_EQ(value(u"SELECT count(*) FROM icstockbill"_s).toInt(), 1);
 }
 
+// The draft of a stored bill names every line the bill has and marks each line that holds what it was
+// loaded or last saved with: so the engine reads only the others. A line typed, copied or changed is not
+// so marked, nor is any line of a new bill.
+TEST_F(BillModelTest, TheDraftOfAStoredBillMarksTheLinesItHoldsAsStored)
+{
+    const auto marks = [](const Bills::BillModel &bill) {
+        const Result<Bills::BillDraft> draft = bill.makeDraft();
+        EXPECT_TRUE(draft.ok());
+        QString text;
+        for (const Bills::BillLine &line : draft->lines)
+            text += u"%1%2 "_s.arg(line.entryId).arg(line.asStored ? u"=" : u"*");
+        if (draft->storedLines) {
+            text += u"of"_s;
+            QList<Bills::StoredLine> stored = *draft->storedLines;
+            std::sort(stored.begin(), stored.end(), [](const auto &a, const auto &b) { return a.entryId < b.entryId; });
+            for (const Bills::StoredLine &line : stored)
+                text += u" %1@%2"_s.arg(line.entryId).arg(line.order);
+        }
+        return text.trimmed();
+    };
+    Bills::BillModel bill = receipt({{7, 5, 10}, {8, 2, 3}, {7, 1, 10}});
+    EXPECT_EQ(marks(bill), u"0* 0* 0*"_s) << "a new bill";
+    Bills::BillContext context{Testing::Receipt};
+    ASSERT_TRUE(saveModel(bill, context).ok());
+    context.mode = Bills::BillMode::Modify;
+    EXPECT_EQ(marks(bill), u"1= 2= 3= of 1@1 2@2 3@3"_s) << "as saved";
+
+    const int qty = bill.layout().roleColumn(Qty);
+    bill.setCell(1, qty, Bills::BillCell::number(4));
+    EXPECT_EQ(marks(bill), u"1= 2* 3= of 1@1 2@2 3@3"_s) << "a quantity changed";
+    bill.setCell(1, qty, Bills::BillCell::number(2));
+    EXPECT_EQ(marks(bill), u"1= 2= 3= of 1@1 2@2 3@3"_s) << "typed back as saved";
+    ASSERT_TRUE(bill.copyRow(m_db, 0).ok());
+    bill.removeRow(3);
+    EXPECT_EQ(marks(bill), u"0* 1= 2= of 1@1 2@2 3@3"_s) << "a row copied, the last one dropped";
+    ASSERT_TRUE(saveModel(bill, context).ok());
+    EXPECT_EQ(marks(bill), u"4= 1= 2= of 1@2 2@3 4@1"_s) << "saved again";
+
+    Bills::BillModel loaded = entryModel(Testing::Receipt);
+    ASSERT_TRUE(loaded.load(m_db, context).ok());
+    EXPECT_EQ(marks(loaded), u"4= 1= 2= of 1@2 2@3 4@1"_s) << "loaded";
+}
+
+// A figure changed and saved, then typed back as it was loaded and saved again, is stored as typed
+// back: the line then differs from what it was last saved with, not from what it was loaded with.
+TEST_F(BillModelTest, AFigureTypedBackAfterASaveIsStored)
+{
+    Bills::BillModel saved = receipt({{7, 5, 10}, {8, 2, 3}});
+    Bills::BillContext context{Testing::Receipt};
+    ASSERT_TRUE(saveModel(saved, context).ok());
+    context.mode = Bills::BillMode::Modify;
+    Bills::BillModel bill = entryModel(Testing::Receipt);
+    ASSERT_TRUE(bill.load(m_db, context).ok());
+    const int qty = bill.layout().roleColumn(Qty);
+    const int amount = bill.layout().roleColumn(Amount);
+    for (const double typed : {6.0, 5.0}) {
+        bill.setCell(0, qty, Bills::BillCell::number(typed));
+        bill.setCell(0, amount, Bills::BillCell::number(typed * 10));
+        const Result<Bills::SavedBill> again = saveModel(bill, context);
+        ASSERT_TRUE(again.ok()) << qPrintable(again.error());
+        EXPECT_EQ(Testing::rowsText(m_db, u"SELECT fqty, famount FROM icstockbillentry ORDER BY forderid"_s),
+                  u"%1|%2,2.0|6.0"_s.arg(Testing::storedText(typed), Testing::storedText(typed * 10)));
+        EXPECT_EQ(Testing::rowsText(m_db, u"SELECT fqty FROM tblTimeStock WHERE fitemid = 7"_s), Testing::storedText(typed));
+    }
+}
+
 TEST_F(BillModelTest, TheNumberShownFollowsTheDateAndAStoredBillKeepsItsSerial)
 {
     Bills::BillModel bill = receipt({{7, 5, 10}});
