@@ -117,6 +117,9 @@ Status checkNumbers(const BillDraft &draft, const QList<bool> &numericHeader, co
 // figures, texts and ids as they are.
 QVariantList boundValues(const QVariantList &values)
 {
+    // Most lists hold no date: they are bound as they are, shared rather than copied.
+    if (std::none_of(values.cbegin(), values.cend(), [](const QVariant &value) { return value.typeId() == QMetaType::QDate; }))
+        return values;
     QVariantList bound;
     bound.reserve(values.size());
     for (const QVariant &value : values) {
@@ -414,6 +417,15 @@ struct BillEngine::Private
         return QStringLiteral("SELECT fentryid, forderid, fitemid, fqty, famount%1 FROM icstockbillentry WHERE finterid = ?")
             .arg(columns.quoted.isEmpty() ? QString() : QStringLiteral(", ") + columns.quoted.join(QStringLiteral(", ")));
     }
+    // The stored bill as a change reads it: its type, state, numbers, change stamp, colour and
+    // warehouses, then whether each of the header columns a change writes (`columns`) holds the
+    // draft's value (sameAsStoredSql).
+    static QString storedHeaderSql(const Columns &columns)
+    {
+        return QStringLiteral("SELECT ftrantype, ifnull(fstatus, 0), ifnull(fcancellation, 0), fbillno, fBillNumber, "
+                              "fChangeStamp, ifnull(frob, 0), fstockid1, fstockid2, %1 FROM icstockbill WHERE finterid = ?")
+            .arg(sameAsStoredList(columns.quoted, columns.affinities));
+    }
     // One stored line of a bill, read as storedLinesSql reads each.
     static QString storedLineSql(const Columns &columns) { return storedLinesSql(columns) + QStringLiteral(" AND fentryid = ?"); }
     // Whether each of a stored line's draft columns holds the draft line's value (sameAsStoredSql).
@@ -435,6 +447,7 @@ struct BillEngine::Private
         QString storedLinesSql;
         QString storedLineSql;
         QString sameLineSql;
+        QString storedHeaderSql;
         // The places among the draft's line columns of what a line moves (fitemid, fqty, famount): a
         // stored line whose other columns alone change moves what it moved.
         QList<int> movingPlaces;
@@ -445,7 +458,9 @@ struct BillEngine::Private
         // The values of the insert of a line of `values` (boundValues).
         QVariantList insertValues(qint64 interId, int order, int entryId, const QVariantList &values) const
         {
-            QVariantList all{interId, order, entryId};
+            QVariantList all;
+            all.reserve(3 + values.size() + line.fromItem.size());
+            all << interId << order << entryId;
             all += values;
             for (qsizetype k = 0; k < line.fromItem.size(); ++k)
                 all.append(values.at(line.itemPlace));
@@ -568,6 +583,7 @@ struct BillEngine::Private
                             storedLinesSql(line.columns),
                             storedLineSql(line.columns),
                             sameLineSql(line.columns),
+                            storedHeaderSql(*changedHeader),
                             moving,
                             movedBy};
     }
@@ -1100,24 +1116,22 @@ struct BillEngine::Private
         bool red = false;
         HeaderPlaces places;
         QList<int> changedHeader;
-        const Status read = statements.forEachRow(
-            QStringLiteral("SELECT ftrantype, ifnull(fstatus, 0), ifnull(fcancellation, 0), fbillno, fBillNumber, fChangeStamp, "
-                           "ifnull(frob, 0), fstockid1, fstockid2, %1 FROM icstockbill WHERE finterid = ?")
-                .arg(sameAsStoredList(headerColumns.quoted, headerColumns.affinities)),
-            sameAsStoredValues(header, headerColumns.affinities) + QVariantList{interId}, [&](const Db::SqliteStatement &row) {
-                found = true;
-                places.billType = int(row.integer(0));
-                checked = row.integer(1) == 1;
-                cancelled = row.integer(2) != 0;
-                storedNo = row.value(3).toString();
-                serial = row.value(4).toString();
-                stamp = row.integer(5);
-                red = row.integer(6) != 0;
-                places.stock1Before = places.stock1After = row.value(7);
-                places.stock2Before = places.stock2After = row.value(8);
-                changedHeader = differingPlaces(row, 9, header.size());
-                return false;
-            });
+        const Status read = statements.forEachRow(statementsOfDraft.storedHeaderSql,
+                                                  sameAsStoredValues(header, headerColumns.affinities) + QVariantList{interId},
+                                                  [&](const Db::SqliteStatement &row) {
+                                                      found = true;
+                                                      places.billType = int(row.integer(0));
+                                                      checked = row.integer(1) == 1;
+                                                      cancelled = row.integer(2) != 0;
+                                                      storedNo = row.value(3).toString();
+                                                      serial = row.value(4).toString();
+                                                      stamp = row.integer(5);
+                                                      red = row.integer(6) != 0;
+                                                      places.stock1Before = places.stock1After = row.value(7);
+                                                      places.stock2Before = places.stock2After = row.value(8);
+                                                      changedHeader = differingPlaces(row, 9, header.size());
+                                                      return false;
+                                                  });
         if (!read)
             return read.problem();
         const BillKind *kind = findBillKind(places.billType);

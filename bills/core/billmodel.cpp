@@ -500,6 +500,7 @@ void BillModel::clear()
     m_serial.clear();
     m_changeStamp.reset();
     m_storedLines.clear();
+    m_storedBillId = 0;
     m_operatorName.clear();
     m_checkerName.clear();
     m_header.fill(HeaderValue());
@@ -530,6 +531,7 @@ Status BillModel::startCopy(const QSqlDatabase &db, const QDate &today, const QS
         row.storedValues.reset();
     }
     m_storedLines.clear();
+    m_storedBillId = 0;
     m_loadedHeader.clear();
     if (clearHeader)
         m_header.fill(HeaderValue());
@@ -636,6 +638,7 @@ Status BillModel::load(const QSqlDatabase &db, const BillContext &context)
     m_checkerName = text(QStringLiteral("fCheckerName"));
     m_date = Db::parseDate(text(QStringLiteral("fdate")));
     m_changeStamp = billRecord.value(QStringLiteral("fChangeStamp")).toLongLong();
+    m_storedBillId = context.billId;
 
     const int itemColumn = m_layout.roleColumn(Role::ItemCode);
     const int roleColumns[] = {m_layout.roleColumn(Role::ItemName), m_layout.roleColumn(Role::Model),
@@ -898,11 +901,15 @@ Result<SavedBill> BillModel::save(BillEngine &engine, BillContext &context, cons
 {
     if (const Status valid = validate(context.mode, options); !valid)
         return valid.problem();
-    const Result<BillDraft> draft = makeDraft();
+    Result<BillDraft> draft = makeDraft();
     if (!draft)
         return draft.problem();
     if (const Status totals = checkTotals(); !totals)
         return totals.problem();
+    // What the model knows of the stored lines is of the bill it loaded or saved: a change stamp
+    // alone cannot tell bills apart (every bill starts at 0).
+    if (context.billId != m_storedBillId)
+        draft->storedLines.reset();
     Result<SavedBill> result = context.mode == BillMode::New ? engine.insertBill(*draft, options, handler)
                                                              : engine.updateBill(context.billId, *draft, options, handler);
     if (!result)
@@ -925,6 +932,7 @@ Result<SavedBill> BillModel::save(BillEngine &engine, BillContext &context, cons
     m_billNo = result->billNo;
     m_serial = result->serial;
     m_changeStamp = result->changeStamp;
+    m_storedBillId = result->interId;
     context.billId = result->interId;
     return result;
 }

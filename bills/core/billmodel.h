@@ -324,8 +324,10 @@ private:
     bool m_cancelled = false;
     QString m_serial;
     std::optional<qint64> m_changeStamp;
-    // The lines of the stored bill as of m_changeStamp (load or last save), every one of them.
+    // The lines of the stored bill as of m_changeStamp (load or last save), every one of them, and
+    // that bill's id.
     QList<StoredLine> m_storedLines;
+    qint64 m_storedBillId = 0;
     QString m_operatorName;
     QString m_checkerName;
     QList<HeaderValue> m_header;

@@ -655,6 +655,26 @@ TEST_F(BillModelTest, TheDraftOfAStoredBillMarksTheLinesItHoldsAsStored)
     EXPECT_EQ(marks(loaded), u"4= 1= 2= of 1@2 2@3 4@1"_s) << "loaded";
 }
 
+// The lines a model holds as stored are those of the bill it loaded: saved as a change of another bill
+// (whose change stamp is the same, as every bill's is at first), its lines are stored as they show.
+TEST_F(BillModelTest, TheLinesHeldAsStoredAreThoseOfTheBillLoaded)
+{
+    Bills::BillContext first{Testing::Receipt};
+    Bills::BillModel bill = receipt({{7, 5, 10}, {8, 2, 3}});
+    ASSERT_TRUE(saveModel(bill, first).ok());
+    Bills::BillContext second{Testing::Receipt};
+    Bills::BillModel other = receipt({{8, 1, 3}, {7, 4, 10}});
+    ASSERT_TRUE(saveModel(other, second).ok());
+
+    second.mode = Bills::BillMode::Modify;
+    bill.setBillNo(other.billNo());
+    const Result<Bills::SavedBill> saved = saveModel(bill, second);
+    ASSERT_TRUE(saved.ok()) << qPrintable(saved.error());
+    EXPECT_EQ(Testing::rowsText(m_db, u"SELECT fitemid, fqty FROM icstockbillentry WHERE finterid = ? ORDER BY forderid"_s,
+                                {second.billId}),
+              u"7|5.0,8|2.0"_s);
+}
+
 // A figure changed and saved, then typed back as it was loaded and saved again, is stored as typed
 // back: the line then differs from what it was last saved with, not from what it was loaded with.
 TEST_F(BillModelTest, AFigureTypedBackAfterASaveIsStored)
