@@ -20,7 +20,9 @@
 #include <array>
 #include <cmath>
 #include <deque>
+#include <memory>
 #include <optional>
+#include <vector>
 
 namespace Dovrak::Bills {
 
@@ -499,32 +501,54 @@ struct BillEngine::Private
 
     // What a draft's header and line columns give a save, worked out once for each list of columns
     // (a layout's): the columns are looked up and the statements' text built on the first save alone.
-    QHash<QString, CheckedDraft> checkedByColumns;
+    // Each stays where it is while the engine lives, so that a save holds it by its address.
+    struct CheckedColumns
+    {
+        QStringList lineColumns;
+        QStringList headerColumns;
+        CheckedDraft checked;
+    };
+    std::vector<std::unique_ptr<CheckedColumns>> checkedByColumns;
 
-    Result<CheckedDraft> checkDraft(const BillDraft &draft)
+    static bool sameHeaderColumns(const QStringList &columns, const BillDraft &draft)
+    {
+        if (columns.size() != draft.headerFields.size())
+            return false;
+        for (qsizetype k = 0; k < columns.size(); ++k) {
+            if (columns.at(k) != draft.headerFields.at(k).first)
+                return false;
+        }
+        return true;
+    }
+
+    Result<const CheckedDraft *> checkDraft(const BillDraft &draft)
     {
         // The set's blank date is its "no date": a bill so dated would be listed and reported as
         // having none.
         if (Db::isBlankDate(draft.date))
-            return Result<CheckedDraft>::refused(BillRefusal::NoDate, MsgNoBillDate);
-        // Valid names hold neither separator, so that no two lists of columns share a key.
-        QString key = draft.lineColumns.join(QChar(0x1f)) + QChar(0x1e);
-        for (const auto &field : draft.headerFields)
-            key += field.first + QChar(0x1f);
-        auto kept = checkedByColumns.constFind(key);
-        if (kept == checkedByColumns.cend()) {
-            Result<CheckedDraft> checked = checkColumns(draft);
-            if (!checked)
-                return checked;
-            kept = checkedByColumns.insert(key, std::move(*checked));
+            return Result<const CheckedDraft *>::refused(BillRefusal::NoDate, MsgNoBillDate);
+        const auto kept = std::find_if(checkedByColumns.cbegin(), checkedByColumns.cend(), [&draft](const auto &columns) {
+            return columns->lineColumns == draft.lineColumns && sameHeaderColumns(columns->headerColumns, draft);
+        });
+        const CheckedDraft *checked = kept == checkedByColumns.cend() ? nullptr : &(*kept)->checked;
+        if (!checked) {
+            Result<CheckedDraft> made = checkColumns(draft);
+            if (!made)
+                return made.problem();
+            QStringList headerColumns;
+            for (const auto &field : draft.headerFields)
+                headerColumns.append(field.first);
+            checkedByColumns.push_back(
+                std::make_unique<CheckedColumns>(CheckedColumns{draft.lineColumns, headerColumns, std::move(*made)}));
+            checked = &checkedByColumns.back()->checked;
         }
         for (qsizetype i = 0; i < draft.lines.size(); ++i) {
             if (draft.lines.at(i).values.size() != draft.lineColumns.size())
-                return Result<CheckedDraft>::failure(QStringLiteral("第%1行的数据与列数不符").arg(i + 1));
+                return Result<const CheckedDraft *>::failure(QStringLiteral("第%1行的数据与列数不符").arg(i + 1));
         }
-        if (const Status numbers = checkNumbers(draft, kept->header.numeric, kept->line.columns.numeric); !numbers)
+        if (const Status numbers = checkNumbers(draft, checked->header.numeric, checked->line.columns.numeric); !numbers)
             return numbers.problem();
-        return *kept;
+        return checked;
     }
 
     // The part of checkDraft that depends on the draft's columns alone.
@@ -912,7 +936,7 @@ struct BillEngine::Private
         for (;;) {
             QList<Stock::NegativeStockRow> below;
             {
-                Db::Transaction transaction(db);
+                Db::Transaction transaction(statements);
                 if (!transaction.isActive())
                     return failed(transaction.error());
                 const Result<Written> written = write();
@@ -1213,25 +1237,25 @@ Result<SavedBill> BillEngine::insertBill(const BillDraft &draft, const SaveOptio
         return failed(QStringLiteral("单据类型 %1 不由单据组件处理").arg(draft.billType));
     if (draft.rob != 0 && !kind->redRefusal.isEmpty())
         return Result<SavedBill>::refused(BillRefusal::RedRefused, kind->redRefusal);
-    const Result<Private::CheckedDraft> checked = d->checkDraft(draft);
+    const Result<const Private::CheckedDraft *> checked = d->checkDraft(draft);
     if (!checked)
         return checked.problem();
     const QString typedNo = options.typedNumbers ? draft.billNo.trimmed() : QString();
     if (options.typedNumbers && typedNo.isEmpty())
         return Result<SavedBill>::refused(BillRefusal::NoBillNumber, MsgNoBillNumber);
-    return d->writeAsking([&] { return d->writeNew(draft, *checked, typedNo, options); }, options, handler);
+    return d->writeAsking([&] { return d->writeNew(draft, **checked, typedNo, options); }, options, handler);
 }
 
 Result<SavedBill> BillEngine::updateBill(qint64 interId, const BillDraft &draft, const SaveOptions &options,
                                          const NegativeStockHandler &handler)
 {
-    const Result<Private::CheckedDraft> checked = d->checkDraft(draft);
+    const Result<const Private::CheckedDraft *> checked = d->checkDraft(draft);
     if (!checked)
         return checked.problem();
     const QString billNo = options.typedNumbers ? draft.billNo.trimmed() : draft.billNo;
     if (options.typedNumbers && billNo.isEmpty())
         return Result<SavedBill>::refused(BillRefusal::NoBillNumber, MsgNoBillNumber);
-    return d->writeAsking([&] { return d->writeChange(interId, draft, *checked, billNo, options); }, options, handler);
+    return d->writeAsking([&] { return d->writeChange(interId, draft, **checked, billNo, options); }, options, handler);
 }
 
 Status BillEngine::checkBill(const QList<qint64> &interIds, qint64 checkerId, QList<qint64> *missing)

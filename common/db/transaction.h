@@ -12,10 +12,15 @@ namespace Dovrak::Db {
 // One unit of work: BEGIN IMMEDIATE at construction (so that counters read inside it cannot be taken
 // by another writer), COMMIT through commit(), and ROLLBACK when it goes out of scope uncommitted —
 // on every early return or exception.
+class Statements;
+
 class Transaction
 {
 public:
     explicit Transaction(QSqlDatabase db);
+    // The same on the statements of the connection, which keep BEGIN, COMMIT and ROLLBACK prepared:
+    // for work that runs many short transactions (the bill engine's saves).
+    explicit Transaction(Statements &statements);
     ~Transaction();
     Transaction(const Transaction &) = delete;
     Transaction &operator=(const Transaction &) = delete;
@@ -27,8 +32,15 @@ public:
     Status commit();
     void rollback();
 
+    // The statements a transaction runs.
+    enum class Step { Begin, Commit, Rollback };
+
 private:
+    void begin();
+    Status run(Step step);
+
     QSqlDatabase m_db;
+    Statements *m_statements = nullptr;
     bool m_active = false;
     QString m_error;
 };

@@ -1,4 +1,5 @@
 #include "common/db/query.h"
+#include "common/db/statements.h"
 #include "common/db/transaction.h"
 
 #include <QSqlDatabase>
@@ -122,4 +123,44 @@ TEST_F(UnitOfWork, AFailedCommitIsAFailureAndLeavesNothingWritten)
     EXPECT_EQ(outcome.kind(), Failure::Error);
     EXPECT_TRUE(outcome.error().contains(u"FOREIGN KEY"_s, Qt::CaseInsensitive)) << qPrintable(outcome.error());
     EXPECT_EQ(Db::scalar(db, u"SELECT count(*) FROM tblEntry"_s)->toInt(), 0);
+}
+
+// On a connection's statements (BEGIN, COMMIT and ROLLBACK kept prepared) a transaction does the same,
+// one after another: what is committed stays, what goes out of scope uncommitted is rolled back, and a
+// COMMIT that fails leaves nothing written and the connection ready for the next one.
+TEST_F(UnitOfWork, OnPreparedStatementsEachTransactionCommitsOrRollsBackAlike)
+{
+    Db::Statements statements(db);
+    {
+        Db::Transaction transaction(statements);
+        ASSERT_TRUE(transaction.isActive()) << qPrintable(transaction.error());
+        ASSERT_TRUE(statements.execute(u"INSERT INTO tblItem VALUES (1, 'x')"_s));
+        ASSERT_TRUE(transaction.commit());
+    }
+    {
+        Db::Transaction transaction(statements);
+        ASSERT_TRUE(transaction.isActive()) << qPrintable(transaction.error());
+        ASSERT_TRUE(statements.execute(u"INSERT INTO tblItem VALUES (2, 'x')"_s));
+    }
+    EXPECT_EQ(rows(), 1) << "left uncommitted";
+
+    ASSERT_TRUE(Db::execute(db, u"PRAGMA foreign_keys = ON"_s));
+    ASSERT_TRUE(Db::execute(db,
+                            u"CREATE TABLE tblEntry (fitemid INTEGER REFERENCES tblItem(fitemid) "
+                            u"DEFERRABLE INITIALLY DEFERRED)"_s));
+    {
+        Db::Transaction transaction(statements);
+        ASSERT_TRUE(transaction.isActive()) << qPrintable(transaction.error());
+        ASSERT_TRUE(statements.execute(u"INSERT INTO tblEntry VALUES (99)"_s));
+        ASSERT_TRUE(statements.execute(u"INSERT INTO tblItem VALUES (3, 'x')"_s));
+        const Status committed = transaction.commit();
+        EXPECT_EQ(committed.kind(), Failure::Error);
+        EXPECT_TRUE(committed.error().contains(u"FOREIGN KEY"_s, Qt::CaseInsensitive)) << qPrintable(committed.error());
+    }
+    EXPECT_EQ(rows(), 1) << "a failed commit";
+    Db::Transaction next(statements);
+    ASSERT_TRUE(next.isActive()) << qPrintable(next.error());
+    ASSERT_TRUE(statements.execute(u"INSERT INTO tblItem VALUES (4, 'x')"_s));
+    ASSERT_TRUE(next.commit());
+    EXPECT_EQ(rows(), 2);
 }
