@@ -19,7 +19,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <deque>
+#include <list>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -774,7 +774,7 @@ struct BillEngine::Private
         }
         LineValues values;
         values.reserve(draft.lines.size());
-        std::deque<QVariantList> written; // the lines whose values change on the way in
+        std::list<QVariantList> written; // the lines whose values change on the way in (kept where they are)
         for (qsizetype i = 0; i < draft.lines.size(); ++i) {
             // The draft's list itself (shared) where no value changes on the way in: most hold none,
             // and a line taken as stored is not written at all.
