@@ -56,18 +56,16 @@ bool PlainChange::open(const QString &path, const QString &synchronous, QString 
     m_removeEmpty = prepare("DELETE FROM tblTimeStock WHERE abs(ifnull(fqty, 0)) < 0.5 AND abs(ifnull(famount, 0)) < 0.005 "
                             "AND abs(ifnull(fqty, 0)) < ? AND abs(ifnull(famount, 0)) < ?",
                             error);
-    m_stockOf = prepare("SELECT sum(fqty) FROM tblTimeStock WHERE fitemid = ? AND fstockid = ?", error);
-    m_itemOf = prepare("SELECT fnumber, fname, ifnull(fmodel, ''), ifnull(funit, '') FROM icitem WHERE fitemid = ?", error);
     if (!error->isEmpty())
         return false;
 
-    return readZeroBounds(&m_bounds, error);
+    return readZeroBounds(error);
 }
 
 bool PlainChange::save(const BillChange &change, qint64 operatorId, QString *error)
 {
-    return saveAsAgreed<QList<Short>>([&](QList<Short> *shorts) { return saveInTransaction(change, operatorId, shorts, error); },
-                                      std::equal_to<>(), error);
+    return saveAsAgreed<QList<ShortRow>>(
+        [&](QList<ShortRow> *shorts) { return saveInTransaction(change, operatorId, shorts, error); }, std::equal_to<>(), error);
 }
 
 bool PlainChange::postStock(qint64 item, qint64 stock, double qty, double amount, QString *error)
@@ -87,7 +85,7 @@ bool PlainChange::postStock(qint64 item, qint64 stock, double qty, double amount
     return runToEnd(m_insert, error);
 }
 
-bool PlainChange::saveInTransaction(const BillChange &change, qint64 operatorId, QList<Short> *shorts, QString *error)
+bool PlainChange::saveInTransaction(const BillChange &change, qint64 operatorId, QList<ShortRow> *shorts, QString *error)
 {
     sqlite3_bind_int64(m_bill, 1, change.bill);
     if (sqlite3_step(m_bill) != SQLITE_ROW) {
@@ -170,24 +168,8 @@ bool PlainChange::saveInTransaction(const BillChange &change, qint64 operatorId,
 
     // Below zero wherever the change lowers a warehouse's stock, for every kind (a receipt cut or its
     // item changed lowers its warehouse as an issue does); the list names each item as the user sees it.
-    for (const Moved &m : std::as_const(moved)) {
-        if (m.qty > -m_bounds.heldQuantity)
-            continue;
-        sqlite3_bind_int64(m_stockOf, 1, m.item);
-        sqlite3_bind_int64(m_stockOf, 2, m.stock);
-        const double stock = sqlite3_step(m_stockOf) == SQLITE_ROW ? sqlite3_column_double(m_stockOf, 0) : 0.0;
-        sqlite3_reset(m_stockOf);
-        if (stock > -m_bounds.shownQuantity)
-            continue;
-        Short shortRow{m.item, m.stock, stock, {}};
-        sqlite3_bind_int64(m_itemOf, 1, m.item);
-        if (sqlite3_step(m_itemOf) == SQLITE_ROW) {
-            for (int c = 0; c < 4; ++c)
-                shortRow.shown += QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(m_itemOf, c))) + u'\t';
-        }
-        sqlite3_reset(m_itemOf);
-        shorts->append(shortRow);
-    }
+    for (const Moved &m : std::as_const(moved))
+        listIfBelowZero(m.item, m.stock, m.qty, shorts);
     return true;
 }
 

@@ -45,18 +45,7 @@ public:
     bool save(const BillChange &change, qint64 operatorId, QString *error);
 
 private:
-    // One stock row below zero after the change: item, warehouse, its stock and the item as the
-    // list shows it (number, name, model and unit).
-    struct Short
-    {
-        qint64 item = 0;
-        qint64 stock = 0;
-        double qty = 0;
-        QString shown;
-        bool operator==(const Short &) const = default;
-    };
-
-    bool saveInTransaction(const BillChange &change, qint64 operatorId, QList<Short> *shorts, QString *error);
+    bool saveInTransaction(const BillChange &change, qint64 operatorId, QList<ShortRow> *shorts, QString *error);
     bool postStock(qint64 item, qint64 stock, double qty, double amount, QString *error);
 
     sqlite3_stmt *m_bill = nullptr;
@@ -67,11 +56,6 @@ private:
     sqlite3_stmt *m_update = nullptr;
     sqlite3_stmt *m_insert = nullptr;
     sqlite3_stmt *m_removeEmpty = nullptr;
-    sqlite3_stmt *m_stockOf = nullptr;
-    sqlite3_stmt *m_itemOf = nullptr;
-    // Half a unit of the set's quantity decimals (below zero is at least that far below), and of the
-    // decimals stock is held with (an empty row holds less).
-    ZeroBounds m_bounds;
 };
 
 } // namespace Dovrak::Bench

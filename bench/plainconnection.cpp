@@ -74,10 +74,32 @@ bool PlainConnection::open(const QString &path, const QString &synchronous, QStr
     m_begin = prepare("BEGIN IMMEDIATE", error);
     m_commit = prepare("COMMIT", error);
     m_rollback = prepare("ROLLBACK", error);
+    m_stockOf = prepare("SELECT sum(fqty) FROM tblTimeStock WHERE fitemid = ? AND fstockid IS ?", error);
+    m_item = prepare("SELECT fnumber, fname, ifnull(fmodel, ''), ifnull(funit, '') FROM icitem WHERE fitemid = ?", error);
     return error->isEmpty();
 }
 
-bool PlainConnection::readZeroBounds(ZeroBounds *bounds, QString *error)
+void PlainConnection::listIfBelowZero(qint64 item, qint64 stock, double qty, QList<ShortRow> *rows)
+{
+    if (qty > -m_bounds.heldQuantity)
+        return;
+    sqlite3_bind_int64(m_stockOf, 1, item);
+    sqlite3_bind_int64(m_stockOf, 2, stock);
+    const double after = sqlite3_step(m_stockOf) == SQLITE_ROW ? sqlite3_column_double(m_stockOf, 0) : 0.0;
+    sqlite3_reset(m_stockOf);
+    if (after > -m_bounds.shownQuantity)
+        return;
+    ShortRow row{item, stock, after, -qty, {}};
+    sqlite3_bind_int64(m_item, 1, item);
+    if (sqlite3_step(m_item) == SQLITE_ROW) {
+        for (int column = 0; column < 4; ++column)
+            row.itemTexts.append(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(m_item, column))));
+    }
+    sqlite3_reset(m_item);
+    rows->append(row);
+}
+
+bool PlainConnection::readZeroBounds(QString *error)
 {
     sqlite3_stmt *decimals = nullptr;
     if (sqlite3_prepare_v2(
@@ -96,10 +118,10 @@ bool PlainConnection::readZeroBounds(ZeroBounds *bounds, QString *error)
         return false;
     }
     const int shown = sqlite3_column_type(decimals, 0) == SQLITE_NULL ? 2 : sqlite3_column_int(decimals, 0);
-    bounds->shownQuantity = halfUnitOfDecimals(shown);
-    bounds->heldQuantity = halfUnitOfDecimals(
+    m_bounds.shownQuantity = halfUnitOfDecimals(shown);
+    m_bounds.heldQuantity = halfUnitOfDecimals(
         std::max({shown, sqlite3_column_int(decimals, 1), sqlite3_column_int(decimals, 3)}));
-    bounds->heldAmount = halfUnitOfDecimals(std::max({2, sqlite3_column_int(decimals, 2), sqlite3_column_int(decimals, 4)}));
+    m_bounds.heldAmount = halfUnitOfDecimals(std::max({2, sqlite3_column_int(decimals, 2), sqlite3_column_int(decimals, 4)}));
     sqlite3_finalize(decimals);
     return true;
 }

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -41,9 +42,25 @@ protected:
         double heldQuantity = 0;
         double heldAmount = 0;
     };
-    // Reads the decimals once: the set's quantity decimals (2 without the row), and the most of those,
-    // the quantity and amount columns of the kinds that move stock and the decimals stock was held with.
-    bool readZeroBounds(ZeroBounds *bounds, QString *error);
+    // Reads the decimals once into m_bounds: the set's quantity decimals (2 without the row), and the
+    // most of those, the quantity and amount columns of the kinds that move stock and the decimals stock
+    // was held with.
+    bool readZeroBounds(QString *error);
+
+    // A row of the negative-stock list: the item and warehouse, its stock after the write, what the
+    // write takes out there and the item as the list shows it (code, name, model, unit).
+    struct ShortRow
+    {
+        qint64 item = 0;
+        qint64 stock = 0;
+        double stockQty = 0;
+        double billQty = 0;
+        QStringList itemTexts;
+        bool operator==(const ShortRow &) const = default;
+    };
+    // Where a write changes the stock of `item` in warehouse `stock` by `qty`: when that lowers it and
+    // leaves it below zero, appends the row the list shows for it to `rows` (every kind of bill).
+    void listIfBelowZero(qint64 item, qint64 stock, double qty, QList<ShortRow> *rows);
 
     // Runs `attempt(&rows)` in a BEGIN IMMEDIATE transaction. The attempt lists in `rows` what it takes
     // below zero: with none it commits; with some it rolls back, since the list is put to the user with
@@ -68,12 +85,15 @@ protected:
     }
 
     sqlite3 *m_db = nullptr;
+    ZeroBounds m_bounds;
 
 private:
     QList<sqlite3_stmt *> m_statements;
     sqlite3_stmt *m_begin = nullptr;
     sqlite3_stmt *m_commit = nullptr;
     sqlite3_stmt *m_rollback = nullptr;
+    sqlite3_stmt *m_stockOf = nullptr;
+    sqlite3_stmt *m_item = nullptr;
 };
 
 } // namespace Dovrak::Bench

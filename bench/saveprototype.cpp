@@ -5,6 +5,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <utility>
 #include <vector>
@@ -46,30 +47,24 @@ bool SavePrototype::open(const QString &path, const QString &synchronous, QStrin
     m_update = prepare("UPDATE tblTimeStock SET fqty = ifnull(fqty, 0) + ?, famount = ifnull(famount, 0) + ? "
                        "WHERE fitemid = ? AND fstockid IS ?",
                        error);
-    m_stockOf = prepare("SELECT sum(fqty) FROM tblTimeStock WHERE fitemid = ? AND fstockid IS ?", error);
     m_insert = prepare("INSERT INTO tblTimeStock (fitemid, fqty, famount, fstockid) VALUES (?, ?, ?, ?)", error);
     // The first two conditions are those of the partial index of empty rows, so that it serves; the
     // bounds are those of the decimals read once.
     m_removeZero = prepare("DELETE FROM tblTimeStock WHERE abs(ifnull(fqty, 0)) < 0.5 AND abs(ifnull(famount, 0)) < 0.005 "
                            "AND abs(ifnull(fqty, 0)) < ? AND abs(ifnull(famount, 0)) < ?",
                            error);
-    m_item = prepare("SELECT fnumber, fname, ifnull(fmodel, ''), ifnull(funit, '') FROM icitem WHERE fitemid = ?", error);
-    return error->isEmpty() && readZeroBounds(&m_bounds, error);
+    return error->isEmpty() && readZeroBounds(error);
 }
 
 bool SavePrototype::saveBill(int type, int stock1, int stock2, const QList<PrototypeLine> &lines, QString *error)
 {
-    const auto sameRows = [](const QList<ListedRow> &a, const QList<ListedRow> &b) {
-        return std::equal(a.cbegin(), a.cend(), b.cbegin(), b.cend(), [](const ListedRow &x, const ListedRow &y) {
-            return x.item == y.item && x.stock == y.stock && x.stockQty == y.stockQty && x.billQty == y.billQty;
-        });
-    };
-    return saveAsAgreed<QList<ListedRow>>(
-        [&](QList<ListedRow> *listed) { return saveInTransaction(type, stock1, stock2, lines, listed, error); }, sameRows, error);
+    return saveAsAgreed<QList<ShortRow>>(
+        [&](QList<ShortRow> *listed) { return saveInTransaction(type, stock1, stock2, lines, listed, error); }, std::equal_to<>(),
+        error);
 }
 
 bool SavePrototype::saveInTransaction(int type, int stock1, int stock2, const QList<PrototypeLine> &lines,
-                                      QList<ListedRow> *listed, QString *error)
+                                      QList<ShortRow> *listed, QString *error)
 {
     // Internal id.
     if (!runToEnd(m_raiseId, error))
@@ -200,24 +195,8 @@ bool SavePrototype::saveInTransaction(int type, int stock1, int stock2, const QL
 
     // The negative-stock list: wherever the bill lowers a warehouse's stock, for every kind (a
     // stocktake's loss and a red receipt lower it as an issue does).
-    for (const auto &[key, change] : movements) {
-        if (change.first > -m_bounds.heldQuantity)
-            continue;
-        sqlite3_bind_int64(m_stockOf, 1, key.first);
-        sqlite3_bind_int64(m_stockOf, 2, key.second);
-        const double stock = sqlite3_step(m_stockOf) == SQLITE_ROW ? sqlite3_column_double(m_stockOf, 0) : 0.0;
-        sqlite3_reset(m_stockOf);
-        if (stock > -m_bounds.shownQuantity)
-            continue;
-        ListedRow row{key.first, key.second, stock, -change.first, {}};
-        sqlite3_bind_int64(m_item, 1, key.first);
-        if (sqlite3_step(m_item) == SQLITE_ROW) {
-            for (int column = 0; column < 4; ++column)
-                row.itemTexts.append(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(m_item, column))));
-        }
-        sqlite3_reset(m_item);
-        listed->append(row);
-    }
+    for (const auto &[key, change] : movements)
+        listIfBelowZero(key.first, key.second, change.first, listed);
     return true;
 }
 

@@ -37,18 +37,8 @@ public:
     qint64 lastBillId() const { return m_lastBillId; }
 
 private:
-    // A row of the negative-stock list.
-    struct ListedRow
-    {
-        qint64 item = 0;
-        qint64 stock = 0;
-        double stockQty = 0;
-        double billQty = 0;
-        QStringList itemTexts; // code, name, model, unit
-    };
-
     // One attempt inside a transaction; the rows it takes below zero in `listed`.
-    bool saveInTransaction(int type, int stock1, int stock2, const QList<PrototypeLine> &lines, QList<ListedRow> *listed,
+    bool saveInTransaction(int type, int stock1, int stock2, const QList<PrototypeLine> &lines, QList<ShortRow> *listed,
                            QString *error);
     sqlite3_stmt *m_raiseId = nullptr;
     sqlite3_stmt *m_nextId = nullptr;
@@ -62,9 +52,6 @@ private:
     sqlite3_stmt *m_update = nullptr;
     sqlite3_stmt *m_insert = nullptr;
     sqlite3_stmt *m_removeZero = nullptr;
-    sqlite3_stmt *m_stockOf = nullptr;
-    sqlite3_stmt *m_item = nullptr;
-    ZeroBounds m_bounds;
     qint64 m_lastBillId = 0;
 };
 
