@@ -722,16 +722,17 @@ struct BillEngine::Private
             QSet<int> dropped;
             for (const StoredLine &line : std::as_const(*draft.storedLines)) {
                 stored.nextId = qMax(stored.nextId, line.entryId + 1);
-                // A line named twice is no list of the stored lines: they are read instead.
-                if (const auto claim = claims.constFind(line.entryId); claim != claims.cend()) {
-                    if (stored.kept.at(*claim))
-                        return readStoredLines(checked, interId, draft, values, claims, false);
-                    if (draft.lines.at(*claim).asStored) {
-                        stored.kept[*claim] = Stored{0, 0, 0, line.order != *claim + 1, false, {}};
-                        continue;
-                    }
-                } else if (const qsizetype before = dropped.size(); dropped.insert(line.entryId), dropped.size() == before) {
+                // A list that names a line twice is not the bill's: its lines are read instead.
+                const auto claim = claims.constFind(line.entryId);
+                const bool namedBefore = claim != claims.cend() ? stored.kept.at(*claim).has_value()
+                                                                : dropped.contains(line.entryId);
+                if (namedBefore)
                     return readStoredLines(checked, interId, draft, values, claims, false);
+                if (claim == claims.cend()) {
+                    dropped.insert(line.entryId);
+                } else if (draft.lines.at(*claim).asStored) {
+                    stored.kept[*claim] = Stored{0, 0, 0, line.order != *claim + 1, false, {}};
+                    continue;
                 }
                 found = false;
                 if (const Status read = statements.forEachRow(checked.storedLineSql, {interId, line.entryId}, take); !read)
