@@ -4,6 +4,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QVariant>
 
 namespace Dovrak::Db {
 class Statements;
@@ -22,5 +23,8 @@ inline const QString MsgBeforeCarryForward = QStringLiteral("单据日期不能�
 // base on stays allowed. Runs inside the save's transaction, on its statements, so that a
 // carry-forward another program makes cannot slip between the check and the write.
 Status checkBillDate(Db::Statements &statements, const QDate &date);
+// The same where the save has read rows 46 and 47 with its other reading (an invalid or a null value
+// where a row is missing).
+Status checkBillDate(const QDate &date, const QVariant &carryForwardYear, const QVariant &carryForwardPeriod);
 
 } // namespace Dovrak::Bills

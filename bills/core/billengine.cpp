@@ -420,12 +420,15 @@ struct BillEngine::Private
             .arg(columns.quoted.isEmpty() ? QString() : QStringLiteral(", ") + columns.quoted.join(QStringLiteral(", ")));
     }
     // The stored bill as a change reads it: its type, state, numbers, change stamp, colour and
-    // warehouses, then whether each of the header columns a change writes (`columns`) holds the
-    // draft's value (sameAsStoredSql).
+    // warehouses, the set's carry-forward year and period (tblSystemInfo rows 46 and 47, NULL where
+    // there is none; checkBillDate), then whether each of the header columns a change writes
+    // (`columns`) holds the draft's value (sameAsStoredSql).
     static QString storedHeaderSql(const Columns &columns)
     {
         return QStringLiteral("SELECT ftrantype, ifnull(fstatus, 0), ifnull(fcancellation, 0), fbillno, fBillNumber, "
-                              "fChangeStamp, ifnull(frob, 0), fstockid1, fstockid2, %1 FROM icstockbill WHERE finterid = ?")
+                              "fChangeStamp, ifnull(frob, 0), fstockid1, fstockid2, "
+                              "(SELECT fvalue FROM tblSystemInfo WHERE ftypeid = 46), "
+                              "(SELECT fvalue FROM tblSystemInfo WHERE ftypeid = 47), %1 FROM icstockbill WHERE finterid = ?")
             .arg(sameAsStoredList(columns.quoted, columns.affinities));
     }
     // One stored line of a bill, read as storedLinesSql reads each.
@@ -1141,6 +1144,8 @@ struct BillEngine::Private
         bool red = false;
         HeaderPlaces places;
         QList<int> changedHeader;
+        QVariant carryForwardYear;
+        QVariant carryForwardPeriod;
         const Status read = statements.forEachRow(statementsOfDraft.storedHeaderSql,
                                                   sameAsStoredValues(header, headerColumns.affinities) + QVariantList{interId},
                                                   [&](const Db::SqliteStatement &row) {
@@ -1154,7 +1159,9 @@ struct BillEngine::Private
                                                       red = row.integer(6) != 0;
                                                       places.stock1Before = places.stock1After = row.value(7);
                                                       places.stock2Before = places.stock2After = row.value(8);
-                                                      changedHeader = differingPlaces(row, 9, header.size());
+                                                      carryForwardYear = row.value(9);
+                                                      carryForwardPeriod = row.value(10);
+                                                      changedHeader = differingPlaces(row, 11, header.size());
                                                       return false;
                                                   });
         if (!read)
@@ -1182,7 +1189,7 @@ struct BillEngine::Private
         // or cancelled as stored, but never saved again as a red bill of that kind.
         if (red && kind && !kind->redRefusal.isEmpty())
             return Result<Written>::refused(BillRefusal::RedRefused, kind->redRefusal);
-        if (const Status dated = checkBillDate(statements, draft.date); !dated)
+        if (const Status dated = checkBillDate(draft.date, carryForwardYear, carryForwardPeriod); !dated)
             return dated.problem();
 
         const Result<Stock::ZeroRule> rule = Stock::ZeroRule::read(statements);

@@ -6,7 +6,21 @@ namespace Dovrak::Db {
 
 QString isoDate(const QDate &date)
 {
-    return date.toString(Qt::ISODate);
+    // Written digit by digit, as parseDate reads it: a save and a report write a date again and again.
+    // Years of other than four digits take the general way.
+    int year = 0;
+    int month = 0;
+    int day = 0;
+    date.getDate(&year, &month, &day);
+    if (!date.isValid() || year < 1000 || year > 9999)
+        return date.toString(Qt::ISODate);
+    const int digits[] = {year / 1000, year / 100 % 10, year / 10 % 10, year % 10, -1, month / 10, month % 10,
+                          -1,          day / 10,        day % 10};
+    QString text(10, Qt::Uninitialized);
+    QChar *out = text.data();
+    for (const int digit : digits)
+        *out++ = digit < 0 ? QChar(u'-') : QChar(char16_t(u'0' + digit));
+    return text;
 }
 
 QString isoDateTime(const QDateTime &dateTime)

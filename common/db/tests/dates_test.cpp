@@ -100,3 +100,14 @@ TEST(Dates, TheBlankDateAndNoDateShowEmpty)
     EXPECT_EQ(Db::shownDate(QDate(987, 3, 4)), u"0987-03-04"_s);
     EXPECT_EQ(Db::shownDate(QDate(12345, 3, 4)), u"12345-03-04"_s);
 }
+
+// A date is written as the general ISO form writes it, for every day of the four-digit years and at
+// the edges of them (the year 999, a year past 9999, no date at all).
+TEST(Dates, AreWrittenAsTheIsoFormWritesThem)
+{
+    for (QDate date(1000, 1, 1); date.year() < 1003; date = date.addDays(1))
+        ASSERT_EQ(Db::isoDate(date), date.toString(Qt::ISODate));
+    for (const QDate &date : {QDate(999, 12, 31), QDate(1900, 1, 1), QDate(2024, 2, 29), QDate(9999, 12, 31), QDate(10000, 1, 1),
+                              QDate(-5, 3, 1), QDate()})
+        EXPECT_EQ(Db::isoDate(date), date.toString(Qt::ISODate)) << qPrintable(date.toString(Qt::ISODate));
+}
