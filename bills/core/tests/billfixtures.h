@@ -114,6 +114,15 @@ protected:
         EXPECT_TRUE(layout.ok()) << qPrintable(layout.error());
         return Bills::BillModel(layout.ok() ? *layout : Bills::BillLayout::empty(type));
     }
+    // The two warehouses the bills of the tests name (MainWarehouse 主仓库 and SiteWarehouse 工地仓库), as
+    // the warehouse list keeps them.
+    void addWarehouses()
+    {
+        exec(QStringLiteral("INSERT INTO tblItem (fitemid, fnumber, fname, fitemclassid, fisdetail) VALUES "
+                            "(200, '001', '主仓库', 4, 1), (201, '002', '工地仓库', 4, 1)"));
+        exec(QStringLiteral(
+            "INSERT INTO tblStock (fitemid, fnumber, fname) VALUES (200, '001', '主仓库'), (201, '002', '工地仓库')"));
+    }
     // Saves a new bill that must be accepted (negative stock kept) and returns its id.
     qint64 save(const Bills::BillDraft &draft, const Bills::SaveOptions &options = saveOptions())
     {

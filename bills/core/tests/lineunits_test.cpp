@@ -36,9 +36,9 @@ protected:
     {
         Testing::EngineTest::SetUp();
         session().userType = 1;
-        exec(u"INSERT INTO tblItem (fitemid, fnumber, fname, fitemclassid, fisdetail) VALUES (200, '001', '主仓库', 4, 1), "
-             "(201, '002', '工地仓库', 4, 1), (7, '01.007', '螺纹钢', 3, 1), (8, '01.008', '水泥', 3, 1)"_s);
-        exec(u"INSERT INTO tblStock (fitemid, fnumber, fname) VALUES (200, '001', '主仓库'), (201, '002', '工地仓库')"_s);
+        addWarehouses();
+        exec(u"INSERT INTO tblItem (fitemid, fnumber, fname, fitemclassid, fisdetail) VALUES (7, '01.007', '螺纹钢', 3, 1), "
+             "(8, '01.008', '水泥', 3, 1)"_s);
         exec(u"INSERT INTO icitem (fitemid, fnumber, fname, funit, funitid) VALUES (7, '01.007', '螺纹钢', '吨', ?), "
              "(8, '01.008', '水泥', '袋', ?)"_s,
              {TonUnit, BagUnit});

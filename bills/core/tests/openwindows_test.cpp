@@ -42,9 +42,7 @@ protected:
     {
         Testing::EngineTest::SetUp();
         session().userType = 1;
-        exec(u"INSERT INTO tblItem (fitemid, fnumber, fname, fitemclassid, fisdetail) VALUES (200, '001', '主仓库', 4, 1), "
-             "(201, '002', '工地仓库', 4, 1)"_s);
-        exec(u"INSERT INTO tblStock (fitemid, fnumber, fname) VALUES (200, '001', '主仓库'), (201, '002', '工地仓库')"_s);
+        addWarehouses();
         // The bills name their warehouses alone.
         exec(u"UPDATE tblBillInfo SET fCanNull = 1 WHERE fFieldName NOT IN ('fstockid1', 'fstockid2')"_s);
         for (const int item : WindowItems) {

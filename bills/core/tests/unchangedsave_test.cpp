@@ -33,11 +33,11 @@ protected:
     {
         Testing::EngineTest::SetUp();
         session().userType = 1;
-        exec(u"INSERT INTO tblItem (fitemid, fnumber, fname, fitemclassid, fisdetail) VALUES (200, '001', '主仓库', 4, 1), "
-             "(201, '002', '工地仓库', 4, 1), (7, '01.007', '螺纹钢', 3, 1), (8, '01.008', '水泥', 3, 1)"_s);
+        addWarehouses();
+        exec(u"INSERT INTO tblItem (fitemid, fnumber, fname, fitemclassid, fisdetail) VALUES (7, '01.007', '螺纹钢', 3, 1), "
+             "(8, '01.008', '水泥', 3, 1)"_s);
         exec(u"INSERT INTO icitem (fitemid, fnumber, fname, funit) VALUES (7, '01.007', '螺纹钢', '吨'), "
              "(8, '01.008', '水泥', '袋')"_s);
-        exec(u"INSERT INTO tblStock (fitemid, fnumber, fname) VALUES (200, '001', '主仓库'), (201, '002', '工地仓库')"_s);
         exec(u"UPDATE tblBillInfo SET fCanNull = 1 WHERE fFieldName NOT IN ('fstockid1', 'fstockid2')"_s);
         // Columns the bill designer added to every kind: a tax amount and a per-cent rate marked red,
         // a figure and a date. The unit funitid is stored and named by no layout.
