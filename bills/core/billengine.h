@@ -68,7 +68,9 @@ public:
     // stock what the change moves, per item and warehouse what the changed lines move now less what
     // they moved before (a change below the held decimals moves nothing), and checks negative stock as
     // a new bill does wherever the change lowers stock: a receipt cut, a transfer's old receiving
-    // warehouse. The year, period, type, red flag and serial stay.
+    // warehouse. The year, period, type, red flag and serial stay. A draft that names the stored lines
+    // with its change stamp (BillDraft::storedLines, as the bill model makes it) has only the lines it
+    // does not hold as stored read and compared.
     Result<SavedBill> updateBill(qint64 interId, const BillDraft &draft, const SaveOptions &options,
                                  const NegativeStockHandler &handler = {});
 
