@@ -848,6 +848,7 @@ Result<BillDraft> BillModel::makeDraft() const
     const QList<int> stored = m_layout.storedColumns();
     made.lineColumns = draftLineColumns();
     const int price = m_layout.roleColumn(Role::Price);
+    // draftLineColumns adds the price's source after the layout's columns where the layout does not name it.
     const bool keepsPriceSource = made.lineColumns.size() > stored.size();
     if (m_changeStamp)
         made.storedLines = m_storedLines;
