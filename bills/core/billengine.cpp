@@ -50,30 +50,6 @@ Problem failed(const QString &error)
     return Status::failure(error).problem();
 }
 
-// Whether two negative-stock lists name the same items and warehouses with the same quantities: the
-// list the user agreed to and the one a save would leave now.
-bool sameRows(QList<Stock::NegativeStockRow> agreed, QList<Stock::NegativeStockRow> now)
-{
-    if (agreed.size() != now.size())
-        return false;
-    const auto byPlace = [](const Stock::NegativeStockRow &a, const Stock::NegativeStockRow &b) {
-        if (a.itemId != b.itemId)
-            return a.itemId < b.itemId;
-        return a.stockId.toString() < b.stockId.toString();
-    };
-    std::sort(agreed.begin(), agreed.end(), byPlace);
-    std::sort(now.begin(), now.end(), byPlace);
-    const auto same = [](double a, double b) { return std::fabs(a - b) <= 1e-9 * std::max({1.0, std::fabs(a), std::fabs(b)}); };
-    for (qsizetype i = 0; i < agreed.size(); ++i) {
-        const Stock::NegativeStockRow &a = agreed.at(i);
-        const Stock::NegativeStockRow &b = now.at(i);
-        if (a.itemId != b.itemId || a.stockId.isNull() != b.stockId.isNull() || a.stockId.toString() != b.stockId.toString()
-            || !same(a.billQty, b.billQty) || !same(a.stockQty, b.stockQty))
-            return false;
-    }
-    return true;
-}
-
 // Why a value may not go into a number column: it is, or reads as, a number that is not finite or
 // reaches StoredNumberLimit; empty when it may. A whole number handed over as one (a record's
 // 64-bit id) is stored exactly as it is: the bound is for figures.
@@ -952,7 +928,7 @@ struct BillEngine::Private
                         return rows.problem();
                     below = std::move(*rows);
                 }
-                if (below.isEmpty() || (agreed && sameRows(*agreed, below))) {
+                if (below.isEmpty() || (agreed && Stock::sameNegativeStock(*agreed, below))) {
                     if (const Status committed = transaction.commit(); !committed)
                         return committed.problem();
                     return written->saved;

@@ -7,6 +7,7 @@
 #include <QSqlError>
 
 #include <algorithm>
+#include <cmath>
 
 namespace Dovrak::Stock {
 
@@ -143,22 +144,26 @@ Result<QList<NegativeStockRow>> StockPoster::negativeStock(const QList<StockMove
     return rows;
 }
 
-Status postBill(const QSqlDatabase &db, qint64 interId, Posting posting)
+bool sameNegativeStock(QList<NegativeStockRow> agreed, QList<NegativeStockRow> now)
 {
-    StockPoster poster(db);
-    const Result<QList<StockMovement>> movements = poster.billMovements(interId, posting);
-    if (!movements)
-        return Status::failure(movements.error());
-    const Status posted = poster.post(*movements);
-    if (!posted)
-        return posted;
-    return poster.removeZeroRows();
-}
-
-Status postStockChange(const QSqlDatabase &db, qint64 itemId, const QVariant &stockId, double qty, double amount)
-{
-    StockPoster poster(db);
-    return poster.post({StockMovement{itemId, stockId, qty, amount}});
+    if (agreed.size() != now.size())
+        return false;
+    const auto byPlace = [](const NegativeStockRow &a, const NegativeStockRow &b) {
+        if (a.itemId != b.itemId)
+            return a.itemId < b.itemId;
+        return a.stockId.toString() < b.stockId.toString();
+    };
+    std::sort(agreed.begin(), agreed.end(), byPlace);
+    std::sort(now.begin(), now.end(), byPlace);
+    const auto same = [](double a, double b) { return std::fabs(a - b) <= 1e-9 * std::max({1.0, std::fabs(a), std::fabs(b)}); };
+    for (qsizetype i = 0; i < agreed.size(); ++i) {
+        const NegativeStockRow &a = agreed.at(i);
+        const NegativeStockRow &b = now.at(i);
+        if (a.itemId != b.itemId || a.stockId.isNull() != b.stockId.isNull() || a.stockId.toString() != b.stockId.toString()
+            || !same(a.billQty, b.billQty) || !same(a.stockQty, b.stockQty))
+            return false;
+    }
+    return true;
 }
 
 Status removeZeroStockRows(const QSqlDatabase &db)
@@ -168,15 +173,6 @@ Status removeZeroStockRows(const QSqlDatabase &db)
         return rule.status();
     const Query::Condition empty = emptyStockRows(*rule);
     return Db::execute(db, QStringLiteral("DELETE FROM tblTimeStock") + empty.where(), empty.values());
-}
-
-Result<QList<NegativeStockRow>> negativeStockAfterPosting(const QSqlDatabase &db, qint64 interId)
-{
-    StockPoster poster(db);
-    const Result<QList<StockMovement>> movements = poster.billMovements(interId, Posting::Apply);
-    if (!movements)
-        return Result<QList<NegativeStockRow>>::failure(movements.error());
-    return poster.negativeStock(*movements);
 }
 
 } // namespace Dovrak::Stock

@@ -92,20 +92,12 @@ private:
     Db::Statements m_statements;
 };
 
-// One-off forms of the above, for callers that post a single bill on a connection.
+// Whether two negative-stock lists name the same items and warehouses with the same quantities, in
+// any order: the list the user agreed to and the one the same write leaves when it is done again.
+bool sameNegativeStock(QList<NegativeStockRow> agreed, QList<NegativeStockRow> now);
 
-// Posts the stored lines of bill `interId` (applied on save and uncancel, reversed on delete and
-// cancel), then removes the rows left at zero.
-Status postBill(const QSqlDatabase &db, qint64 interId, Posting posting);
-
-// Adds `qty` and `amount` to the current-stock row of an item and warehouse, inserting it when missing.
-Status postStockChange(const QSqlDatabase &db, qint64 itemId, const QVariant &stockId, double qty, double amount);
-
-// Deletes every current-stock row whose quantity and amount are both zero (ZeroRule).
+// Deletes every current-stock row whose quantity and amount are both zero (ZeroRule): removeZeroRows
+// on a connection, for a one-off clean-up.
 Status removeZeroStockRows(const QSqlDatabase &db);
-
-// The negative-stock check of a posted bill: every (item, warehouse) that the bill's posting lowers
-// and whose current stock is now below zero, in the order of the item code.
-Result<QList<NegativeStockRow>> negativeStockAfterPosting(const QSqlDatabase &db, qint64 interId);
 
 } // namespace Dovrak::Stock

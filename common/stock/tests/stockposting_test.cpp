@@ -1,6 +1,7 @@
 #include "common/stock/postingplan.h"
 #include "common/stock/stockposting.h"
 #include "common/stock/stockrebuild.h"
+#include "common/stock/tests/billposting.h"
 #include "common/stock/tests/stockcheck.h"
 #include "testsupport/accountsetfixture.h"
 
@@ -16,7 +17,8 @@ constexpr int Issue = 3;
 constexpr int Item = 7;
 constexpr int Warehouse = 1;
 
-// Bills of one line of item 7 in warehouse 1, each posted as a save posts it.
+// Bills of one line of item 7 in warehouse 1, each posted as a write of bills posts it: its movements
+// through the posting plan, the rows left empty removed, the places it lowers checked.
 class Posting : public Testing::AccountSetTest
 {
 protected:
@@ -25,24 +27,31 @@ protected:
         Testing::AccountSetTest::SetUp();
         exec(u"INSERT INTO icitem (fitemid, fnumber, fname) VALUES (7, '01.007', '螺纹钢')"_s);
     }
-    // Stores and posts a bill; returns its id.
-    int post(int type, double qty, double amount)
+    // What posting a bill did: the bill, and the places it left below zero where it lowered them.
+    struct Posted
+    {
+        int id = 0;
+        QList<Stock::NegativeStockRow> negative;
+    };
+    // Stores and posts a bill.
+    Posted post(int type, double qty, double amount)
     {
         const int id = ++m_lastId;
         exec(u"INSERT INTO icstockbill (finterid, ftrantype, fdate, fstockid1, fstockid2) VALUES (?, ?, '2024-03-05', ?, 0)"_s,
              {id, type, Warehouse});
         exec(u"INSERT INTO icstockbillentry (finterid, fentryid, forderid, fitemid, fqty, famount) VALUES (?, 1, 1, ?, ?, ?)"_s,
              {id, Item, qty, amount});
-        EXPECT_TRUE(Stock::postBill(m_db, id, Stock::Posting::Apply).ok());
-        return id;
+        return {id, write(id, Stock::Posting::Apply)};
     }
-    int stockRows() { return value(u"SELECT count(*) FROM tblTimeStock"_s).toInt(); }
-    QList<Stock::NegativeStockRow> negative(int interId)
+    // Takes a posted bill out of stock, as its delete or cancel does.
+    void reverse(int interId) { write(interId, Stock::Posting::Reverse); }
+    QList<Stock::NegativeStockRow> write(int interId, Stock::Posting posting)
     {
-        const Result<QList<Stock::NegativeStockRow>> rows = Stock::negativeStockAfterPosting(m_db, interId);
+        const Result<QList<Stock::NegativeStockRow>> rows = Testing::postStoredBill(m_db, interId, posting);
         EXPECT_TRUE(rows.ok()) << qPrintable(rows.error());
         return rows.ok() ? *rows : QList<Stock::NegativeStockRow>();
     }
+    int stockRows() { return value(u"SELECT count(*) FROM tblTimeStock"_s).toInt(); }
     // Current stock as posted equals a rebuild from scratch: the same rows, the same figures.
     void expectStockEqualsRebuild()
     {
@@ -70,8 +79,8 @@ TEST_F(Posting, QuantitiesThatCancelOutAtTheQuantityDecimalsAreNeitherKeptNorNeg
     post(Receipt, 9999999.7, 9999999.7);
     post(Receipt, 0.1, 0.1);
     post(Receipt, 0.2, 0.2);
-    const int issue = post(Issue, 10000000, 10000000); // the sum is 1.86e-9 short of this
-    EXPECT_TRUE(negative(issue).isEmpty());
+    const Posted issue = post(Issue, 10000000, 10000000); // the sum is 1.86e-9 short of this
+    EXPECT_TRUE(issue.negative.isEmpty());
     EXPECT_EQ(stockRows(), 0);
     expectStockEqualsRebuild();
 }
@@ -81,8 +90,7 @@ TEST_F(Posting, AShortfallOfOneShownUnitIsStillNegative)
     post(Receipt, 9999999.7, 9999999.7);
     post(Receipt, 0.1, 0.1);
     post(Receipt, 0.2, 0.2);
-    const int issue = post(Issue, 10000000.01, 10000000.01);
-    const QList<Stock::NegativeStockRow> rows = negative(issue);
+    const QList<Stock::NegativeStockRow> rows = post(Issue, 10000000.01, 10000000.01).negative;
     ASSERT_EQ(rows.size(), 1);
     EXPECT_EQ(rows.first().number, u"01.007"_s);
     EXPECT_NEAR(rows.first().stockQty, -0.01, 1e-6);
@@ -98,20 +106,19 @@ TEST_F(Posting, TheShortfallIsJudgedAtTheAccountSetsQuantityDecimals)
     post(Receipt, 9999999.7, 9999999.7);
     post(Receipt, 0.1, 0.1);
     post(Receipt, 0.2, 0.2);
-    const int fraction = post(Issue, 10000000.4, 10000000.4);
-    EXPECT_TRUE(negative(fraction).isEmpty());
+    EXPECT_TRUE(post(Issue, 10000000.4, 10000000.4).negative.isEmpty());
     EXPECT_EQ(stockRows(), 1) << "its quantity shows as 0, but its amount as -0.40";
-    const int whole = post(Issue, 0.6, 0);
-    ASSERT_EQ(negative(whole).size(), 1);
-    EXPECT_NEAR(negative(whole).first().stockQty, -1.0, 1e-6);
+    const QList<Stock::NegativeStockRow> whole = post(Issue, 0.6, 0).negative;
+    ASSERT_EQ(whole.size(), 1);
+    EXPECT_NEAR(whole.first().stockQty, -1.0, 1e-6);
     expectStockEqualsRebuild();
 }
 
 TEST_F(Posting, AReversedBillLeavesNoResidueEither)
 {
     post(Receipt, 1, 603.92);
-    const int receipt = post(Receipt, 1, 19127803.16);
-    ASSERT_TRUE(Stock::postBill(m_db, receipt, Stock::Posting::Reverse).ok());
+    const int receipt = post(Receipt, 1, 19127803.16).id;
+    reverse(receipt);
     exec(u"UPDATE icstockbill SET fcancellation = 1 WHERE finterid = ?"_s, {receipt});
     EXPECT_NEAR(value(u"SELECT famount FROM tblTimeStock"_s).toDouble(), 603.92, 1e-6);
     post(Issue, 1, 603.92);

@@ -7,6 +7,7 @@
 #include "common/db/query.h"
 #include "common/db/transaction.h"
 #include "common/stock/openingstock.h"
+#include "common/stock/postingplan.h"
 #include "common/stock/stockposting.h"
 #include "common/stock/zerorule.h"
 
@@ -43,15 +44,6 @@ Result<QList<OpeningRow>> oldOpenings(const QSqlDatabase &db, qint64 itemId)
     return rows;
 }
 
-// Removes the current-stock row of the item in a warehouse (or without one) when a change of its
-// opening left it at zero, as every posting does: a rebuild makes no row that holds nothing.
-Status removeEmptiedWarehouseRow(const QSqlDatabase &db, const Stock::ZeroRule &rule, qint64 itemId, const QVariant &stockId)
-{
-    const Query::Condition empty = rule.emptyRowCondition(QStringLiteral("fqty"), QStringLiteral("famount"));
-    return Db::execute(db, QStringLiteral("DELETE FROM tblTimeStock WHERE fitemid = ? AND fstockid IS ?") + empty.andClause(),
-                       QVariantList{itemId, stockId} + empty.values());
-}
-
 // A figure that an opening row may store, and current stock may then hold.
 Status checkStorable(const OpeningEntry &entry)
 {
@@ -63,16 +55,15 @@ Status checkStorable(const OpeningEntry &entry)
 }
 
 // The first opening of an item: one row without warehouse (also for an item without figures: it
-// keeps the memo and the price), added to the item's current stock without warehouse. An opening
-// that holds nothing, as the zero rule judges it, moves no stock and makes no stock row.
-Status writeFirstOpening(const QSqlDatabase &db, const Stock::ZeroRule &rule, const OpeningEntry &entry)
+// keeps the memo and the price), its figures moving the item's stock without warehouse.
+Status writeFirstOpening(const QSqlDatabase &db, const OpeningEntry &entry, Stock::PostingPlan &plan)
 {
     const Status inserted = Db::execute(
         db, QStringLiteral("INSERT INTO tblStockbal (fitemid, fqty, fprice, famount, fmemory) VALUES (?, ?, ?, ?, ?)"),
         {entry.itemId, entry.qty, entry.price, entry.amount, entry.memo});
-    if (!inserted || rule.isEmptyRow(entry.qty, entry.amount))
-        return inserted;
-    return Stock::postStockChange(db, entry.itemId, QVariant(), entry.qty, entry.amount);
+    if (inserted)
+        plan.addMovements({Stock::StockMovement{entry.itemId, QVariant(), entry.qty, entry.amount}}, 1);
+    return inserted;
 }
 
 // Writes what one opening row holds after the save.
@@ -89,11 +80,11 @@ Status writeOpeningRow(const QSqlDatabase &db, const Stock::ZeroRule &rule, cons
                        {after.qty, after.amount, after.rowId});
 }
 
-// Rewrites one opening row where it stands and moves the stock of its warehouse by what the row
-// changed. The first row of an item takes the memo (`memo`, null for the others), also when its
-// figures stay; a further row is written only when it changed, and goes when that left it empty.
+// Rewrites one opening row where it stands; what the row changed moves the stock of its warehouse.
+// The first row of an item takes the memo (`memo`, null for the others), also when its figures stay;
+// a further row is written only when it changed, and goes when that left it empty.
 Status rewriteOpeningRow(const QSqlDatabase &db, const Stock::ZeroRule &rule, qint64 itemId, const OpeningRow &before,
-                         const OpeningRow &after, const QString *memo)
+                         const OpeningRow &after, const QString *memo, Stock::PostingPlan &plan)
 {
     const double qtyChange = after.qty - before.qty;
     const double amountChange = after.amount - before.amount;
@@ -102,14 +93,12 @@ Status rewriteOpeningRow(const QSqlDatabase &db, const Stock::ZeroRule &rule, qi
         return {};
     if (Status written = writeOpeningRow(db, rule, after, memo); !written)
         return written;
-    if (!moved)
-        return {};
-    if (Status posted = Stock::postStockChange(db, itemId, after.stockId, qtyChange, amountChange); !posted)
-        return posted;
-    return removeEmptiedWarehouseRow(db, rule, itemId, after.stockId);
+    if (moved)
+        plan.addMovements({Stock::StockMovement{itemId, after.stockId, qtyChange, amountChange}}, 1);
+    return {};
 }
 
-Status saveEntry(const QSqlDatabase &db, const Stock::ZeroRule &rule, const OpeningEntry &entry)
+Status saveEntry(const QSqlDatabase &db, const Stock::ZeroRule &rule, const OpeningEntry &entry, Stock::PostingPlan &plan)
 {
     const Result<QList<OpeningRow>> old = oldOpenings(db, entry.itemId);
     if (!old)
@@ -120,13 +109,38 @@ Status saveEntry(const QSqlDatabase &db, const Stock::ZeroRule &rule, const Open
     if (Status storable = checkStorable(entry); !storable)
         return storable;
     if (old->isEmpty())
-        return writeFirstOpening(db, rule, entry);
+        return writeFirstOpening(db, entry, plan);
     const QList<OpeningRow> spread = spreadOpening(*old, {entry.qty, entry.price, entry.amount}, rule);
     for (qsizetype i = 0; i < spread.size(); ++i) {
-        if (Status s = rewriteOpeningRow(db, rule, entry.itemId, old->at(i), spread.at(i), i == 0 ? &entry.memo : nullptr); !s)
+        if (Status s = rewriteOpeningRow(db, rule, entry.itemId, old->at(i), spread.at(i), i == 0 ? &entry.memo : nullptr, plan);
+            !s)
             return s;
     }
     return {};
+}
+
+// One attempt at the save, inside its transaction: every entry written, what they move posted to
+// current stock as one write, the rows that left empty removed. The places the save takes below zero
+// where it lowers them.
+Result<QList<Stock::NegativeStockRow>> writeOpenings(const QSqlDatabase &db, const QList<OpeningEntry> &entries)
+{
+    const Result<Stock::ZeroRule> rule = Stock::ZeroRule::read(db);
+    if (!rule)
+        return rule.problem();
+    Stock::PostingPlan plan(*rule);
+    for (const OpeningEntry &entry : entries) {
+        if (Status s = saveEntry(db, *rule, entry, plan); !s)
+            return s.problem();
+    }
+    const QList<Stock::StockMovement> changes = plan.changes();
+    if (changes.isEmpty())
+        return QList<Stock::NegativeStockRow>();
+    Stock::StockPoster poster(db);
+    if (const Status posted = poster.post(changes); !posted)
+        return posted.problem();
+    if (const Status cleaned = poster.removeZeroRows(*rule); !cleaned)
+        return cleaned.problem();
+    return poster.negativeStock(plan.lowered(), *rule);
 }
 
 } // namespace
@@ -174,18 +188,36 @@ Result<QList<OpeningBalance>> loadInitData(const QSqlDatabase &db, const QString
     return balances;
 }
 
-Status saveInitData(const QSqlDatabase &db, const QList<OpeningEntry> &entries)
+Status saveInitData(const QSqlDatabase &db, const QList<OpeningEntry> &entries, bool negativeStockRefused,
+                    const Bills::NegativeStockHandler &handler)
 {
-    return Db::inTransaction(db, [&]() -> Status {
-        const Result<Stock::ZeroRule> rule = Stock::ZeroRule::read(db);
-        if (!rule)
-            return rule.status();
-        for (const OpeningEntry &entry : entries) {
-            if (Status s = saveEntry(db, *rule, entry); !s)
-                return s;
-        }
-        return {};
-    });
+    // The list the user agreed to with 继续: the save done again commits only when it leaves just those
+    // places below zero.
+    std::optional<QList<Stock::NegativeStockRow>> agreed;
+    for (;;) {
+        QList<Stock::NegativeStockRow> below;
+        const Status saved = Db::inTransaction(db, [&]() -> Status {
+            Result<QList<Stock::NegativeStockRow>> written = writeOpenings(db, entries);
+            if (!written)
+                return written.status();
+            below = std::move(*written);
+            if (below.isEmpty() || (agreed && Stock::sameNegativeStock(*agreed, below)))
+                return {};
+            // Rolled back before the list is shown: nobody waits for the person reading it.
+            return Status::cancelled(Bills::BillRefusal::NegativeStock);
+        });
+        if (saved.ok() || !saved.is(Bills::BillRefusal::NegativeStock))
+            return saved;
+        Bills::NegativeStockWarning warning;
+        warning.rows = below;
+        warning.continueOffered = !negativeStockRefused;
+        const bool keep = handler && handler(warning);
+        if (!warning.continueOffered)
+            return Status::refused(Bills::BillRefusal::NegativeStock);
+        if (!keep)
+            return Status::cancelled(Bills::BillRefusal::NegativeStock);
+        agreed = below;
+    }
 }
 
 double amountOf(double qty, double price)

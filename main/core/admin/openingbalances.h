@@ -1,5 +1,6 @@
 #pragma once
 
+#include "bills/core/billdraft.h"
 #include "common/platform/result.h"
 
 #include <QList>
@@ -48,19 +49,30 @@ struct OpeningEntry
 
 // The save, all items in one transaction or none. An item marked unchanged that has its opening
 // rows keeps them (and its current stock) untouched. An item without an opening row gets one
-// without warehouse and period, added to its current-stock row without warehouse (made when
-// missing; an opening that holds nothing makes none). An item with opening rows keeps them where they stand,
-// each in its warehouse: when its quantity and amount equal what its rows hold (as the account
-// set's ZeroRule judges the difference), only the memo is written, to its first row (and the price
-// of a single row of no quantity); otherwise its rows change as spreadOpening (openingrows.h) says,
-// and the current stock of each row's warehouse changes by just what that row changed, so that the
-// item's total changes by the new opening less the old and no other warehouse's stock moves.
-// A current-stock row that a change leaves holding nothing goes, with or without a warehouse.
-// Period rows of tblStockbal never change, and current stock stays what a rebuild from balances and
-// bills gives, row for row. An entry to be written (changed, or of an item without an opening row, however
-// `changed` is marked) with a figure that is not finite or reaches StoredNumberLimit is refused
-// ("数值超出范围: …"), nothing saved.
-Status saveInitData(const QSqlDatabase &db, const QList<OpeningEntry> &entries);
+// without warehouse and period, its figures added to its current stock without warehouse. An item
+// with opening rows keeps them where they stand, each in its warehouse: when its quantity and amount
+// equal what its rows hold (as the account set's ZeroRule judges the difference), only the memo is
+// written, to its first row (and the price of a single row of no quantity); otherwise its rows change
+// as spreadOpening (openingrows.h) says, and the current stock of each row's warehouse changes by just
+// what that row changed, so that the item's total changes by the new opening less the old and no other
+// warehouse's stock moves. Period rows of tblStockbal never change.
+//
+// What the openings move is posted to current stock as one write, judged as every write of a bill is
+// (Stock::PostingPlan): a change below the held decimals moves nothing, a current-stock row left
+// holding nothing goes, and current stock stays what a rebuild from balances and bills gives, row for
+// row. A save that takes a warehouse's stock of an item below zero where it lowers it is rolled back
+// and the list is put to `handler` with no transaction open (Bills::NegativeStockWarning): where
+// negative stock is refused (`negativeStockRefused`, gYXFKC 1) the list offers no 继续 and the save is
+// refused (Bills::BillRefusal::NegativeStock, no text: the list was the message); where it is allowed,
+// 继续 saves again in a new transaction, which commits only when the places below zero are still the
+// ones listed (else the new list is asked), and 关闭 or no handler cancel it. Nothing is saved unless
+// the whole save is.
+//
+// An entry to be written (changed, or of an item without an opening row, however `changed` is marked)
+// with a figure that is not finite or reaches StoredNumberLimit is refused ("数值超出范围: …"),
+// nothing saved.
+Status saveInitData(const QSqlDatabase &db, const QList<OpeningEntry> &entries, bool negativeStockRefused = false,
+                    const Bills::NegativeStockHandler &handler = {});
 
 // The amount a row works out from its quantity and price: quantity × price to cents, rounded as the
 // amount is shown (halves away from zero), so that what the row shows is what it stores.

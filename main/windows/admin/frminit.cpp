@@ -4,6 +4,7 @@
 #include "main/windows/admin/adminwindows.h"
 #include "main/windows/dialogparts.h"
 
+#include "bills/windows/frmtip.h"
 #include "common/platform/callertokens.h"
 #include "common/platform/componentregistry.h"
 #include "common/platform/interfaces/ibasicinfo.h"
@@ -222,7 +223,15 @@ bool frmInit::saveInitData()
                         model->number(row, ColAmount), model->value(row, ColMemo).toString(),
                         row >= int(m_saved.size()) || rowValues(row) != m_saved[size_t(row)]});
     }
-    if (!showIfFailed(withProgramDB([&](const QSqlDatabase &db) { return Admin::saveInitData(db, entries); })))
+    // The negative-stock list is asked after the save's rollback (see Admin::saveInitData); a save it
+    // stopped shows nothing more, the rows staying as typed.
+    const Session &s = session();
+    const Bills::NegativeStockHandler askAboutNegativeStock =
+        [this, decimals = s.intZeroNumber](const Bills::NegativeStockWarning &warning) {
+            return Bills::frmTip::ask(warning, decimals, this);
+        };
+    if (!showIfFailed(withProgramDB(
+            [&](const QSqlDatabase &db) { return Admin::saveInitData(db, entries, s.gYXFKC == 1, askAboutNegativeStock); })))
         return false;
     m_saved.clear();
     for (int row = 0; row < model->rowCount(); ++row)

@@ -18,7 +18,9 @@ class SheetFigureWidths;
 // The opening balances of the items (caption: the item word followed by "初始数据"): one row per
 // item with its opening quantity, price, amount and memo (grid fps1). The amount is quantity × price;
 // typing an amount derives the price from it. 保存 saves every row in one transaction and keeps
-// current stock in step; the code box txt(0) with its picker ImgSeek(0) and 查询(&F) narrow the list.
+// current stock in step; a save that takes stock below zero shows the negative-stock list (frmTip)
+// first, as a bill's save does. The code box txt(0) with its picker ImgSeek(0) and 查询(&F) narrow the
+// list.
 class frmInit : public QDialog
 {
     Q_OBJECT

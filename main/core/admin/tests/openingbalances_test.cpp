@@ -3,6 +3,7 @@
 #include "common/db/numbers.h"
 #include "common/stock/stockrebuild.h"
 #include "testsupport/accountsetfixture.h"
+#include "testsupport/storedtext.h"
 
 #include <gtest/gtest.h>
 
@@ -59,7 +60,47 @@ protected:
             u"INSERT INTO icstockbillentry (finterid, fentryid, forderid, fitemid, fqty, fprice, famount) VALUES (?, 1, 1, ?, ?, ?, ?)"_s,
             {interId, item, qty, amount / qty, amount});
     }
+    // An issue of `qty` and `amount` out of the warehouse.
+    void issue(int interId, int item, double qty, double amount)
+    {
+        exec(u"INSERT INTO icstockbill (finterid, fbillno, ftrantype, fdate, fstockid1) VALUES (?, ?, 3, '2024-03-03', ?)"_s,
+             {interId, u"CK%1"_s.arg(interId), Warehouse});
+        exec(
+            u"INSERT INTO icstockbillentry (finterid, fentryid, forderid, fitemid, fqty, fprice, famount) VALUES (?, 1, 1, ?, ?, ?, ?)"_s,
+            {interId, item, qty, amount / qty, amount});
+    }
     void rebuild() { ASSERT_TRUE(Stock::updateStock(m_db).ok()); }
+
+    // Every opening row and every current-stock row, to tell that a save changed nothing.
+    QString openingsAndStock()
+    {
+        return Testing::rowsText(m_db,
+                                 u"SELECT fitemid, fstockid, fqty, fprice, famount, fmemory FROM tblStockbal ORDER BY rowid"_s)
+            + u" / "_s + Testing::rowsText(m_db, u"SELECT fitemid, fstockid, fqty, famount FROM tblTimeStock ORDER BY rowid"_s);
+    }
+    // The save, the negative-stock lists it asks kept in m_asked, each answered with `keep`.
+    Status saveAsking(const QList<OpeningEntry> &entries, bool refused, bool keep)
+    {
+        m_asked.clear();
+        return saveInitData(m_db, entries, refused, [this, keep](const Bills::NegativeStockWarning &warning) {
+            m_asked.append(warning);
+            return keep;
+        });
+    }
+    // A negative-stock list: item code@warehouse: 出库数/出库后库存/出库前库存 of each row.
+    static QString listed(const Bills::NegativeStockWarning &warning)
+    {
+        QStringList rows;
+        for (const Stock::NegativeStockRow &row : warning.rows)
+            rows.append(u"%1@%2: %3/%4/%5"_s.arg(row.number)
+                            .arg(row.stockId.toString())
+                            .arg(row.billQty)
+                            .arg(row.stockQty)
+                            .arg(row.stockBefore));
+        return rows.join(u", "_s);
+    }
+
+    QList<Bills::NegativeStockWarning> m_asked;
 
     // Current stock as stored equals a rebuild from balances and bills, row for row: no row that
     // holds nothing, which a rebuild leaves out.
@@ -217,12 +258,12 @@ TEST_F(OpeningBalancesTest, AnOpeningInAWarehouseStaysThereAndMovesOnlyItsStock)
     EXPECT_EQ(stockAmount(Steel, Warehouse), 30400);
     expectStockEqualsRebuild();
 
-    // An opening lowered below what was issued since leaves the warehouse short, as it truly is.
-    exec(u"INSERT INTO icstockbill (finterid, fbillno, ftrantype, fdate, fstockid1) VALUES (2, 'CK2', 3, '2024-03-03', 200)"_s);
-    exec(u"INSERT INTO icstockbillentry (finterid, fentryid, forderid, fitemid, fqty, fprice, famount) "
-         "VALUES (2, 1, 1, 502, 7, 3800, 26600)"_s);
+    // An opening lowered below what was issued since leaves the warehouse short, as it truly is, once
+    // the user has read the negative-stock list and gone on.
+    issue(2, Steel, 7, 26600);
     rebuild();
-    ASSERT_TRUE(save({{Steel, 1, 3800, 3800, u"复盘"_s}}).ok());
+    ASSERT_TRUE(saveAsking({{Steel, 1, 3800, 3800, u"复盘"_s}}, false, true).ok());
+    EXPECT_EQ(m_asked.size(), 1);
     EXPECT_EQ(stockQty(Steel, Warehouse), -4);
     EXPECT_EQ(rows(u"tblTimeStock"_s, Steel), 1);
     expectStockEqualsRebuild();
@@ -277,6 +318,97 @@ TEST_F(OpeningBalancesTest, AnOpeningTakenOutLeavesNoResidueRow)
     ASSERT_TRUE(save({{Steel, 0, 603.92, 0, QString()}}).ok());
     EXPECT_EQ(rows(u"tblTimeStock"_s, Steel), 0);
     EXPECT_EQ(rows(u"tblStockbal"_s, Steel), 1) << "the item keeps its opening row, at 0";
+    expectStockEqualsRebuild();
+}
+
+// An opening lowered is a write like any other: where it takes a warehouse's stock below zero, the
+// save is refused with the list where negative stock is refused, and put to the user where it is
+// allowed, 继续 saving it and 关闭 leaving everything as it was. An opening lowered to what the
+// warehouse still holds, or raised, asks nothing.
+struct NegativeOpeningCase
+{
+    const char *name;
+    bool refused; // negative stock refused (gYXFKC 1)
+    bool keep;    // the answer to the list: 继续
+    bool saved;
+};
+
+void PrintTo(const NegativeOpeningCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class NegativeOpening : public OpeningBalancesTest, public ::testing::WithParamInterface<NegativeOpeningCase>
+{ };
+
+TEST_P(NegativeOpening, IsJudgedAsEveryWriteIs)
+{
+    const NegativeOpeningCase &c = GetParam();
+    // Steel: an opening of 10 in the warehouse, 7 issued since; stock 3 there.
+    exec(u"INSERT INTO tblStockbal (fitemid, fstockid, fqty, fprice, famount) VALUES (502, 200, 10, 3800, 38000)"_s);
+    issue(1, Steel, 7, 26600);
+    rebuild();
+    ASSERT_TRUE(saveAsking({{Steel, 7, 3800, 26600, QString()}}, c.refused, c.keep).ok());
+    EXPECT_TRUE(m_asked.isEmpty()) << "down to nothing left there: no place below zero";
+    ASSERT_TRUE(saveAsking({{Steel, 8, 3800, 30400, QString()}, {Cement, 5, 10, 50, QString()}}, c.refused, c.keep).ok());
+    EXPECT_TRUE(m_asked.isEmpty());
+    const QString before = openingsAndStock();
+
+    // Down to 1: the warehouse gives 7 of the 1 it holds.
+    const Status done = saveAsking({{Steel, 1, 3800, 3800, QString()}, {Cement, 6, 10, 60, QString()}}, c.refused, c.keep);
+    ASSERT_EQ(m_asked.size(), 1);
+    EXPECT_EQ(m_asked.first().continueOffered, !c.refused);
+    EXPECT_EQ(listed(m_asked.first()), u"01.002@200: 7/-6/1"_s);
+    if (!c.saved) {
+        EXPECT_EQ(done.kind(), c.refused ? Failure::Refused : Failure::Cancelled);
+        EXPECT_TRUE(done.is(Bills::BillRefusal::NegativeStock));
+        EXPECT_TRUE(done.error().isEmpty()) << "the list was the message";
+        EXPECT_EQ(openingsAndStock(), before) << "nothing is saved, Cement neither";
+        return;
+    }
+    ASSERT_TRUE(done.ok()) << qPrintable(done.error());
+    EXPECT_EQ(stockQty(Steel, Warehouse), -6);
+    EXPECT_EQ(stockAmount(Steel, Warehouse), -22800);
+    EXPECT_EQ(stockQty(Cement), 6);
+    expectStockEqualsRebuild();
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, NegativeOpening,
+                         ::testing::Values(NegativeOpeningCase{"refused", true, true, false},
+                                           NegativeOpeningCase{"allowed_and_closed", false, false, false},
+                                           NegativeOpeningCase{"allowed_and_continued", false, true, true}),
+                         [](const ::testing::TestParamInfo<NegativeOpeningCase> &info) { return std::string(info.param.name); });
+
+// The list is asked with no transaction open: another program writes meanwhile. 继续 saves again in a
+// new transaction, which finds the warehouse lower than listed and asks again with what it finds now.
+TEST_F(OpeningBalancesTest, TheNegativeStockListIsAskedAfterTheRollbackAndTheSaveDoneAgain)
+{
+    exec(u"INSERT INTO tblStockbal (fitemid, fstockid, fqty, fprice, famount) VALUES (502, 200, 10, 3800, 38000)"_s);
+    issue(1, Steel, 7, 26600);
+    rebuild();
+    int asked = 0;
+    QStringList lists;
+    const Status saved = saveInitData(m_db, {{Steel, 1, 3800, 3800, QString()}}, false,
+                                      [&](const Bills::NegativeStockWarning &warning) {
+                                          lists.append(listed(warning));
+                                          if (++asked == 1) {
+                                              // Another program issues 1 more while the user reads the list.
+                                              Testing::run(m_path,
+                                                           u"INSERT INTO icstockbill (finterid, fbillno, ftrantype, "
+                                                           "fdate, fstockid1) VALUES (2, 'CK2', 3, '2024-03-04', 200)"_s);
+                                              Testing::run(m_path,
+                                                           u"INSERT INTO icstockbillentry (finterid, fentryid, forderid, "
+                                                           "fitemid, fqty, fprice, famount) VALUES (2, 1, 1, 502, 1, "
+                                                           "3800, 3800)"_s);
+                                              Testing::run(m_path,
+                                                           u"UPDATE tblTimeStock SET fqty = fqty - 1, famount = famount "
+                                                           "- 3800 WHERE fitemid = 502 AND fstockid = 200"_s);
+                                          }
+                                          return true;
+                                      });
+    ASSERT_TRUE(saved.ok()) << qPrintable(saved.error());
+    EXPECT_EQ(lists, (QStringList{u"01.002@200: 9/-6/3"_s, u"01.002@200: 9/-7/2"_s}));
+    EXPECT_EQ(stockQty(Steel, Warehouse), -7);
     expectStockEqualsRebuild();
 }
 

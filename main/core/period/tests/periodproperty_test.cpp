@@ -6,8 +6,8 @@
 
 #include "main/core/period/tests/periodfixture.h"
 
-#include "common/stock/stockposting.h"
 #include "common/stock/stockrebuild.h"
+#include "common/stock/tests/billposting.h"
 #include "common/stock/tests/stockcheck.h"
 
 #include <QHash>
@@ -134,7 +134,7 @@ TEST_P(PeriodProperty, StockStaysTheSameThroughClosesReverseClosesAndACarryForwa
             const qint64 id = addBill(bill);
             // Posted as the bill components post a bill they store.
             if (!bill.cancelled)
-                ASSERT_TRUE(Stock::postBill(m_db, id, Stock::Posting::Apply).ok());
+                ASSERT_TRUE(Testing::postStoredBill(m_db, id, Stock::Posting::Apply).ok());
             post(bill);
             what = u"bill %1 of %2"_s.arg(bill.type).arg(bill.date);
         } else if (action < 8) {

@@ -1,5 +1,7 @@
 #include "main/windows/admin/frminit.h"
 
+#include "bills/windows/frmtip.h"
+
 #include "main/windows/admin/adminwindows.h"
 #include "main/windows/admin/tests/admintesting.h"
 #include "testsupport/cellfit.h"
@@ -306,6 +308,63 @@ TEST_F(InitWindow, AMemoOrAFigureTypedKeepsEveryOpeningInItsWarehouse)
     for (int i = 1; i < int(std::size(items)); ++i)
         EXPECT_EQ(stockRows(items[i].id), stockBefore[i]) << items[i].number.toStdString();
     both = stockAsStoredAndRebuilt();
+    EXPECT_EQ(both[0], both[1]);
+}
+
+// 建筑模板 (08.004) opened with 400 in 总仓库, which holds 350 of it now: an opening lowered to 0
+// takes 总仓库 to -50. Where negative stock is refused the list comes without 继续 and nothing is
+// saved; where it is allowed 关闭 saves nothing and 继续 saves. The rows stay as typed until saved.
+TEST_F(InitWindow, AnOpeningThatTakesStockBelowZeroShowsTheNegativeStockListFirst)
+{
+    constexpr int Formwork = 134;
+    const auto stored = [&]() -> QString {
+        return rowsText(m_db, u"SELECT fstockid, fqty, famount FROM tblStockbal WHERE fitemid = 134"_s) + u" / "_s
+            + stockRows(Formwork);
+    };
+    ASSERT_EQ(stored(), u"200|400.0|26400.0 / 200 350.0 23455.00"_s);
+
+    session().intZeroNumber = 2;
+    frmInit window;
+    const int row = rowOf(window, u"08.004"_s);
+    typeInto(window.grid(), row, frmInit::ColQty, 0);
+    ASSERT_EQ(window.grid()->sheetModel()->number(row, frmInit::ColAmount), 0);
+    struct Answer
+    {
+        int gYXFKC;
+        bool continueChosen;
+    };
+    for (const Answer answer : {Answer{1, true}, Answer{0, false}}) {
+        SCOPED_TRACE(answer.gYXFKC);
+        session().gYXFKC = answer.gYXFKC;
+        QStringList listed;
+        bool continueShown = true;
+        whenOpen<Bills::frmTip>([&](Bills::frmTip *tip) {
+            EXPECT_EQ(tip->windowTitle(), u"负库存提示"_s);
+            for (int column = 0; column < 7; ++column)
+                listed.append(tip->grid()->listModel()->text(0, column));
+            continueShown = !tip->findChild<QAbstractButton *>(u"cmdContinue"_s)->isHidden();
+            if (answer.continueChosen)
+                tip->cmdContinue_Click();
+            else
+                tip->cmdClose_Click();
+        });
+        messages().clear();
+        triggerAction(&window, u"Save"_s);
+        EXPECT_EQ(
+            listed,
+            (QStringList{u"08.004"_s, u"建筑模板"_s, u"1830×915×15 覆膜"_s, u"张"_s, u"400.00"_s, u"-50.00"_s, u"350.00"_s}));
+        EXPECT_EQ(continueShown, answer.gYXFKC == 0);
+        EXPECT_TRUE(messages().texts().isEmpty()) << "the list was the message";
+        EXPECT_EQ(stored(), u"200|400.0|26400.0 / 200 350.0 23455.00"_s);
+        EXPECT_EQ(window.grid()->sheetModel()->number(row, frmInit::ColQty), 0) << "the rows stay as typed";
+    }
+
+    whenOpen<Bills::frmTip>([](Bills::frmTip *tip) { tip->cmdContinue_Click(); });
+    messages().clear();
+    triggerAction(&window, u"Save"_s);
+    EXPECT_EQ(messages().texts(), QStringList{u"保存成功！"_s});
+    EXPECT_EQ(stored(), u"200|0.0|0.0 / 200 -50.0 -2945.00"_s);
+    const QStringList both = stockAsStoredAndRebuilt();
     EXPECT_EQ(both[0], both[1]);
 }
 
