@@ -650,8 +650,7 @@ bool PlainItemImport::writeOpeningStock(sqlite3_int64 id)
     const double amount = m_values[size_t(m_layout.amountValue)].number;
     if (!m_openingSum.reset() || !m_openingSum.bind(1, id) || !m_openingSum.next())
         return false;
-    const bool unchanged = m_import.zeroRule.isZeroQuantity(m_openingSum.number(0) - qty)
-        && m_import.zeroRule.isZeroAmount(m_openingSum.number(1) - amount);
+    const bool unchanged = m_import.zeroRule.isEmptyRow(m_openingSum.number(0) - qty, m_openingSum.number(1) - amount);
     if (!m_openingSum.reset())
         return false;
     if (unchanged)

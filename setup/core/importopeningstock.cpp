@@ -32,8 +32,7 @@ Status ImportOpeningStock::write(qint64 itemId, double qty, double amount)
     const QVariantList opening = QVariantList{itemId} + m_openingValues;
     bool unchanged = false;
     const Status read = m_statements.forEachRow(m_openingSumSql, opening, [&](const Db::SqliteStatement &row) {
-        unchanged = m_zeroRule.isZeroQuantity(row.value(0).toDouble() - qty)
-            && m_zeroRule.isZeroAmount(row.value(1).toDouble() - amount);
+        unchanged = m_zeroRule.isEmptyRow(row.value(0).toDouble() - qty, row.value(1).toDouble() - amount);
         return false;
     });
     if (!read)

@@ -25,9 +25,10 @@ public:
     Status prepare();
 
     // The item's opening rows are replaced by one row of the opening data, without warehouse; period
-    // rows stay. Figures that the item's opening rows already come to (ZeroRule) keep the rows as they
-    // are, with their warehouses, and so leave current stock as it is: the rebuild of the item's stock
-    // reads all its bill lines, which is most of an import's time where an item has many.
+    // rows stay. Figures that the item's opening rows already come to, to the decimals stock is held
+    // with (ZeroRule::isEmptyRow of the difference), keep the rows as they are, with their warehouses,
+    // and so leave current stock as it is: the rebuild of the item's stock reads all its bill lines,
+    // which is most of an import's time where an item has many.
     Status write(qint64 itemId, double qty, double amount);
 
 private:

@@ -739,6 +739,46 @@ TEST_F(ImExportFixture, CurrentStockCountsTheBillsAfterTheNewOpeningStock)
     }
 }
 
+// An opening is judged unchanged at the decimals stock is held with, not at those shown: in a set
+// that shows two quantity decimals but holds four (and amounts to four), 水泥's 15 / 160 imported as
+// 15.0004 or as 160.0004 is a new opening, which current stock takes in; a difference below the held
+// decimals leaves the rows where they stand.
+TEST_F(ImExportFixture, AnOpeningIsJudgedUnchangedAtTheDecimalsStockIsHeldWith)
+{
+    exec(u"INSERT OR REPLACE INTO tblSystemInfo (ftypeid, fname, fvalue) VALUES (8, '小数点位数', '2'), "
+         "(48, '库存数量最多小数位', '4'), (49, '库存金额最多小数位', '4')"_s);
+    struct Case
+    {
+        const char *name;
+        double qty;
+        double amount;
+        QString openings; // 水泥's opening rows afterwards: warehouse:quantity:amount
+    };
+    const Case cases[] = {
+        {"a quantity finer than shown", 15.0004, 160, u"-:15.0004:160.0"_s},
+        {"an amount finer than cents", 15, 160.0004, u"-:15.0:160.0004"_s},
+        {"a difference below the held decimals", 15.00004, 160.00004, u"1:10.0:100.0;2:5.0:60.0"_s},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        exec(u"DELETE FROM tblStockbal WHERE fitemid = 12 AND ftypeid IS NULL"_s);
+        exec(u"INSERT INTO tblStockbal (fitemid, fstockid, fqty, famount) VALUES (12, 1, 10, 100), (12, 2, 5, 60)"_s);
+        ASSERT_TRUE(Stock::rebuildTimeStock(m_db).ok());
+        QList<QVariantList> sheet = exported();
+        sheet[3][ColQty] = c.qty;
+        sheet[3][ColAmount] = c.amount;
+        const auto outcome = import(sheet, Setup::ImportMode::Overwrite);
+        ASSERT_TRUE(outcome.ok()) << qPrintable(outcome.error());
+        EXPECT_EQ(outcome->counts.correct, 4);
+        EXPECT_EQ(Testing::rowsText(m_db,
+                                    u"SELECT ifnull(fstockid, '-'), fqty, famount FROM tblStockbal WHERE fitemid = 12 "
+                                    "AND ftypeid IS NULL ORDER BY fstockid"_s,
+                                    {}, {u":"_s, u";"_s}),
+                  c.openings);
+        expectStockAsRebuilt();
+    }
+}
+
 TEST_F(ImExportFixture, TheClassListsHoldTheTreeClassesInIdOrder)
 {
     const auto classes = Setup::loadItemClasses(m_db);
