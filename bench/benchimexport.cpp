@@ -18,6 +18,7 @@
 // a blank): figures to a cent or to their field's decimals where finer, texts exactly, each difference
 // printed. Ends with 1 where a cell differs or the two imports left different data.
 
+#include "basicdata/core/typedvalue.h"
 #include "bench/benchsupport.h"
 #include "bench/benchtiming.h"
 #include "bench/plainimport.h"
@@ -282,7 +283,10 @@ ImportRun timedImport(const QString &path, const QList<QVariantList> &sheet)
     return onImportConnection(
         path, sheet,
         [&](const QSqlDatabase &db, const QList<Setup::ImportField> &fields, const QList<int> &mapping, ImportRun *run) {
+            // The batches of the plain import, whatever the machine's load: a batch bounded by its time
+            // would end sooner where the machine is busy, and set fewer rows beside the plain import's.
             Setup::ImportBatching batching;
+            batching.milliseconds = 0;
             batching.committed = [run](const Setup::ImportCounts &, int) {
                 ++run->batches;
                 return true;
@@ -300,6 +304,29 @@ ImportRun timedImport(const QString &path, const QList<QVariantList> &sheet)
         });
 }
 
+// The import's field list as the plain import takes it.
+QList<Bench::Plain::ImportField> plainFields(const QList<Setup::ImportField> &fields)
+{
+    using Plain = Bench::Plain::ImportField;
+    QList<Plain> plain;
+    for (const Setup::ImportField &field : fields) {
+        const Plain::Role role = field.role == Setup::ImportField::Role::Value ? Plain::Role::Value
+            : field.role == Setup::ImportField::Role::CategoryFlag             ? Plain::Role::CategoryFlag
+                                                                               : Plain::Role::Other;
+        Plain::Kind kind = Plain::Kind::Text;
+        if (field.valueKind == 0)
+            kind = Plain::Kind::TreeEntry;
+        else if (field.valueKind == 1)
+            kind = Plain::Kind::ListEntry;
+        else if (field.fieldType == BasicData::NumberField || field.fieldType == BasicData::CurrencyField)
+            kind = Plain::Kind::Number;
+        else if (field.fieldType == BasicData::DateField)
+            kind = Plain::Kind::Date;
+        plain.append({role, field.fieldName, field.caption, kind, field.valueClassId});
+    }
+    return plain;
+}
+
 // The plain import of the same sheet on the file at `path`, reading what the import reads before its
 // rows (the zero rule, the carry-forward) in its time as well.
 ImportRun timedPlainImport(const QString &path, const QList<QVariantList> &sheet)
@@ -313,8 +340,12 @@ ImportRun timedPlainImport(const QString &path, const QList<QVariantList> &sheet
                 std::fprintf(stderr, "the plain import needs the zero rule and an account set without a carry-forward\n");
                 return false;
             }
+            const QList<Bench::Plain::ImportField> plain = plainFields(fields);
             Bench::Plain::ImportTally tally;
-            const bool done = Bench::Plain::importItems(Bench::sqliteHandle(db), {sheet, fields, mapping, *rule}, &tally);
+            const bool done = Bench::Plain::importItems(
+                Bench::sqliteHandle(db),
+                {sheet, plain, mapping, rule->heldQuantityDecimals(), rule->heldAmountDecimals(), Setup::DefaultImportBatchRows},
+                &tally);
             run->written = tally.written;
             run->batches = tally.batches;
             if (tally.failed > 0)
@@ -456,12 +487,14 @@ int main(int argc, char **argv)
     reportImExport("  the plain import on the SQLite C API:", plainImports);
     std::printf("import of %lld rows: fastest %.1f s (target <= 15 s for 100,000 rows)\n", qint64(sheet.size() - 1),
                 *std::min_element(imports.cbegin(), imports.cend()) / 1000);
-    Bench::printReference(QStringLiteral("the import"),
-                          QStringLiteral("a plain import of the same sheet and mapping on the SQLite C API on another fresh "
-                                         "copy: each statement prepared once, values bound, items found by code, categories and "
-                                         "named entries once a batch, the counter read and written once a batch, current stock "
-                                         "summed in memory, the same batches with a savepoint a row (its journal in memory); "
-                                         "checked to leave the same data"));
+    Bench::printReference(
+        QStringLiteral("the import"),
+        QStringLiteral("a plain import of the same sheet and mapping on the SQLite C API on another fresh "
+                       "copy, owing nothing to the program's code: each statement prepared once, values bound, "
+                       "the items of a batch's codes and their opening figures read once a batch, categories "
+                       "and named entries once a batch, the counter read and written once a batch, current "
+                       "stock summed in memory at the batch's end, the same batches with a savepoint a row (its "
+                       "journal in memory); checked to leave the same data"));
     Bench::printRatio(QStringLiteral("the import in overwrite mode"), Bench::median(imports), Bench::median(plainImports), 1.5);
     Bench::printPeakMemory();
     // The cells, once all is timed: the import's last copy is still in `work`.

@@ -1,12 +1,6 @@
 #include "bench/plainimport.h"
 
-#include "basicdata/core/typedvalue.h"
 #include "bench/plainreading.h"
-#include "common/db/dates.h"
-#include "common/db/numbers.h"
-#include "common/stock/billtypes.h"
-#include "setup/core/basicdatasheet.h"
-#include "setup/core/imexportclass.h"
 
 #include <QByteArray>
 #include <QDate>
@@ -14,17 +8,21 @@
 #include <QString>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <optional>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 namespace Dovrak::Bench::Plain {
 
 namespace {
 
-using Setup::ImportField;
+// The class the import writes: the item class.
+constexpr int ImportedClass = 3;
 
 // The sheet columns (from 1) that the layout fixes, and the field rows of the category flag and of the
 // first further field.
@@ -32,6 +30,111 @@ constexpr int CategoryNameColumn = 2;
 constexpr int ParentColumn = 4;
 constexpr int CategoryFlagRow = 2;
 constexpr int FirstFurtherRow = 4;
+
+// What the flag column of a category row holds, and the captions of the item's opening figures.
+const QString CategoryYes = QStringLiteral("是");
+const QString OpeningQtyCaption = QStringLiteral("初始数量");
+const QString OpeningAmountCaption = QStringLiteral("初始金额");
+
+// The date a date field holds when it is left empty.
+constexpr const char *BlankDate = "1900-01-01";
+
+// The largest figure a stored row may hold, and the distance from zero within which a figure counts
+// as zero whatever the decimals.
+constexpr double StoredNumberLimit = 1e12;
+constexpr double ZeroTolerance = 1e-9;
+
+bool storable(double number)
+{
+    return std::isfinite(number) && std::fabs(number) < StoredNumberLimit;
+}
+
+// Half a unit of the last of `decimals` decimals: a difference below it is no change.
+double halfUnit(int decimals)
+{
+    double scale = 1;
+    for (int i = 0; i < std::clamp(decimals, 0, 15); ++i)
+        scale *= 10;
+    return std::max(0.5 / scale, ZeroTolerance);
+}
+
+// How a line of a bill type moves the stock of the warehouses its bill names: receipts (1) and
+// stocktakes (5, signed) add at fstockid1, issues (3) take from it, transfers (9) add at fstockid1 and
+// take from fstockid2; no other type moves stock.
+struct Signs
+{
+    int stock1 = 0;
+    int stock2 = 0;
+};
+
+Signs signsOf(int type)
+{
+    switch (type) {
+    case 1:
+    case 5:
+        return {1, 0};
+    case 3:
+        return {-1, 0};
+    case 9:
+        return {1, -1};
+    default:
+        return {};
+    }
+}
+
+// A number typed as text: an optional sign, digits with an optional decimal point and an optional
+// exponent, nothing else.
+std::optional<double> plainDecimal(const QString &text)
+{
+    const QByteArray bytes = text.toLatin1();
+    if (bytes.isEmpty() || text.size() != bytes.size())
+        return std::nullopt;
+    for (const char c : bytes) {
+        if (!(std::isdigit(static_cast<unsigned char>(c)) || c == '.' || c == '-' || c == '+' || c == 'e' || c == 'E'))
+            return std::nullopt;
+    }
+    char *end = nullptr;
+    const double number = std::strtod(bytes.constData(), &end);
+    if (end != bytes.constData() + bytes.size())
+        return std::nullopt;
+    return number;
+}
+
+// The bytes of a code as the code column compares them: ASCII letters without regard to case.
+std::string codeKey(std::string_view code)
+{
+    std::string key(code);
+    for (char &c : key) {
+        if (c >= 'A' && c <= 'Z')
+            c = char(c - 'A' + 'a');
+    }
+    return key;
+}
+
+// Texts as a JSON array of strings, for a statement that reads a list through json_each.
+std::string jsonTexts(const std::vector<QByteArray> &texts)
+{
+    std::string json = "[";
+    for (const QByteArray &text : texts) {
+        if (json.size() > 1)
+            json += ',';
+        json += '"';
+        for (const char c : text) {
+            if (c == '"' || c == '\\') {
+                json += '\\';
+                json += c;
+            } else if (static_cast<unsigned char>(c) < 0x20) {
+                char escaped[8];
+                std::snprintf(escaped, sizeof escaped, "\\u%04x", unsigned(static_cast<unsigned char>(c)));
+                json += escaped;
+            } else {
+                json += c;
+            }
+        }
+        json += '"';
+    }
+    return json + ']';
+}
 
 // A cell's text as the import reads it: a whole number without decimals (a code typed as 1001 reads
 // "1001"), other numbers with up to 15 significant digits, a date as YYYY-MM-DD.
@@ -65,7 +168,7 @@ bool sameName(const QString &fieldName, const char *name)
     return fieldName.compare(QLatin1StringView(name), Qt::CaseInsensitive) == 0;
 }
 
-enum class ValueKind { Text, Number, Date, TreeEntry, ListEntry };
+using ValueKind = ImportField::Kind;
 
 // A field of the class table beyond code and name, and the sheet column it is read from.
 struct FurtherField
@@ -114,17 +217,6 @@ struct Layout
     std::string updateRecordSql; // code, name, the further values, fitemid
 };
 
-ValueKind kindOf(const ImportField &field)
-{
-    if (field.valueKind == 0)
-        return ValueKind::TreeEntry;
-    if (field.valueKind == 1)
-        return ValueKind::ListEntry;
-    if (field.fieldType == BasicData::NumberField || field.fieldType == BasicData::CurrencyField)
-        return ValueKind::Number;
-    return field.fieldType == BasicData::DateField ? ValueKind::Date : ValueKind::Text;
-}
-
 void writeRecordStatements(const QString &table, Layout *layout)
 {
     QStringList columns{QStringLiteral("fnumber"), QStringLiteral("fname")};
@@ -151,20 +243,20 @@ bool readLayout(const ItemImport &import, const QString &table, Layout *layout)
         const ImportField &field = import.fields.at(r);
         if (field.role != ImportField::Role::Value)
             continue;
-        if (sameName(field.fieldName, "fNumber") && codeRow < 0)
+        if (sameName(field.name, "fNumber") && codeRow < 0)
             codeRow = r;
-        else if (sameName(field.fieldName, "fName") && nameRow < 0)
+        else if (sameName(field.name, "fName") && nameRow < 0)
             nameRow = r;
-        else if (sameName(field.fieldName, "fShortNumber") && shortNumberRow < 0)
+        else if (sameName(field.name, "fShortNumber") && shortNumberRow < 0)
             shortNumberRow = r;
         else if (r >= FirstFurtherRow && !field.caption.trimmed().isEmpty())
-            layout->further.push_back({r, column(r), kindOf(field), field.valueClassId, field.caption, field.fieldName});
+            layout->further.push_back({r, column(r), field.kind, field.valueClassId, field.caption, field.name});
     }
     for (size_t k = 0; k < layout->further.size(); ++k) {
         const FurtherField &field = layout->further[k];
-        if (field.caption == Setup::OpeningQtyCaption && sameName(field.column, "fQty"))
+        if (field.caption == OpeningQtyCaption && sameName(field.column, "fQty"))
             layout->qtyValue = int(k);
-        else if (field.caption == Setup::OpeningAmountCaption && sameName(field.column, "fAmount"))
+        else if (field.caption == OpeningAmountCaption && sameName(field.column, "fAmount"))
             layout->amountValue = int(k);
     }
     layout->codeColumn = column(codeRow);
@@ -185,7 +277,7 @@ bool readLayout(const ItemImport &import, const QString &table, Layout *layout)
 std::optional<QString> itemClassTable(sqlite3 *db)
 {
     Statement table(db, "SELECT fItemTable FROM tblItemClass WHERE fitemclassid = ?");
-    if (!table.ok() || !table.bind(1, sqlite3_int64(Setup::ItemClassId)) || !table.next()) {
+    if (!table.ok() || !table.bind(1, sqlite3_int64(ImportedClass)) || !table.next()) {
         failed(db, "the item class");
         return std::nullopt;
     }
@@ -199,12 +291,12 @@ bool readNumber(const QVariant &cell, double *number)
 {
     if (cell.typeId() == QMetaType::Double) {
         *number = cell.toDouble();
-        return isStorableNumber(*number);
+        return storable(*number);
     }
     const QString text = sheetText(cell).trimmed();
-    const std::optional<double> read = text.isEmpty() ? 0.0 : BasicData::parsePlainDecimal(text);
+    const std::optional<double> read = text.isEmpty() ? 0.0 : plainDecimal(text);
     *number = read.value_or(0);
-    return read && isStorableNumber(*number);
+    return read && storable(*number);
 }
 
 // A date cell: its date, a null date for an empty cell (the empty date), none for a text that is no
@@ -258,11 +350,20 @@ struct StockSums
     double amount = 0;
 };
 
+// An entry of the item class found by its code: its id and whether it is a record (not a category).
+struct Found
+{
+    sqlite3_int64 id = 0;
+    sqlite3_int64 detail = 0; // fisdetail, -1 where it is empty
+    std::string stored;       // the code as the entry keeps it
+};
+
 class PlainItemImport
 {
 public:
     PlainItemImport(sqlite3 *db, const ItemImport &import, const Layout &layout)
         : m_db(db), m_import(import), m_layout(layout), m_values(layout.further.size()),
+          m_qtyBound(halfUnit(import.heldQuantityDecimals)), m_amountBound(halfUnit(import.heldAmountDecimals)),
           m_insertRecord(db, layout.insertRecordSql.c_str()), m_updateRecord(db, layout.updateRecordSql.c_str())
     { }
 
@@ -282,10 +383,13 @@ private:
 
     bool readCounter();
     bool writeCounter();
+    // The entries the codes of the rows from `first` to `end` name, and what the opening rows of those
+    // that are records, and of every id after the counter, come to.
+    bool readCodes(qsizetype first, qsizetype end);
+    bool readOpenings();
     bool readValues(qsizetype r);
     bool readValue(const FurtherField &field, const QVariant &cell, Value *value);
     bool entryNamed(const FurtherField &field, const QByteArray &name, sqlite3_int64 *id);
-    bool findItem(const QByteArray &code, sqlite3_int64 *id);
     bool findParent(const QByteArray &name, Parent *parent);
 
     bool writeItem(sqlite3_int64 id, bool exists, const QByteArray &code, const QByteArray &name, const Parent &parent,
@@ -293,7 +397,7 @@ private:
     bool writeRecord(sqlite3_int64 id, bool exists, const QByteArray &code, const QByteArray &name);
     bool bindRecord(Statement &statement, int first, const QByteArray &code, const QByteArray &name);
     bool writeOpeningStock(sqlite3_int64 id);
-    bool rebuildStock(sqlite3_int64 id, double qty, double amount);
+    bool rebuildStock(sqlite3_int64 id);
 
     QVariant cell(qsizetype r, int column) const { return column < 1 ? QVariant() : m_import.sheet.at(r).value(column - 1); }
 
@@ -301,12 +405,20 @@ private:
     const ItemImport &m_import;
     const Layout &m_layout;
     std::vector<Value> m_values; // of the row being imported, one per further field
+    double m_qtyBound;
+    double m_amountBound;
     // The item counter: its last id handed out, and the value stored at the batch's start.
     sqlite3_int64 m_lastId = 0;
     sqlite3_int64 m_storedId = 0;
-    // What the batch found by name: inside its transaction no other program changes them.
+    // What the batch found: inside its transaction no other program changes them. The entries by the
+    // key of their code (codeKey); what each item's opening rows come to.
+    std::unordered_map<std::string, Found> m_codes;
+    std::unordered_map<sqlite3_int64, StockSums> m_openings;
     std::unordered_map<std::string, Parent> m_categories;
     std::unordered_map<std::string, sqlite3_int64> m_entries; // by field row and name
+    // The items whose opening the batch changed, in order, to sum their stock afresh at its end.
+    std::vector<sqlite3_int64> m_changed;
+    std::unordered_set<sqlite3_int64> m_changedItems;
     WarehouseSums<StockSums, StockKey> m_stock;
 
     Statement m_begin{m_db, "BEGIN IMMEDIATE"};
@@ -319,9 +431,15 @@ private:
     Statement m_storeCounter{m_db,
                              "INSERT INTO tblMaxNum (ftablename, fmaxnum) VALUES ('tblItem', ?) "
                              "ON CONFLICT (ftablename) DO UPDATE SET fmaxnum = excluded.fmaxnum"};
-    Statement m_itemByCode{m_db,
-                           "SELECT fitemid, fisdetail FROM tblItem WHERE fitemclassid = 3 AND fnumber = ? "
-                           "ORDER BY fisdetail, fitemid LIMIT 1"};
+    Statement m_itemsByCode{m_db,
+                            "SELECT fitemid, ifnull(fisdetail, -1), fnumber FROM tblItem WHERE fitemclassid = 3 "
+                            "AND fnumber IN (SELECT value FROM json_each(?))"};
+    Statement m_openingSums{m_db,
+                            "SELECT fitemid, ifnull(sum(fqty), 0), ifnull(sum(famount), 0) FROM tblStockbal "
+                            "WHERE fitemid IN (SELECT value FROM json_each(?)) AND ifnull(ftypeid, 0) NOT IN (1, 2) "
+                            "GROUP BY fitemid UNION ALL "
+                            "SELECT fitemid, ifnull(sum(fqty), 0), ifnull(sum(famount), 0) FROM tblStockbal "
+                            "WHERE fitemid > ? AND ifnull(ftypeid, 0) NOT IN (1, 2) GROUP BY fitemid"};
     Statement m_categoryByName{m_db,
                                "SELECT fitemid, fNBNumber, fdepth FROM tblItem WHERE fitemclassid = 3 AND fisdetail = 0 "
                                "AND fname = ? ORDER BY fitemid LIMIT 1"};
@@ -346,12 +464,12 @@ private:
                                           "fNBNumber = ?, fshortnumber = ? WHERE fitemid = ?"};
     Statement m_insertRecord;
     Statement m_updateRecord;
-    Statement m_openingSum{m_db,
-                           "SELECT ifnull(sum(fqty), 0), ifnull(sum(famount), 0) FROM tblStockbal "
-                           "WHERE fitemid = ? AND ifnull(ftypeid, 0) NOT IN (1, 2)"};
     Statement m_openingDelete{m_db, "DELETE FROM tblStockbal WHERE fitemid = ? AND ifnull(ftypeid, 0) NOT IN (1, 2)"};
     Statement m_openingInsert{m_db, "INSERT INTO tblStockbal (fitemid, fqty, famount) VALUES (?, ?, ?)"};
     Statement m_stockDelete{m_db, "DELETE FROM tblTimeStock WHERE fitemid = ?"};
+    Statement m_openingRows{m_db,
+                            "SELECT fstockid, fqty, famount FROM tblStockbal WHERE fitemid = ? "
+                            "AND ifnull(ftypeid, 0) NOT IN (1, 2)"};
     Statement m_movements{m_db,
                           "SELECT a.ftrantype, a.fstockid1, a.fstockid2, b.fqty, b.famount "
                           "FROM icstockbillentry AS b INNER JOIN icstockbill AS a ON a.finterid = b.finterid "
@@ -361,31 +479,12 @@ private:
 
 bool PlainItemImport::ok() const
 {
-    for (const Statement *statement : {&m_begin,
-                                       &m_commit,
-                                       &m_rollback,
-                                       &m_savepoint,
-                                       &m_rollbackTo,
-                                       &m_release,
-                                       &m_counter,
-                                       &m_storeCounter,
-                                       &m_itemByCode,
-                                       &m_categoryByName,
-                                       &m_categoryUnder,
-                                       &m_treeEntry,
-                                       &m_listEntry,
-                                       &m_insertItem,
-                                       &m_insertCategory,
-                                       &m_updateItem,
-                                       &m_updateItemWithShortNumber,
-                                       &m_insertRecord,
-                                       &m_updateRecord,
-                                       &m_openingSum,
-                                       &m_openingDelete,
-                                       &m_openingInsert,
-                                       &m_stockDelete,
-                                       &m_movements,
-                                       &m_stockInsert}) {
+    for (const Statement *statement :
+         {&m_begin,        &m_commit,       &m_rollback,      &m_savepoint,      &m_rollbackTo,     &m_release,
+          &m_counter,      &m_storeCounter, &m_itemsByCode,   &m_openingSums,    &m_categoryByName, &m_categoryUnder,
+          &m_treeEntry,    &m_listEntry,    &m_insertItem,    &m_insertCategory, &m_updateItem,     &m_updateItemWithShortNumber,
+          &m_insertRecord, &m_updateRecord, &m_openingDelete, &m_openingInsert,  &m_stockDelete,    &m_openingRows,
+          &m_movements,    &m_stockInsert}) {
         if (!statement->ok())
             return false;
     }
@@ -406,16 +505,20 @@ bool PlainItemImport::batch(qsizetype first, qsizetype end, ImportTally *tally)
 {
     m_categories.clear();
     m_entries.clear();
+    m_changed.clear();
+    m_changedItems.clear();
     if (!m_begin.run())
         return false;
     ImportTally pending;
-    bool ok = readCounter();
+    bool ok = readCounter() && readCodes(first, end) && readOpenings();
     for (qsizetype r = first; ok && r < end; ++r) {
         const Row done = row(r);
         ok = done != Row::Broken;
         pending.written += done == Row::Written ? 1 : 0;
         pending.failed += done == Row::Failed ? 1 : 0;
     }
+    for (size_t k = 0; ok && k < m_changed.size(); ++k)
+        ok = rebuildStock(m_changed[k]);
     if (!ok || !writeCounter() || !m_commit.run()) {
         m_rollback.run();
         return false;
@@ -444,9 +547,49 @@ bool PlainItemImport::writeCounter()
     return m_lastId == m_storedId || (m_storeCounter.bind(1, m_lastId) && m_storeCounter.run());
 }
 
+// Of several entries of one code, the first by fisdetail and id: a category before a record.
+bool PlainItemImport::readCodes(qsizetype first, qsizetype end)
+{
+    m_codes.clear();
+    std::vector<QByteArray> codes;
+    for (qsizetype r = first; r < end; ++r) {
+        QByteArray code = sheetText(cell(r, m_layout.codeColumn)).trimmed().toUtf8();
+        if (!code.isEmpty())
+            codes.push_back(std::move(code));
+    }
+    if (!m_itemsByCode.reset() || !m_itemsByCode.bind(1, jsonTexts(codes)))
+        return false;
+    while (m_itemsByCode.next()) {
+        Found found{m_itemsByCode.integer(0), m_itemsByCode.integer(1), std::string(m_itemsByCode.text(2))};
+        const auto [place, added] = m_codes.try_emplace(codeKey(found.stored), found);
+        if (!added && std::pair(found.detail, found.id) < std::pair(place->second.detail, place->second.id))
+            place->second = std::move(found);
+    }
+    return m_itemsByCode.finished() || failed(m_db, "the entries of the codes");
+}
+
+bool PlainItemImport::readOpenings()
+{
+    m_openings.clear();
+    std::string ids = "[";
+    for (const auto &[key, found] : m_codes) {
+        if (found.detail != 1)
+            continue;
+        if (ids.size() > 1)
+            ids += ',';
+        ids += std::to_string(found.id);
+    }
+    ids += ']';
+    if (!m_openingSums.reset() || !m_openingSums.bind(1, ids) || !m_openingSums.bind(2, m_lastId))
+        return false;
+    while (m_openingSums.next())
+        m_openings[m_openingSums.integer(0)] = {m_openingSums.number(1), m_openingSums.number(2)};
+    return m_openingSums.finished() || failed(m_db, "the opening figures");
+}
+
 PlainItemImport::Row PlainItemImport::row(qsizetype r)
 {
-    if (sheetText(cell(r, m_layout.flagColumn)).trimmed() == Setup::CategoryYes)
+    if (sheetText(cell(r, m_layout.flagColumn)).trimmed() == CategoryYes)
         return categoryRow(r);
     return itemRow(r);
 }
@@ -489,24 +632,31 @@ PlainItemImport::Row PlainItemImport::categoryRow(qsizetype r)
     return done;
 }
 
-// A record row: its values read and its item and category found first, then its writes under a savepoint.
+// A record row: its values read and its item and category found first, then its writes under a
+// savepoint. A code that a category has fails the row.
 PlainItemImport::Row PlainItemImport::itemRow(qsizetype r)
 {
     const QByteArray code = sheetText(cell(r, m_layout.codeColumn)).trimmed().toUtf8();
     const QByteArray name = sheetText(cell(r, m_layout.nameColumn)).trimmed().toUtf8();
     if (code.isEmpty() || name.isEmpty())
         return Row::Skipped;
-    sqlite3_int64 existing = 0;
     Parent parent;
-    if (!readValues(r) || !findItem(code, &existing) || !findParent(sheetText(cell(r, ParentColumn)).trimmed().toUtf8(), &parent))
+    if (!readValues(r) || !findParent(sheetText(cell(r, ParentColumn)).trimmed().toUtf8(), &parent))
         return Row::Failed;
-    const bool exists = existing != 0;
-    const sqlite3_int64 id = exists ? existing : m_lastId + 1;
+    const std::string key = codeKey(bytes(code));
+    const auto existing = m_codes.find(key);
+    if (existing != m_codes.end() && existing->second.detail != 1)
+        return Row::Failed;
+    const bool exists = existing != m_codes.end();
+    const sqlite3_int64 id = exists ? existing->second.id : m_lastId + 1;
     const Row done = underSavepoint([&] {
         return writeItem(id, exists, code, name, parent, r) && writeRecord(id, exists, code, name) && writeOpeningStock(id);
     });
-    if (done == Row::Written && !exists)
+    if (done != Row::Written)
+        return done;
+    if (!exists)
         m_lastId = id;
+    m_codes[key] = Found{id, 1, code.toStdString()};
     return done;
 }
 
@@ -541,7 +691,7 @@ bool PlainItemImport::readValue(const FurtherField &field, const QVariant &cell,
         return true;
     }
     const std::optional<QDate> date = readDate(cell, text);
-    value->text = !date ? QByteArray() : date->isValid() ? date->toString(Qt::ISODate).toUtf8() : Db::storedBlankDate().toUtf8();
+    value->text = !date ? QByteArray() : date->isValid() ? date->toString(Qt::ISODate).toUtf8() : QByteArray(BlankDate);
     return date.has_value();
 }
 
@@ -549,7 +699,7 @@ bool PlainItemImport::readValue(const FurtherField &field, const QVariant &cell,
 // itself are looked up every time, as the import adds to them.
 bool PlainItemImport::entryNamed(const FurtherField &field, const QByteArray &name, sqlite3_int64 *id)
 {
-    const bool ownClass = field.kind == ValueKind::TreeEntry && field.valueClassId == Setup::ItemClassId;
+    const bool ownClass = field.kind == ValueKind::TreeEntry && field.valueClassId == ImportedClass;
     std::string key = std::to_string(field.fieldRow) + '\n' + name.toStdString();
     if (const auto known = m_entries.find(key); !ownClass && known != m_entries.end()) {
         *id = known->second;
@@ -564,17 +714,6 @@ bool PlainItemImport::entryNamed(const FurtherField &field, const QByteArray &na
     if (!ownClass)
         m_entries.emplace(std::move(key), *id);
     return *id != 0;
-}
-
-// The record of the class with `code` (0 when there is none); false when a category has it.
-bool PlainItemImport::findItem(const QByteArray &code, sqlite3_int64 *id)
-{
-    if (!m_itemByCode.reset() || !m_itemByCode.bind(1, bytes(code)))
-        return false;
-    if (!m_itemByCode.next())
-        return m_itemByCode.finished();
-    *id = m_itemByCode.integer(0);
-    return m_itemByCode.integer(1) == 1;
 }
 
 // The category named `name`, the first by id, found once a batch; the root for an empty name. False
@@ -640,50 +779,61 @@ bool PlainItemImport::writeRecord(sqlite3_int64 id, bool exists, const QByteArra
     return m_insertRecord.bind(1, id) && bindRecord(m_insertRecord, 2, code, name) && m_insertRecord.run();
 }
 
-// Where the sheet's opening figures differ from the item's opening rows, the rows are replaced by one of
-// the figures and the item's current stock is summed afresh.
+// Where the sheet's opening figures differ from what the item's opening rows come to (by half a unit
+// of the held decimals or more), the rows are replaced by one of the figures; the item's current stock
+// is summed afresh when the batch ends.
 bool PlainItemImport::writeOpeningStock(sqlite3_int64 id)
 {
     if (m_layout.qtyValue < 0 || m_layout.amountValue < 0)
         return true;
     const double qty = m_values[size_t(m_layout.qtyValue)].number;
     const double amount = m_values[size_t(m_layout.amountValue)].number;
-    if (!m_openingSum.reset() || !m_openingSum.bind(1, id) || !m_openingSum.next())
-        return false;
-    const bool unchanged = m_import.zeroRule.isEmptyRow(m_openingSum.number(0) - qty, m_openingSum.number(1) - amount);
-    if (!m_openingSum.reset())
-        return false;
-    if (unchanged)
+    const auto known = m_openings.find(id);
+    const StockSums now = known == m_openings.end() ? StockSums{} : known->second;
+    if (std::fabs(now.qty - qty) < m_qtyBound && std::fabs(now.amount - amount) < m_amountBound)
         return true;
-    return m_openingDelete.bind(1, id) && m_openingDelete.run() && m_openingInsert.bind(1, id)
-        && m_openingInsert.bindNumber(2, qty) && m_openingInsert.bindNumber(3, amount) && m_openingInsert.run()
-        && rebuildStock(id, qty, amount);
+    if (!m_openingDelete.bind(1, id) || !m_openingDelete.run() || !m_openingInsert.bind(1, id)
+        || !m_openingInsert.bindNumber(2, qty) || !m_openingInsert.bindNumber(3, amount) || !m_openingInsert.run())
+        return false;
+    // The last write of its row: from here on the row is written.
+    m_openings[id] = {qty, amount};
+    if (m_changedItems.insert(id).second)
+        m_changed.push_back(id);
+    return true;
 }
 
-// The item's current stock: its one opening row (no warehouse) and its bill lines that count, signed
-// by their bill types, summed by warehouse; warehouses that hold nothing get no row.
-bool PlainItemImport::rebuildStock(sqlite3_int64 id, double qty, double amount)
+// The item's current stock: its opening rows and its bill lines that count, signed by their bill
+// types, summed by warehouse; warehouses that hold nothing at the held decimals get no row.
+bool PlainItemImport::rebuildStock(sqlite3_int64 id)
 {
-    if (!m_stockDelete.bind(1, id) || !m_stockDelete.run() || !m_movements.reset() || !m_movements.bind(1, id))
+    if (!m_stockDelete.bind(1, id) || !m_stockDelete.run())
         return false;
     m_stock.clear();
-    m_stock.at(StockKey{}) = {qty, amount};
+    if (!m_openingRows.reset() || !m_openingRows.bind(1, id))
+        return false;
+    while (m_openingRows.next()) {
+        StockSums &sums = m_stock.at(stockAt(m_openingRows, 0));
+        sums.qty += m_openingRows.number(1);
+        sums.amount += m_openingRows.number(2);
+    }
+    if (!m_openingRows.finished() || !m_movements.reset() || !m_movements.bind(1, id))
+        return false;
     while (m_movements.next()) {
-        const Stock::BillType type = Stock::billType(int(m_movements.integer(0)));
+        const Signs signs = signsOf(int(m_movements.integer(0)));
         const auto add = [&](int column, int sign) {
             StockSums &sums = m_stock.at(stockAt(m_movements, column));
             sums.qty += sign * m_movements.number(3);
             sums.amount += sign * m_movements.number(4);
         };
-        if (type.signStock1 != 0)
-            add(1, type.signStock1);
-        if (type.signStock2 != 0)
-            add(2, type.signStock2);
+        if (signs.stock1 != 0)
+            add(1, signs.stock1);
+        if (signs.stock2 != 0)
+            add(2, signs.stock2);
     }
     if (!m_movements.finished())
         return false;
     for (const auto &[stock, sums] : m_stock) {
-        if (m_import.zeroRule.isEmptyRow(sums.qty, sums.amount))
+        if (std::fabs(sums.qty) < m_qtyBound && std::fabs(sums.amount) < m_amountBound)
             continue;
         const bool bound = m_stockInsert.bind(1, id)
             && (stock.none ? sqlite3_bind_null(m_stockInsert.handle(), 2) == SQLITE_OK : m_stockInsert.bind(2, stock.id));

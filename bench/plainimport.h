@@ -1,10 +1,14 @@
 #pragma once
 
-#include "common/stock/zerorule.h"
-#include "setup/core/basicdataimport.h"
-#include "setup/core/importfields.h"
+// The plain import of items, the reference the import benchmark sets importSummary beside. It owes
+// nothing to the program's code: neither this header nor plainimport.cpp includes a header of the
+// program (only Qt's, SQLite's, the standard library's and the benchmarks' own plainreading.h), and
+// every rule it follows (the sheet's layout, how a cell reads, which opening rows are the opening data,
+// how a bill type moves stock, when two figures are the same) is written out here again from the rules
+// themselves, so that a change of the program's structures moves the program alone.
 
 #include <QList>
+#include <QString>
 #include <QVariantList>
 
 #include <sqlite3.h>
@@ -13,32 +17,52 @@
 #include <string>
 #include <vector>
 
-// The fastest plain way to import a sheet of items in overwrite mode on the SQLite C API: what the import
-// benchmark sets importSummary beside. It makes the same writes with every statement prepared once and its
-// values bound as they are. A record row's item is found by its code and updated in place, or added
-// under the next id of the item counter; its category and the entries its fields name are found once a
-// batch; where its opening figures changed, its opening rows are replaced and its current stock is
-// summed afresh from them and its bill lines. A category row is found under its parent, or added. The
-// rows go in batches of one transaction each, a row under a savepoint of its own so that a row whose
-// writes fail is undone alone (the connection's temporary store set to memory, so that the savepoint's
-// journal is not written to a temporary file page by page); the counter is read once a batch and written
-// back at its end.
+// The fastest plain way to import a sheet of items in overwrite mode on the SQLite C API. It makes the
+// same writes as the import with every statement prepared once and its values bound as they are. The
+// rows go in batches of one transaction each; when a batch begins, the item counter, the entries its
+// rows name by code (one statement for all the codes of the batch) and what their opening rows come to
+// (one statement) are read. A record row's item is updated in place, or added under the next id of the
+// counter; its category and the entries its fields name are found once a batch; where its opening
+// figures changed, its opening rows are replaced. A row's writes go under a savepoint of its own, so
+// that a row whose writes fail is undone alone (the connection's temporary store set to memory, so
+// that the savepoint's journal is not written to a temporary file page by page). When the batch ends,
+// the current stock of every item whose opening it changed is summed afresh from its opening rows and
+// its bill lines, and the counter is written back. A category row is found under its parent, or added.
 //
 //   Plain::ImportTally tally;
-//   const bool done = Plain::importItems(handle, {sheet, fields, mapping, zeroRule, Setup::DefaultImportBatchRows}, &tally);
+//   const bool done = Plain::importItems(handle, {sheet, fields, mapping, 4, 2, 2000}, &tally);
 //   const std::vector<Plain::TableDigest> written = Plain::writtenTables(handle); // set beside the import's
 namespace Dovrak::Bench::Plain {
 
-// What importItems is given: the sheet (headings in its first row), the item class's import fields
-// (Setup::loadImportFields), the mapping of the fields to sheet columns (Setup::mapColumns), the rule
-// that says when two figures are the same, and the sheet rows of a batch.
+// A row of the import's field list, in the list's order: field row r is mapped to sheet column
+// mapping[r] (from 1; 0 for none).
+struct ImportField
+{
+    enum class Role {
+        Value,        // a column of the class table, or the item's opening quantity or amount
+        CategoryFlag, // whether the row is a category
+        Other,        // the parent, read from its fixed sheet column
+    };
+    enum class Kind { Text, Number, Date, TreeEntry, ListEntry };
+
+    Role role = Role::Value;
+    QString name;    // the class-table column: fNumber, fName, fShortNumber (tblItem's), fQty, …
+    QString caption; // a further field without one is not imported
+    Kind kind = Kind::Text;
+    int valueClassId = 0; // the class or the list whose entries a TreeEntry or ListEntry field names
+};
+
+// What importItems is given: the sheet (headings in its first row), the item class's import fields,
+// the mapping of the fields to sheet columns, the decimals stock is held with (a figure below half a
+// unit of them is no change), and the sheet rows of a batch.
 struct ItemImport
 {
     const QList<QVariantList> &sheet;
-    const QList<Setup::ImportField> &fields;
+    const QList<ImportField> &fields;
     const QList<int> &mapping;
-    Stock::ZeroRule zeroRule;
-    int batchRows = Setup::DefaultImportBatchRows;
+    int heldQuantityDecimals = 2;
+    int heldAmountDecimals = 2;
+    int batchRows = 2000;
 };
 
 // What a plain import did: its rows written and failed, and the batches it committed.
@@ -49,9 +73,9 @@ struct ImportTally
     int batches = 0;
 };
 
-// Imports `import` into the item class of the account set on `db`, whose opening stock must have no
-// carry-forward. False, the reason printed, when the class cannot be read or a batch could not be
-// committed (a failing row only counts as failed).
+// Imports `import` into the item class (class 3) of the account set on `db`, whose opening stock must
+// have no carry-forward. False, the reason printed, when the class cannot be read or a batch could not
+// be committed (a failing row only counts as failed).
 bool importItems(sqlite3 *db, const ItemImport &import, ImportTally *tally);
 
 // One table an import writes, digested: its rows and a digest of all their values (each value's type

@@ -150,6 +150,16 @@ Status SqliteStatement::bind(int place, const QVariant &value)
     return bindAsTheDriver(m_statement, place + 1, value) == SQLITE_OK ? Status() : failure();
 }
 
+Status SqliteStatement::bindText(int place, const QString &text)
+{
+    if (text.isNull())
+        return sqlite3_bind_null(m_statement, place + 1) == SQLITE_OK ? Status() : failure();
+    const QByteArray bytes = text.toUtf8();
+    return sqlite3_bind_text(m_statement, place + 1, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT) == SQLITE_OK
+        ? Status()
+        : failure();
+}
+
 Result<bool> SqliteStatement::run(const QVariantList &values)
 {
     if (insideBusyWaitSign()) {

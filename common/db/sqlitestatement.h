@@ -75,6 +75,10 @@ public:
     {
         return sqlite3_bind_double(m_statement, place + 1, value) == SQLITE_OK ? Status() : failure();
     }
+    // A text as bind(place, QVariant(text)) binds it (a null QString binds NULL), handed over as UTF-8,
+    // the set's own encoding: for statements that bind many texts, which SQLite would otherwise
+    // convert one by one.
+    Status bindText(int place, const QString &text);
 
     // Starts the statement over with `values` for its placeholders, in order, and runs it to its first
     // row (true) or its end (false). Its errors are worded as the driver's.

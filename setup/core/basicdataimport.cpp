@@ -61,12 +61,12 @@ Result<qsizetype> ImportBatches::runBatch(qsizetype first, ImportOutcome &outcom
     Db::Transaction transaction(m_rows.database());
     if (!transaction.isActive())
         return Result<qsizetype>::failure(transaction.error());
-    if (const Status begun = m_rows.beginBatch(); !begun)
+    const qsizetype end = qMin(m_sheet.size(), first + qMax(1, batching.rows));
+    if (const Status begun = m_rows.beginBatch(first, end); !begun)
         return begun.problem();
     ImportOutcome pending = outcome;
     QElapsedTimer elapsed;
     elapsed.start();
-    const qsizetype end = qMin(m_sheet.size(), first + qMax(1, batching.rows));
     // Full after its rows, or once it has run its time (with one row at least).
     const auto full = [&](qsizetype row) {
         return row >= end || (batching.milliseconds > 0 && row > first && elapsed.elapsed() >= batching.milliseconds);

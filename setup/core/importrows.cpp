@@ -16,7 +16,9 @@ namespace Dovrak::Setup {
 
 ImportRows::ImportRows(const QSqlDatabase &db, const ImportSettings &settings, const QList<QVariantList> &sheet,
                        const QList<ImportField> &fields, const QList<int> &mapping)
-    : m_db(db), m_statements(db), m_settings(settings), m_sheet(sheet), m_fields(fields), m_mapping(mapping)
+    : m_db(db), m_statements(db), m_settings(settings), m_sheet(sheet), m_fields(fields), m_mapping(mapping), m_savepoint(db),
+      m_rollbackToSavepoint(db), m_releaseSavepoint(db), m_insertItem(db), m_updateItem(db), m_updateItemWithShortNumber(db),
+      m_insertRecord(db), m_updateRecord(db), m_records(db, settings.classId)
 {
     m_mapping.resize(fields.size(), 0);
 }
@@ -60,24 +62,41 @@ Status ImportRows::prepare()
     }
 
     if (items && m_qtyRow >= 0 && m_amountRow >= 0) {
-        m_openingStock = std::make_unique<ImportOpeningStock>(m_statements);
+        m_openingStock = std::make_unique<ImportOpeningStock>(m_db);
         if (const Status prepared = m_openingStock->prepare(); !prepared)
             return prepared;
     }
     findFurtherRows();
-    prepareStatements();
-    return {};
+    if (const Status prepared = m_records.prepare(); !prepared)
+        return prepared;
+    return prepareStatements();
 }
 
-Status ImportRows::beginBatch()
+Status ImportRows::beginBatch(qsizetype first, qsizetype end)
 {
     m_batchCategories.clear();
     m_batchEntries.clear();
-    return m_ids.read();
+    if (const Status read = m_ids.read(); !read)
+        return read;
+    QStringList codes;
+    for (qsizetype row = first; row < qMin(end, m_sheet.size()); ++row) {
+        const QString code = sheetCellText(cell(row, m_codeRow)).trimmed();
+        if (!code.isEmpty())
+            codes.append(code);
+    }
+    if (const Status read = m_records.read(codes); !read)
+        return read;
+    if (!m_openingStock)
+        return {};
+    return m_openingStock->beginBatch(m_records.recordIds(), m_ids.last());
 }
 
 Status ImportRows::endBatch()
 {
+    if (m_openingStock) {
+        if (const Status rebuilt = m_openingStock->endBatch(); !rebuilt)
+            return rebuilt;
+    }
     return m_ids.store();
 }
 
@@ -117,16 +136,16 @@ Result<ImportRows::RowOutcome> ImportRows::importRow(qsizetype row)
 
 Result<ImportRows::RowOutcome> ImportRows::underSavepoint(const std::function<Status()> &write)
 {
-    if (const Status begun = m_statements.execute(QStringLiteral("SAVEPOINT importrow")); !begun)
+    if (const Result<int> begun = m_savepoint.run(); !begun)
         return begun.problem();
     const qint64 lastId = m_ids.last();
     const Status written = write();
     if (!written) {
-        if (const Status undone = m_statements.execute(QStringLiteral("ROLLBACK TO importrow")); !undone)
+        if (const Result<int> undone = m_rollbackToSavepoint.run(); !undone)
             return undone.problem();
         m_ids.setBack(lastId);
     }
-    if (const Status released = m_statements.execute(QStringLiteral("RELEASE importrow")); !released)
+    if (const Result<int> released = m_releaseSavepoint.run(); !released)
         return released.problem();
     if (!written)
         return RowOutcome{RowResult::Failed, written.error()};
@@ -162,23 +181,44 @@ bool ImportRows::isFurtherValueRow(int r) const
 void ImportRows::findFurtherRows()
 {
     for (int r = FirstFurtherRow; r < m_fields.size(); ++r) {
-        if (isFurtherValueRow(r))
-            m_furtherRows.append(r);
+        if (!isFurtherValueRow(r))
+            continue;
+        const int value = int(m_furtherRows.size());
+        m_furtherRows.append(r);
+        if (r == m_qtyRow)
+            m_qtyValue = value;
+        else if (r == m_amountRow)
+            m_amountValue = value;
     }
+    m_values.resize(m_furtherRows.size());
 }
 
-void ImportRows::prepareStatements()
+Status ImportRows::prepareStatements()
 {
     QStringList columns{QStringLiteral("fnumber"), QStringLiteral("fname")};
     for (int r : std::as_const(m_furtherRows))
         columns.append(Db::quoteIdentifier(m_fields.at(r).fieldName));
-    m_insertRecordSql = QStringLiteral("INSERT INTO %1 (fitemid, %2) VALUES (?%3)")
-                            .arg(m_table, columns.join(QStringLiteral(", ")), QStringLiteral(", ?").repeated(columns.size()));
-    m_updateRecordSql =
-        QStringLiteral("UPDATE %1 SET %2 = ? WHERE fitemid = ?").arg(m_table, columns.join(QStringLiteral(" = ?, ")));
     const QString item = QStringLiteral("UPDATE tblItem SET fnumber = ?, fname = ?, fparentid = ?, fdepth = ?, fNBNumber = ?");
-    m_updateItemSql = item + QStringLiteral(" WHERE fitemid = ?");
-    m_updateItemWithShortNumberSql = item + QStringLiteral(", fshortnumber = ? WHERE fitemid = ?");
+    const std::pair<ImportStatement *, QString> statements[] = {
+        {&m_savepoint, QStringLiteral("SAVEPOINT importrow")},
+        {&m_rollbackToSavepoint, QStringLiteral("ROLLBACK TO importrow")},
+        {&m_releaseSavepoint, QStringLiteral("RELEASE importrow")},
+        {&m_insertItem,
+         QStringLiteral("INSERT INTO tblItem (fitemid, fshortnumber, fnumber, fname, fitemclassid, fparentid, fisdetail, "
+                        "fdepth, fislock, fNBNumber) VALUES (?, ?, ?, ?, ?, ?, 1, ?, 0, ?)")},
+        {&m_updateItem, item + QStringLiteral(" WHERE fitemid = ?")},
+        {&m_updateItemWithShortNumber, item + QStringLiteral(", fshortnumber = ? WHERE fitemid = ?")},
+        {&m_insertRecord,
+         QStringLiteral("INSERT INTO %1 (fitemid, %2) VALUES (?%3)")
+             .arg(m_table, columns.join(QStringLiteral(", ")), QStringLiteral(", ?").repeated(columns.size()))},
+        {&m_updateRecord,
+         QStringLiteral("UPDATE %1 SET %2 = ? WHERE fitemid = ?").arg(m_table, columns.join(QStringLiteral(" = ?, ")))},
+    };
+    for (const auto &[statement, sql] : statements) {
+        if (const Status prepared = statement->prepare(sql); !prepared)
+            return prepared;
+    }
+    return {};
 }
 
 // The id of the entry named `name` that the field of `fieldRow` takes its values from, invalid when
@@ -203,17 +243,16 @@ Result<QVariant> ImportRows::entryNamed(int fieldRow, const QString &name)
     return id;
 }
 
-Result<QList<ImportRows::RowValue>> ImportRows::recordValues(qsizetype row)
+Status ImportRows::readRecordValues(qsizetype row)
 {
-    QList<RowValue> values;
-    values.reserve(m_furtherRows.size());
-    for (int r : std::as_const(m_furtherRows)) {
-        const Result<QVariant> value = fieldValue(r, cell(row, r));
+    for (qsizetype k = 0; k < m_furtherRows.size(); ++k) {
+        const int r = m_furtherRows.at(k);
+        Result<QVariant> value = fieldValue(r, cell(row, r));
         if (!value)
-            return value.problem();
-        values.append({r, *value});
+            return value.status();
+        m_values[k] = std::move(*value);
     }
-    return values;
+    return {};
 }
 
 // The category named `name`, the first by id. Found once a batch: inside its transaction no other
@@ -258,10 +297,9 @@ Result<ImportParent> ImportRows::findParent(const QString &name)
 
 Status ImportRows::importRecord(const QString &parent, const QString &code, const QString &name, qsizetype row)
 {
-    const Result<QList<RowValue>> values = recordValues(row);
-    if (!values)
-        return values.status();
-    if (const Status figures = checkItemFigures(*values); !figures)
+    if (const Status values = readRecordValues(row); !values)
+        return values;
+    if (const Status figures = checkItemFigures(); !figures)
         return figures;
     const Result<qint64> existingId = existingRecord(code);
     if (!existingId)
@@ -273,82 +311,66 @@ Status ImportRows::importRecord(const QString &parent, const QString &code, cons
     const QVariant shortNumber = m_shortNumberRow >= 0 && m_mapping.at(m_shortNumberRow) > 0
         ? QVariant(sheetCellText(cell(row, m_shortNumberRow)).trimmed())
         : QVariant();
-    QVariantList bound{code, name};
-    bound.reserve(2 + values->size());
-    for (const RowValue &value : *values)
-        bound.append(value.value);
     const RecordRow item{*existingId, code, name, shortNumber, *place};
-    const Result<qint64> id = *existingId == 0 ? insertRecord(item, bound) : updateRecord(item, bound);
+    const Result<qint64> id = *existingId == 0 ? insertRecord(item) : updateRecord(item);
     if (!id)
         return id.status();
-    return writeOpeningStock(*id, *values);
+    if (const Status opening = writeOpeningStock(*id); !opening)
+        return opening;
+    // Written whole: a later row of the batch with this code finds the record.
+    m_records.written(code, *id);
+    return {};
 }
 
 // The id of the record of the class that has `code`, 0 when none has. A code already taken by a
 // category refuses the row in either mode, and so does any taken code when appending: a category's
 // code is never overwritten by a record, which would leave its children without a category.
-Result<qint64> ImportRows::existingRecord(const QString &code)
+Result<qint64> ImportRows::existingRecord(const QString &code) const
 {
-    qint64 id = 0;
-    bool found = false;
-    bool isCategory = false;
-    QString stored;
-    const Status read = m_statements.forEachRow(
-        QStringLiteral("SELECT fitemid, fisdetail, fnumber FROM tblItem WHERE fitemclassid = ? AND fnumber = ? "
-                       "ORDER BY fisdetail, fitemid LIMIT 1"),
-        {m_settings.classId, code}, [&](const Db::SqliteStatement &row) {
-            found = true;
-            id = row.value(0).toLongLong();
-            isCategory = row.value(1).toInt() != 1;
-            stored = row.value(2).toString();
-            return false;
-        });
-    if (!read)
-        return read.problem();
-    if (found && (isCategory || m_settings.mode == ImportMode::Append))
-        return Result<qint64>::refused(stored + MsgCodeExistsSuffix);
-    return id;
+    const ImportRecordCodes::Entry *found = m_records.find(code);
+    if (!found)
+        return qint64(0);
+    if (found->category || m_settings.mode == ImportMode::Append)
+        return Result<qint64>::refused(found->stored + MsgCodeExistsSuffix);
+    return found->id;
 }
 
-// A new record under a new id: its tblItem row and its class-table row with `bound` (code, name and
-// the further values).
-Result<qint64> ImportRows::insertRecord(const RecordRow &item, const QVariantList &bound)
+// A new record under a new id: its tblItem row and its class-table row with its code, name and
+// further values.
+Result<qint64> ImportRows::insertRecord(const RecordRow &item)
 {
     const Result<qint64> taken = m_ids.take();
     if (!taken)
         return taken;
     const qint64 id = *taken;
-    const Status inserted = m_statements.execute(
-        QStringLiteral("INSERT INTO tblItem (fitemid, fshortnumber, fnumber, fname, fitemclassid, fparentid, fisdetail, "
-                       "fdepth, fislock, fNBNumber) VALUES (?, ?, ?, ?, ?, ?, 1, ?, 0, ?)"),
-        {id, item.shortNumber.isValid() ? item.shortNumber : QVariant(QString()), item.code, item.name, m_settings.classId,
-         item.place.id, item.place.depth, QString(item.place.path + QString::number(id) + u'.')});
+    const Result<int> inserted = m_insertItem.run(id, item.shortNumber.isValid() ? item.shortNumber.toString() : QString(),
+                                                  item.code, item.name, qint64(m_settings.classId), item.place.id,
+                                                  qint64(item.place.depth),
+                                                  QString(item.place.path + QString::number(id) + u'.'));
     if (!inserted)
         return inserted.problem();
-    if (const Status record = m_statements.execute(m_insertRecordSql, QVariantList{id} + bound); !record)
+    if (const Result<int> record = m_insertRecord.run(id, item.code, item.name, m_values); !record)
         return record.problem();
     return id;
 }
 
 // The record in place: the id, the status, the lock and every column the sheet does not give stay.
 // A record without a class-table row gets one.
-Result<qint64> ImportRows::updateRecord(const RecordRow &item, const QVariantList &bound)
+Result<qint64> ImportRows::updateRecord(const RecordRow &item)
 {
     const qint64 id = item.existingId;
-    QVariantList itemValues{item.code, item.name, item.place.id, item.place.depth,
-                            QString(item.place.path + QString::number(id) + u'.')};
-    if (item.shortNumber.isValid())
-        itemValues.append(item.shortNumber);
-    itemValues.append(id);
-    const Status updated = m_statements.execute(item.shortNumber.isValid() ? m_updateItemWithShortNumberSql : m_updateItemSql,
-                                                itemValues);
+    const QString path = item.place.path + QString::number(id) + u'.';
+    const Result<int> updated = item.shortNumber.isValid()
+        ? m_updateItemWithShortNumber.run(item.code, item.name, item.place.id, qint64(item.place.depth), path,
+                                          item.shortNumber.toString(), id)
+        : m_updateItem.run(item.code, item.name, item.place.id, qint64(item.place.depth), path, id);
     if (!updated)
         return updated.problem();
-    const Result<int> records = m_statements.executeCounted(m_updateRecordSql, bound + QVariantList{id});
+    const Result<int> records = m_updateRecord.run(item.code, item.name, m_values, id);
     if (!records)
         return records.problem();
     if (*records == 0) {
-        if (const Status record = m_statements.execute(m_insertRecordSql, QVariantList{id} + bound); !record)
+        if (const Result<int> record = m_insertRecord.run(id, item.code, item.name, m_values); !record)
             return record.problem();
     }
     return id;
@@ -356,32 +378,39 @@ Result<qint64> ImportRows::updateRecord(const RecordRow &item, const QVariantLis
 
 // An item's prices and levels are held to the rule of the record window: a row that breaks it is
 // refused with its reason, as a cell that does not read.
-Status ImportRows::checkItemFigures(const QList<RowValue> &values) const
+Status ImportRows::checkItemFigures() const
 {
     if (m_settings.classId != ItemClassId)
         return {};
     return BasicData::checkItemFigures([&](const QString &fieldName) -> std::optional<BasicData::ItemFigure> {
-        for (const RowValue &value : values) {
-            const ImportField &field = m_fields.at(value.fieldRow);
-            if (field.valueKind == -1 && field.fieldName.compare(fieldName, Qt::CaseInsensitive) == 0)
-                return BasicData::ItemFigure{field.caption, value.value.toDouble()};
-        }
-        return std::nullopt;
+        const int value = figureValue(fieldName);
+        if (value < 0)
+            return std::nullopt;
+        return BasicData::ItemFigure{m_fields.at(m_furtherRows.at(value)).caption, m_values.at(value).toDouble()};
     });
 }
 
-Status ImportRows::writeOpeningStock(qint64 itemId, const QList<RowValue> &values)
+int ImportRows::figureValue(const QString &fieldName) const
+{
+    auto found = m_figureValues.constFind(fieldName);
+    if (found == m_figureValues.cend()) {
+        int value = -1;
+        for (qsizetype k = 0; k < m_furtherRows.size() && value < 0; ++k) {
+            const ImportField &field = m_fields.at(m_furtherRows.at(k));
+            if (field.valueKind == -1 && field.fieldName.compare(fieldName, Qt::CaseInsensitive) == 0)
+                value = int(k);
+        }
+        found = m_figureValues.insert(fieldName, value);
+    }
+    return *found;
+}
+
+Status ImportRows::writeOpeningStock(qint64 itemId)
 {
     if (!m_openingStock)
         return {};
-    double qty = 0;
-    double amount = 0;
-    for (const RowValue &value : values) {
-        if (value.fieldRow == m_qtyRow)
-            qty = value.value.toDouble();
-        else if (value.fieldRow == m_amountRow)
-            amount = value.value.toDouble();
-    }
+    const double qty = m_qtyValue >= 0 ? m_values.at(m_qtyValue).toDouble() : 0;
+    const double amount = m_amountValue >= 0 ? m_values.at(m_amountValue).toDouble() : 0;
     return m_openingStock->write(itemId, qty, amount);
 }
 

@@ -6,6 +6,8 @@
 #include "setup/core/basicdataimport.h"
 #include "setup/core/basicdatasheet.h"
 #include "setup/core/importopeningstock.h"
+#include "setup/core/importrecordcodes.h"
+#include "setup/core/importstatement.h"
 
 #include <QHash>
 #include <QList>
@@ -28,9 +30,10 @@ struct ImportParent
 };
 
 // The rows of one sheet written into one class, one at a time, inside the transaction of a batch
-// (basicdataimport.cpp runs the batches): the checked definition, the mapping, the prepared statements
-// of the connection, and for the item class the opening stock. A category row is found or made by its
-// name under its parent; a record row is found by its code, then inserted or updated with its values.
+// (basicdataimport.cpp runs the batches): the checked definition, the mapping, the statements a row
+// runs, prepared once, and for the item class the opening stock. A category row is found or made by
+// its name under its parent; a record row is found by its code (the batch's codes read when it
+// begins), then inserted or updated with its values.
 class ImportRows
 {
 public:
@@ -49,10 +52,13 @@ public:
 
     const QSqlDatabase &database() const { return m_db; }
 
-    // A batch begins, inside its transaction: what the rows of the previous one found by name is
-    // forgotten (another program may have changed it since), and the item ids are read.
-    Status beginBatch();
-    // The batch ends, before its commit: the item ids taken are written back.
+    // A batch of the sheet rows from index `first` up to `end` (at most) begins, inside its
+    // transaction: what the rows of the previous one found is forgotten (another program may have
+    // changed it since), the item ids are read, and so are the entries its codes name and, for the
+    // item class, what their opening rows come to.
+    Status beginBatch(qsizetype first, qsizetype end);
+    // The batch ends, before its commit: the current stock of the items whose opening it changed is
+    // rebuilt, and the item ids taken are written back.
     Status endBatch();
 
     // The sheet row at index `row` (1 the first data row) under a savepoint of its own: a row that
@@ -61,12 +67,6 @@ public:
     Result<RowOutcome> importRow(qsizetype row);
 
 private:
-    // A value of a record row ready to be bound: the field row it is for and the value.
-    struct RowValue
-    {
-        int fieldRow = 0;
-        QVariant value;
-    };
     // The tblItem columns of a record row.
     struct RecordRow
     {
@@ -80,17 +80,19 @@ private:
     Result<RowOutcome> underSavepoint(const std::function<Status()> &write);
     Status importRecord(const QString &parent, const QString &code, const QString &name, qsizetype row);
     Status ensureCategory(const QString &parent, const QString &name);
-    Result<qint64> existingRecord(const QString &code);
-    Result<qint64> insertRecord(const RecordRow &item, const QVariantList &bound);
-    Result<qint64> updateRecord(const RecordRow &item, const QVariantList &bound);
-    Status writeOpeningStock(qint64 itemId, const QList<RowValue> &values);
-    Status checkItemFigures(const QList<RowValue> &values) const;
+    Result<qint64> existingRecord(const QString &code) const;
+    Result<qint64> insertRecord(const RecordRow &item);
+    Result<qint64> updateRecord(const RecordRow &item);
+    Status writeOpeningStock(qint64 itemId);
+    Status checkItemFigures() const;
+    int figureValue(const QString &fieldName) const;
 
     // Whether field row `r` gives a value of the class-table row beyond code and name.
     bool isFurtherValueRow(int r) const;
     void findFurtherRows();
-    void prepareStatements();
-    Result<QList<RowValue>> recordValues(qsizetype row);
+    Status prepareStatements();
+    // The further values of the sheet row at index `row` into m_values, in the order of m_furtherRows.
+    Status readRecordValues(qsizetype row);
     Result<QVariant> fieldValue(int fieldRow, const QVariant &cell);
     Result<QVariant> entryNamed(int fieldRow, const QString &name);
     Result<ImportParent> findParent(const QString &name);
@@ -107,17 +109,30 @@ private:
     QList<int> m_mapping;
 
     QString m_table; // quoted
-    // The statements that write a record, built once: the class-table columns are the same on every row.
-    QString m_insertRecordSql;
-    QString m_updateRecordSql;
-    QString m_updateItemSql;
-    QString m_updateItemWithShortNumberSql;
+    // The statements a row runs, prepared once: the class-table columns are the same on every row.
+    ImportStatement m_savepoint;
+    ImportStatement m_rollbackToSavepoint;
+    ImportStatement m_releaseSavepoint;
+    ImportStatement m_insertItem;
+    ImportStatement m_updateItem;
+    ImportStatement m_updateItemWithShortNumber;
+    ImportStatement m_insertRecord;
+    ImportStatement m_updateRecord;
     int m_codeRow = -1;
     int m_nameRow = -1;
     int m_shortNumberRow = -1;
     int m_qtyRow = -1;
     int m_amountRow = -1;
     QList<int> m_furtherRows; // the field rows of isFurtherValueRow, in order
+    QVariantList m_values;    // the further values of the row being written, in the same order
+    int m_qtyValue = -1;      // the indexes of the opening figures in m_values, -1 without them
+    int m_amountValue = -1;
+    // The item figures among the further values (fInPrice, …) as checkItemFigures asks for them: the
+    // field name asked to its index in m_values (the first field of that name, without regard to case),
+    // -1 for none; found at the first row.
+    mutable QHash<QString, int> m_figureValues;
+    // The entries the batch's codes name.
+    ImportRecordCodes m_records;
     // The item class's opening stock; none for other classes.
     std::unique_ptr<ImportOpeningStock> m_openingStock;
     // What the rows of the running batch found by name (findParent, entryNamed), forgotten when the

@@ -872,6 +872,98 @@ TEST_F(ImExportFixture, ARowThatFailsInABatchIsRolledBackAloneAndTheOthersOfItsB
     }
 }
 
+// The entries a batch's codes name and what their opening rows come to are read when the batch
+// begins: a later row of the same batch finds what an earlier one wrote, and nothing of a row that
+// failed.
+TEST_F(ImExportFixture, ALaterRowOfABatchFindsWhatAnEarlierRowWrote)
+{
+    struct Row
+    {
+        QString code;
+        QString name;
+        double qty;
+        double amount;
+    };
+    struct Case
+    {
+        const char *name;
+        QList<Row> rows;
+        QString before;   // a statement run first, or none
+        QString records;  // 水泥 and the new records afterwards: id:code:name
+        int item;         // the record whose opening rows are checked
+        QString openings; // its opening rows: warehouse:quantity:amount
+        QStringList log;
+    };
+    const QList<Case> cases{
+        {"a new code again, in other letters",
+         {{u"N1"_s, u"货一"_s, 1, 10}, {u"n1"_s, u"货二"_s, 2, 20}},
+         {},
+         u"12:001:水泥;101:n1:货二"_s,
+         101,
+         u"-:2.0:20.0"_s,
+         {}},
+        {"an opening changed and written back as it was",
+         {{u"001"_s, u"水泥"_s, 20, 200}, {u"001"_s, u"水泥"_s, 15, 160}},
+         {},
+         u"12:001:水泥"_s,
+         12,
+         u"-:15.0:160.0"_s,
+         {}},
+        {"a code whose first row failed",
+         {{u"N2"_s, u"货一"_s, 99, 990}, {u"N2"_s, u"货二"_s, 3, 30}},
+         {},
+         u"12:001:水泥;101:N2:货二"_s,
+         101,
+         u"-:3.0:30.0"_s,
+         {u"行号：2  期初数量被拒绝"_s}},
+        {"a new id with opening rows no item kept",
+         {{u"N3"_s, u"货一"_s, 0, 0}},
+         u"INSERT INTO tblStockbal (fitemid, fstockid, fqty, famount) VALUES (101, 1, 5, 50)"_s,
+         u"12:001:水泥;101:N3:货一"_s,
+         101,
+         u"-:0.0:0.0"_s,
+         {}},
+    };
+    refuseOpeningQuantity99(m_db);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        startWithoutNewRecords();
+        exec(u"DELETE FROM tblStockbal WHERE fitemid > 100"_s);
+        exec(u"DELETE FROM tblStockbal WHERE fitemid = 12 AND ftypeid IS NULL"_s);
+        exec(u"INSERT INTO tblStockbal (fitemid, fstockid, fqty, famount) VALUES (12, 1, 10, 100), (12, 2, 5, 60)"_s);
+        if (!c.before.isEmpty())
+            exec(c.before);
+        ASSERT_TRUE(Stock::rebuildTimeStock(m_db).ok());
+        QList<QVariantList> sheet{exported().first()};
+        for (const Row &r : c.rows) {
+            QVariantList row(ImExportColumns);
+            row[1] = r.code;
+            row[ColName] = r.name;
+            row[ColQty] = r.qty;
+            row[ColAmount] = r.amount;
+            sheet.append(row);
+        }
+        const auto outcome = import(sheet, Setup::ImportMode::Overwrite);
+        ASSERT_TRUE(outcome.ok()) << qPrintable(outcome.error());
+        EXPECT_EQ(outcome->log.size(), c.log.size());
+        for (qsizetype line = 0; line < c.log.size() && line < outcome->log.size(); ++line)
+            EXPECT_TRUE(outcome->log.at(line).startsWith(c.log.at(line))) << qPrintable(outcome->log.at(line));
+        EXPECT_EQ(Testing::rowsText(m_db,
+                                    u"SELECT a.fitemid, a.fnumber, i.fname FROM tblItem AS a JOIN icitem AS i ON i.fitemid = "
+                                    "a.fitemid WHERE a.fitemid > 100 OR a.fitemid = 12 ORDER BY a.fitemid"_s,
+                                    {}, {u":"_s, u";"_s}),
+                  c.records);
+        EXPECT_EQ(value(u"SELECT count(*) FROM tblItem WHERE fitemid > 100"_s).toInt(), c.records.count(u';'))
+            << "an entry for each record, and none else";
+        EXPECT_EQ(Testing::rowsText(m_db,
+                                    u"SELECT ifnull(fstockid, '-'), fqty, famount FROM tblStockbal WHERE fitemid = ? "
+                                    "AND ftypeid IS NULL ORDER BY fstockid"_s,
+                                    {c.item}, {u":"_s, u";"_s}),
+                  c.openings);
+        expectStockAsRebuilt();
+    }
+}
+
 // The import keeps the journal of its rows' savepoints in memory and gives the connection its own
 // setting back at the end. A connection with temporary tables or triggers keeps its setting all
 // along: a change would drop them (here a trigger that refuses sheet row 3).
