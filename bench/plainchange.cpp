@@ -1,5 +1,7 @@
 #include "bench/plainchange.h"
 
+#include "bench/plainreading.h"
+
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -7,32 +9,6 @@
 #include <functional>
 
 namespace Dovrak::Bench {
-
-namespace {
-
-// How each handled bill type moves the stock of its two warehouse columns, written out here.
-struct Signs
-{
-    int stock1 = 0;
-    int stock2 = 0;
-};
-
-Signs signsOf(int type)
-{
-    switch (type) {
-    case 1:
-    case 5:
-        return {1, 0};
-    case 3:
-        return {-1, 0};
-    case 9:
-        return {1, -1};
-    default:
-        return {};
-    }
-}
-
-} // namespace
 
 bool PlainChange::open(const QString &path, const QString &synchronous, QString *error)
 {
@@ -109,7 +85,7 @@ bool PlainChange::saveInTransaction(const BillChange &change, qint64 operatorId,
         return false;
 
     // What each changed line moved and moves now, at each warehouse its kind moves.
-    const Signs signs = signsOf(type);
+    const Plain::StockSigns signs = Plain::stockSigns(type);
     const int bySide[2] = {signs.stock1, signs.stock2};
     struct Moved
     {

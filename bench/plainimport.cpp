@@ -58,30 +58,6 @@ double halfUnit(int decimals)
     return std::max(0.5 / scale, ZeroTolerance);
 }
 
-// How a line of a bill type moves the stock of the warehouses its bill names: receipts (1) and
-// stocktakes (5, signed) add at fstockid1, issues (3) take from it, transfers (9) add at fstockid1 and
-// take from fstockid2; no other type moves stock.
-struct Signs
-{
-    int stock1 = 0;
-    int stock2 = 0;
-};
-
-Signs signsOf(int type)
-{
-    switch (type) {
-    case 1:
-    case 5:
-        return {1, 0};
-    case 3:
-        return {-1, 0};
-    case 9:
-        return {1, -1};
-    default:
-        return {};
-    }
-}
-
 // A number typed as text: an optional sign, digits with an optional decimal point and an optional
 // exponent, nothing else.
 std::optional<double> plainDecimal(const QString &text)
@@ -819,7 +795,7 @@ bool PlainItemImport::rebuildStock(sqlite3_int64 id)
     if (!m_openingRows.finished() || !m_movements.reset() || !m_movements.bind(1, id))
         return false;
     while (m_movements.next()) {
-        const Signs signs = signsOf(int(m_movements.integer(0)));
+        const StockSigns signs = stockSigns(int(m_movements.integer(0)));
         const auto add = [&](int column, int sign) {
             StockSums &sums = m_stock.at(stockAt(m_movements, column));
             sums.qty += sign * m_movements.number(3);

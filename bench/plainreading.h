@@ -107,6 +107,30 @@ constexpr bool issuing(int type)
     return type == 3 || type == 4 || type == 8 || type == 10;
 }
 
+// How the lines of a stored bill move current stock, by the bill's type: the sign at the warehouse of
+// fstockid1 and at that of fstockid2. Receipts (1) and stocktakes (5, signed) add at fstockid1, issues
+// (3) take from it, transfers (9) add at fstockid1 and take from fstockid2; no other type moves stock.
+struct StockSigns
+{
+    int stock1 = 0;
+    int stock2 = 0;
+};
+
+constexpr StockSigns stockSigns(int type)
+{
+    switch (type) {
+    case 1:
+    case 5:
+        return {1, 0};
+    case 3:
+        return {-1, 0};
+    case 9:
+        return {1, -1};
+    default:
+        return {};
+    }
+}
+
 // A counted bill as the lines need it.
 struct Bill
 {

@@ -6,6 +6,7 @@
 
 #include "bills/core/billengine.h"
 #include "bills/core/tests/billfixtures.h"
+#include "common/stock/tests/negativestocktext.h"
 #include "common/stock/tests/stockcheck.h"
 
 #include <functional>
@@ -83,17 +84,7 @@ protected:
             return keep;
         });
     }
-    QString listed(const Bills::NegativeStockWarning &warning)
-    {
-        QStringList rows;
-        for (const Stock::NegativeStockRow &row : warning.rows)
-            rows.append(u"%1@%2: %3/%4/%5"_s.arg(row.itemId)
-                            .arg(row.stockId.toInt())
-                            .arg(row.billQty)
-                            .arg(row.stockQty)
-                            .arg(row.stockBefore));
-        return rows.join(u", "_s);
-    }
+    QString listed(const Bills::NegativeStockWarning &warning) { return Testing::negativeStockText(warning.rows); }
     QList<Bills::NegativeStockWarning> m_asked;
 };
 

@@ -2,6 +2,7 @@
 
 #include "common/db/numbers.h"
 #include "common/stock/stockrebuild.h"
+#include "common/stock/tests/negativestocktext.h"
 #include "testsupport/accountsetfixture.h"
 #include "testsupport/storedtext.h"
 
@@ -51,24 +52,17 @@ protected:
         return value(u"SELECT count(*) FROM %1 WHERE fitemid = ?"_s.arg(table), {item}).toInt();
     }
 
-    // A receipt of `qty` and `amount` into the warehouse, with current stock rebuilt from scratch.
-    void receive(int interId, int item, double qty, double amount)
+    // A bill of one line of `qty` and `amount` in the warehouse: a receipt (1) or an issue (3).
+    void bill(int interId, int type, int item, double qty, double amount)
     {
-        exec(u"INSERT INTO icstockbill (finterid, fbillno, ftrantype, fdate, fstockid1) VALUES (?, ?, 1, '2024-03-02', ?)"_s,
-             {interId, u"RK%1"_s.arg(interId), Warehouse});
+        exec(u"INSERT INTO icstockbill (finterid, fbillno, ftrantype, fdate, fstockid1) VALUES (?, ?, ?, '2024-03-02', ?)"_s,
+             {interId, u"B%1"_s.arg(interId), type, Warehouse});
         exec(
             u"INSERT INTO icstockbillentry (finterid, fentryid, forderid, fitemid, fqty, fprice, famount) VALUES (?, 1, 1, ?, ?, ?, ?)"_s,
             {interId, item, qty, amount / qty, amount});
     }
-    // An issue of `qty` and `amount` out of the warehouse.
-    void issue(int interId, int item, double qty, double amount)
-    {
-        exec(u"INSERT INTO icstockbill (finterid, fbillno, ftrantype, fdate, fstockid1) VALUES (?, ?, 3, '2024-03-03', ?)"_s,
-             {interId, u"CK%1"_s.arg(interId), Warehouse});
-        exec(
-            u"INSERT INTO icstockbillentry (finterid, fentryid, forderid, fitemid, fqty, fprice, famount) VALUES (?, 1, 1, ?, ?, ?, ?)"_s,
-            {interId, item, qty, amount / qty, amount});
-    }
+    void receive(int interId, int item, double qty, double amount) { bill(interId, 1, item, qty, amount); }
+    void issue(int interId, int item, double qty, double amount) { bill(interId, 3, item, qty, amount); }
     void rebuild() { ASSERT_TRUE(Stock::updateStock(m_db).ok()); }
 
     // Every opening row and every current-stock row, to tell that a save changed nothing.
@@ -87,18 +81,7 @@ protected:
             return keep;
         });
     }
-    // A negative-stock list: item code@warehouse: 出库数/出库后库存/出库前库存 of each row.
-    static QString listed(const Bills::NegativeStockWarning &warning)
-    {
-        QStringList rows;
-        for (const Stock::NegativeStockRow &row : warning.rows)
-            rows.append(u"%1@%2: %3/%4/%5"_s.arg(row.number)
-                            .arg(row.stockId.toString())
-                            .arg(row.billQty)
-                            .arg(row.stockQty)
-                            .arg(row.stockBefore));
-        return rows.join(u", "_s);
-    }
+    static QString listed(const Bills::NegativeStockWarning &warning) { return Testing::negativeStockText(warning.rows); }
 
     QList<Bills::NegativeStockWarning> m_asked;
 
@@ -358,7 +341,7 @@ TEST_P(NegativeOpening, IsJudgedAsEveryWriteIs)
     const Status done = saveAsking({{Steel, 1, 3800, 3800, QString()}, {Cement, 6, 10, 60, QString()}}, c.refused, c.keep);
     ASSERT_EQ(m_asked.size(), 1);
     EXPECT_EQ(m_asked.first().continueOffered, !c.refused);
-    EXPECT_EQ(listed(m_asked.first()), u"01.002@200: 7/-6/1"_s);
+    EXPECT_EQ(listed(m_asked.first()), u"502@200: 7/-6/1"_s);
     if (!c.saved) {
         EXPECT_EQ(done.kind(), c.refused ? Failure::Refused : Failure::Cancelled);
         EXPECT_TRUE(done.is(Bills::BillRefusal::NegativeStock));
@@ -407,7 +390,7 @@ TEST_F(OpeningBalancesTest, TheNegativeStockListIsAskedAfterTheRollbackAndTheSav
                                           return true;
                                       });
     ASSERT_TRUE(saved.ok()) << qPrintable(saved.error());
-    EXPECT_EQ(lists, (QStringList{u"01.002@200: 9/-6/3"_s, u"01.002@200: 9/-7/2"_s}));
+    EXPECT_EQ(lists, (QStringList{u"502@200: 9/-6/3"_s, u"502@200: 9/-7/2"_s}));
     EXPECT_EQ(stockQty(Steel, Warehouse), -7);
     expectStockEqualsRebuild();
 }
