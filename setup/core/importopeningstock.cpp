@@ -50,7 +50,7 @@ Status ImportOpeningStock::beginBatch(const QList<qint64> &itemIds, qint64 lastI
     }
     ids += u']';
     m_sums.reset();
-    Status bound = m_sums.bind(0, QVariant(ids));
+    Status bound = m_sums.bindText(0, ids);
     if (bound)
         bound = m_sums.bind(1, m_openingValues);
     if (bound)

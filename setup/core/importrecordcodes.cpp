@@ -5,6 +5,9 @@
 
 namespace Dovrak::Setup {
 
+namespace {
+
+// `texts` as a JSON array of strings, for a statement that reads a list of values through json_each.
 QString jsonTextArray(const QStringList &texts)
 {
     QString json;
@@ -30,6 +33,8 @@ QString jsonTextArray(const QStringList &texts)
     return json;
 }
 
+} // namespace
+
 ImportRecordCodes::ImportRecordCodes(const QSqlDatabase &db, int classId) : m_classId(classId), m_entriesOfCodes(db) { }
 
 Status ImportRecordCodes::prepare()
@@ -47,7 +52,7 @@ Status ImportRecordCodes::read(const QStringList &codes)
     m_entriesOfCodes.reset();
     Status bound = m_entriesOfCodes.bind(0, qint64(m_classId));
     if (bound)
-        bound = m_entriesOfCodes.bind(1, QVariant(jsonTextArray(codes)));
+        bound = m_entriesOfCodes.bindText(1, jsonTextArray(codes));
     if (!bound)
         return bound;
     // Sorted here rather than by the statement, which would sort through a work table.

@@ -54,7 +54,4 @@ private:
     QHash<QString, Entry> m_entries;
 };
 
-// `texts` as a JSON array of strings, for a statement that reads a list of values through json_each.
-QString jsonTextArray(const QStringList &texts);
-
 } // namespace Dovrak::Setup

@@ -964,6 +964,23 @@ TEST_F(ImExportFixture, ALaterRowOfABatchFindsWhatAnEarlierRowWrote)
     }
 }
 
+// The codes of a batch go to the account set as one list: a code with quotes, a backslash and a tab
+// in it finds its record as any other.
+TEST_F(ImExportFixture, ACodeOfAnyCharactersFindsItsRecord)
+{
+    const QString code = u"砂\"2\\\t号"_s;
+    exec(u"UPDATE tblItem SET fnumber = ? WHERE fitemid = 13"_s, {code});
+    QVariantList row(ImExportColumns);
+    row[1] = code;
+    row[ColName] = u"细砂"_s;
+    const auto outcome = import({exported().first(), row}, Setup::ImportMode::Overwrite);
+    ASSERT_TRUE(outcome.ok()) << qPrintable(outcome.error());
+    EXPECT_EQ(outcome->stoppedAtRow, 0) << qPrintable(outcome->stop.error());
+    EXPECT_TRUE(outcome->log.isEmpty()) << qPrintable(outcome->log.join(u'\n'));
+    EXPECT_EQ(value(u"SELECT fname FROM icitem WHERE fitemid = 13"_s).toString(), u"细砂"_s);
+    EXPECT_EQ(value(u"SELECT count(*) FROM tblItem WHERE fitemid > 100"_s).toInt(), 0) << "no second record";
+}
+
 // The import keeps the journal of its rows' savepoints in memory and gives the connection its own
 // setting back at the end. A connection with temporary tables or triggers keeps its setting all
 // along: a change would drop them (here a trigger that refuses sheet row 3).
