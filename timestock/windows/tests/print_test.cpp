@@ -223,7 +223,7 @@ TEST_F(Printing, AtTheLeastRoomThePrintWindowPrintsEveryFigureWholeInSevenPoints
     QStringList figures;
     for (const GridPrintRow &row : data.rows) {
         for (qsizetype c = 0; c < data.columns.size(); ++c) {
-            if (data.columns.at(c).number)
+            if (data.columns.at(c).kind == ColumnKind::Number)
                 figures += row.texts.at(c).split(u' ', Qt::SkipEmptyParts);
         }
     }
