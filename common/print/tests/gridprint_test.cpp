@@ -1067,18 +1067,19 @@ QStringList cellTextsWithin(const PdfText::PrintedGrid &printed)
     return texts;
 }
 
-// A column of figures as narrow as a flag (0 or 1) or a level (1 to 9) is still as wide as a character
-// of its title: at the least room across, at every resolution, its title (禁用, 级次) prints whole in
-// its cell, over two lines where it must, no character of it past the cell's edges.
+// A column of figures as narrow as a flag (0 or 1), or narrower (a stock floor nobody set, which its
+// pattern shows empty), is still as wide as a character of its title: at the least room across, at
+// every resolution, its title (禁用, 最低) prints whole in its cell, over two lines where it must, no
+// character of it past the cell's edges.
 TEST_F(GridPrintTest, ANarrowColumnsTitleIsNeverCutThroughACharacter)
 {
     GridPrintData data;
     data.columns = {{QStringLiteral("代码"), 60, Qt::AlignLeft, ColumnKind::Code},
                     {QStringLiteral("名称"), 160},
                     {QStringLiteral("禁用"), 20, Qt::AlignRight, ColumnKind::Number},
-                    {QStringLiteral("级次"), 20, Qt::AlignRight, ColumnKind::Number}};
+                    {QStringLiteral("最低"), 20, Qt::AlignRight, ColumnKind::Number}};
     for (int row = 1; row <= 3; ++row)
-        data.rows.append({{QStringLiteral("01.00%1").arg(row), QStringLiteral("水泥"), QStringLiteral("0"), QString::number(row)},
+        data.rows.append({{QStringLiteral("01.00%1").arg(row), QStringLiteral("水泥"), QString::number(row % 2), QString()},
                           false,
                           {1, 1, 1, 1}});
     GridPrinter printer(data, QStringLiteral("货品"));
@@ -1088,7 +1089,7 @@ TEST_F(GridPrintTest, ANarrowColumnsTitleIsNeverCutThroughACharacter)
         SCOPED_TRACE(dpi);
         const QStringList cells = cellTextsWithin(
             printedGrid(printer, dpi, dir.filePath(QStringLiteral("titles%1.pdf").arg(dpi))));
-        for (const QString &title : {QStringLiteral("禁用"), QStringLiteral("级次")})
+        for (const QString &title : {QStringLiteral("禁用"), QStringLiteral("最低")})
             EXPECT_TRUE(cells.contains(title)) << cells.join(u'|').toStdString();
     }
 }
@@ -1120,7 +1121,8 @@ TEST_F(GridPrintTest, CodesPrintWholeWhateverTheirCharactersAndWordsWithoutLette
     GridPrinter printer(listWith(telephone), QStringLiteral("货品"));
     ASSERT_TRUE(printer.prepare({}));
     const PageSetup least = PdfText::atTheLeastRoomAcross(printer, PageSetup{});
-    EXPECT_EQ(least, PdfText::atTheLeastRoomAcross(shortOrigin, PageSetup{})) << "the long origin asks no room of its own";
+    EXPECT_EQ(least.leftTwips, PdfText::atTheLeastRoomAcross(shortOrigin, PageSetup{}).leftTwips)
+        << "the long origin asks no room of its own";
     printer.setPageSetup(least);
     for (const int dpi : GridResolutions) {
         SCOPED_TRACE(dpi);

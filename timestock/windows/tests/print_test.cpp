@@ -207,6 +207,21 @@ TEST_F(Printing, APageSetUpRendersTheResultGridAgainOnlyForItsKind)
     EXPECT_EQ(value(u"SELECT count(*) FROM tblPrintInfo WHERE ftypeid = 103"_s).toInt(), 1);
 }
 
+// The printed grid takes what each column is from the grid: its item codes are codes, printed whole
+// whatever their characters, its names and units words, its quantities and amounts numbers.
+TEST_F(Printing, ThePrintedGridsItemCodesAreCodes)
+{
+    const GridPrintData data = gridPrintData(*browser->grid());
+    QHash<QString, ColumnKind> kinds;
+    for (const GridPrintColumn &column : data.columns)
+        kinds.insert(column.title, column.kind);
+    EXPECT_EQ(kinds.value(u"货品代码"_s), ColumnKind::Code);
+    EXPECT_EQ(kinds.value(u"货品名称"_s), ColumnKind::Words);
+    EXPECT_EQ(kinds.value(u"计量单位"_s), ColumnKind::Words);
+    EXPECT_EQ(kinds.value(u"数量"_s), ColumnKind::Number);
+    EXPECT_EQ(kinds.value(u"金额"_s), ColumnKind::Number);
+}
+
 // 即时库存's grid printed through its print window (打印, a PDF chosen in the print dialog) at the least
 // room across that the window's page set-up takes, at 300 and at 1200 dots an inch: in type of 7 pt or
 // more, every figure the grid shows whole within its cell (an amount past what a cell holds as the
