@@ -1068,21 +1068,19 @@ QStringList cellTextsWithin(const PdfText::PrintedGrid &printed)
 }
 
 // A column of figures as narrow as a flag (0 or 1), or narrower (a stock floor nobody set, which its
-// pattern shows empty), is still as wide as a character of its title: at the least room across, at
-// every resolution, its title (禁用, 最低) prints whole in its cell, over two lines where it must, no
-// character of it past the cell's edges.
+// pattern shows empty), is still as wide as a character of its title: beside a bill list's ten
+// columns, at the least room across, at every resolution, its title (禁用, 最低) prints whole in its
+// cell, over two lines where it must, no character of it (nor any other word) past the cell's edges.
 TEST_F(GridPrintTest, ANarrowColumnsTitleIsNeverCutThroughACharacter)
 {
-    GridPrintData data;
-    data.columns = {{QStringLiteral("代码"), 60, Qt::AlignLeft, ColumnKind::Code},
-                    {QStringLiteral("名称"), 160},
-                    {QStringLiteral("禁用"), 20, Qt::AlignRight, ColumnKind::Number},
-                    {QStringLiteral("最低"), 20, Qt::AlignRight, ColumnKind::Number}};
-    for (int row = 1; row <= 3; ++row)
-        data.rows.append({{QStringLiteral("01.00%1").arg(row), QStringLiteral("水泥"), QString::number(row % 2), QString()},
-                          false,
-                          {1, 1, 1, 1}});
-    GridPrinter printer(data, QStringLiteral("货品"));
+    GridPrintData data = billList(3);
+    data.columns.append({QStringLiteral("禁用"), 20, Qt::AlignRight, ColumnKind::Number});
+    data.columns.append({QStringLiteral("最低"), 20, Qt::AlignRight, ColumnKind::Number});
+    for (qsizetype row = 0; row < data.rows.size(); ++row) {
+        data.rows[row].texts += {QString::number(row % 2), QString()};
+        data.rows[row].spans += {1, 1};
+    }
+    GridPrinter printer(data, QStringLiteral("采购入库单"));
     ASSERT_TRUE(printer.prepare({}));
     printer.setPageSetup(PdfText::atTheLeastRoomAcross(printer, PageSetup{}));
     for (const int dpi : GridResolutions) {
