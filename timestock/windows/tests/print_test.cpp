@@ -17,6 +17,7 @@
 #include "common/print/templatestore.h"
 #include "common/print/tests/gridpages.h"
 #include "common/session/session.h"
+#include "testsupport/pagesetupdialog.h"
 #include "testsupport/pdftext.h"
 
 #include <QPrintDialog>
@@ -205,6 +206,29 @@ TEST_F(Printing, APageSetUpRendersTheResultGridAgainOnlyForItsKind)
     reportPrintWindow()->accept();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(value(u"SELECT count(*) FROM tblPrintInfo WHERE ftypeid = 103"_s).toInt(), 1);
+}
+
+// The paper chosen in the window's 页面设置 stays the window's: the result grid rendered again after it
+// (kind 103) is laid out on it, and so is the next grid the window renders.
+TEST_F(Printing, ThePaperChosenInThePageSetUpStaysWhenTheGridIsRenderedAgain)
+{
+    ASSERT_TRUE(findDialog()->cFind({}, 0));
+    TimeStockCall call = browser->call();
+    call.reportKind = ReportKindResultGrid;
+    ASSERT_TRUE(printGridPages(*browser->grid(), u"即时库存"_s, call));
+    frmReportPrint *window = reportPrintWindow();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->view()->isReady(); }));
+    whenOpen<QPageSetupDialog>([](QPageSetupDialog *dialog) {
+        Dovrak::Testing::choosePaper(dialog, QPageSize::A5, QPageLayout::Landscape);
+        dialog->accept();
+    });
+    window->MenuPageSetup_Click();
+    EXPECT_EQ(window->document().pageSetup().paper.id(), QPageSize::A5);
+    EXPECT_EQ(window->document().pageSetup().orientation, QPageLayout::Landscape);
+    ASSERT_TRUE(printGridPages(*browser->grid(), u"即时库存"_s, window->call()));
+    EXPECT_EQ(window->document().pageSetup().paper.id(), QPageSize::A5);
+    window->accept();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 // The printed grid takes what each column is from the grid: its item codes are codes, printed whole
