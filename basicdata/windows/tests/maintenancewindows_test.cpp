@@ -13,6 +13,7 @@
 #include "common/print/gridprint.h"
 #include "common/print/gridprintpreview.h"
 #include "common/print/pageview.h"
+#include "common/print/tests/gridpages.h"
 #include "common/session/session.h"
 #include "common/ui/gridexport.h"
 #include "common/ui/listgrid.h"
@@ -545,10 +546,7 @@ TEST_F(ListOutput, ThePrintedListsColumnsAreWhatTheClassMakesThem)
 {
     addRecord(Items, 0, u"GB/T1499.2-2018"_s, u"热轧带肋钢筋"_s);
     auto window = openList();
-    const GridPrintData data = gridPrintData(*window->grid());
-    QHash<QString, ColumnKind> kinds;
-    for (const GridPrintColumn &column : data.columns)
-        kinds.insert(column.title, column.kind);
+    const QHash<QString, ColumnKind> kinds = Print::Testing::columnKindsByTitle(gridPrintData(*window->grid()));
     EXPECT_EQ(kinds.value(u"代码"_s), ColumnKind::Code);
     EXPECT_EQ(kinds.value(u"名称"_s), ColumnKind::Words);
     EXPECT_EQ(kinds.value(u"采购价"_s), ColumnKind::Number);

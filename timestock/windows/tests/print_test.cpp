@@ -235,10 +235,7 @@ TEST_F(Printing, ThePaperChosenInThePageSetUpStaysWhenTheGridIsRenderedAgain)
 // whatever their characters, its names and units words, its quantities and amounts numbers.
 TEST_F(Printing, ThePrintedGridsItemCodesAreCodes)
 {
-    const GridPrintData data = gridPrintData(*browser->grid());
-    QHash<QString, ColumnKind> kinds;
-    for (const GridPrintColumn &column : data.columns)
-        kinds.insert(column.title, column.kind);
+    const QHash<QString, ColumnKind> kinds = Print::Testing::columnKindsByTitle(gridPrintData(*browser->grid()));
     EXPECT_EQ(kinds.value(u"货品代码"_s), ColumnKind::Code);
     EXPECT_EQ(kinds.value(u"货品名称"_s), ColumnKind::Words);
     EXPECT_EQ(kinds.value(u"计量单位"_s), ColumnKind::Words);
