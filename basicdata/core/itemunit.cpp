@@ -15,47 +15,46 @@ struct MeasuredUnit
     std::optional<double> factor;
 };
 
-// The unit item `itemId` keeps, named as its record names it; none for an item the set lacks.
-Result<std::optional<MeasuredUnit>> storedItemUnit(Db::Statements &statements, qint64 itemId)
+// The units of a change: the one item `itemId` keeps (none for a new item, or one the set lacks), named
+// as its record names it, and the one the text `typed` (trimmed) names: the item's own record where it
+// has that name, else the first record of that name by id, else the text without a record. One
+// statement, as the import asks it for every row.
+struct UnitChange
 {
-    std::optional<MeasuredUnit> stored;
-    const Status read = statements.forEachRow(
-        QStringLiteral("SELECT ifnull(i.funit, ''), ifnull(i.funitid, 0), u.fitemid IS NOT NULL, u.fname, ifnull(u.fxs, 0) "
-                       "FROM icitem AS i LEFT JOIN tblMeasureUnit AS u ON u.fitemid = i.funitid WHERE i.fitemid = ?"),
-        {itemId}, [&](const Db::SqliteStatement &row) {
-            MeasuredUnit unit{{row.value(0).toString().trimmed(), row.value(1).toLongLong()}, std::nullopt};
-            if (row.value(2).toInt() != 0) {
-                unit.factor = row.value(4).toDouble();
-                const QString name = row.value(3).toString();
-                if (!name.isEmpty())
-                    unit.unit.text = name;
-            }
-            stored = unit;
-            return false;
-        });
-    if (!read)
-        return read.problem();
-    return stored;
-}
+    std::optional<MeasuredUnit> before;
+    MeasuredUnit after;
+};
 
-// The unit the text `typed` (trimmed) names: the record `ownRecordId` where it has that name, else the
-// first record of that name by id, else the text without a record.
-Result<MeasuredUnit> unitNamed(Db::Statements &statements, const QString &typed, qint64 ownRecordId)
+Result<UnitChange> readUnitChange(Db::Statements &statements, qint64 itemId, const QString &typed)
 {
-    MeasuredUnit named{{typed, 0}, std::nullopt};
-    if (typed.isEmpty())
-        return named;
+    UnitChange change{std::nullopt, {{typed, 0}, std::nullopt}};
     const Status read = statements.forEachRow(
-        QStringLiteral("SELECT fitemid, fname, ifnull(fxs, 0) FROM tblMeasureUnit WHERE fname = ? "
-                       "ORDER BY fitemid <> ?, fitemid LIMIT 1"),
-        {typed, ownRecordId}, [&](const Db::SqliteStatement &row) {
-            named.unit = {row.value(1).toString(), row.value(0).toLongLong()};
-            named.factor = row.value(2).toDouble();
+        QStringLiteral("SELECT i.fitemid IS NOT NULL, ifnull(i.funit, ''), ifnull(i.funitid, 0), own.fitemid IS NOT NULL, "
+                       "own.fname, ifnull(own.fxs, 0), n.fitemid, n.fname, ifnull(n.fxs, 0) "
+                       "FROM (SELECT ? AS typed, ? AS item) AS q "
+                       "LEFT JOIN icitem AS i ON i.fitemid = q.item "
+                       "LEFT JOIN tblMeasureUnit AS own ON own.fitemid = i.funitid "
+                       "LEFT JOIN tblMeasureUnit AS n ON q.typed <> '' AND n.fitemid = CASE WHEN own.fname = q.typed "
+                       "THEN own.fitemid ELSE (SELECT min(u.fitemid) FROM tblMeasureUnit AS u WHERE u.fname = q.typed) END"),
+        {typed, itemId}, [&](const Db::SqliteStatement &row) {
+            if (row.value(0).toInt() != 0) {
+                MeasuredUnit &before = change.before.emplace();
+                before.unit = {row.value(1).toString().trimmed(), row.value(2).toLongLong()};
+                if (row.value(3).toInt() != 0) {
+                    before.factor = row.value(5).toDouble();
+                    if (const QString name = row.value(4).toString(); !name.isEmpty())
+                        before.unit.text = name;
+                }
+            }
+            if (const QVariant named = row.value(6); !named.isNull()) {
+                change.after.unit = {row.value(7).toString(), named.toLongLong()};
+                change.after.factor = row.value(8).toDouble();
+            }
             return false;
         });
     if (!read)
         return read.problem();
-    return named;
+    return change;
 }
 
 // Whether quantities stored in unit `from` read the same in unit `to`: the same record, two records
@@ -94,24 +93,19 @@ QString unitChangeRefusedMessage(const QString &from, const QString &to)
 
 Result<ItemUnit> takeItemUnit(Db::Statements &statements, qint64 itemId, const QString &typed)
 {
-    std::optional<MeasuredUnit> before;
-    if (itemId != 0) {
-        const Result<std::optional<MeasuredUnit>> stored = storedItemUnit(statements, itemId);
-        if (!stored)
-            return stored.problem();
-        before = *stored;
-    }
-    const Result<MeasuredUnit> taken = unitNamed(statements, typed.trimmed(), before ? before->unit.recordId : 0);
-    if (!taken)
-        return taken.problem();
-    if (!before || measuresAlike(*before, *taken))
-        return taken->unit;
+    const Result<UnitChange> change = readUnitChange(statements, itemId, typed.trimmed());
+    if (!change)
+        return change.problem();
+    const std::optional<MeasuredUnit> &before = change->before;
+    const MeasuredUnit &after = change->after;
+    if (!before || measuresAlike(*before, after))
+        return after.unit;
     const Result<bool> history = hasStockHistory(statements, itemId);
     if (!history)
         return history.problem();
     if (*history)
-        return Result<ItemUnit>::refused(unitChangeRefusedMessage(before->unit.text, taken->unit.text));
-    return taken->unit;
+        return Result<ItemUnit>::refused(unitChangeRefusedMessage(before->unit.text, after.unit.text));
+    return after.unit;
 }
 
 } // namespace Dovrak::BasicData
