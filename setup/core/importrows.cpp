@@ -338,8 +338,8 @@ Status ImportRows::takeUnit(qint64 itemId, QVariantList &bound)
     return {};
 }
 
-// A new record under a new id: its tblItem row and its class-table row with `bound` (code, name and
-// the further values).
+// A new record under a new id: its tblItem row and its class-table row with `bound` (code, name, the
+// further values and an item's unit record).
 Result<qint64> ImportRows::insertRecord(const RecordRow &item, const QVariantList &bound)
 {
     const Result<qint64> taken = m_ids.take();
