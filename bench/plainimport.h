@@ -16,9 +16,11 @@
 // The fastest plain way to import a sheet of items in overwrite mode on the SQLite C API: what the import
 // benchmark sets importSummary beside. It makes the same writes with every statement prepared once and its
 // values bound as they are. A record row's item is found by its code and updated in place, or added
-// under the next id of the item counter; its category and the entries its fields name are found once a
-// batch; where its opening figures changed, its opening rows are replaced and its current stock is
-// summed afresh from them and its bill lines. A category row is found under its parent, or added. The
+// under the next id of the item counter, its unit record written with its unit's text (the item's own
+// record where the text names it; a unit its lines, opening rows or stock would read otherwise fails the
+// row); its category and the entries its fields name are found once a batch; where its opening figures
+// changed, its opening rows are replaced and its current stock is summed afresh from them and its bill
+// lines. A category row is found under its parent, or added. The
 // rows go in batches of one transaction each, a row under a savepoint of its own so that a row whose
 // writes fail is undone alone (the connection's temporary store set to memory, so that the savepoint's
 // journal is not written to a temporary file page by page); the counter is read once a batch and written

@@ -2,6 +2,7 @@
 
 #include "basicdata/core/itemclass.h"
 #include "basicdata/core/itemlevels.h"
+#include "basicdata/core/itemunit.h"
 #include "common/db/identifiers.h"
 #include "common/io/sheetreading.h"
 #include "setup/core/imexportclass.h"
@@ -65,6 +66,12 @@ Status ImportRows::prepare()
             return prepared;
     }
     findFurtherRows();
+    if (items) {
+        for (const int r : std::as_const(m_furtherRows)) {
+            if (m_fields.at(r).fieldName.compare(QStringLiteral("fUnit"), Qt::CaseInsensitive) == 0)
+                m_unitRow = r;
+        }
+    }
     prepareStatements();
     return {};
 }
@@ -172,6 +179,9 @@ void ImportRows::prepareStatements()
     QStringList columns{QStringLiteral("fnumber"), QStringLiteral("fname")};
     for (int r : std::as_const(m_furtherRows))
         columns.append(Db::quoteIdentifier(m_fields.at(r).fieldName));
+    // An item's unit record is written with its text, after the sheet's values.
+    if (m_unitRow >= 0)
+        columns.append(QStringLiteral("funitid"));
     m_insertRecordSql = QStringLiteral("INSERT INTO %1 (fitemid, %2) VALUES (?%3)")
                             .arg(m_table, columns.join(QStringLiteral(", ")), QStringLiteral(", ?").repeated(columns.size()));
     m_updateRecordSql =
@@ -274,9 +284,11 @@ Status ImportRows::importRecord(const QString &parent, const QString &code, cons
         ? QVariant(sheetCellText(cell(row, m_shortNumberRow)).trimmed())
         : QVariant();
     QVariantList bound{code, name};
-    bound.reserve(2 + values->size());
+    bound.reserve(3 + values->size());
     for (const RowValue &value : *values)
         bound.append(value.value);
+    if (const Status unit = takeUnit(*existingId, bound); !unit)
+        return unit;
     const RecordRow item{*existingId, code, name, shortNumber, *place};
     const Result<qint64> id = *existingId == 0 ? insertRecord(item, bound) : updateRecord(item, bound);
     if (!id)
@@ -310,8 +322,24 @@ Result<qint64> ImportRows::existingRecord(const QString &code)
     return id;
 }
 
-// A new record under a new id: its tblItem row and its class-table row with `bound` (code, name and
-// the further values).
+// The item's unit by the rule of the record window (itemunit.h), for the item `itemId` (0 for a new
+// one): the text the sheet gives becomes the unit's text in `bound` and its record is appended, or the
+// row is refused where the item's history does not allow the change.
+Status ImportRows::takeUnit(qint64 itemId, QVariantList &bound)
+{
+    if (m_unitRow < 0)
+        return {};
+    const qsizetype at = 2 + m_furtherRows.indexOf(m_unitRow);
+    const Result<BasicData::ItemUnit> unit = BasicData::takeItemUnit(m_statements, itemId, bound.at(at).toString());
+    if (!unit)
+        return unit.status();
+    bound[at] = unit->text;
+    bound.append(unit->recordId);
+    return {};
+}
+
+// A new record under a new id: its tblItem row and its class-table row with `bound` (code, name, the
+// further values and an item's unit record).
 Result<qint64> ImportRows::insertRecord(const RecordRow &item, const QVariantList &bound)
 {
     const Result<qint64> taken = m_ids.take();

@@ -30,7 +30,9 @@ struct ImportParent
 // The rows of one sheet written into one class, one at a time, inside the transaction of a batch
 // (basicdataimport.cpp runs the batches): the checked definition, the mapping, the prepared statements
 // of the connection, and for the item class the opening stock. A category row is found or made by its
-// name under its parent; a record row is found by its code, then inserted or updated with its values.
+// name under its parent; a record row is found by its code, then inserted or updated with its values,
+// an item's unit taken as the record window takes it (its text and its record, a change its history
+// does not allow refused: basicdata/core/itemunit.h).
 class ImportRows
 {
 public:
@@ -83,6 +85,7 @@ private:
     Result<qint64> existingRecord(const QString &code);
     Result<qint64> insertRecord(const RecordRow &item, const QVariantList &bound);
     Result<qint64> updateRecord(const RecordRow &item, const QVariantList &bound);
+    Status takeUnit(qint64 itemId, QVariantList &bound);
     Status writeOpeningStock(qint64 itemId, const QList<RowValue> &values);
     Status checkItemFigures(const QList<RowValue> &values) const;
 
@@ -117,6 +120,7 @@ private:
     int m_shortNumberRow = -1;
     int m_qtyRow = -1;
     int m_amountRow = -1;
+    int m_unitRow = -1;       // the item's unit (fUnit) among m_furtherRows, whose record is written with it
     QList<int> m_furtherRows; // the field rows of isFurtherValueRow, in order
     // The item class's opening stock; none for other classes.
     std::unique_ptr<ImportOpeningStock> m_openingStock;
