@@ -384,11 +384,17 @@ bool SheetDelegate::eventFilter(QObject *editor, QEvent *event)
     const bool enter = (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && !newLine;
     if ((enter || key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) && !m_sheet->acceptTyped())
         return true;
-    if (enter) {
-        // Enter stores the cell and moves on, as Tab does.
+    // Enter stores the cell and moves on, as Tab does. A text of several lines would take Tab as a
+    // character (Qt leaves Tab to text editors): in a sheet it moves on there too, so that Tab walks
+    // every cell alike and no tab character is stored by a key meant to leave the cell.
+    const bool tabInLines = (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab)
+        && qobject_cast<QPlainTextEdit *>(editor);
+    if (enter || tabInLines) {
         auto *widget = static_cast<QWidget *>(editor);
         Q_EMIT commitData(widget);
-        Q_EMIT closeEditor(widget, QAbstractItemDelegate::EditNextItem);
+        Q_EMIT closeEditor(widget,
+                           key->key() == Qt::Key_Backtab ? QAbstractItemDelegate::EditPreviousItem
+                                                         : QAbstractItemDelegate::EditNextItem);
         return true;
     }
     return QStyledItemDelegate::eventFilter(editor, event);

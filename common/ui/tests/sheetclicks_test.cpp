@@ -99,10 +99,17 @@ TEST_F(SheetClicks, ClickAndTypeReplacesWhatTheCellHeldInEveryKindOfCell)
         tabIntoSubject();
         clickIntoEditor();
         type(c.typed);
-        // Enter stores the cell and moves on in every kind of cell (a multi-line text takes Tab as a
-        // character).
+        // Enter and Tab each store the cell and move on in every kind of cell, a text of several lines
+        // too (no tab character is typed into it).
         press(Qt::Key_Return);
         EXPECT_EQ(sheet.currentColumn(), int(ClickAfter));
+        EXPECT_EQ(model->text(0, ClickSubject), c.stored);
+        model->setValue(0, ClickSubject, c.held);
+        tabIntoSubject();
+        clickIntoEditor();
+        type(c.typed);
+        press(Qt::Key_Tab);
+        EXPECT_EQ(sheet.currentColumn(), int(ClickAfter)) << "Tab leaves the cell";
         EXPECT_EQ(model->text(0, ClickSubject), c.stored);
         if (!c.cursorPlaced)
             continue;
