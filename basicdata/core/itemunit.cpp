@@ -98,7 +98,10 @@ Result<ItemUnit> takeItemUnit(Db::Statements &statements, qint64 itemId, const Q
         return change.problem();
     const std::optional<MeasuredUnit> &before = change->before;
     const MeasuredUnit &after = change->after;
-    if (!before || measuresAlike(*before, after))
+    // An item that has no unit yet may be given one whatever its history: its quantities were stored in
+    // no unit, and read the same in the one it is given (the daily report takes them as stored).
+    const bool hadNoUnit = before && before->unit.text.isEmpty() && !before->factor;
+    if (!before || hadNoUnit || measuresAlike(*before, after))
         return after.unit;
     const Result<bool> history = hasStockHistory(statements, itemId);
     if (!history)

@@ -36,7 +36,7 @@ QString unitChangeRefusedMessage(const QString &from, const QString &to);
 // state), opening or period rows (tblStockbal) or current stock may only move to a unit of the factor
 // it has: its own record, another record of the same factor, or, where the item or the unit typed has
 // no record, the same text. Any other change is refused with unitChangeRefusedMessage. An item without
-// such history takes any unit. Run it inside the transaction that writes the item, so that the history
+// such history, or without a unit yet, takes any unit. Run it inside the transaction that writes the item, so that the history
 // it judges by is the one the write stands on.
 Result<ItemUnit> takeItemUnit(Db::Statements &statements, qint64 itemId, const QString &typed);
 

@@ -89,7 +89,8 @@ TEST_F(RecordSave, AnItemStoresTheUnitRecordItsTypedUnitNames)
 // into the item's unit, by each unit's factor. So an item that has bill lines, opening or period rows or
 // current stock may take a unit only where its quantities read the same: its own record (typed again),
 // another record of the same factor, or, where either unit has no record, the same text. Any other unit
-// is refused with the reason, and nothing of the save is stored. An item without history takes any unit.
+// is refused with the reason, and nothing of the save is stored. An item without history, or without a
+// unit yet, takes any unit.
 TEST_F(RecordSave, AnItemWithHistoryTakesOnlyAUnitOfTheFactorItHas)
 {
     // 吨 is record 1 (factor 1,000), 千克 2 and 块 4 (factor 1); 公吨 another record of factor 1,000.
@@ -120,7 +121,7 @@ TEST_F(RecordSave, AnItemWithHistoryTakesOnlyAUnitOfTheFactorItHas)
         {u"千克"_s, u"块"_s, u"块|4"_s, true},    {u"捆"_s, u"捆"_s, u"捆|0"_s, true},
         {u"吨"_s, u"千克"_s, u"千克|2"_s, false}, {u"吨"_s, u"捆"_s, u"捆|0"_s, false},
         {u"吨"_s, QString(), u"|0"_s, false},     {u"捆"_s, u"扎"_s, u"扎|0"_s, false},
-        {u"捆"_s, u"千克"_s, u"千克|2"_s, false}, {QString(), u"吨"_s, u"吨|1"_s, false},
+        {u"捆"_s, u"千克"_s, u"千克|2"_s, false}, {QString(), u"吨"_s, u"吨|1"_s, true},
     };
     const QString unitOf = u"SELECT funit, funitid, fmodel FROM icitem WHERE fitemid = ?"_s;
     int code = 0;
