@@ -1,6 +1,7 @@
 // Makes a synthetic account set for measurements:
 //   dovrak_make_synthetic [--] <path> [items] [warehouses] [lines] [seed]
-// (a file at <path> is replaced only when it is a synthetic set itself), or readies one in a
+// (a file at <path> is replaced only when it is a synthetic set itself, and only once the new set is
+// whole; a figure out of the generator's bounds is refused, naming it), or readies one in a
 // benchmarks' cache folder, under the name by which they find it there (kept when it is there already):
 //   dovrak_make_synthetic --cache FOLDER [--lines N] [--items N] [--warehouses N]
 
@@ -73,32 +74,42 @@ int readyInCache(const QCommandLineParser &parser, const Bench::SyntheticOptions
     return 0;
 }
 
+// The figure of the size at `place` among the arguments, `otherwise` where it is not given; a text
+// that is no whole number within `bound` is refused in words that name the argument.
+Result<qint64> sizeArgument(const QStringList &args, qsizetype place, const Bench::SyntheticBound &bound, qint64 otherwise)
+{
+    if (place >= args.size())
+        return otherwise;
+    bool read = false;
+    const qint64 value = args.at(place).toLongLong(&read);
+    if (!read || !bound.holds(value))
+        return Result<qint64>::failure(bound.refusal(args.at(place)));
+    return value;
+}
+
 int makeAt(const QStringList &args)
 {
     const QString path = args.at(0);
     if (path.startsWith(u'-'))
         return refuse(QStringLiteral("%1: a set's path may not begin with '-' (write ./%1)").arg(path));
-    Bench::SyntheticSize size;
-    bool ok = true;
-    const auto number = [&](qsizetype place, qint64 otherwise) {
-        bool read = true;
-        const qint64 value = place < args.size() ? args.at(place).toLongLong(&read) : otherwise;
-        ok = ok && read && value >= 0;
-        return value;
-    };
-    size.items = int(number(1, size.items));
-    size.warehouses = int(number(2, size.warehouses));
-    size.lines = number(3, size.lines);
-    size.seed = quint32(number(4, size.seed));
-    if (!ok || args.size() > 5)
+    if (args.size() > 5)
         return refuse(QString::fromLatin1(Usage).trimmed());
-    const QFileInfo existing(path);
-    if (existing.exists() || existing.isSymLink()) {
-        if (!existing.isFile() || existing.isSymLink() || !isSyntheticSet(path))
-            return refuse(QStringLiteral("%1 exists and is no synthetic account set: it is left as it is").arg(path));
-        for (const QString &suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
-            QFile::remove(path + suffix);
+    Bench::SyntheticSize size;
+    const Result<qint64> figures[] = {
+        sizeArgument(args, 1, Bench::ItemsBound, size.items), sizeArgument(args, 2, Bench::WarehousesBound, size.warehouses),
+        sizeArgument(args, 3, Bench::LinesBound, size.lines), sizeArgument(args, 4, Bench::SeedBound, size.seed)};
+    for (const Result<qint64> &figure : figures) {
+        if (!figure)
+            return refuse(figure.error());
     }
+    size.items = int(*figures[0]);
+    size.warehouses = int(*figures[1]);
+    size.lines = *figures[2];
+    size.seed = quint32(*figures[3]);
+    const QFileInfo existing(path);
+    if ((existing.exists() || existing.isSymLink()) && (!existing.isFile() || existing.isSymLink() || !isSyntheticSet(path)))
+        return refuse(QStringLiteral("%1 exists and is no synthetic account set: it is left as it is").arg(path));
+    // A synthetic set there is replaced only once the new one is whole (makeSyntheticAccountSet).
     const Status made = Bench::makeSyntheticAccountSet(path, size);
     if (!made) {
         std::fprintf(stderr, "%s\n", qPrintable(made.error()));
@@ -118,11 +129,17 @@ int main(int argc, char **argv)
     parser.addPositionalArgument(QStringLiteral("path"),
                                  QStringLiteral("the set made there (a file there is replaced only when it is a synthetic set; "
                                                 "a path beginning with '-' is refused)"));
-    parser.addPositionalArgument(QStringLiteral("items"), QStringLiteral("items (10000)"), QStringLiteral("[items]"));
-    parser.addPositionalArgument(QStringLiteral("warehouses"), QStringLiteral("warehouses (20)"), QStringLiteral("[warehouses]"));
-    parser.addPositionalArgument(QStringLiteral("lines"), QStringLiteral("bill lines (1000000)"), QStringLiteral("[lines]"));
-    parser.addPositionalArgument(QStringLiteral("seed"), QStringLiteral("seed of the random figures (1)"),
-                                 QStringLiteral("[seed]"));
+    const Bench::SyntheticSize defaults;
+    const auto sizeArgumentHelp = [&parser](const Bench::SyntheticBound &bound, const QString &what, qint64 byDefault) {
+        const QString name = QLatin1String(bound.name);
+        parser.addPositionalArgument(
+            name, QStringLiteral("%1 (%2; from %3 to %4)").arg(what).arg(byDefault).arg(bound.least).arg(bound.most),
+            u'[' + name + u']');
+    };
+    sizeArgumentHelp(Bench::ItemsBound, QStringLiteral("items"), defaults.items);
+    sizeArgumentHelp(Bench::WarehousesBound, QStringLiteral("warehouses"), defaults.warehouses);
+    sizeArgumentHelp(Bench::LinesBound, QStringLiteral("bill lines"), defaults.lines);
+    sizeArgumentHelp(Bench::SeedBound, QStringLiteral("seed of the random figures"), defaults.seed);
     CommandLine::read(parser, app,
                       QStringLiteral("Makes a synthetic account set for measurements at <path>, or, with --cache, readies "
                                      "one in a benchmarks' cache folder under the name by which they find it there."));

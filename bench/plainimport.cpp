@@ -189,8 +189,9 @@ struct Layout
     std::vector<FurtherField> further;
     int qtyValue = -1; // the index in `further` of the opening quantity, -1 when the fields have none
     int amountValue = -1;
-    std::string insertRecordSql; // fitemid, code, name, the further values
-    std::string updateRecordSql; // code, name, the further values, fitemid
+    int unitValue = -1;          // the index in `further` of the item's unit text (fUnit), -1 when the fields have none
+    std::string insertRecordSql; // fitemid, code, name, the further values, the unit record where there is a unit
+    std::string updateRecordSql; // code, name, the further values, the unit record where there is a unit, fitemid
 };
 
 void writeRecordStatements(const QString &table, Layout *layout)
@@ -198,6 +199,8 @@ void writeRecordStatements(const QString &table, Layout *layout)
     QStringList columns{QStringLiteral("fnumber"), QStringLiteral("fname")};
     for (const FurtherField &field : layout->further)
         columns.append(u'"' + field.column + u'"');
+    if (layout->unitValue >= 0)
+        columns.append(QStringLiteral("funitid"));
     const QString quoted = u'"' + table + u'"';
     layout->insertRecordSql = QStringLiteral("INSERT INTO %1 (fitemid, %2) VALUES (?%3)")
                                   .arg(quoted, columns.join(QStringLiteral(", ")), QStringLiteral(", ?").repeated(columns.size()))
@@ -234,6 +237,8 @@ bool readLayout(const ItemImport &import, const QString &table, Layout *layout)
             layout->qtyValue = int(k);
         else if (field.caption == OpeningAmountCaption && sameName(field.column, "fAmount"))
             layout->amountValue = int(k);
+        else if (sameName(field.column, "fUnit"))
+            layout->unitValue = int(k);
     }
     layout->codeColumn = column(codeRow);
     layout->nameColumn = column(nameRow);
@@ -367,6 +372,7 @@ private:
     bool readValue(const FurtherField &field, const QVariant &cell, Value *value);
     bool entryNamed(const FurtherField &field, const QByteArray &name, sqlite3_int64 *id);
     bool findParent(const QByteArray &name, Parent *parent);
+    bool takeUnit(sqlite3_int64 existing);
 
     bool writeItem(sqlite3_int64 id, bool exists, const QByteArray &code, const QByteArray &name, const Parent &parent,
                    qsizetype r);
@@ -380,7 +386,8 @@ private:
     sqlite3 *m_db;
     const ItemImport &m_import;
     const Layout &m_layout;
-    std::vector<Value> m_values; // of the row being imported, one per further field
+    std::vector<Value> m_values;    // of the row being imported, one per further field
+    sqlite3_int64 m_unitRecord = 0; // the unit record of the row being imported
     double m_qtyBound;
     double m_amountBound;
     // The item counter: its last id handed out, and the value stored at the batch's start.
@@ -440,6 +447,16 @@ private:
                                           "fNBNumber = ?, fshortnumber = ? WHERE fitemid = ?"};
     Statement m_insertRecord;
     Statement m_updateRecord;
+    Statement m_storedUnit{
+        m_db,
+        "SELECT coalesce(nullif(u.fname, ''), i.funit, ''), ifnull(i.funitid, 0), u.fitemid IS NOT NULL, u.fxs "
+        "FROM icitem AS i LEFT JOIN tblMeasureUnit AS u ON u.fitemid = i.funitid WHERE i.fitemid = ?"};
+    Statement m_namedUnit{
+        m_db, "SELECT fitemid, fname, fxs FROM tblMeasureUnit WHERE fname = ? ORDER BY fitemid <> ?, fitemid LIMIT 1"};
+    Statement m_itemHistory{m_db,
+                            "SELECT 1 WHERE EXISTS (SELECT 1 FROM icstockbillentry WHERE fitemid = ?1) "
+                            "OR EXISTS (SELECT 1 FROM tblStockbal WHERE fitemid = ?1) "
+                            "OR EXISTS (SELECT 1 FROM tblTimeStock WHERE fitemid = ?1)"};
     Statement m_openingDelete{m_db, "DELETE FROM tblStockbal WHERE fitemid = ? AND ifnull(ftypeid, 0) NOT IN (1, 2)"};
     Statement m_openingInsert{m_db, "INSERT INTO tblStockbal (fitemid, fqty, famount) VALUES (?, ?, ?)"};
     Statement m_stockDelete{m_db, "DELETE FROM tblTimeStock WHERE fitemid = ?"};
@@ -456,11 +473,11 @@ private:
 bool PlainItemImport::ok() const
 {
     for (const Statement *statement :
-         {&m_begin,        &m_commit,       &m_rollback,      &m_savepoint,      &m_rollbackTo,     &m_release,
-          &m_counter,      &m_storeCounter, &m_itemsByCode,   &m_openingSums,    &m_categoryByName, &m_categoryUnder,
-          &m_treeEntry,    &m_listEntry,    &m_insertItem,    &m_insertCategory, &m_updateItem,     &m_updateItemWithShortNumber,
-          &m_insertRecord, &m_updateRecord, &m_openingDelete, &m_openingInsert,  &m_stockDelete,    &m_openingRows,
-          &m_movements,    &m_stockInsert}) {
+         {&m_begin,         &m_commit,       &m_rollback,    &m_savepoint,      &m_rollbackTo,     &m_release,
+          &m_counter,       &m_storeCounter, &m_itemsByCode, &m_openingSums,    &m_categoryByName, &m_categoryUnder,
+          &m_treeEntry,     &m_listEntry,    &m_insertItem,  &m_insertCategory, &m_updateItem,     &m_updateItemWithShortNumber,
+          &m_insertRecord,  &m_updateRecord, &m_storedUnit,  &m_namedUnit,      &m_itemHistory,    &m_openingDelete,
+          &m_openingInsert, &m_stockDelete,  &m_openingRows, &m_movements,      &m_stockInsert}) {
         if (!statement->ok())
             return false;
     }
@@ -624,6 +641,8 @@ PlainItemImport::Row PlainItemImport::itemRow(qsizetype r)
     if (existing != m_codes.end() && existing->second.detail != 1)
         return Row::Failed;
     const bool exists = existing != m_codes.end();
+    if (!takeUnit(exists ? existing->second.id : 0))
+        return Row::Failed;
     const sqlite3_int64 id = exists ? existing->second.id : m_lastId + 1;
     const Row done = underSavepoint([&] {
         return writeItem(id, exists, code, name, parent, r) && writeRecord(id, exists, code, name) && writeOpeningStock(id);
@@ -712,6 +731,57 @@ bool PlainItemImport::findParent(const QByteArray &name, Parent *parent)
     return true;
 }
 
+// The row's unit text named as its record names it, the record kept in m_unitRecord: the item's own
+// record where the text names it, else the first of that name by id, else none. False where the item
+// `existing` (0: a new item) has lines, opening rows or stock and the unit would read its quantities
+// otherwise: another record of another factor, or, where either has no record, another text.
+bool PlainItemImport::takeUnit(sqlite3_int64 existing)
+{
+    m_unitRecord = 0;
+    if (m_layout.unitValue < 0)
+        return true;
+    QByteArray &text = m_values[size_t(m_layout.unitValue)].text;
+    bool stored = false;
+    QByteArray storedText;
+    sqlite3_int64 storedRecord = 0;
+    std::optional<double> storedFactor;
+    if (existing != 0) {
+        if (!m_storedUnit.reset() || !m_storedUnit.bind(1, existing))
+            return false;
+        stored = m_storedUnit.next();
+        if (!stored && !m_storedUnit.finished())
+            return false;
+        if (stored) {
+            storedText = QByteArray(m_storedUnit.text(0).data(), qsizetype(m_storedUnit.text(0).size())).trimmed();
+            storedRecord = m_storedUnit.integer(1);
+            if (m_storedUnit.integer(2) != 0)
+                storedFactor = m_storedUnit.number(3);
+        }
+    }
+    std::optional<double> factor;
+    if (!text.isEmpty()) {
+        if (!m_namedUnit.reset() || !m_namedUnit.bind(1, bytes(text)) || !m_namedUnit.bind(2, storedRecord))
+            return false;
+        if (m_namedUnit.next()) {
+            m_unitRecord = m_namedUnit.integer(0);
+            text = QByteArray(m_namedUnit.text(1).data(), qsizetype(m_namedUnit.text(1).size()));
+            factor = m_namedUnit.number(2);
+        } else if (!m_namedUnit.finished()) {
+            return false;
+        }
+    }
+    if (!stored)
+        return true;
+    const bool alike = storedFactor && factor
+        ? storedRecord == m_unitRecord || *storedFactor == *factor
+        : QString::fromUtf8(storedText).compare(QString::fromUtf8(text), Qt::CaseInsensitive) == 0;
+    if (alike)
+        return true;
+    if (!m_itemHistory.reset() || !m_itemHistory.bind(1, existing))
+        return false;
+    return !m_itemHistory.next() && m_itemHistory.finished();
+}
+
 // The item's tblItem row: added, or updated in place (its status, lock and the columns the sheet does
 // not give stay).
 bool PlainItemImport::writeItem(sqlite3_int64 id, bool exists, const QByteArray &code, const QByteArray &name,
@@ -733,12 +803,14 @@ bool PlainItemImport::writeItem(sqlite3_int64 id, bool exists, const QByteArray 
         && update.bind(withShortNumber ? 7 : 6, id) && update.run();
 }
 
-// Code, name and the further values bound from parameter `first` on.
+// Code, name, the further values and the unit record (where there is a unit) bound from parameter `first` on.
 bool PlainItemImport::bindRecord(Statement &statement, int first, const QByteArray &code, const QByteArray &name)
 {
     bool bound = statement.bind(first, bytes(code)) && statement.bind(first + 1, bytes(name));
     for (size_t k = 0; bound && k < m_values.size(); ++k)
         bound = bindValue(statement, first + 2 + int(k), m_values[k]);
+    if (bound && m_layout.unitValue >= 0)
+        bound = statement.bind(first + 2 + int(m_values.size()), m_unitRecord);
     return bound;
 }
 
@@ -746,8 +818,8 @@ bool PlainItemImport::bindRecord(Statement &statement, int first, const QByteArr
 bool PlainItemImport::writeRecord(sqlite3_int64 id, bool exists, const QByteArray &code, const QByteArray &name)
 {
     if (exists) {
-        if (!bindRecord(m_updateRecord, 1, code, name) || !m_updateRecord.bind(int(m_values.size()) + 3, id)
-            || !m_updateRecord.run())
+        const int idPlace = int(m_values.size()) + (m_layout.unitValue >= 0 ? 4 : 3);
+        if (!bindRecord(m_updateRecord, 1, code, name) || !m_updateRecord.bind(idPlace, id) || !m_updateRecord.run())
             return false;
         if (sqlite3_changes(m_db) > 0)
             return true;

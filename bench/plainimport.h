@@ -22,12 +22,14 @@
 // rows go in batches of one transaction each; when a batch begins, the item counter, the entries its
 // rows name by code (one statement for all the codes of the batch) and what their opening rows come to
 // (one statement) are read. A record row's item is updated in place, or added under the next id of the
-// counter; its category and the entries its fields name are found once a batch; where its opening
-// figures changed, its opening rows are replaced. A row's writes go under a savepoint of its own, so
-// that a row whose writes fail is undone alone (the connection's temporary store set to memory, so
-// that the savepoint's journal is not written to a temporary file page by page). When the batch ends,
-// the current stock of every item whose opening it changed is summed afresh from its opening rows and
-// its bill lines, and the counter is written back. A category row is found under its parent, or added.
+// counter, its unit record written with its unit's text (the item's own record where the text names
+// it; a unit its lines, opening rows or stock would read otherwise fails the row); its category and the
+// entries its fields name are found once a batch; where its opening figures changed, its opening rows
+// are replaced. A row's writes go under a savepoint of its own, so that a row whose writes fail is
+// undone alone (the connection's temporary store set to memory, so that the savepoint's journal is not
+// written to a temporary file page by page). When the batch ends, the current stock of every item
+// whose opening it changed is summed afresh from its opening rows and its bill lines, and the counter
+// is written back. A category row is found under its parent, or added.
 //
 //   Plain::ImportTally tally;
 //   const bool done = Plain::importItems(handle, {sheet, fields, mapping, 4, 2, 2000}, &tally);

@@ -4,18 +4,21 @@
 #include "common/db/dates.h"
 #include "common/db/query.h"
 #include "common/db/transaction.h"
+#include "common/platform/wholefile.h"
 #include "common/stock/stockposting.h"
 #include "common/stock/stockrebuild.h"
 #include "schema/accountset.h"
 #include "schema/loadedcounters.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QSqlError>
 #include <QSqlQuery>
 
 #include <cmath>
+#include <utility>
 
 namespace Dovrak::Bench {
 
@@ -255,23 +258,69 @@ Status fill(const QSqlDatabase &db, const SyntheticSize &size)
     return transaction.commit();
 }
 
-} // namespace
-
-Status makeSyntheticAccountSet(const QString &path, const SyntheticSize &size)
+// The first figure of `size` out of its bounds, refused in words; none when every one holds.
+Status checkSize(const SyntheticSize &size)
 {
-    if (size.items < 1 || size.warehouses < 1 || size.lines < 0)
-        return Status::failure(QStringLiteral("invalid size"));
-    Status done = Schema::createAccountSet(path, QDate(size.year, 12, 31));
+    const std::pair<const SyntheticBound &, qint64> figures[] = {
+        {ItemsBound, size.items}, {WarehousesBound, size.warehouses}, {LinesBound, size.lines}};
+    for (const auto &[bound, value] : figures) {
+        if (!bound.holds(value))
+            return Status::failure(bound.refusal(QString::number(value)));
+    }
+    return {};
+}
+
+// Fills the empty work file at `path`: the schema of a new set, then, opened as the program opens an
+// account set, the generator's records and bills.
+Status fillWorkFile(const QString &path, const SyntheticSize &size)
+{
+    Status done;
+    {
+        const Result<QSqlDatabase> empty = Db::openDatabaseFile(path, Connection, Db::FileAccess::ReadWrite);
+        done = empty ? Schema::fillNewAccountSet(*empty, QDate(size.year, 12, 31)) : empty.status();
+    }
+    Db::closeConnection(Connection);
     if (!done)
         return done;
     {
         const Result<QSqlDatabase> db = Db::openAccountSet(path, Connection);
-        if (!db)
-            return Status::failure(db.error());
-        done = fill(*db, size);
+        done = db ? fill(*db, size) : db.status();
     }
     Db::closeConnection(Connection);
     return done;
+}
+
+} // namespace
+
+QString SyntheticBound::refusal(const QString &given) const
+{
+    return QStringLiteral("%1 must be a whole number from %2 to %3, not %4")
+        .arg(QLatin1String(name))
+        .arg(least)
+        .arg(most)
+        .arg(given);
+}
+
+Status makeSyntheticAccountSet(const QString &path, const SyntheticSize &size)
+{
+    if (const Status sized = checkSize(size); !sized)
+        return sized;
+    // A file that could not be written: which, and the system's reason, on one line.
+    const auto notWritten = [](const Status &status) { return Status::failure(status.error() + u' ' + status.details()); };
+    WholeFile::Options aside;
+    aside.named = true; // SQLite writes the set by its name
+    WholeFile work(path, aside);
+    if (!work.isValid())
+        return notWritten(work.status());
+    if (const Status filled = fillWorkFile(work.path(), size); !filled)
+        return filled;
+    // SQLite finds a database's log by its name: the earlier set's log and its index would be read
+    // into the new set.
+    for (const QString &suffix : {QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-journal")})
+        QFile::remove(path + suffix);
+    if (const Status placed = work.commit(); !placed)
+        return notWritten(placed);
+    return {};
 }
 
 Result<QString> cachedSyntheticAccountSet(const QString &cacheFolder, const SyntheticSize &size)
@@ -289,16 +338,8 @@ Result<QString> cachedSyntheticAccountSet(const QString &cacheFolder, const Synt
         return path;
     if (!QDir().mkpath(cacheFolder))
         return Result<QString>::failure(QStringLiteral("%1: cannot make the folder").arg(cacheFolder));
-    // Made under another name first, so that a run broken off leaves no half-made set behind.
-    const QString partial = path + QStringLiteral(".partial");
-    QFile::remove(partial);
-    const Status made = makeSyntheticAccountSet(partial, size);
-    if (!made) {
-        QFile::remove(partial);
+    if (const Status made = makeSyntheticAccountSet(path, size); !made)
         return Result<QString>::failure(made.error());
-    }
-    if (!QFile::rename(partial, path))
-        return Result<QString>::failure(QStringLiteral("%1: cannot keep the made set").arg(path));
     return path;
 }
 

@@ -18,6 +18,25 @@ struct SyntheticSize
     quint32 seed = 1;
 };
 
+// The least and the most of a figure of a size that the generator makes, and the figure's name on its
+// command line. Past the most, the records' ids would run into each other (more than 400 warehouses
+// reach the suppliers' ids) or past an int (an item's id times its price's factor, a bill's number).
+struct SyntheticBound
+{
+    const char *name;
+    qint64 least;
+    qint64 most;
+
+    bool holds(qint64 value) const { return value >= least && value <= most; }
+    // "<name> must be a whole number from <least> to <most>, not <given>".
+    QString refusal(const QString &given) const;
+};
+
+inline constexpr SyntheticBound ItemsBound{"items", 1, 50000000};
+inline constexpr SyntheticBound WarehousesBound{"warehouses", 1, 400};
+inline constexpr SyntheticBound LinesBound{"lines", 0, 2000000000};
+inline constexpr SyntheticBound SeedBound{"seed", 0, 4294967295};
+
 // Makes a synthetic account set at `path` with the real schema: `items` items in ten categories,
 // `warehouses` warehouses, opening balances, and bills of every handled type spread over one year
 // with `lines` lines in all (1 to 20 per bill; receipts, issues, transfers, stocktakes, a few red
@@ -28,7 +47,11 @@ struct SyntheticSize
 // of 1/4096), so that a sum of them is exact in any order, on the program's side and the references',
 // and the halves of each decimal place shown (0.5, 0.25, 0.125) are among the figures and their sums,
 // for a rounding that takes a half the wrong way to show itself. The same size and seed always give
-// the same account set.
+// the same account set. A size out of its bounds is refused, naming the figure.
+// The set is written aside, as a work file (WholeFile), and takes the place of a file at `path`
+// (whose caller decides that it may go) only once it is whole: a run broken off by a kill, a full
+// disk or a failure leaves the file there was, and at most a work file that the next write of
+// `path` removes.
 Status makeSyntheticAccountSet(const QString &path, const SyntheticSize &size);
 
 // The synthetic account set of `size`, made once and kept in `cacheFolder` under a name that holds

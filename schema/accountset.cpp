@@ -90,6 +90,8 @@ private:
     QString m_error;
 };
 
+} // namespace
+
 Status fillNewAccountSet(const QSqlDatabase &db, const QDate &today)
 {
     Status done = upgradeSchema(db);
@@ -104,8 +106,6 @@ Status fillNewAccountSet(const QSqlDatabase &db, const QDate &today)
         return filled;
     });
 }
-
-} // namespace
 
 int latestSchemaVersion()
 {

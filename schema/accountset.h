@@ -35,4 +35,8 @@ Status seedStandardRows(const QSqlDatabase &db, const QDate &today);
 // one transaction. Refuses to touch an existing file. Tests use it to make small fixtures.
 Status createAccountSet(const QString &path, const QDate &today);
 
+// Fills `db`, an empty database, as createAccountSet fills the file it makes: for a writer that makes
+// the empty file itself (a work file, put in its place once whole).
+Status fillNewAccountSet(const QSqlDatabase &db, const QDate &today);
+
 } // namespace Dovrak::Schema

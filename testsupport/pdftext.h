@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSizeF>
 #include <QString>
 
 namespace Dovrak::Testing {
@@ -12,5 +13,9 @@ QString pdfLayoutText(const QString &path);
 // lines in its cell follow each other, and a table's cells come row by row, each cell's after the one
 // to its left. Empty as pdfLayoutText.
 QString pdfDrawnText(const QString &path);
+
+// The size of the first page of a PDF in points, as poppler's pdfinfo reads it (its paper, turned as it
+// prints); empty when the tool is missing, does not finish within 30 seconds or reads no size.
+QSizeF pdfPageSize(const QString &path);
 
 } // namespace Dovrak::Testing

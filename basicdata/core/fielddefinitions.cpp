@@ -93,6 +93,21 @@ Result<QSet<QString>> dateFieldColumns(const QSqlDatabase &db, int classId)
     return columns;
 }
 
+Result<QSet<QString>> codeFieldColumns(const QSqlDatabase &db, int classId)
+{
+    Result<QSqlQuery> query = Db::select(db,
+                                         QStringLiteral("SELECT fFieldName FROM tblTableInfo WHERE fitemclassid = ? "
+                                                        "AND fisvisible = 1 AND trim(ifnull(fItemType, '')) IN ('0', '1')"),
+                                         {classId});
+    if (!query)
+        return Result<QSet<QString>>::failure(query.error());
+    QSet<QString> columns{QStringLiteral("fnumber"), QStringLiteral("fshortnumber"), QStringLiteral("fparentidnumber"),
+                          QStringLiteral("fnbnumber")};
+    while (query.value().next())
+        columns.insert(query.value().value(0).toString().trimmed().toLower() + QStringLiteral("number"));
+    return columns;
+}
+
 Result<QList<LookupEntry>> readLookupEntries(const QSqlDatabase &db, const FieldDefinition &field)
 {
     const QString sql = field.valueClassKind == 1

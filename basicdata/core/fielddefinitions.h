@@ -46,6 +46,11 @@ Result<QSet<QString>> hiddenFieldColumns(const QSqlDatabase &db, int classId);
 // or list), in lower case.
 Result<QSet<QString>> dateFieldColumns(const QSqlDatabase &db, int classId);
 
+// The view columns of the class that hold codes, in lower case: the record's code and short code, its
+// category's code and place in the tree, and the code column of each visible field valued from another
+// class or a list.
+Result<QSet<QString>> codeFieldColumns(const QSqlDatabase &db, int classId);
+
 // An entry of a drop-down list of the record window: a look-up value or a category.
 struct LookupEntry
 {

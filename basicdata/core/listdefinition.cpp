@@ -47,6 +47,9 @@ Result<ListDefinition> readListDefinition(const QSqlDatabase &db, const ItemClas
     const Result<QSet<QString>> dateColumns = dateFieldColumns(db, itemClass.id);
     if (!dateColumns)
         return Result<ListDefinition>::failure(dateColumns.error());
+    const Result<QSet<QString>> codeColumns = codeFieldColumns(db, itemClass.id);
+    if (!codeColumns)
+        return Result<ListDefinition>::failure(codeColumns.error());
     Result<QSqlQuery> query = Db::select(
         db,
         QStringLiteral("SELECT fFieldName, fTitleName, fAlign, fDataFormat, fWidth FROM tblFindInfoEntry "
@@ -66,6 +69,7 @@ Result<ListDefinition> readListDefinition(const QSqlDatabase &db, const ItemClas
         column.align = query.value().value(2).toInt();
         column.format = query.value().value(3).toString();
         column.holdsDates = dateColumns->contains(column.fieldName.toLower());
+        column.holdsCodes = codeColumns->contains(column.fieldName.toLower());
         const QVariant width = query.value().value(4);
         if (!width.isNull() && !width.toString().trimmed().isEmpty())
             column.widthTwips = width.toDouble();

@@ -18,6 +18,7 @@ struct ListColumn
     QString format; // number or date format, may be empty
     double widthTwips = DefaultWidthTwips;
     bool holdsDates = false; // the column of a date field of the class
+    bool holdsCodes = false; // a column of codes (codeFieldColumns)
 
     static constexpr double DefaultWidthTwips = 2000;
 };

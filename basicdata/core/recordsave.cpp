@@ -3,10 +3,12 @@
 #include "basicdata/core/categories.h"
 #include "basicdata/core/classschema.h"
 #include "basicdata/core/itemlevels.h"
+#include "basicdata/core/itemunit.h"
 
 #include "common/db/counters.h"
 #include "common/db/identifiers.h"
 #include "common/db/query.h"
+#include "common/db/statements.h"
 #include "common/db/transaction.h"
 
 namespace Dovrak::BasicData {
@@ -51,40 +53,38 @@ Result<PreparedRecord> prepareValues(const RecordInput &input)
     return prepared;
 }
 
-// An item keeps its unit in two columns: the text its bills and lists show (funit) and the record of
-// tblMeasureUnit that its new lines are stored with (funitid), by which lines name their unit. Both are
-// taken from the one unit typed: a text that names a unit record stores that record and its name as the
-// record spells it; a text that names none (or no text) stores the text and no record (0), so that a
-// line is never stored in a unit its item no longer shows. Records without the unit field keep both.
-Status takeUnitRecord(const QSqlDatabase &db, const ItemClass &itemClass, PreparedRecord &prepared)
+// The column of the item's unit (fUnit) among the prepared columns; -1 for a record of another class, or
+// of a class that shows no unit.
+qsizetype unitColumnOf(const ItemClass &itemClass, const PreparedRecord &prepared)
 {
     if (itemClass.id != ItemClassId)
-        return {};
+        return -1;
     const QString unitColumn = Db::quoteIdentifier(QStringLiteral("fUnit"));
-    const qsizetype at = [&] {
-        for (qsizetype i = 0; i < prepared.columns.size(); ++i) {
-            if (prepared.columns.at(i).compare(unitColumn, Qt::CaseInsensitive) == 0)
-                return i;
-        }
-        return qsizetype(-1);
-    }();
-    if (at < 0)
-        return {};
-    const QString typed = prepared.values.at(at).toString().trimmed();
-    qint64 unitId = 0;
-    if (!typed.isEmpty()) {
-        Result<QSqlQuery> unit = Db::select(
-            db, QStringLiteral("SELECT fitemid, fname FROM tblMeasureUnit WHERE fname = ? ORDER BY fitemid LIMIT 1"), {typed});
-        if (!unit)
-            return unit.status();
-        if (unit->next()) {
-            unitId = unit->value(0).toLongLong();
-            prepared.values[at] = unit->value(1).toString();
-        }
+    for (qsizetype i = 0; i < prepared.columns.size(); ++i) {
+        if (prepared.columns.at(i).compare(unitColumn, Qt::CaseInsensitive) == 0)
+            return i;
     }
-    prepared.columns.append(Db::quoteIdentifier(QStringLiteral("funitid")));
-    prepared.values.append(unitId);
-    return {};
+    return -1;
+}
+
+// The values to write with the item's unit as the one rule of an item's unit takes it from the unit
+// typed (itemunit.h): its text and its record (funitid), or the refusal of a change the item's history
+// does not allow. Records without the unit field keep both columns.
+Result<PreparedRecord> withItemUnit(const QSqlDatabase &db, const ItemClass &itemClass, qint64 itemId,
+                                    const PreparedRecord &prepared)
+{
+    const qsizetype at = unitColumnOf(itemClass, prepared);
+    if (at < 0)
+        return prepared;
+    Db::Statements statements(db);
+    const Result<ItemUnit> unit = takeItemUnit(statements, itemId, prepared.values.at(at).toString());
+    if (!unit)
+        return unit.problem();
+    PreparedRecord written = prepared;
+    written.values[at] = unit->text;
+    written.columns.append(Db::quoteIdentifier(QStringLiteral("funitid")));
+    written.values.append(unit->recordId);
+    return written;
 }
 
 // Refuses a code that another row of the class has; checked again inside the transaction.
@@ -111,7 +111,8 @@ Result<PreparedRecord> checkBeforeSave(const QSqlDatabase &db, const ItemClass &
         return prepared;
     if (const Status figures = checkItemFigures(itemClass, input); !figures)
         return figures.problem();
-    if (const Status unit = takeUnitRecord(db, itemClass, *prepared); !unit)
+    // Told before the name question; the save takes the unit again inside its transaction.
+    if (const Result<PreparedRecord> unit = withItemUnit(db, itemClass, itemId, *prepared); !unit)
         return unit.problem();
     if (const Status free = checkCodeFree(db, itemClass, itemId, input); !free)
         return free.problem();
@@ -170,18 +171,22 @@ Status writeEditedRecord(const QSqlDatabase &db, const ItemClass &itemClass, qin
                         childPath(prepared.parent, id), input.shortNumber(), id});
 }
 
-// Runs the writes of one save in one transaction, with the code check inside it.
+// Runs the writes of one save in one transaction, with the code check and the item's unit inside it:
+// `write` gets the record's id and the values to write.
 template<typename Write>
 Result<qint64> saveInTransaction(const QSqlDatabase &db, const ItemClass &itemClass, qint64 itemId, const RecordInput &input,
-                                 Write write)
+                                 const PreparedRecord &prepared, Write write)
 {
     return Db::inTransaction(db, [&]() -> Result<qint64> {
         if (const Status free = checkCodeFree(db, itemClass, itemId, input); !free)
             return free.problem();
+        const Result<PreparedRecord> values = withItemUnit(db, itemClass, itemId, prepared);
+        if (!values)
+            return values.problem();
         const Result<qint64> id = itemId ? Result<qint64>(itemId) : Db::nextId(db, Db::CounterItems);
         if (!id)
             return id.problem();
-        if (const Status written = write(*id); !written)
+        if (const Status written = write(*id, *values); !written)
             return written.problem();
         return *id;
     });
@@ -195,8 +200,9 @@ Result<qint64> insertBasicInfo(const QSqlDatabase &db, const ItemClass &itemClas
     const Result<PreparedRecord> prepared = checkBeforeSave(db, itemClass, 0, input, askName);
     if (!prepared)
         return prepared.problem();
-    return saveInTransaction(db, itemClass, 0, input,
-                             [&](qint64 id) { return writeNewRecord(db, itemClass, id, input, *prepared); });
+    return saveInTransaction(db, itemClass, 0, input, *prepared, [&](qint64 id, const PreparedRecord &values) {
+        return writeNewRecord(db, itemClass, id, input, values);
+    });
 }
 
 Result<qint64> updateBasicInfo(const QSqlDatabase &db, const ItemClass &itemClass, qint64 itemId, const RecordInput &input,
@@ -216,8 +222,9 @@ Result<qint64> updateBasicInfo(const QSqlDatabase &db, const ItemClass &itemClas
     const Result<PreparedRecord> prepared = checkBeforeSave(db, itemClass, itemId, input, askName);
     if (!prepared)
         return prepared.problem();
-    return saveInTransaction(db, itemClass, itemId, input,
-                             [&](qint64 id) { return writeEditedRecord(db, itemClass, id, input, *prepared); });
+    return saveInTransaction(db, itemClass, itemId, input, *prepared, [&](qint64 id, const PreparedRecord &values) {
+        return writeEditedRecord(db, itemClass, id, input, values);
+    });
 }
 
 } // namespace Dovrak::BasicData

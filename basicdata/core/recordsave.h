@@ -41,7 +41,9 @@ Status checkRequiredFields(const RecordInput &input);
 Result<qint64> insertBasicInfo(const QSqlDatabase &db, const ItemClass &itemClass, const RecordInput &input,
                                const NameQuestion &askName);
 
-// Stores the edited record `itemId` in one transaction; a locked record is refused.
+// Stores the edited record `itemId` in one transaction; a locked record is refused, and so is an item's
+// unit that its history does not allow (itemunit.h). An item stores its unit's text and record as
+// takeItemUnit gives them, on a new item as on an edited one.
 Result<qint64> updateBasicInfo(const QSqlDatabase &db, const ItemClass &itemClass, qint64 itemId, const RecordInput &input,
                                const NameQuestion &askName);
 

@@ -268,7 +268,8 @@ void frmBasicInfoList::setGridColumns()
 {
     QList<ListGridColumn> columns{{QStringLiteral("空"), QString(), alignmentOf(1), true}};
     for (const ListColumn &column : std::as_const(m_definition.columns))
-        columns.append({column.title, listColumnFormat(column.format, column.holdsDates), alignmentOf(column.align), false});
+        columns.append({column.title, listColumnFormat(column.format, column.holdsDates), alignmentOf(column.align), false,
+                        column.holdsCodes});
     // The code and the name that a pick hands back, hidden, when the list set-up shows neither.
     for (qsizetype field = columns.size(); field < m_definition.fields().size(); ++field) {
         const QString title = field == m_definition.numberField() ? QStringLiteral("代码") : QStringLiteral("名称");

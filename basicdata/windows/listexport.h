@@ -32,13 +32,15 @@ bool exportToExcel(QWidget *owner, const QTableView &grid, QString &lastFile, co
 // printList: the grid as a paged document on `setup` with the class name in the page header and the
 // page numbers "第 n 页  共 N 页" at the foot of each page.
 GridPrinter listDocument(const QTableView &grid, const QString &className, const PageSetup &setup = {});
-// The preview window frmPrint over that document, shown modally, with 页面设置 (margins, portrait or
-// landscape); a set-up accepted there becomes `setup`, which the list window keeps for its next preview
-// and print. A set-up that leaves too little room for a page (GridPrinter::checkPageRoom: the figures
-// whole, every column and text at 7 pt or more) is refused in words, and the page set-up dialog opens.
+// The preview window frmPrint over that document, shown modally, with 页面设置 (paper, margins, portrait
+// or landscape); a set-up accepted there becomes `setup`, which the list window keeps for its next
+// preview and print, its paper the one they are laid out and printed on. A set-up that leaves too little
+// room for a page (GridPrinter::checkPageRoom: the figures whole, every column and text at 7 pt or more)
+// is refused in words, and the page set-up dialog opens.
 void previewList(QWidget *owner, const QTableView &grid, const QString &className, PageSetup &setup);
-// Prints at once through the print dialog (printer or PDF file), without the preview; a set-up without
-// room for a page on the paper chosen is refused in words, and nothing prints.
+// Prints at once through the print dialog (printer or PDF file), which offers the set-up's paper,
+// without the preview; a set-up without room for a page on the paper chosen is refused in words, and
+// nothing prints.
 void printListNow(QWidget *owner, const QTableView &grid, const QString &className, const PageSetup &setup);
 
 } // namespace Dovrak::BasicData

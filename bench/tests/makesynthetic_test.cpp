@@ -1,7 +1,9 @@
 #include "testsupport/testenvironment.h"
 #include "testsupport/testfiles.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -13,14 +15,17 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// The generator run in `folder` with `arguments`: its exit status, or -1 when it did not end by itself.
-int makeSynthetic(const QString &folder, const QStringList &arguments)
+// The generator run in `folder` with `arguments`: its exit status, or -1 when it did not end by itself;
+// what it wrote to its error output into `said`, where given.
+int makeSynthetic(const QString &folder, const QStringList &arguments, QString *said = nullptr)
 {
     QProcess generator;
     generator.setWorkingDirectory(folder);
     generator.start(QStringLiteral(DOVRAK_MAKE_SYNTHETIC), arguments);
     if (!generator.waitForFinished(120000) || generator.exitStatus() != QProcess::NormalExit)
         return -1;
+    if (said)
+        *said = QString::fromUtf8(generator.readAllStandardError()).trimmed();
     return generator.exitCode();
 }
 
@@ -36,6 +41,29 @@ qint64 itemsOf(const QString &path)
     }
     QSqlDatabase::removeDatabase(u"makesynthetic-items"_s);
     return items;
+}
+
+// The generator started on `path` with a size that takes it a while, killed as a crash or `kill -9`
+// would once it has written a megabyte more into the path's folder: nothing of its clean-up runs.
+void killedWhileMaking(const QString &path)
+{
+    const QString folder = QFileInfo(path).absolutePath();
+    const auto bytesInFolder = [&folder] {
+        qint64 bytes = 0;
+        for (const QFileInfo &file : QDir(folder).entryInfoList(QDir::Files | QDir::Hidden))
+            bytes += file.size();
+        return bytes;
+    };
+    const qint64 before = bytesInFolder();
+    QProcess generator;
+    generator.setWorkingDirectory(folder);
+    generator.start(QStringLiteral(DOVRAK_MAKE_SYNTHETIC), {path, u"10000"_s, u"20"_s, u"3000000"_s});
+    ASSERT_TRUE(generator.waitForStarted());
+    while (bytesInFolder() < before + 1024 * 1024 && generator.state() == QProcess::Running)
+        generator.waitForFinished(10);
+    ASSERT_EQ(generator.state(), QProcess::Running) << "the generator ended before it could be killed";
+    generator.kill();
+    generator.waitForFinished();
 }
 
 } // namespace
@@ -69,4 +97,66 @@ TEST(MakeSynthetic, RefusesAPathLikeAnOptionAndKeepsEveryFileThatIsNoSyntheticSe
     EXPECT_EQ(itemsOf(synthetic), 5);
     ASSERT_EQ(makeSynthetic(dir.path(), {synthetic, u"7"_s, u"1"_s, u"20"_s}), 0) << "a synthetic set is made again";
     EXPECT_EQ(itemsOf(synthetic), 7);
+}
+
+// A figure of the size out of what the generator makes — past an int (4294967297 items would be cut
+// to 1), below its least, past the ids it keeps apart, no whole number — is refused in words that
+// name the argument, and no file is made.
+TEST(MakeSynthetic, RefusesASizeOutOfItsBoundsNamingTheArgument)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"big.kx"_s);
+    const struct
+    {
+        QStringList size; // items, warehouses, lines, seed
+        QString refusal;
+    } cases[] = {
+        {{u"4294967297"_s}, u"items must be a whole number from 1 to 50000000, not 4294967297"_s},
+        {{u"0"_s}, u"items must be a whole number from 1 to 50000000, not 0"_s},
+        {{u"5"_s, u"401"_s}, u"warehouses must be a whole number from 1 to 400, not 401"_s},
+        {{u"5"_s, u"-1"_s}, u"warehouses must be a whole number from 1 to 400, not -1"_s},
+        {{u"5"_s, u"1"_s, u"2000000001"_s}, u"lines must be a whole number from 0 to 2000000000, not 2000000001"_s},
+        {{u"5"_s, u"1"_s, u"1e6"_s}, u"lines must be a whole number from 0 to 2000000000, not 1e6"_s},
+        {{u"5"_s, u"1"_s, u"20"_s, u"4294967296"_s}, u"seed must be a whole number from 0 to 4294967295, not 4294967296"_s},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.size.join(u' ').toStdString());
+        QString said;
+        EXPECT_EQ(makeSynthetic(dir.path(), QStringList{u"--"_s, path} + c.size, &said), 2); // -- before a figure like -1
+        EXPECT_EQ(said, c.refusal);
+        EXPECT_EQ(Dovrak::Testing::filesIn(dir.path()), QStringList());
+    }
+}
+
+// A run broken off — killed half-way, or failing on a full disk or past the user's limit on the size
+// of a file — leaves the synthetic set there was as it was, and the next run makes the set anew and
+// leaves nothing else beside it.
+TEST(MakeSynthetic, ARunBrokenOffLeavesTheSetThereWasAndTheNextRunMakesItAgain)
+{
+    QTemporaryDir dir;
+    const QStringList small{u"5"_s, u"1"_s, u"20"_s}; // items, warehouses, lines
+    const Dovrak::Testing::UnwritableTargets bounds(dir.path(), {.fileLimit = 1024 * 1024, .diskBytes = 2 * 1024 * 1024});
+    QList<Dovrak::Testing::UnwritableTarget> places = bounds.targets();
+    places.prepend({"killed half-way", dir.path(), 0, 0});
+    for (const Dovrak::Testing::UnwritableTarget &place : places) {
+        SCOPED_TRACE(place.what);
+        const QString path = place.file(u"big.kx"_s);
+        ASSERT_EQ(makeSynthetic(dir.path(), QStringList{path} + small), 0);
+        const QStringList before = Dovrak::Testing::filesIn(place.folder);
+        const QByteArray set = Dovrak::Testing::contentOf(path);
+        if (place.error == 0) {
+            killedWhileMaking(path);
+        } else {
+            QString said;
+            place.write([&] { EXPECT_EQ(makeSynthetic(dir.path(), {path, u"10000"_s, u"20"_s, u"3000000"_s}, &said), 1); });
+            EXPECT_FALSE(said.isEmpty()) << "the failure is told";
+            EXPECT_EQ(Dovrak::Testing::filesIn(place.folder), before) << "no work file is left";
+        }
+        EXPECT_EQ(Dovrak::Testing::contentOf(path), set) << "the set there was";
+        EXPECT_EQ(itemsOf(path), 5);
+        ASSERT_EQ(makeSynthetic(dir.path(), {path, u"7"_s, u"1"_s, u"20"_s}), 0) << "the next run";
+        EXPECT_EQ(itemsOf(path), 7);
+        EXPECT_EQ(Dovrak::Testing::filesIn(place.folder), before) << "nothing beside the set";
+        QFile::remove(path);
+    }
 }

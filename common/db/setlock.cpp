@@ -49,11 +49,18 @@ QMutex &registryMutex()
     return mutex;
 }
 
+std::function<int(int, int)> &lockHook()
+{
+    static std::function<int(int, int)> lock;
+    return lock;
+}
+
+// flock, or what a test has in its place.
 int lockFile(int fd, int operation)
 {
     int result = 0;
     do
-        result = ::flock(fd, operation);
+        result = lockHook() ? lockHook()(fd, operation) : ::flock(fd, operation);
     while (result != 0 && errno == EINTR);
     return result;
 }
@@ -74,7 +81,8 @@ SetLock::SetLock(const QString &path, Mode mode, bool wait) : m_mode(mode)
         struct stat named = {};
         if (::stat(name.constData(), &named) != 0) {
             m_state = Failed;
-            m_error = path + QStringLiteral(": ") + systemError(errno);
+            m_errno = errno;
+            m_error = path + QStringLiteral(": ") + systemError(m_errno);
             return;
         }
         const FileKey key{named.st_dev, named.st_ino};
@@ -103,7 +111,8 @@ SetLock::SetLock(const QString &path, Mode mode, bool wait) : m_mode(mode)
         const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
         if (fd < 0) {
             m_state = Failed;
-            m_error = path + QStringLiteral(": ") + systemError(errno);
+            m_errno = errno;
+            m_error = path + QStringLiteral(": ") + systemError(m_errno);
             return;
         }
         struct stat opened = {};
@@ -119,6 +128,7 @@ SetLock::SetLock(const QString &path, Mode mode, bool wait) : m_mode(mode)
                 m_state = InUse;
             } else {
                 m_state = Failed;
+                m_errno = error;
                 m_error = path + QStringLiteral(": ") + systemError(error);
             }
             return;
@@ -144,7 +154,7 @@ SetLock::~SetLock()
 
 SetLock::SetLock(SetLock &&other) noexcept
     : m_state(other.m_state), m_mode(other.m_mode), m_device(other.m_device), m_inode(other.m_inode),
-      m_error(std::move(other.m_error))
+      m_error(std::move(other.m_error)), m_errno(other.m_errno)
 {
     other.m_state = Unlocked;
 }
@@ -158,6 +168,7 @@ SetLock &SetLock::operator=(SetLock &&other) noexcept
         m_device = other.m_device;
         m_inode = other.m_inode;
         m_error = std::move(other.m_error);
+        m_errno = other.m_errno;
         other.m_state = Unlocked;
     }
     return *this;
@@ -187,6 +198,11 @@ void SetLock::release()
         ::close(entry.fd);
         registry().erase(held);
     }
+}
+
+void SetLock::lockFilesWith(std::function<int(int, int)> lock)
+{
+    lockHook() = std::move(lock);
 }
 
 static SetLock &sessionLock()

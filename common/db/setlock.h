@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <functional>
+
 #include <sys/types.h>
 
 namespace Dovrak::Db {
@@ -49,7 +51,14 @@ public:
     State state() const { return m_state; }
     bool isHeld() const { return m_state == Held; }
     const QString &error() const { return m_error; }
+    // The system's error number of a failure (errno): a file that could not be opened, or a lock that
+    // the file system refuses (ENOLCK on NFS without its lock daemon); 0 when there was none.
+    int errorNumber() const { return m_errno; }
     void release();
+
+    // Tests of a file system that refuses locks: `lock` is called in place of flock on the sets'
+    // files, and sets errno where it fails. Empty gives flock back.
+    static void lockFilesWith(std::function<int(int fd, int operation)> lock);
 
 private:
     State m_state = Unlocked;
@@ -57,6 +66,7 @@ private:
     dev_t m_device = 0;
     ino_t m_inode = 0;
     QString m_error;
+    int m_errno = 0;
 };
 
 // The shared lock of the session's account set: taken when a session starts on `path` (waiting while

@@ -224,8 +224,13 @@ void removeEndedRecords(const std::function<bool(const RecordContent &)> &concer
         const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
         if (fd < 0)
             continue;
+        const int refused = lockRecord(fd, LOCK_EX | LOCK_NB) == 0 ? 0 : errno;
+        // Where the file system takes no lock at all (ENOLCK), an unfinished record is one whose
+        // program was refused the lock as well: that program removes it at once and never goes on
+        // with it (WorkFileRecord::make), or was ended before it could. It goes, whoever made it.
+        const bool unlockable = refused != 0 && refused != EWOULDBLOCK && entry.endsWith(UnfinishedRecordSuffix);
         // A record that its program still holds, or one that another program's clean-up took meanwhile.
-        if (lockRecord(fd, LOCK_EX | LOCK_NB) != 0 || !namesFile(path, fd)) {
+        if ((refused != 0 && !unlockable) || !namesFile(path, fd)) {
             ::close(fd);
             continue;
         }

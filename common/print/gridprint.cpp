@@ -17,6 +17,7 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QTableView>
+#include <QTextBoundaryFinder>
 #include <QTextLayout>
 #include <QTextOption>
 
@@ -87,9 +88,9 @@ int titleLines(const QString &title, const QFont &font, QPaintDevice *device, do
 
 } // namespace
 
-// The widest figures of the columns: per column the figures (numbers, dates, codes, the words a
-// figure no cell holds prints as) that may be the widest, in the plain type (tag 0) and the bold type
-// of subtotal and total rows (tag 1). A column with a figure holds it whole, as a number column does.
+// The widest figures of the columns: per column of figures the texts (numbers, dates, codes, the words
+// a figure no cell holds prints as) that may be the widest, in the plain type (tag 0) and the bold type
+// of subtotal and total rows (tag 1); none for a column of words.
 struct GridPrinter::Widest
 {
     QList<WidestTexts> numbers;
@@ -132,7 +133,8 @@ GridPrintData gridPrintData(const QTableView &view)
     if (!model)
         return data;
     QList<int> columns;
-    QList<int> numbers; // per printed column: 1 while every value is a number, 0 once one is not, -1 before any
+    QList<int> numbers;        // per printed column: 1 while every value is a number, 0 once one is not, -1 before any
+    QList<QVariant> toldKinds; // per printed column: the kind its model's header tells, if it tells one
     const QHeaderView *header = view.horizontalHeader();
     for (int visual = 0; visual < header->count(); ++visual) {
         const int column = header->logicalIndex(visual);
@@ -143,6 +145,7 @@ GridPrintData gridPrintData(const QTableView &view)
         data.columns.append({model->headerData(column, Qt::Horizontal).toString(), view.columnWidth(column),
                              alignment.isValid() ? Qt::Alignment(alignment.toInt()) : Qt::AlignLeft | Qt::AlignVCenter});
         numbers.append(-1);
+        toldKinds.append(model->headerData(column, Qt::Horizontal, ColumnKindRole));
     }
     for (int row = 0; row < model->rowCount(); ++row) {
         if (view.isRowHidden(row))
@@ -170,21 +173,27 @@ GridPrintData gridPrintData(const QTableView &view)
         printed.bold = font.isValid() && font.value<QFont>().bold();
         data.rows.append(printed);
     }
-    for (int position = 0; position < columns.size(); ++position)
-        data.columns[position].number = numbers.at(position) == 1;
+    // A column is what its model says it is, or what the type of its values makes it; never what the
+    // text of one of its rows looks like.
+    for (int position = 0; position < columns.size(); ++position) {
+        const QVariant &told = toldKinds.at(position);
+        data.columns[position].kind = told.isValid() ? ColumnKind(told.toInt())
+            : numbers.at(position) == 1              ? ColumnKind::Number
+                                                     : ColumnKind::Words;
+    }
     return data;
 }
 
-GridPrinter::GridPrinter() : m_paper(QPageSize::A4) { }
+GridPrinter::GridPrinter() = default;
 
 GridPrinter::GridPrinter(GridPrintData data, QString title, PageSetup setup)
-    : m_data(std::move(data)), m_title(std::move(title)), m_setup(setup), m_paper(QPageSize::A4)
+    : m_data(std::move(data)), m_title(std::move(title)), m_setup(std::move(setup))
 { }
 
 GridPrinter::~GridPrinter() = default;
 
 GridPrinter::GridPrinter(const GridPrinter &other)
-    : PagedDocument(), m_data(other.m_data), m_title(other.m_title), m_setup(other.m_setup), m_paper(other.m_paper),
+    : PagedDocument(), m_data(other.m_data), m_title(other.m_title), m_setup(other.m_setup),
       m_widest(other.m_widest ? std::make_unique<Widest>(*other.m_widest) : nullptr)
 { }
 
@@ -194,7 +203,6 @@ GridPrinter &GridPrinter::operator=(const GridPrinter &other)
         m_data = other.m_data;
         m_title = other.m_title;
         m_setup = other.m_setup;
-        m_paper = other.m_paper;
         m_widest = other.m_widest ? std::make_unique<Widest>(*other.m_widest) : nullptr;
         m_layout.reset();
     }
@@ -214,7 +222,7 @@ void GridPrinter::setPageSetup(const PageSetup &setup)
 
 void GridPrinter::setPaper(const QPageSize &paper)
 {
-    m_paper = paper;
+    m_setup.paper = paper;
     m_layout.reset();
 }
 
@@ -231,8 +239,7 @@ bool GridPrinter::prepare(const Print::StepProgress &progress)
         const GridPrintRow &row = m_data.rows.at(r);
         for (int column = 0; column < m_data.columns.size() && column < row.texts.size(); ++column) {
             const QString &text = row.texts.at(column);
-            if (!text.isEmpty() && row.spans.value(column, 1) == 1
-                && (m_data.columns.at(column).number || Print::printsAsFigure(text)))
+            if (!text.isEmpty() && row.spans.value(column, 1) == 1 && m_data.columns.at(column).printsWhole())
                 widest->numbers[column].offer(text, row.bold ? 1 : 0);
         }
     }
@@ -249,7 +256,7 @@ bool GridPrinter::isPrepared() const
 
 QPageLayout GridPrinter::pageLayout() const
 {
-    return QPageLayout(m_paper, m_setup.orientation, QMarginsF(0, 0, 0, 0));
+    return QPageLayout(m_setup.paper, m_setup.orientation, QMarginsF(0, 0, 0, 0));
 }
 
 void GridPrinter::setOrientation(QPageLayout::Orientation orientation)
@@ -280,6 +287,30 @@ static QList<double> widestNumbers(const GridPrinter::Widest &widest, QPaintDevi
     return widths;
 }
 
+// The widest character of `title` in `type`: a title wraps in a narrow column, between any two
+// characters where it must, but no character of it is set in less room than it takes.
+static double widestCharacter(const QString &title, const QFontMetricsF &type)
+{
+    double widest = 0;
+    QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, title);
+    for (qsizetype start = 0, end = characters.toNextBoundary(); end > start; start = end, end = characters.toNextBoundary())
+        widest = std::max(widest, type.horizontalAdvance(title.mid(start, end - start)));
+    return widest;
+}
+
+// What each column holds within its cells' margins at the least, in the grid's type at `fontScale` as
+// a device of `device`'s resolution sets it: its widest figure (none in a column of words) and the
+// widest character of its title, set in the bold type of the titles' row.
+static QList<double> heldWidths(const GridPrintData &data, const GridPrinter::Widest &widest, QPaintDevice *device,
+                                double fontScale)
+{
+    QList<double> held = widestNumbers(widest, device, fontScale);
+    const QFontMetricsF titles(printFontOn(device, true, fontScale), device);
+    for (int column = 0; column < data.columns.size(); ++column)
+        held[column] = std::max(held.at(column), widestCharacter(data.columns.at(column).title, titles));
+    return held;
+}
+
 static GridPrinter::Layout makeLayout(const QPageLayout &page, int dpi, const GridPrintData &data, const QString &title,
                                       const PageSetup &setup, const GridPrinter::Widest &widest)
 {
@@ -295,30 +326,35 @@ static GridPrinter::Layout makeLayout(const QPageLayout &page, int dpi, const Gr
 
     // Every column starts at its width on the screen; a column of figures (numbers, dates, codes) is
     // widened to its widest figure, a column of words may give way down to a Chinese character and "…"
-    // (Print::LeastWordsText), and figures too wide for the page set the grid smaller.
-    const QList<double> widestWidths = widestNumbers(widest, &device, 1);
+    // (Print::LeastWordsText), no column is narrower than the widest character of its title (which
+    // wraps), and figures too wide for the page set the grid smaller.
+    const QList<double> held = heldWidths(data, widest, &device, 1);
     const QFontMetricsF bold(printFontOn(&device, true), &device);
     const auto leastWords = [](const QFontMetricsF &plainType, const QFontMetricsF &boldType, double cellPadding) {
         return std::max(plainType.horizontalAdvance(Print::LeastWordsText), boldType.horizontalAdvance(Print::LeastWordsText))
             + 2 * cellPadding + 1;
     };
     const double leastText = leastWords(plain, bold, padding);
-    QList<bool> figures;
     QList<Print::PrintColumnNeed> needs;
     double least = 0;
     for (int column = 0; column < data.columns.size(); ++column) {
-        const double screen = pixelsToTwips(data.columns.at(column).widthPixels) * t;
-        figures.append(data.columns.at(column).number || widestWidths.at(column) > 0);
-        const double whole = figures.last() ? widestWidths.at(column) + 2 * padding + 1 : screen;
-        needs.append({screen, whole, figures.last() ? whole : leastText, figures.last(), whole});
+        const GridPrintColumn &printed = data.columns.at(column);
+        const double screen = pixelsToTwips(printed.widthPixels) * t;
+        const double heldInCell = held.at(column) + 2 * padding + 1;
+        if (printed.printsWhole()) {
+            needs.append({screen, heldInCell, heldInCell, true, heldInCell});
+        } else {
+            needs.append({screen, screen, std::max(leastText, heldInCell), false, screen});
+        }
         least += needs.last().least;
     }
     // Set smaller, the columns keep their least in proportion and the type and the cells' margins
     // shrink with them, down to the floor; but type does not shrink exactly in proportion, and is set
-    // in whole pixels: the narrowest fit is where the column whose numbers, as they measure in the type
-    // of the floor on this device, are the widest for its least holds them within its margins.
-    // A column of words holds its Chinese character and "…" in the type of the floor the same way.
-    const QList<double> atFloor = widestNumbers(widest, &device, FloorScale);
+    // in whole pixels: the narrowest fit is where the column whose figures and title's characters, as
+    // they measure in the type of the floor on this device, are the widest for its least holds them
+    // within its margins. A column of words holds its Chinese character and "…" in the type of the
+    // floor the same way.
+    const QList<double> heldAtFloor = heldWidths(data, widest, &device, FloorScale);
     const double leastTextAtFloor = leastWords(QFontMetricsF(printFontOn(&device, false, FloorScale), &device),
                                                QFontMetricsF(printFontOn(&device, true, FloorScale), &device),
                                                padding * FloorScale);
@@ -326,20 +362,21 @@ static GridPrinter::Layout makeLayout(const QPageLayout &page, int dpi, const Gr
     for (int column = 0; column < data.columns.size(); ++column) {
         if (needs.at(column).least <= 0)
             continue;
-        const double held = figures.at(column) ? atFloor.at(column) + 2 * padding * FloorScale + 1 : leastTextAtFloor;
-        narrowestScale = std::max(narrowestScale, held / needs.at(column).least);
+        const double heldInCell = heldAtFloor.at(column) + 2 * padding * FloorScale + 1;
+        const double atFloor = data.columns.at(column).printsWhole() ? heldInCell : std::max(leastTextAtFloor, heldInCell);
+        narrowestScale = std::max(narrowestScale, atFloor / needs.at(column).least);
     }
     layout.narrowestWidth = least * std::min(1.0, narrowestScale);
     const Print::FittedColumns fitted = Print::fitColumns(needs, layout.body.width(), Print::FitRoom::KeepDesign);
     layout.columnWidths = fitted.widths;
-    // Set smaller, the type shrinks further where a number does not fit its column.
+    // Set smaller, the type shrinks further where a figure or a character of a title does not fit its
+    // column.
     layout.fontScale = Print::typeScaleThatFits(fitted.scale, FloorScale, [&](double scale) {
-        const QList<double> numbers = widestNumbers(widest, &device, scale);
+        const QList<double> holds = heldWidths(data, widest, &device, scale);
         double worst = 0;
         for (int column = 0; column < data.columns.size(); ++column) {
-            if (numbers.at(column) > 0)
-                worst = std::max(worst,
-                                 numbers.at(column) / std::max(0.01, layout.columnWidths.at(column) - 2 * padding * scale));
+            if (holds.at(column) > 0)
+                worst = std::max(worst, holds.at(column) / std::max(0.01, layout.columnWidths.at(column) - 2 * padding * scale));
         }
         return worst;
     });
@@ -391,7 +428,7 @@ GridPrinter::Room GridPrinter::roomFor(const PageSetup &setup) const
     // Before the rows are read, the widest numbers are not known: the number columns count as empty.
     Widest unread;
     unread.numbers.resize(m_data.columns.size());
-    const QPageLayout page(m_paper, setup.orientation, QMarginsF());
+    const QPageLayout page(setup.paper, setup.orientation, QMarginsF());
     // What the page needs on every device it is painted on, and the room the margins leave on each (a
     // paper measures whole pixels): the least room, the most need.
     Room room{std::numeric_limits<double>::max(), std::numeric_limits<double>::max(), {}};
@@ -488,20 +525,19 @@ void GridPrinter::paintPage(QPainter &painter, int index)
                 painter.drawText(textRect, row.texts.value(column), titleOption());
                 continue;
             }
-            // A column is as wide as its widest figure: a figure (a number, a date, a code) is never cut
-            // short.
+            // A column of figures is as wide as its widest figure: a number, a date or a code is never
+            // cut short. Words end in "…" where they do not fit.
             const QString &text = row.texts.value(column);
             QString shown = text;
             if (span != 1) {
                 shown = rowMetrics[type].elidedText(text, Qt::ElideRight, textRect.width());
-            } else if (!m_data.columns.at(column).number) {
+            } else if (!m_data.columns.at(column).printsWhole()) {
                 QHash<QString, QString> &known = layout.shown[type][column];
                 const auto found = known.constFind(text);
                 if (found != known.constEnd()) {
                     shown = *found;
                 } else {
-                    if (!Print::printsAsFigure(text))
-                        shown = rowMetrics[type].elidedText(text, Qt::ElideRight, textRect.width());
+                    shown = rowMetrics[type].elidedText(text, Qt::ElideRight, textRect.width());
                     if (known.size() >= MaxKnownTextsPerColumn)
                         known.clear();
                     known.insert(text, shown);

@@ -133,7 +133,9 @@ bool GridPrintPreview::printWithDialog()
 {
     if (!preparedForPrint() || pageCount() < 1)
         return false;
+    // The print dialog offers the paper of the page set-up; the one chosen there is printed on.
     QPrinter printer(QPrinter::HighResolution);
+    printer.setPageSize(m_document.pageSetup().paper);
     printer.setPageOrientation(m_document.pageSetup().orientation);
     printer.setFullPage(true);
     printer.setFromTo(1, pageCount());
@@ -159,6 +161,7 @@ bool GridPrintPreview::editPageSetup()
         return false;
     PageSetup setup = m_document.pageSetup();
     QPrinter printer(QPrinter::HighResolution);
+    printer.setPageSize(setup.paper);
     printer.setPageOrientation(setup.orientation);
     printer.setPageMargins(QMarginsF(setup.leftTwips * MillimetresPerTwip, setup.topTwips * MillimetresPerTwip,
                                      setup.rightTwips * MillimetresPerTwip, setup.bottomTwips * MillimetresPerTwip),
@@ -173,10 +176,12 @@ bool GridPrintPreview::editPageSetup()
         setup.rightTwips = qRound(margins.right() / MillimetresPerTwip);
         setup.bottomTwips = qRound(margins.bottom() / MillimetresPerTwip);
         setup.orientation = printer.pageLayout().orientation();
+        setup.paper = printer.pageLayout().pageSize();
         const Status room = m_document.checkPageRoom(setup);
         if (room)
             break;
-        // Margins without room for a row are refused, and the dialog opens again on what was chosen.
+        // A paper or margins without room for the grid or a row are refused, and the dialog opens again
+        // on what was chosen.
         warning(room.error());
     }
     m_preview->setDocument(nullptr);

@@ -16,9 +16,11 @@ class PageView;
 // view after the rows were read off the window's thread (Print::PageView), a tool bar with 打印 and
 // 关闭 and the menu 文件(&F) with 页面设置 (hidden unless switched on), 打印 (Ctrl+P) and 关闭 (Ctrl+X). 打印
 // opens the print dialog, where the user picks the printer (or a PDF file) and the pages or cancels,
-// and prints with its progress and 取消 (printrun.h). 页面设置 opens
-// the page set-up dialog over the document's margins and orientation and, when accepted, lays the
-// document out again and raises pageSetupChanged (the window stores it). Once the rows are read, the
+// and prints with its progress and 取消 (printrun.h); the dialog offers the paper of the document's page
+// set-up. 页面设置 opens the page set-up dialog over the document's paper, margins and orientation and,
+// when accepted, lays the document out again on the paper chosen and raises pageSetupChanged (the
+// window keeps it). A paper or margins chosen there without room for a page are refused in the words
+// of GridPrinter::checkPageRoom, and the dialog opens again on them. Once the rows are read, the
 // shown preview checks that its page set-up leaves room for a page (GridPrinter::checkPageRoom): where
 // it does not, it says so in those words and, with 页面设置 switched on, opens the page set-up dialog,
 // where another set-up (landscape, narrower margins) is chosen; left, or without 页面设置, the window

@@ -826,7 +826,7 @@ void DetailRowsBuilder::addTotal(const DetailSettings &settings)
         if (!isZero(qty))
             m_rows.m_totals[side][0] = {Kind::Number, qty};
         if (!isZero(qty))
-            m_rows.m_totals[side][1] = {Kind::Number, priceOfAmount(amount, qty, settings.priceDecimals)};
+            m_rows.m_totals[side][1] = {Kind::Number, priceCellFigure(amount, qty, settings.priceDecimals)};
         if (!isZero(amount))
             m_rows.m_totals[side][2] = {Kind::Number, amount};
     }

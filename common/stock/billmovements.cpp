@@ -123,7 +123,8 @@ Status readOpeningRows(const QSqlDatabase &db, const OpeningStock &opening, cons
                        const std::function<bool(const OpeningRow &)> &visit, const PreparedStatement &prepared)
 {
     const Query::Condition balances = opening.balanceCondition(QStringLiteral("s"));
-    QString sql = QStringLiteral("SELECT s.fitemid, s.fstockid, s.fqty, s.famount, s.fProjectId FROM tblStockbal AS s WHERE ")
+    QString sql = QStringLiteral(
+                      "SELECT s.fitemid, s.fstockid, s.fqty, s.famount, s.fProjectId, s.funitid FROM tblStockbal AS s WHERE ")
         + balances.sql();
     Status failed;
     // Returns false once `visit` asked to stop or a row could not be read.
@@ -142,6 +143,7 @@ Status readOpeningRows(const QSqlDatabase &db, const OpeningStock &opening, cons
             row.qty = query.number(2);
             row.amount = query.number(3);
             row.projectId = query.integer(4);
+            row.unitId = query.integer(5);
             if (!visit(row))
                 return false;
         }

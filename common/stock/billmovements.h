@@ -173,6 +173,7 @@ struct OpeningRow
     qint64 itemId = 0;
     qint64 stockId = 0;
     qint64 projectId = 0;
+    qint64 unitId = 0; // the unit its quantity is in (funitid; 0 for none)
     double qty = 0;
     double amount = 0;
 };

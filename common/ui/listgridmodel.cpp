@@ -4,6 +4,7 @@
 #include "common/db/numbers.h"
 #include "common/io/modelexport.h"
 #include "common/io/spreadsheetwriter.h"
+#include "common/ui/columnkind.h"
 
 #include <QDateTime>
 #include <QFont>
@@ -20,6 +21,17 @@ namespace {
 bool isDateFormat(const QString &format)
 {
     return format.contains(QLatin1String("yy"), Qt::CaseInsensitive) || format.contains(QLatin1String("dd"), Qt::CaseInsensitive);
+}
+
+// What a column is (ColumnKind), where its set-up says: codes where it holds them, else dates or numbers
+// by its pattern; nothing for a column without either.
+QVariant columnKind(const ListGridColumn &column)
+{
+    if (column.codes)
+        return int(ColumnKind::Code);
+    if (column.format.isEmpty())
+        return {};
+    return int(isDateFormat(column.format) ? ColumnKind::Date : ColumnKind::Number);
 }
 
 // The grid's date patterns write months as "mm" and minutes as "nn"; Qt writes "MM" and "mm".
@@ -267,6 +279,8 @@ QVariant ListGridModel::headerData(int section, Qt::Orientation orientation, int
             return QVariant::fromValue(Qt::AlignCenter);
         if (role == ColumnNumberFormatRole && !isDateFormat(m_columns.at(section).format))
             return m_columns.at(section).format;
+        if (role == ColumnKindRole)
+            return columnKind(m_columns.at(section));
         return {};
     }
     if (orientation == Qt::Vertical && role == Qt::DisplayRole)

@@ -20,6 +20,9 @@ struct ListGridColumn
     QString format{};
     Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
     bool hidden = false;
+    // Its values are codes (a record's code, its category's, a looked-up record's): printed whole,
+    // whatever their characters.
+    bool codes = false;
 };
 
 // The format a list column shows its values in: the one its set-up gives it, or for a column of
@@ -89,6 +92,8 @@ public:
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    // Horizontally also the column's number pattern (ColumnNumberFormatRole) and, for a column of codes
+    // or with a pattern, its kind (ColumnKindRole): codes, else dates or numbers by the pattern.
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
 

@@ -11,8 +11,10 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QStyleOptionComboBox>
+#include <QTextDocument>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 
 namespace Dovrak {
@@ -105,6 +107,56 @@ DateBox *makeDateCellEditor(QWidget *parent)
     return edit;
 }
 
+// Hands the events of the objects it watches to a function, which says whether they are taken.
+class EventWatcher : public QObject
+{
+public:
+    EventWatcher(QObject *parent, std::function<bool(QObject *, QEvent *)> take) : QObject(parent), m_take(std::move(take)) { }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override { return m_take(watched, event); }
+
+private:
+    std::function<bool(QObject *, QEvent *)> m_take;
+};
+
+// The part of a cell's editor that takes the clicks into its text: a line edit itself, the line edit
+// of an editable list, the viewport of a multi-line text. None for the other editors (a date box
+// selects its whole date at a click itself, a fixed list has no text to type into).
+QWidget *clickedPartOf(QWidget *editor)
+{
+    if (auto *edit = qobject_cast<QLineEdit *>(editor))
+        return edit;
+    if (auto *combo = qobject_cast<QComboBox *>(editor))
+        return combo->lineEdit();
+    if (auto *lines = qobject_cast<QPlainTextEdit *>(editor))
+        return lines->viewport();
+    return nullptr;
+}
+
+// Whether nothing has been typed into the text of a cell's editor since it opened (its text is the
+// cell's, as setEditorData put it there, or a list entry that a key stepped to), so that a click
+// leaves it whole for the typing to replace; selects the whole text where so.
+bool selectUntypedText(QWidget *editor)
+{
+    QLineEdit *edit = qobject_cast<QLineEdit *>(editor);
+    if (auto *combo = qobject_cast<QComboBox *>(editor))
+        edit = combo->lineEdit();
+    if (edit) {
+        if (edit->isModified() || edit->isReadOnly())
+            return false;
+        edit->selectAll();
+        return true;
+    }
+    if (auto *lines = qobject_cast<QPlainTextEdit *>(editor)) {
+        if (lines->document()->isModified() || lines->isReadOnly())
+            return false;
+        lines->selectAll();
+        return true;
+    }
+    return false;
+}
+
 } // namespace
 
 int dateCellWidth(const Sheet &sheet)
@@ -136,7 +188,11 @@ int dateCellWidth(const Sheet &sheet)
     return box.rect.width() - field.width() + date + lineEditMargins + (sheet.showGrid() ? 1 : 0);
 }
 
-SheetDelegate::SheetDelegate(Sheet *sheet) : QStyledItemDelegate(sheet), m_sheet(sheet) { }
+SheetDelegate::SheetDelegate(Sheet *sheet)
+    : QStyledItemDelegate(sheet), m_sheet(sheet),
+      m_clickWatcher(
+          new EventWatcher(this, [this](QObject *watched, QEvent *event) { return keepsWholeTextSelected(watched, event); }))
+{ }
 
 QWidget *SheetDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
@@ -147,6 +203,11 @@ QWidget *SheetDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem
         connect(edit, &QLineEdit::textEdited, self, &SheetDelegate::editTextChanged);
     else if (auto *combo = qobject_cast<QComboBox *>(m_openEditor.data()); combo && combo->lineEdit())
         connect(combo->lineEdit(), &QLineEdit::textEdited, self, &SheetDelegate::editTextChanged);
+    // The view has the delegate watch the editor itself; the clicks into a multi-line text or an
+    // editable list go to a part of it (the text's viewport, the list's line edit), whose clicks alone
+    // are watched besides (keepsWholeTextSelected).
+    if (QWidget *clicked = clickedPartOf(m_openEditor); clicked && clicked != m_openEditor)
+        clicked->installEventFilter(m_clickWatcher);
     return m_openEditor;
 }
 
@@ -271,28 +332,28 @@ void SheetDelegate::refusalSaid() const
         date->setRefusalSaid();
 }
 
-bool SheetDelegate::keepsWholeTextSelected(QObject *editor, QEvent *event) const
+bool SheetDelegate::keepsWholeTextSelected(QObject *watched, QEvent *event) const
 {
-    // A click into the editor of a figure or a text that nothing has been typed into yet (opened by
-    // Tab, Enter or a double-click, its whole text selected) leaves the whole text selected, so that
-    // what is typed next replaces it, as it replaces what a cell holds that a click only made the
-    // active one. Once something is typed, a click places the cursor as in any edit box.
+    // A click into the editor of a figure, a text (of one line or several) or an editable list that
+    // nothing has been typed into yet (opened by Tab, Enter or a double-click, its whole text selected)
+    // leaves the whole text selected, so that what is typed next replaces it, as it replaces what a
+    // cell holds that a click only made the active one. Once something is typed, a click places the
+    // cursor as in any edit box.
     const QEvent::Type type = event->type();
     if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease && type != QEvent::MouseButtonDblClick
         && type != QEvent::MouseMove)
         return false;
-    auto *edit = qobject_cast<QLineEdit *>(editor);
-    if (!edit || edit != m_openEditor || edit->isModified() || edit->isReadOnly())
+    QWidget *editor = m_openEditor;
+    if (!editor || watched != clickedPartOf(editor))
         return false;
     const auto *mouse = static_cast<QMouseEvent *>(event);
     if (type == QEvent::MouseMove) {
         // A drag from the click would select a part of the text.
-        return mouse->buttons() & Qt::LeftButton;
+        return (mouse->buttons() & Qt::LeftButton) && selectUntypedText(editor);
     }
     if (mouse->button() != Qt::LeftButton)
         return false;
-    edit->selectAll();
-    return true;
+    return selectUntypedText(editor);
 }
 
 Status SheetDelegate::checkTyped() const
@@ -323,11 +384,17 @@ bool SheetDelegate::eventFilter(QObject *editor, QEvent *event)
     const bool enter = (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && !newLine;
     if ((enter || key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) && !m_sheet->acceptTyped())
         return true;
-    if (enter) {
-        // Enter stores the cell and moves on, as Tab does.
+    // Enter stores the cell and moves on, as Tab does. A text of several lines would take Tab as a
+    // character (Qt leaves Tab to text editors): in a sheet it moves on there too, so that Tab walks
+    // every cell alike and no tab character is stored by a key meant to leave the cell.
+    const bool tabInLines = (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab)
+        && qobject_cast<QPlainTextEdit *>(editor);
+    if (enter || tabInLines) {
         auto *widget = static_cast<QWidget *>(editor);
         Q_EMIT commitData(widget);
-        Q_EMIT closeEditor(widget, QAbstractItemDelegate::EditNextItem);
+        Q_EMIT closeEditor(widget,
+                           key->key() == Qt::Key_Backtab ? QAbstractItemDelegate::EditPreviousItem
+                                                         : QAbstractItemDelegate::EditNextItem);
         return true;
     }
     return QStyledItemDelegate::eventFilter(editor, event);

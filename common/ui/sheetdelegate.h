@@ -15,8 +15,9 @@ class Sheet;
 // and a refused text stays in its editor), dates in a DateBox with a calendar (an empty cell shows no
 // date, and a date may be emptied; a cell left as it was is not written), combos in a drop-down;
 // draws button cells as buttons and reports their clicks. Check boxes need no editor. A click into the
-// editor of a figure or a text nothing was typed into yet keeps its whole text selected, so that
-// click-and-type replaces what the cell holds, as it does in a cell no editor is open in. Keys pressed in
+// editor of a figure, a text of one line or several or an editable list that nothing was typed into yet
+// keeps its whole text selected (a date box selects its date at a click itself), so that click-and-type
+// replaces what the cell holds, as it does in a cell no editor is open in. Keys pressed in
 // an editor go to the sheet's key handler first, so that a window can take its picker keys while a
 // cell is being typed into.
 class SheetDelegate : public QStyledItemDelegate
@@ -51,10 +52,12 @@ protected:
 
 private:
     QWidget *createTypedEditor(QWidget *parent, const QModelIndex &index) const;
-    // A click into an editor nothing was typed into keeps its whole text selected (eventFilter).
-    bool keepsWholeTextSelected(QObject *editor, QEvent *event) const;
+    // A click into an editor nothing was typed into keeps its whole text selected (eventFilter, and
+    // m_clickWatcher for the part of an editor that takes its clicks).
+    bool keepsWholeTextSelected(QObject *watched, QEvent *event) const;
 
     Sheet *m_sheet;
+    QObject *m_clickWatcher;
     mutable QPointer<QWidget> m_openEditor;
     mutable QPersistentModelIndex m_openIndex;
 };

@@ -28,8 +28,8 @@ frmPrivillenge::frmPrivillenge(qint64 userId, QWidget *parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("权限设置"));
     setWindowState(Qt::WindowMaximized);
     buildControls();
-    getPrivillengeInfo();
-    loadRightItems(0, m_userId);
+    // A set that cannot be read is told by the first read that fails; the second is not tried.
+    m_isLoaded = getPrivillengeInfo() && loadRightItems(0, m_userId);
 }
 
 void frmPrivillenge::buildControls()
@@ -87,12 +87,12 @@ void frmPrivillenge::buildToolbarAndMenu(QVBoxLayout *layout)
     layout->addWidget(toolbar);
 }
 
-void frmPrivillenge::getPrivillengeInfo()
+bool frmPrivillenge::getPrivillengeInfo()
 {
     m_tv1->clear();
     const Result<QList<Rights::RightEntry>> groups = withProgramDB(&Rights::getPrivillengeInfo);
     if (!showIfFailed(groups))
-        return;
+        return false;
     const QIcon folder = style()->standardIcon(QStyle::SP_DirIcon);
     auto *root = new QTreeWidgetItem(m_tv1, {QStringLiteral("系统权限")});
     root->setData(0, Qt::UserRole, RootKey);
@@ -104,6 +104,7 @@ void frmPrivillenge::getPrivillengeInfo()
     }
     root->setExpanded(true);
     m_tv1->setCurrentItem(root);
+    return true;
 }
 
 bool frmPrivillenge::loadRightItems(int groupId, qint64 userId)

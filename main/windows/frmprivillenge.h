@@ -21,7 +21,11 @@ class frmPrivillenge : public QDialog
 public:
     frmPrivillenge(qint64 userId, QWidget *parent = nullptr);
 
-    void getPrivillengeInfo();
+    // Whether the opening read the groups and the user's rights: a set that could not be read (another
+    // program holds it) has been told once, and the window is not shown on it.
+    bool isLoaded() const { return m_isLoaded; }
+
+    bool getPrivillengeInfo();
     bool loadRightItems(int groupId, qint64 userId);
     void selectItem(int value);
     bool saveUserRight();
@@ -44,6 +48,7 @@ private:
     Sheet *m_fps1 = nullptr;
     QLineEdit *m_txtItemId = nullptr;
     QList<Rights::RightEntry> m_loaded;
+    bool m_isLoaded = false;
 };
 
 } // namespace Dovrak

@@ -163,8 +163,11 @@ void frmUser::MenuFP_Click()
         return;
     }
     m_fUserId->setText(currentCell(ColId));
+    // The rights window opens only on what it read: after a set that could not be read has been told
+    // (another program holds it), no empty window follows, whose 授权 would save nothing.
     frmPrivillenge rights(fUserId().toLongLong(), this);
-    rights.exec();
+    if (rights.isLoaded())
+        rights.exec();
 }
 
 void frmUser::MenuResetPassword_Click()

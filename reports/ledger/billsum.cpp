@@ -608,7 +608,7 @@ bool isPriced(double qty)
 double priceOf(double qty, double amount, int decimals)
 {
     const double shownAmount = std::fabs(amount) < ZeroTolerance ? 0.0 : amount;
-    return figureOrNone(priceOfAmount(shownAmount, qty, decimals));
+    return figureOrNone(priceCellFigure(shownAmount, qty, decimals));
 }
 
 // A number column: the side whose sums it shows (入库 or 出库), and which of its three figures.

@@ -461,7 +461,7 @@ Result<LedgerPage> LedgerPages::compute(const QSqlDatabase &db, qint64 itemId, c
         putLedgerNumber(table, r, first, qty);
         putLedgerNumber(table, r, first + 2, amount);
         if (!isZero(qty) && !isZero(amount))
-            table.setNumber(r, first + 1, priceOfAmount(amount, qty, m_settings.priceDecimals));
+            table.setNumber(r, first + 1, priceCellFigure(amount, qty, m_settings.priceDecimals));
     };
 
     double balanceQty = 0;

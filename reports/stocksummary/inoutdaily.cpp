@@ -190,8 +190,8 @@ struct ListedDaily
     }
 };
 
-// Sums the lines of the run per item, or item and warehouse, into opening, receipts and issues, each
-// line in its item's unit.
+// Sums the lines and opening rows of the run per item, or item and warehouse, into opening, receipts
+// and issues, each turned from its own unit into its item's.
 Status sumDailyLines(const QSqlDatabase &db, const DailyCriteria &criteria, const ListedDaily &listed,
                      ItemStockSums<DailySums> &sums)
 {
@@ -227,8 +227,9 @@ Status sumDailyLines(const QSqlDatabase &db, const DailyCriteria &criteria, cons
         const auto item = items.constFind(itemId);
         return item != items.cend() ? item->unitId : NoItem;
     };
-    // The factor that turns a quantity of a unit into one of the item's unit; 1 where either unit is
-    // unknown or has no factor above 0, so that no line is lost.
+    // The factor that turns a quantity of a unit into one of the item's unit, for a line and an opening
+    // row alike (each in the unit it was stored in); 1 where either unit is unknown or has no factor
+    // above 0, so that no line is lost.
     const auto factorOf = [&](qint64 itemId, qint64 unitId) {
         if (unitId == 0)
             return 1.0;

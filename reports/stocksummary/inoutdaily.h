@@ -32,9 +32,10 @@
 // both halves of transfers included whatever the boxes say, so that one range's closing is the next
 // one's opening. Within the range receipts are the lines of types 1, 2 and 7 (and, with the stocktake
 // box, of 5 and 6 with their signs), issues those of 3, 4 and 8; with the transfer box a transfer is a
-// receipt at its receiving and an issue at its sending warehouse. A line's quantity becomes the item's
-// unit as line unit's factor ÷ item unit's factor (1 where a unit is missing or its factor not above
-// 0). The lines are read in the pass the receive–issue–stock summary makes (inoutpass.h).
+// receipt at its receiving and an issue at its sending warehouse. Each line and each opening or period
+// row of tblStockbal is in a unit of its own: its quantity becomes the item's unit as its unit's factor
+// ÷ the item unit's factor (1 where a unit is missing or its factor not above 0). The lines are read in
+// the pass the receive–issue–stock summary makes (inoutpass.h).
 namespace Dovrak::StockSummary {
 
 enum class DailyReport {

@@ -20,6 +20,7 @@ Status forEachInOutLine(const QSqlDatabase &db, const InOutPass &pass,
         row.itemId = openingRow.itemId;
         row.stockId = openingRow.stockId;
         row.projectId = openingRow.projectId;
+        row.unitId = openingRow.unitId;
         row.qty = openingRow.qty;
         row.amount = openingRow.amount;
         visit(InOutPhase::Opening, row);

@@ -52,7 +52,7 @@ struct InOutPass
 // Hands the opening rows to `visit`, then the lines before the start and those of the period in one
 // pass over the lines (an item's lines together where the movement layer reads by item; the lines
 // before the start and those of the period mixed). Opening rows come as movements of type 0 with their
-// item, warehouse, project, quantity and amount. Quantities are signed as they move the warehouse's
+// item, warehouse, project, unit, quantity and amount. Quantities are signed as they move the warehouse's
 // stock. The lines carry no date (Movement::date is empty): the phase says on which side of the start
 // a line lies.
 Status forEachInOutLine(const QSqlDatabase &db, const InOutPass &pass,

@@ -614,7 +614,7 @@ template<typename Raw> std::optional<double> summaryFigure(int c, const Raw &raw
         const std::optional<double> qty = raw(c - 1);
         if (!qty || isZero(*qty))
             return std::nullopt;
-        value = priceOfAmount(raw(c + 1).value_or(0), *qty, 9);
+        value = priceCellFigure(raw(c + 1).value_or(0), *qty, 9);
     } else {
         value = raw(c);
     }

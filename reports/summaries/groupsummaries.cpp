@@ -486,7 +486,7 @@ std::optional<double> GroupRows::number(int r, int c) const
     const auto price = [&sums, total](double amount, int decimals) -> std::optional<double> {
         if (total || isZero(sums.qty))
             return std::nullopt;
-        return priceOfAmount(amount, sums.qty, decimals);
+        return priceCellFigure(amount, sums.qty, decimals);
     };
     std::optional<double> value;
     if (c == layout.qty)

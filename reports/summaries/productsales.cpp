@@ -205,7 +205,7 @@ std::optional<double> salesPrice(const SalesSums &sums, double amount, int decim
 {
     if (isZero(sums.qty))
         return std::nullopt;
-    return priceOfAmount(amount, sums.qty, decimals);
+    return priceCellFigure(amount, sums.qty, decimals);
 }
 
 // A figure as a cell shows it: none (NaN) for 0, as the cells that would read 0 are empty.

@@ -270,7 +270,7 @@ std::optional<double> ReceiptRows::number(int r, int c) const
     case ReceiptPrice:
         // The amount ÷ the quantity, rounded, where there is a quantity; the total row has none.
         if (!total && !isZero(qty))
-            value = priceOfAmount(amount, qty, m_data->priceDecimals);
+            value = priceCellFigure(amount, qty, m_data->priceDecimals);
         break;
     default:
         break;

@@ -367,6 +367,23 @@ TEST_F(AccountSet, VersionNineKeepsAnItemsUnitRecordWithItsText)
     EXPECT_EQ(value(u"SELECT sql FROM sqlite_master WHERE name = 'vGSCOut'"_s).toString(), issuesView);
 }
 
+// Where several unit records have an item's text (records of one name may differ in factor, by which the
+// daily report converts the lines), version 9 keeps the item's own record among them; an item on none of
+// them takes the first by id.
+TEST_F(AccountSet, VersionNineKeepsAnItemsOwnRecordAmongRecordsOfItsName)
+{
+    exec(u"PRAGMA user_version = 8"_s);
+    exec(u"INSERT INTO tblMeasureUnit (fitemid, fname, fxs) VALUES (9201, '箱', 12), (9202, '箱', 1)"_s);
+    exec(u"INSERT INTO icitem (fitemid, fnumber, fname, funit, funitid) VALUES "
+         "(81, '81', '第二个箱', '箱', 9202), " // its own record, the second of the name
+         "(82, '82', '第一个箱', ' 箱', 9201), "
+         "(83, '83', '从吨改来', '箱', 1), " // a record of another name
+         "(84, '84', '没有记录', '箱', 0)"_s);
+    ASSERT_TRUE(Schema::upgradeSchema(m_db).ok());
+    EXPECT_EQ(Testing::rowsText(m_db, u"SELECT fitemid, funit, funitid FROM icitem WHERE fitemid > 80 ORDER BY fitemid"_s),
+              u"81|箱|9202,82|箱|9201,83|箱|9201,84|箱|9201"_s);
+}
+
 } // namespace
 
 namespace {

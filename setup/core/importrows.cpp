@@ -2,6 +2,7 @@
 
 #include "basicdata/core/itemclass.h"
 #include "basicdata/core/itemlevels.h"
+#include "basicdata/core/itemunit.h"
 #include "common/db/identifiers.h"
 #include "common/io/sheetreading.h"
 #include "setup/core/imexportclass.h"
@@ -189,8 +190,12 @@ void ImportRows::findFurtherRows()
             m_qtyValue = value;
         else if (r == m_amountRow)
             m_amountValue = value;
+        if (m_settings.classId == ItemClassId
+            && m_fields.at(r).fieldName.compare(QStringLiteral("fUnit"), Qt::CaseInsensitive) == 0)
+            m_unitValue = value;
     }
-    m_values.resize(m_furtherRows.size());
+    // The unit record follows the sheet's values.
+    m_values.resize(m_furtherRows.size() + (m_unitValue >= 0 ? 1 : 0));
 }
 
 Status ImportRows::prepareStatements()
@@ -198,6 +203,9 @@ Status ImportRows::prepareStatements()
     QStringList columns{QStringLiteral("fnumber"), QStringLiteral("fname")};
     for (int r : std::as_const(m_furtherRows))
         columns.append(Db::quoteIdentifier(m_fields.at(r).fieldName));
+    // An item's unit record is written with its text, after the sheet's values.
+    if (m_unitValue >= 0)
+        columns.append(QStringLiteral("funitid"));
     const QString item = QStringLiteral("UPDATE tblItem SET fnumber = ?, fname = ?, fparentid = ?, fdepth = ?, fNBNumber = ?");
     const std::pair<ImportStatement *, QString> statements[] = {
         {&m_savepoint, QStringLiteral("SAVEPOINT importrow")},
@@ -311,6 +319,8 @@ Status ImportRows::importRecord(const QString &parent, const QString &code, cons
     const QVariant shortNumber = m_shortNumberRow >= 0 && m_mapping.at(m_shortNumberRow) > 0
         ? QVariant(sheetCellText(cell(row, m_shortNumberRow)).trimmed())
         : QVariant();
+    if (const Status unit = takeUnit(*existingId); !unit)
+        return unit;
     const RecordRow item{*existingId, code, name, shortNumber, *place};
     const Result<qint64> id = *existingId == 0 ? insertRecord(item) : updateRecord(item);
     if (!id)
@@ -335,8 +345,23 @@ Result<qint64> ImportRows::existingRecord(const QString &code) const
     return found->id;
 }
 
-// A new record under a new id: its tblItem row and its class-table row with its code, name and
-// further values.
+// The item's unit by the rule of the record window (itemunit.h), for the item `itemId` (0 for a new
+// one): the text the sheet gives becomes the unit's text in m_values and its record follows the sheet's
+// values, or the row is refused where the item's history does not allow the change.
+Status ImportRows::takeUnit(qint64 itemId)
+{
+    if (m_unitValue < 0)
+        return {};
+    const Result<BasicData::ItemUnit> unit = BasicData::takeItemUnit(m_statements, itemId, m_values.at(m_unitValue).toString());
+    if (!unit)
+        return unit.status();
+    m_values[m_unitValue] = unit->text;
+    m_values.last() = unit->recordId;
+    return {};
+}
+
+// A new record under a new id: its tblItem row and its class-table row with its code, name, further
+// values and an item's unit record.
 Result<qint64> ImportRows::insertRecord(const RecordRow &item)
 {
     const Result<qint64> taken = m_ids.take();

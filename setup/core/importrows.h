@@ -33,7 +33,8 @@ struct ImportParent
 // (basicdataimport.cpp runs the batches): the checked definition, the mapping, the statements a row
 // runs, prepared once, and for the item class the opening stock. A category row is found or made by
 // its name under its parent; a record row is found by its code (the batch's codes read when it
-// begins), then inserted or updated with its values.
+// begins), then inserted or updated with its values, an item's unit taken as the record window takes
+// it (its text and its record, a change its history does not allow refused: basicdata/core/itemunit.h).
 class ImportRows
 {
 public:
@@ -83,6 +84,7 @@ private:
     Result<qint64> existingRecord(const QString &code) const;
     Result<qint64> insertRecord(const RecordRow &item);
     Result<qint64> updateRecord(const RecordRow &item);
+    Status takeUnit(qint64 itemId);
     Status writeOpeningStock(qint64 itemId);
     Status checkItemFigures() const;
     int figureValue(const QString &fieldName) const;
@@ -124,9 +126,12 @@ private:
     int m_qtyRow = -1;
     int m_amountRow = -1;
     QList<int> m_furtherRows; // the field rows of isFurtherValueRow, in order
-    QVariantList m_values;    // the further values of the row being written, in the same order
-    int m_qtyValue = -1;      // the indexes of the opening figures in m_values, -1 without them
+    // The values of the record row being written after its code and name: the further values in the
+    // same order, then, where an item's unit (fUnit) is among them, its unit record.
+    QVariantList m_values;
+    int m_qtyValue = -1; // the indexes of the opening figures in m_values, -1 without them
     int m_amountValue = -1;
+    int m_unitValue = -1; // the index of the unit's text in m_values, -1 without it
     // The item figures among the further values (fInPrice, …) as checkItemFigures asks for them: the
     // field name asked to its index in m_values (the first field of that name, without regard to case),
     // -1 for none; found at the first row.

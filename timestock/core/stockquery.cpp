@@ -104,6 +104,9 @@ QList<StockColumn> columnsOf(Member member, int intZeroNumber, int intPriceNumbe
     const QString quantity = quantityFormat(intZeroNumber);
     const QString price = priceFormat(intPriceNumber);
     const auto text = [](const QString &title, int width) { return StockColumn{title, width, ColumnAlign::Left, {}, false}; };
+    const auto codes = [](const QString &title, int width) {
+        return StockColumn{title, width, ColumnAlign::Left, {}, false, true};
+    };
     const auto number = [](const QString &title, int width, const QString &format) {
         return StockColumn{title, width, ColumnAlign::Right, format, false};
     };
@@ -111,7 +114,7 @@ QList<StockColumn> columnsOf(Member member, int intZeroNumber, int intPriceNumbe
     const StockColumn itemId{QStringLiteral("fitemid"), 900, ColumnAlign::General, {}, true};
     if (member == Member::Find) {
         return {hidden,
-                text(QStringLiteral("货品代码"), 1500),
+                codes(QStringLiteral("货品代码"), 1500),
                 text(QStringLiteral("货品名称"), 1500),
                 text(QStringLiteral("规格型号"), 1140),
                 number(QStringLiteral("数量"), 1260, quantity),
@@ -122,11 +125,11 @@ QList<StockColumn> columnsOf(Member member, int intZeroNumber, int intPriceNumbe
                 number(QStringLiteral("最高库存"), 1035, quantity),
                 itemId};
     }
-    StockColumn batch = text(QStringLiteral("批次"), 1275);
+    StockColumn batch = codes(QStringLiteral("批次"), 1275);
     batch.hidden = member != Member::BrowserBatch;
     return {hidden,
             text(QStringLiteral("仓库"), 1830),
-            text(QStringLiteral("货品代码"), 1500),
+            codes(QStringLiteral("货品代码"), 1500),
             text(QStringLiteral("货品名称"), 1500),
             text(QStringLiteral("规格型号"), 1140),
             batch,

@@ -47,6 +47,7 @@ struct StockColumn
     ColumnAlign align = ColumnAlign::General;
     QString format; // display format of formatNumber; empty to show the value as it is
     bool hidden = false;
+    bool codes = false; // its values are codes (an item's, a batch's): printed whole, whatever their characters
 };
 
 enum class StockRowKind { Data, Total };

@@ -63,7 +63,9 @@ Dovrak::PageSetup frmReportPrint::currentPageSetup()
                 m_call.pageSetup = **stored;
         }
     }
-    return pageSetupOf(m_call.pageSetup);
+    Dovrak::PageSetup setup = pageSetupOf(m_call.pageSetup);
+    setup.paper = m_paper;
+    return setup;
 }
 
 bool frmReportPrint::printGrid(const QTableView &grid, const QString &title)
@@ -80,6 +82,7 @@ void frmReportPrint::MenuPageSetup_Click()
 void frmReportPrint::takePageSetup(const Dovrak::PageSetup &setup)
 {
     m_call.pageSetup = printInfoOf(setup);
+    m_paper = setup.paper;
     printAfterPageSetup();
 }
 

@@ -10,7 +10,7 @@ namespace Dovrak::TimeStock {
 
 // Grid printing of the component: a grid rendered page by page into the print preview window
 // frmReportPrint ("报表打印"), with the title in the page header, the margins and orientation of the
-// page set-up, and "第 n 页  共 m 页" at the foot of every page. The window works on the call of the
+// page set-up on the paper chosen in the window, and "第 n 页  共 m 页" at the foot of every page. The window works on the call of the
 // window whose grid it renders: that call's report kind, and its page set-up; when the page set-up was
 // never set, the stored set-up of the report kind (tblPrintInfo) is taken, or the default one.
 // Closing the window stores the set-up under the report kind. No command of the current-stock windows
@@ -40,7 +40,8 @@ public:
     // shown.
     bool savePrintInfo();
 
-    // The page set-up grid printing uses now (the call's, or the stored one of the kind, or the default).
+    // The page set-up grid printing uses now (the call's, or the stored one of the kind, or the default),
+    // on the paper last chosen in this window's 页面设置 (A4 before): the stored set-up has no paper.
     Dovrak::PageSetup currentPageSetup();
 
     void done(int result) override;
@@ -48,6 +49,7 @@ public:
 private:
     void takePageSetup(const Dovrak::PageSetup &setup);
     TimeStockCall m_call;
+    QPageSize m_paper = QPageSize(QPageSize::A4);
     bool m_unloaded = false;
 };
 

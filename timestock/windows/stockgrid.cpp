@@ -3,6 +3,7 @@
 #include "common/io/modelexport.h"
 #include "common/platform/messages.h"
 #include "common/print/valueformat.h"
+#include "common/ui/columnkind.h"
 #include "common/ui/figuredelegate.h"
 #include "common/ui/listgridmodel.h"
 #include "common/ui/twips.h"
@@ -95,6 +96,8 @@ QVariant StockGridModel::headerData(int section, Qt::Orientation orientation, in
             return QVariant::fromValue(Qt::AlignCenter);
         if (role == ColumnNumberFormatRole && Print::isNumberPattern(m_grid.columns.at(section).format))
             return m_grid.columns.at(section).format;
+        if (role == ColumnKindRole && m_grid.columns.at(section).codes)
+            return int(ColumnKind::Code);
         return {};
     }
     if (orientation == Qt::Vertical && role == Qt::DisplayRole)

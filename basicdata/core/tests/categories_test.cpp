@@ -195,6 +195,26 @@ TEST_F(CategoryTree, TheColumnsOfDateFieldsHoldDates)
         EXPECT_EQ(column.holdsDates, column.fieldName == u"fEndDate") << column.fieldName.toStdString();
 }
 
+// The columns of codes hold codes, whatever their characters: a record's code and short code, its
+// category's code and place in the tree, and the code of a field valued from another class; the name of
+// that field, and every other column, do not.
+TEST_F(CategoryTree, TheColumnsOfCodesHoldCodes)
+{
+    exec(u"INSERT INTO tblFindInfoEntry (ftypeid, fEntryId, fFieldName, fTitleName, fAlign, fDataFormat, fWidth) "
+         "VALUES (6003, 900, 'fShortNumber', '短代码', 1, '', NULL), (6003, 901, 'fParentidNumber', '类别代码', 1, '', NULL), "
+         "(6003, 902, 'fNBNumber', '内码', 1, '', NULL), (6003, 903, 'fHNumber', '默认供应商代码', 1, '', NULL), "
+         "(6003, 904, 'fC', '执行标准', 1, '', NULL)"_s);
+    const ListDefinition read = readListDefinition(db(), itemClass(3)).value();
+    QStringList codes;
+    QStringList others;
+    for (const ListColumn &column : read.columns)
+        (column.holdsCodes ? codes : others).append(column.fieldName);
+    EXPECT_EQ(codes, (QStringList{u"fNumber"_s, u"fShortNumber"_s, u"fParentidNumber"_s, u"fNBNumber"_s, u"fHNumber"_s}));
+    EXPECT_EQ(others,
+              (QStringList{u"fName"_s, u"fModel"_s, u"fUnit"_s, u"fInPrice"_s, u"fOutPrice"_s, u"fMinQty"_s, u"fMaxQty"_s,
+                           u"fA"_s, u"fHName"_s, u"fC"_s}));
+}
+
 TEST_F(CategoryTree, AMissingWidthIs2000Twips)
 {
     exec(u"UPDATE tblFindInfoEntry SET fWidth = NULL WHERE ftypeid = 6008"_s);

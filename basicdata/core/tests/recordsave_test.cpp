@@ -1,5 +1,6 @@
 // Storing records of a class: checks, the tree columns, the class table and the one transaction.
 
+#include "basicdata/core/itemunit.h"
 #include "basicdata/core/recordsave.h"
 #include "basicdata/core/tests/basicdatatest.h"
 #include "testsupport/qstringprinting.h"
@@ -82,6 +83,92 @@ TEST_F(RecordSave, AnItemStoresTheUnitRecordItsTypedUnitNames)
         exec(u"DELETE FROM icitem WHERE fitemid = ?"_s, {*added});
         exec(u"DELETE FROM tblItem WHERE fitemid = ?"_s, {*added});
     }
+}
+
+// Quantities are stored in the unit of their day and never converted; only the daily report turns them
+// into the item's unit, by each unit's factor. So an item that has bill lines, opening or period rows or
+// current stock may take a unit only where its quantities read the same: its own record (typed again),
+// another record of the same factor, or, where either unit has no record, the same text. Any other unit
+// is refused with the reason, and nothing of the save is stored. An item without history, or without a
+// unit yet, takes any unit.
+TEST_F(RecordSave, AnItemWithHistoryTakesOnlyAUnitOfTheFactorItHas)
+{
+    // 吨 is record 1 (factor 1,000), 千克 2 and 块 4 (factor 1); 公吨 another record of factor 1,000.
+    exec(u"INSERT INTO tblMeasureUnit (fitemid, fname, fxs) VALUES (9101, '公吨', 1000)"_s);
+    const struct
+    {
+        const char *history;
+        QString sql; // writes the history of the item bound; empty: none
+    } histories[] = {
+        {"no history", QString()},
+        {"a bill line",
+         u"INSERT INTO icstockbillentry (finterid, fentryid, fitemid, funitid, fqty) "
+         "SELECT fitemid, 1, fitemid, 1, 5 FROM icitem WHERE fitemid = ?"_s},
+        {"an opening row", u"INSERT INTO tblStockbal (fstockid, fitemid, funitid, fqty) VALUES (200, ?, 1, 5)"_s},
+        {"a period row",
+         u"INSERT INTO tblStockbal (fyear, fperiod, ftypeid, fstockid, fitemid, funitid, fqty) "
+         "VALUES (2024, 3, 2, 200, ?, 1, 0)"_s},
+        {"current stock", u"INSERT INTO tblTimeStock (fitemid, fstockid, fqty) VALUES (?, 200, 5)"_s},
+    };
+    const struct
+    {
+        QString from;
+        QString to;
+        QString stored;       // funit|funitid once saved
+        bool keptWithHistory; // whether an item with history takes it
+    } changes[] = {
+        {u"吨"_s, u" 吨 "_s, u"吨|1"_s, true},    {u"吨"_s, u"公吨"_s, u"公吨|9101"_s, true},
+        {u"千克"_s, u"块"_s, u"块|4"_s, true},    {u"捆"_s, u"捆"_s, u"捆|0"_s, true},
+        {u"吨"_s, u"千克"_s, u"千克|2"_s, false}, {u"吨"_s, u"捆"_s, u"捆|0"_s, false},
+        {u"吨"_s, QString(), u"|0"_s, false},     {u"捆"_s, u"扎"_s, u"扎|0"_s, false},
+        {u"捆"_s, u"千克"_s, u"千克|2"_s, false}, {QString(), u"吨"_s, u"吨|1"_s, true},
+    };
+    const QString unitOf = u"SELECT funit, funitid, fmodel FROM icitem WHERE fitemid = ?"_s;
+    int code = 0;
+    for (const auto &h : histories) {
+        for (const auto &c : changes) {
+            SCOPED_TRACE(u"%1: %2 → %3"_s.arg(QString::fromUtf8(h.history), c.from, c.to).toStdString());
+            const QString shortNumber = u"H%1"_s.arg(++code, 3, 10, QChar(u'0'));
+            const int item = addRecord(3, 0, shortNumber, u"钢筋"_s, {{u"fUnit"_s, c.from}, {u"fModel"_s, u"Φ12"_s}});
+            ASSERT_NE(item, 0);
+            if (!h.sql.isEmpty())
+                exec(h.sql, {item});
+            const QString before = Dovrak::Testing::rowsText(db(), unitOf, {item});
+            const Result<qint64> saved = update(
+                item, recordInput(3, 0, shortNumber, u"钢筋"_s, {{u"fUnit"_s, c.to}, {u"fModel"_s, u"Φ14"_s}}));
+            if (h.sql.isEmpty() || c.keptWithHistory) {
+                ASSERT_TRUE(saved.ok()) << saved.error().toStdString();
+                EXPECT_EQ(Dovrak::Testing::rowsText(db(), unitOf, {item}), c.stored + u"|Φ14"_s);
+                continue;
+            }
+            EXPECT_TRUE(saved.wasRefused());
+            EXPECT_EQ(saved.error(), unitChangeRefusedMessage(c.from, c.to.trimmed()));
+            EXPECT_EQ(Dovrak::Testing::rowsText(db(), unitOf, {item}), before) << "nothing of the save is stored";
+        }
+    }
+    // The words of the refusal.
+    EXPECT_EQ(
+        unitChangeRefusedMessage(u"吨"_s, u"千克"_s),
+        u"计量单位不能由\"吨\"改为\"千克\"：该货品已有单据、期初余额或库存，已记的数量不随单位换算，只能改为换算系数相同的单位!"_s);
+    EXPECT_EQ(
+        unitChangeRefusedMessage(u"捆"_s, QString()),
+        u"计量单位不能由\"捆\"改为空：该货品已有单据、期初余额或库存，已记的数量不随单位换算，只能改为换算系数相同的单位!"_s);
+}
+
+// Where several unit records have the item's unit text (records of one name may differ in factor, by
+// which the daily report converts), an item keeps its own record among them; an item that has none of
+// them, a new one among them, takes the first by id.
+TEST_F(RecordSave, AnItemKeepsItsOwnUnitRecordAmongRecordsOfItsName)
+{
+    exec(u"INSERT INTO tblMeasureUnit (fitemid, fname, fxs) VALUES (9201, '箱', 12), (9202, '箱', 1)"_s);
+    const int item = addRecord(3, 0, u"K01"_s, u"瓷砖"_s, {{u"fUnit"_s, u"箱"_s}});
+    const QString unitOf = u"SELECT funit, funitid FROM icitem WHERE fitemid = ?"_s;
+    EXPECT_EQ(Dovrak::Testing::rowsText(db(), unitOf, {item}), u"箱|9201"_s) << "a new item: the first by id";
+    exec(u"UPDATE icitem SET funitid = 9202 WHERE fitemid = ?"_s, {item});
+    exec(u"INSERT INTO tblStockbal (fstockid, fitemid, funitid, fqty) VALUES (200, ?, 9202, 5)"_s, {item});
+    const Result<qint64> saved = update(item, recordInput(3, 0, u"K01"_s, u"瓷砖 300×300"_s, {{u"fUnit"_s, u"箱"_s}}));
+    ASSERT_TRUE(saved.ok()) << saved.error().toStdString();
+    EXPECT_EQ(Dovrak::Testing::rowsText(db(), unitOf, {item}), u"箱|9202"_s);
 }
 
 TEST_F(RecordSave, EmptyTypedFieldsAreStoredAsTheirEmptyValues)

@@ -149,8 +149,10 @@ TEST_F(EntryWindow, EditingShowsTheRecordAndCopyMakesASecondOne)
     EXPECT_EQ(value(u"SELECT fparentid FROM tblItem WHERE fitemid = ?"_s, {copy}).toInt(), category);
 }
 
-// 基础资料 → 货品 → 01.002 (in 吨) → 计量单位 typed over with 千克 → 保存, by keys and a click: the item
-// stores the unit's record with its text, so that its new lines are stored in the unit they show.
+// 基础资料 → 货品 → 01.002 (in 吨) → 计量单位 typed over with 千克 → 保存, by keys and a click: refused
+// while the item has bills, opening rows and stock in 吨, whose quantities 千克 would misread. Without
+// them the item stores the unit's record with its text, so that its new lines are stored in the unit
+// they show.
 TEST_F(EntryWindow, AnItemsUnitTypedOverIsStoredAsTheUnitsRecord)
 {
     const QString unitOf = u"SELECT funit, funitid FROM icitem WHERE fitemid = 111"_s;
@@ -179,6 +181,15 @@ TEST_F(EntryWindow, AnItemsUnitTypedOverIsStoredAsTheUnitsRecord)
 
     typeUnit(u"千克"_s);
     EXPECT_EQ(shown(u"计量单位"_s), u"千克"_s);
+    QTest::mouseClick(saveButton, Qt::LeftButton);
+    EXPECT_EQ(Dovrak::Testing::messages().lastText(),
+              u"计量单位不能由\"吨\"改为\"千克\"：该货品已有单据、期初余额或库存，已记的数量不随单位换算，"
+              "只能改为换算系数相同的单位!"_s);
+    EXPECT_EQ(Dovrak::Testing::rowsText(m_db, unitOf), u"吨|1"_s);
+    EXPECT_EQ(shown(u"计量单位"_s), u"千克"_s) << "the window keeps what was typed";
+
+    for (const QString &table : {u"icstockbillentry"_s, u"tblStockbal"_s, u"tblTimeStock"_s})
+        exec(u"DELETE FROM %1 WHERE fitemid = 111"_s.arg(table));
     QTest::mouseClick(saveButton, Qt::LeftButton);
     EXPECT_EQ(Dovrak::Testing::messages().lastText(), u"数据修改成功!"_s);
     EXPECT_EQ(Dovrak::Testing::rowsText(m_db, unitOf), u"千克|2"_s);

@@ -13,11 +13,13 @@
 #include "common/print/gridprint.h"
 #include "common/print/gridprintpreview.h"
 #include "common/print/pageview.h"
+#include "common/print/tests/gridpages.h"
 #include "common/session/session.h"
 #include "common/ui/gridexport.h"
 #include "common/ui/listgrid.h"
 #include "testsupport/exportwidths.h"
 #include "testsupport/modal.h"
+#include "testsupport/pagesetupdialog.h"
 #include "testsupport/pdftext.h"
 #include "testsupport/testenvironment.h"
 #include "testsupport/testfiles.h"
@@ -529,17 +531,66 @@ TEST_F(ListOutput, ThePreviewsPageSetUpIsCheckedAndKeptForThePrint)
     messages().clear();
     trigger(*window, u"Print"_s);
     EXPECT_TRUE(messages().texts().isEmpty()) << messages().texts().join(u'\n').toStdString();
-    QProcess pdfinfo;
-    pdfinfo.start(u"pdfinfo"_s, {pdf});
-    ASSERT_TRUE(pdfinfo.waitForFinished(30000));
-    const QRegularExpressionMatch size =
-        QRegularExpression(u"Page size:\\s+([0-9.]+) x ([0-9.]+)"_s).match(QString::fromUtf8(pdfinfo.readAllStandardOutput()));
-    ASSERT_TRUE(size.hasMatch());
-    EXPECT_GT(size.captured(1).toDouble(), size.captured(2).toDouble()) << "landscape";
+    const QSizeF page = Dovrak::Testing::pdfPageSize(pdf);
+    ASSERT_FALSE(page.isEmpty());
+    EXPECT_GT(page.width(), page.height()) << "landscape";
     const QString printed = Dovrak::Testing::pdfLayoutText(pdf);
     for (int i = 1; i <= 3; ++i)
         EXPECT_TRUE(printed.contains(u"01.002.%1"_s.arg(i, 3, 10, QChar(u'0')))) << printed.toStdString();
     EXPECT_FALSE(printed.contains(u"01.…"_s)) << printed.toStdString();
+}
+
+// The printed list takes what each column is from the class: its codes are codes though they hold
+// letters, its names words, its prices numbers.
+TEST_F(ListOutput, ThePrintedListsColumnsAreWhatTheClassMakesThem)
+{
+    addRecord(Items, 0, u"GB/T1499.2-2018"_s, u"热轧带肋钢筋"_s);
+    auto window = openList();
+    const QHash<QString, ColumnKind> kinds = Print::Testing::columnKindsByTitle(gridPrintData(*window->grid()));
+    EXPECT_EQ(kinds.value(u"代码"_s), ColumnKind::Code);
+    EXPECT_EQ(kinds.value(u"名称"_s), ColumnKind::Words);
+    EXPECT_EQ(kinds.value(u"采购价"_s), ColumnKind::Number);
+}
+
+// The paper chosen in the list's preview is the one the list's 打印 then prints on: A5 turned (595 × 420
+// points), with every code whole.
+TEST_F(ListOutput, ThePaperChosenInThePreviewIsTheOneThePrintIsOn)
+{
+    for (int i = 1; i <= 3; ++i)
+        addRecord(Items, 0, u"01.002.%1"_s.arg(i, 3, 10, QChar(u'0')), u"蒸压加气混凝土砌块%1"_s.arg(i));
+    auto window = openList();
+    int dialogs = 0;
+    whenOpen<GridPrintPreview>(
+        [&](GridPrintPreview *preview) {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return preview->view()->isReady(); }));
+            whenOpen<QPageSetupDialog>([&](QPageSetupDialog *dialog) {
+                ++dialogs;
+                Dovrak::Testing::choosePaper(dialog, QPageSize::A5, QPageLayout::Landscape);
+                dialog->accept();
+            });
+            trigger(*preview, u"MenuPageSetup"_s);
+            trigger(*preview, u"MenuExit"_s);
+        },
+        u"frmPrint"_s);
+    messages().clear();
+    trigger(*window, u"Preview"_s);
+    EXPECT_EQ(dialogs, 1);
+    EXPECT_TRUE(messages().texts().isEmpty()) << messages().texts().join(u'\n').toStdString();
+
+    const QString pdf = file(u"货品A5.pdf"_s);
+    whenOpen<QPrintDialog>([&](QPrintDialog *dialog) {
+        dialog->printer()->setOutputFormat(QPrinter::PdfFormat);
+        dialog->printer()->setOutputFileName(pdf);
+        dialog->done(QDialog::Accepted);
+    });
+    trigger(*window, u"Print"_s);
+    EXPECT_TRUE(messages().texts().isEmpty()) << messages().texts().join(u'\n').toStdString();
+    const QSizeF page = Dovrak::Testing::pdfPageSize(pdf);
+    EXPECT_NEAR(page.width(), 595, 1);
+    EXPECT_NEAR(page.height(), 420, 1);
+    const QString printed = Dovrak::Testing::pdfLayoutText(pdf);
+    for (int i = 1; i <= 3; ++i)
+        EXPECT_TRUE(printed.contains(u"01.002.%1"_s.arg(i, 3, 10, QChar(u'0')))) << printed.toStdString();
 }
 
 } // namespace

@@ -101,8 +101,9 @@ TEST_F(ItemUnit, AChangedItemIsKeptInItsOwnUnit)
     EXPECT_TRUE(Dovrak::Testing::stockIsARebuild(m_db));
 }
 
-// 螺纹钢 received in 吨 (5 吨); its record's unit is then typed over with 千克 and saved, so that the
-// item is kept in 千克. 复制 of the receipt, clicked, and 保存: the copy's line is a new line, stored in
+// 螺纹钢 received in 吨 (5 吨); its record's unit is then typed over with 千克, which the item window
+// refuses now that the item has lines in 吨, and kept in 千克 as a set changed before that refusal keeps
+// it. 复制 of the receipt, clicked, and 保存: the copy's line is a new line, stored in
 // the item's unit of today, and shows 千克 before and after the save, its 5 as typed (no unit is
 // turned into another). The receipt opened again still shows its 吨, and its item cell typed again
 // and saved keeps the line in 吨; a row copied from it (行复制) is a new line, in 千克.
@@ -125,7 +126,7 @@ TEST_F(ItemUnit, ACopiedBillShowsAndStoresTheItemsUnitOfTodayAndTheOriginalKeeps
     ASSERT_EQ(Dovrak::Testing::rowsText(m_db, lineOf, {receipt}), u"7|%1|5.0"_s.arg(Ton));
 
     // The item's record saved with 千克 as its unit, as the item window saves it (with the short code
-    // the window makes every item with).
+    // the window makes every item with): refused.
     exec(u"UPDATE tblItem SET fshortnumber = '007' WHERE fitemid = 7"_s);
     const Result<BasicData::ItemClass> items = BasicData::readItemClass(m_db, 3);
     ASSERT_TRUE(items.ok()) << qPrintable(items.error());
@@ -139,7 +140,8 @@ TEST_F(ItemUnit, ACopiedBillShowsAndStoresTheItemsUnitOfTodayAndTheOriginalKeeps
             input.values[k] = u"千克"_s;
     }
     const Result<qint64> changed = BasicData::updateBasicInfo(m_db, *items, Steel, input, [](const QString &) { return true; });
-    ASSERT_TRUE(changed.ok()) << qPrintable(changed.error());
+    EXPECT_TRUE(changed.wasRefused()) << qPrintable(changed.error());
+    exec(u"UPDATE icitem SET funit = '千克', funitid = ? WHERE fitemid = 7"_s, {Kilogram});
     ASSERT_EQ(Dovrak::Testing::rowsText(m_db, u"SELECT funit, funitid FROM icitem WHERE fitemid = 7"_s),
               u"千克|%1"_s.arg(Kilogram));
 

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <iomanip>
 #include <limits>
+#include <optional>
 #include <random>
 #include <string>
 
@@ -514,8 +515,8 @@ TEST(HeldFigure, ATotalShowsItsFigureOrTheWordsForIt)
 }
 
 // A price worked out of an amount is the quotient rounded while the amount is a figure a cell shows;
-// of an amount past the bound, which shows in the bound's words, the price shows in the bound's words
-// too (at the price's own decimals), never as a figure beside them.
+// an amount past the bound, which shows in the bound's words, has no price, and its price cell shows
+// the bound's words too (at the price's own decimals), never a figure beside them.
 TEST(HeldFigure, APriceOfAnAmountPastTheBoundShowsTheBoundsWords)
 {
     const struct
@@ -524,21 +525,25 @@ TEST(HeldFigure, APriceOfAnAmountPastTheBoundShowsTheBoundsWords)
         double amount;
         double quantity;
         QString pattern; // the price column's
+        std::optional<double> price;
         QString shown;
     } cases[] = {
-        {"a price", 25, 2, u"#,###0.00"_s, u"12.50"_s},
-        {"rounded half to even", 0.25, 2, u"#,###0.##"_s, u"0.12"_s},
-        {"the largest amount shown", 999999999999.99, 3, u"#,###0.00"_s, u"333,333,333,333.33"_s},
+        {"a price", 25, 2, u"#,###0.00"_s, 12.5, u"12.50"_s},
+        {"rounded half to even", 0.25, 2, u"#,###0.##"_s, 0.12, u"0.12"_s},
+        {"the largest amount shown", 999999999999.99, 3, u"#,###0.00"_s, 333333333333.33, u"333,333,333,333.33"_s},
         // 1,000,000,000,000.00 at two decimals: past the bound (the amount shows the words).
-        {"an amount that shows as the bound", 999999999999.995, 3, u"#,###0.00"_s, u"数值超出范围：最大 999,999,999,999.99"_s},
-        {"two lines of 900,000,000,000", 1.8e12, 6, u"#,###0.00"_s, u"数值超出范围：最大 999,999,999,999.99"_s},
-        {"at four price decimals", 1.8e12, 6, u"#,###0.####"_s, u"数值超出范围：最大 99,999,999,999.9999"_s},
-        {"below the bound", -1.8e12, 6, u"#,###0.00"_s, u"数值超出范围：最小 -999,999,999,999.99"_s},
-        {"a red quantity", 1.8e12, -6, u"#,###0.00"_s, u"数值超出范围：最大 999,999,999,999.99"_s},
+        {"an amount that shows as the bound", 999999999999.995, 3, u"#,###0.00"_s, std::nullopt,
+         u"数值超出范围：最大 999,999,999,999.99"_s},
+        {"two lines of 900,000,000,000", 1.8e12, 6, u"#,###0.00"_s, std::nullopt, u"数值超出范围：最大 999,999,999,999.99"_s},
+        {"at four price decimals", 1.8e12, 6, u"#,###0.####"_s, std::nullopt, u"数值超出范围：最大 99,999,999,999.9999"_s},
+        {"below the bound", -1.8e12, 6, u"#,###0.00"_s, std::nullopt, u"数值超出范围：最小 -999,999,999,999.99"_s},
+        {"a red quantity", 1.8e12, -6, u"#,###0.00"_s, std::nullopt, u"数值超出范围：最大 999,999,999,999.99"_s},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(heldFigureText(priceOfAmount(c.amount, c.quantity, NumberFormat(c.pattern).decimals()), c.pattern), c.shown);
+        const int decimals = NumberFormat(c.pattern).decimals();
+        EXPECT_EQ(priceOfAmount(c.amount, c.quantity, decimals), c.price);
+        EXPECT_EQ(heldFigureText(priceCellFigure(c.amount, c.quantity, decimals), c.pattern), c.shown);
     }
 }
 

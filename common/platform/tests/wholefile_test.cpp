@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -326,6 +327,31 @@ TEST(WholeFile, WhereTheSystemRefusesLocksAWriteLeavesNoRecordBehind)
         EXPECT_EQ(Testing::filesIn(dir.path()), QStringList{u"备份.kx"_s});
         EXPECT_EQ(Testing::contentOf(target), content == "third, given up" ? QByteArray("second") : content);
     }
+}
+
+// Where the file system refuses locks, a program killed between making its work file's record and the
+// refusal of its lock leaves that record behind; the next start removes it, whatever program made it.
+TEST(WholeFile, WhereTheSystemRefusesLocksTheRecordOfAKilledProgramIsGoneAfterTheNextStart)
+{
+    QTemporaryDir dir;
+    const QString target = dir.filePath(u"备份.kx"_s);
+    for (int kill = 0; kill < 3; ++kill) {
+        SCOPED_TRACE(kill);
+        Testing::OtherProcess program;
+        ASSERT_EQ(program.start(Writer, {target, QString::number(64 * KiB), u"locking"_s, u"named"_s}), u"locking"_s);
+        program.kill();
+    }
+    EXPECT_EQ(Testing::filesIn(listFolder()).size(), 3) << "the records of the killed programs";
+    EXPECT_EQ(Testing::filesIn(dir.path()), QStringList()) << "no work file was made";
+
+    WholeFile::lockRecordsWith([](int, int) {
+        errno = ENOLCK;
+        return -1;
+    });
+    const auto locksBack = qScopeGuard([] { WholeFile::lockRecordsWith({}); });
+    removeLeftoverWorkFiles(); // what the program does at its start
+    EXPECT_EQ(Testing::filesIn(listFolder()), QStringList());
+    EXPECT_EQ(Testing::filesIn(dir.path()), QStringList());
 }
 
 // Files that look like work files but that no program of the user made — the user's own, another

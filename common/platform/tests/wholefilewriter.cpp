@@ -8,14 +8,17 @@
 // and the details on the next line. With <pause at> it says "written" once that many bytes are in the
 // work file and waits for a line before it goes on; with "placing" in its place it says "named
 // <work file>" once the finished work file has its name, just before it takes the target's, and waits
-// there. "named" writes a named work file. DOVRAK_SETTINGS_FOLDER names the settings folder (where
-// work files are recorded), as for another program of the test's user.
+// there. With "locking" in its place, the file system refuses every lock (ENOLCK, as NFS without its
+// lock daemon does): it says "locking" as it asks for the lock on its work file's record, just made,
+// and waits there before it is refused. "named" writes a named work file. DOVRAK_SETTINGS_FOLDER names
+// the settings folder (where work files are recorded), as for another program of the test's user.
 #include "common/platform/processstate.h"
 #include "common/platform/settingsstore.h"
 #include "common/platform/wholefile.h"
 
 #include <QCoreApplication>
 
+#include <cerrno>
 #include <iostream>
 #include <string>
 
@@ -29,7 +32,17 @@ int main(int argc, char **argv)
         Dovrak::SettingsStore::setFolder(settings);
     const qint64 bytes = QByteArray(argv[2]).toLongLong();
     const bool pauseWhenPlacing = argc > 3 && QByteArray(argv[3]) == "placing";
-    const qint64 pauseAt = argc > 3 && !pauseWhenPlacing ? QByteArray(argv[3]).toLongLong() : -1;
+    const bool pauseWhenLocking = argc > 3 && QByteArray(argv[3]) == "locking";
+    const qint64 pauseAt = argc > 3 && !pauseWhenPlacing && !pauseWhenLocking ? QByteArray(argv[3]).toLongLong() : -1;
+    if (pauseWhenLocking) {
+        Dovrak::WholeFile::lockRecordsWith([](int, int) {
+            std::cout << "locking" << std::endl;
+            std::string line;
+            std::getline(std::cin, line);
+            errno = ENOLCK;
+            return -1;
+        });
+    }
     if (pauseWhenPlacing) {
         Dovrak::WholeFile::pauseBeforePlacing([](const QString &workFile) {
             std::cout << "named " << workFile.toStdString() << std::endl;

@@ -4,6 +4,7 @@
 #include "common/print/tests/pdftext.h"
 #include "common/print/textfit.h"
 
+#include <QHash>
 #include <QMap>
 #include <QPageLayout>
 #include <QRectF>
@@ -33,6 +34,15 @@ inline Dovrak::PageSetup atTheLeastRoomAcross(const GridPrinter &printer, Dovrak
     }
     setup.leftTwips = setup.rightTwips = taken;
     return setup;
+}
+
+// What each column of a grid's print is, by its title.
+inline QHash<QString, Dovrak::ColumnKind> columnKindsByTitle(const Dovrak::GridPrintData &data)
+{
+    QHash<QString, Dovrak::ColumnKind> kinds;
+    for (const Dovrak::GridPrintColumn &column : data.columns)
+        kinds.insert(column.title, column.kind);
+    return kinds;
 }
 
 // What a PDF of a grid holds: the words of its pages (pdftotext -bbox), the sizes of its type in points

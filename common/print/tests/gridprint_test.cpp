@@ -9,6 +9,8 @@
 #include "common/ui/twips.h"
 
 #include "testsupport/modal.h"
+#include "testsupport/pagesetupdialog.h"
+#include "testsupport/pdftext.h"
 #include "testsupport/testenvironment.h"
 #include <QApplication>
 #include <QDialog>
@@ -16,6 +18,7 @@
 
 #include <QFileInfo>
 #include <QImage>
+#include <QMap>
 #include <QPageSetupDialog>
 #include <QPainter>
 #include <QPrintDialog>
@@ -211,9 +214,43 @@ TEST(GridPrintData, NumberColumnsAreThoseWhoseValuesAreNumbers)
     fillNarrowPrices(grid, 1, 100);
     const GridPrintData data = gridPrintData(grid);
     ASSERT_EQ(data.columns.size(), 3);
-    EXPECT_FALSE(data.columns[0].number) << "codes such as 001 are text";
-    EXPECT_FALSE(data.columns[1].number);
-    EXPECT_TRUE(data.columns[2].number);
+    EXPECT_EQ(data.columns[0].kind, ColumnKind::Words) << "texts such as 001 are no numbers";
+    EXPECT_EQ(data.columns[1].kind, ColumnKind::Words);
+    EXPECT_EQ(data.columns[2].kind, ColumnKind::Number);
+}
+
+// A printed column is what its grid says it is, or what the type of its values makes it, never what its
+// texts look like: codes are codes though they hold letters ("GB/T1499.2-2018"), dates are dates, values
+// that are numbers without a pattern (a level) make numbers, and texts without a letter (a telephone
+// number kept as a place of origin) are words.
+TEST(GridPrintData, AColumnsKindIsItsTypeAndRoleNotWhatItsTextsLookLike)
+{
+    ListGrid grid;
+    ListGridColumn code{QStringLiteral("代码")};
+    code.codes = true;
+    grid.setColumns({code,
+                     {QStringLiteral("名称")},
+                     {QStringLiteral("产地")},
+                     {QStringLiteral("生产日期"), QStringLiteral("yyyy-mm-dd")},
+                     {QStringLiteral("级次")},
+                     {QStringLiteral("采购价"), QStringLiteral("#,###0.00"), Qt::AlignRight | Qt::AlignVCenter}});
+    ListGridRow rebar;
+    rebar.values = {QStringLiteral("GB/T1499.2-2018"),
+                    QStringLiteral("热轧带肋钢筋"),
+                    QStringLiteral("0512-8888-1234"),
+                    QStringLiteral("2026-01-05"),
+                    2,
+                    3950.0};
+    ListGridRow cement;
+    cement.values = {
+        QStringLiteral("01.002"), QStringLiteral("水泥"), QStringLiteral("江苏苏州"), QStringLiteral("2026-02-01"), 1, 10.0};
+    grid.listModel()->setRows({rebar, cement});
+    const GridPrintData data = gridPrintData(grid);
+    const QList<ColumnKind> kinds{ColumnKind::Code, ColumnKind::Words,  ColumnKind::Words,
+                                  ColumnKind::Date, ColumnKind::Number, ColumnKind::Number};
+    ASSERT_EQ(data.columns.size(), kinds.size());
+    for (qsizetype column = 0; column < kinds.size(); ++column)
+        EXPECT_EQ(data.columns.at(column).kind, kinds.at(column)) << data.columns.at(column).title.toStdString();
 }
 
 TEST_F(GridPrintTest, NumbersAreNeverCutShortAndATitleThatDoesNotFitWraps)
@@ -482,10 +519,14 @@ TEST(GridPrintFooter, ReadsAsTheListPrintsIt)
 GridPrintData stockGrid(int rows, const QString &figureTitle = QStringLiteral("数量"))
 {
     GridPrintData data;
-    data.columns = {{QStringLiteral("货品代码"), 90},        {QStringLiteral("货品名称"), 160},
-                    {QStringLiteral("规格型号"), 120},       {QStringLiteral("计量单位"), 60},
-                    {QStringLiteral("仓库"), 100},           {figureTitle, 90, Qt::AlignRight, true},
-                    {figureTitle, 90, Qt::AlignRight, true}, {figureTitle, 110, Qt::AlignRight, true}};
+    data.columns = {{QStringLiteral("货品代码"), 90, Qt::AlignLeft, ColumnKind::Code},
+                    {QStringLiteral("货品名称"), 160},
+                    {QStringLiteral("规格型号"), 120},
+                    {QStringLiteral("计量单位"), 60},
+                    {QStringLiteral("仓库"), 100},
+                    {figureTitle, 90, Qt::AlignRight, ColumnKind::Number},
+                    {figureTitle, 90, Qt::AlignRight, ColumnKind::Number},
+                    {figureTitle, 110, Qt::AlignRight, ColumnKind::Number}};
     for (int row = 1; row <= rows; ++row) {
         data.rows.append({{QStringLiteral("A%1").arg(row, 5, 10, QLatin1Char('0')), QStringLiteral("蒸压加气混凝土砌块"),
                            QStringLiteral("600×240×200"), QStringLiteral("块"), QStringLiteral("滨江花园工地仓库"),
@@ -684,7 +725,7 @@ TEST_F(GridPrintTest, AtTheLeastRoomTheCheckAcceptsEveryFigureAndTheTitlePrintWh
     pastTheBound.setColumnWidths({120, 100});
 
     GridPrintData narrow;
-    narrow.columns = {{QStringLiteral("仓库"), 80}, {QStringLiteral("数量"), 60, Qt::AlignRight, true}};
+    narrow.columns = {{QStringLiteral("仓库"), 80}, {QStringLiteral("数量"), 60, Qt::AlignRight, ColumnKind::Number}};
     narrow.rows.append({{QStringLiteral("主仓库"), QStringLiteral("12.5")}, false, {1, 1}});
 
     const QString words = QStringLiteral("数值超出范围：最大");
@@ -768,11 +809,14 @@ GridPrintData billList(int rows, int times = 1)
                              QStringLiteral("数量"),     QStringLiteral("单价"),     QStringLiteral("金额"),
                              QStringLiteral("备注")};
     const QList<int> widths{100, 120, 100, 300, 200, 80, 100, 100, 120, 400};
+    const QList<ColumnKind> kinds{ColumnKind::Date,   ColumnKind::Code,  ColumnKind::Code,   ColumnKind::Words,
+                                  ColumnKind::Words,  ColumnKind::Words, ColumnKind::Number, ColumnKind::Number,
+                                  ColumnKind::Number, ColumnKind::Words};
     GridPrintData data;
     for (int time = 0; time < times; ++time) {
         for (int column = 0; column < titles.size(); ++column)
             data.columns.append({titles.at(column), widths.at(column),
-                                 column >= 6 && column <= 8 ? Qt::AlignRight : Qt::AlignLeft, column >= 6 && column <= 8});
+                                 kinds.at(column) == ColumnKind::Number ? Qt::AlignRight : Qt::AlignLeft, kinds.at(column)});
     }
     for (int row = 1; row <= rows; ++row) {
         const QStringList texts{QStringLiteral("2026-12-%1").arg(row + 10),
@@ -794,8 +838,8 @@ GridPrintData billList(int rows, int times = 1)
     return data;
 }
 
-// The dates and codes of a list print whole, as its numbers do: a figure (a text without letters) is
-// never cut short. Ten columns of 429 mm on the screen are far wider than A4's 189 mm between the
+// The dates and codes of a list print whole, as its numbers do: a figure (a column's number, date or
+// code) is never cut short. Ten columns of 429 mm on the screen are far wider than A4's 189 mm between the
 // default margins; the dates ("2026-12-11") and codes ("01.002.001") keep their whole width, within
 // their cells, in type of 7 pt or more, and only the words of the other columns end in "…".
 TEST_F(GridPrintTest, TheDatesAndCodesOfATenColumnListPrintWhole)
@@ -989,6 +1033,170 @@ TEST_F(GridPrintTest, ThePaperChosenInThePrintDialogIsCheckedBeforeAPagePrints)
         }
         ASSERT_EQ(shown.size(), 1);
         EXPECT_TRUE(shown.first().startsWith(QStringLiteral("页边距过大，左右边距之间只剩"))) << shown.first().toStdString();
+    }
+}
+
+// The texts of the cells of a grid printed on one page, each of the words whose middle stands in it,
+// from the top down and from left to right; every word stands within its cell from side to side.
+QStringList cellTextsWithin(const PdfText::PrintedGrid &printed)
+{
+    EXPECT_EQ(printed.pages.size(), 1);
+    QMap<qsizetype, QList<PdfText::PdfWord>> byCell;
+    for (const PdfText::PdfWord &word : printed.pages.value(0)) {
+        const auto cell = std::find_if(printed.cells.begin(), printed.cells.end(),
+                                       [&word](const QRectF &box) { return box.contains(word.box.center()); });
+        if (cell != printed.cells.end())
+            byCell[cell - printed.cells.begin()].append(word);
+    }
+    QStringList texts;
+    for (auto cell = byCell.begin(); cell != byCell.end(); ++cell) {
+        QList<PdfText::PdfWord> &words = cell.value();
+        std::sort(words.begin(), words.end(), [](const PdfText::PdfWord &a, const PdfText::PdfWord &b) {
+            return std::abs(a.box.top() - b.box.top()) > 0.5 ? a.box.top() < b.box.top() : a.box.left() < b.box.left();
+        });
+        const QRectF inside = printed.cells.at(cell.key()).adjusted(-0.25, 0, 0.25, 0);
+        QString text;
+        for (const PdfText::PdfWord &word : words) {
+            text += word.text;
+            EXPECT_TRUE(word.box.left() >= inside.left() && word.box.right() <= inside.right())
+                << word.text.toStdString() << " at " << word.box.left() << "–" << word.box.right() << " in a cell from "
+                << inside.left() << " to " << inside.right();
+        }
+        texts.append(text);
+    }
+    return texts;
+}
+
+// A column of figures as narrow as a flag (0 or 1), or narrower (a stock floor nobody set, which its
+// pattern shows empty), is still as wide as a character of its title: beside a bill list's ten
+// columns, at the least room across, at every resolution, its title (禁用, 最低) prints whole in its
+// cell, over two lines where it must, no character of it (nor any other word) past the cell's edges.
+TEST_F(GridPrintTest, ANarrowColumnsTitleIsNeverCutThroughACharacter)
+{
+    GridPrintData data = billList(3);
+    data.columns.append({QStringLiteral("禁用"), 20, Qt::AlignRight, ColumnKind::Number});
+    data.columns.append({QStringLiteral("最低"), 20, Qt::AlignRight, ColumnKind::Number});
+    for (qsizetype row = 0; row < data.rows.size(); ++row) {
+        data.rows[row].texts += {QString::number(row % 2), QString()};
+        data.rows[row].spans += {1, 1};
+    }
+    GridPrinter printer(data, QStringLiteral("采购入库单"));
+    ASSERT_TRUE(printer.prepare({}));
+    printer.setPageSetup(PdfText::atTheLeastRoomAcross(printer, PageSetup{}));
+    for (const int dpi : GridResolutions) {
+        SCOPED_TRACE(dpi);
+        const QStringList cells = cellTextsWithin(
+            printedGrid(printer, dpi, dir.filePath(QStringLiteral("titles%1.pdf").arg(dpi))));
+        for (const QString &title : {QStringLiteral("禁用"), QStringLiteral("最低")})
+            EXPECT_TRUE(cells.contains(title)) << cells.join(u'|').toStdString();
+    }
+}
+
+// At the least room across, a code with letters ("GB/T1499.2-2018") prints whole as a code of digits
+// does, within its cell; a long text without a letter in a column of words (a telephone number kept as
+// a place of origin) ends in "…" as any word there does, and asks no more room of the page than a
+// short one.
+TEST_F(GridPrintTest, CodesPrintWholeWhateverTheirCharactersAndWordsWithoutLettersGiveWay)
+{
+    const QString telephone = QStringLiteral("(0512)8888-") + QString(63, u'6');
+    const auto listWith = [](const QString &origin) {
+        GridPrintData data;
+        data.columns = {{QStringLiteral("代码"), 60, Qt::AlignLeft, ColumnKind::Code},
+                        {QStringLiteral("名称"), 120},
+                        {QStringLiteral("产地"), 200},
+                        {QStringLiteral("数量"), 60, Qt::AlignRight, ColumnKind::Number}};
+        data.rows.append({{QStringLiteral("GB/T1499.2-2018"), QStringLiteral("热轧带肋钢筋"), origin, QStringLiteral("1,200.50")},
+                          false,
+                          {1, 1, 1, 1}});
+        data.rows.append(
+            {{QStringLiteral("01.002.001"), QStringLiteral("水泥"), QStringLiteral("江苏苏州"), QStringLiteral("12.00")},
+             false,
+             {1, 1, 1, 1}});
+        return data;
+    };
+    GridPrinter shortOrigin(listWith(QStringLiteral("江苏")), QStringLiteral("货品"));
+    ASSERT_TRUE(shortOrigin.prepare({}));
+    GridPrinter printer(listWith(telephone), QStringLiteral("货品"));
+    ASSERT_TRUE(printer.prepare({}));
+    const PageSetup least = PdfText::atTheLeastRoomAcross(printer, PageSetup{});
+    EXPECT_EQ(least.leftTwips, PdfText::atTheLeastRoomAcross(shortOrigin, PageSetup{}).leftTwips)
+        << "the long origin asks no room of its own";
+    printer.setPageSetup(least);
+    for (const int dpi : GridResolutions) {
+        SCOPED_TRACE(dpi);
+        const PdfText::PrintedGrid printed = printedGrid(printer, dpi, dir.filePath(QStringLiteral("codes%1.pdf").arg(dpi)));
+        PdfText::expectPrintedWhole(printed, PdfText::bodyOf(printer), QStringLiteral("货品"),
+                                    {QStringLiteral("1,200.50"), QStringLiteral("12.00")});
+        const QStringList cells = cellTextsWithin(printed);
+        const QString all = cells.join(u'|');
+        EXPECT_TRUE(cells.contains(QStringLiteral("GB/T1499.2-2018"))) << all.toStdString();
+        EXPECT_TRUE(cells.contains(QStringLiteral("01.002.001"))) << all.toStdString();
+        EXPECT_EQ(std::count_if(cells.begin(), cells.end(),
+                                [](const QString &cell) { return cell.startsWith(u'(') && cell.endsWith(u'…'); }),
+                  1)
+            << all.toStdString();
+    }
+}
+
+// 页面设置's paper is the paper the preview lays its pages out on, judges for room and prints on. A
+// list of ten columns fits A5 turned: taken, handed back to the window, and the preview's 打印 writes A5
+// pages turned (595 × 420 points). Twenty columns do not fit it (595 points, 209.9 mm, less margins of
+// 600 twips, 10.6 mm, leave 188.7 mm across, as on A4 upright): refused in words naming that room, the
+// dialog opens again, and left, the set-up stays as it was.
+TEST_F(GridPrintTest, ThePaperChosenInThePageSetUpIsTheOneJudgedAndPrintedOn)
+{
+    PageSetup turned;
+    turned.orientation = QPageLayout::Landscape;
+    for (const int times : {1, 2}) {
+        const bool fits = times == 1;
+        SCOPED_TRACE(fits ? "ten columns" : "twenty columns");
+        Dovrak::Testing::messages().clear();
+        GridPrintPreview preview;
+        preview.setPageSetupVisible(true);
+        preview.setDocument(GridPrinter(billList(2, times), QStringLiteral("采购入库单"), turned));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return preview.view()->isReady(); }));
+        QSignalSpy changed(&preview, &GridPrintPreview::pageSetupChanged);
+        int dialogs = 0;
+        Dovrak::Testing::whenOpen<QPageSetupDialog>([&](QPageSetupDialog *dialog) {
+            ++dialogs;
+            Dovrak::Testing::choosePaper(dialog, QPageSize::A5, QPageLayout::Landscape);
+            if (!fits) {
+                Dovrak::Testing::whenOpen<QPageSetupDialog>([&](QPageSetupDialog *again) {
+                    ++dialogs;
+                    again->reject();
+                });
+            }
+            dialog->accept();
+        });
+        EXPECT_EQ(preview.editPageSetup(), fits);
+        EXPECT_EQ(dialogs, fits ? 1 : 2);
+        const QStringList shown = Dovrak::Testing::messages().texts();
+        if (!fits) {
+            ASSERT_EQ(shown.size(), 1) << shown.join(u'\n').toStdString();
+            EXPECT_NEAR(roomNamedIn(shown.first(), QStringLiteral("左右边距")).left, 595 * 25.4 / 72 - 2 * 600 * 25.4 / 1440,
+                        0.15)
+                << shown.first().toStdString();
+            EXPECT_EQ(changed.count(), 0);
+            EXPECT_EQ(preview.document().pageSetup(), turned);
+            continue;
+        }
+        EXPECT_TRUE(shown.isEmpty()) << shown.join(u'\n').toStdString();
+        ASSERT_EQ(changed.count(), 1);
+        EXPECT_EQ(changed.first().first().value<PageSetup>().paper.id(), QPageSize::A5);
+        EXPECT_EQ(preview.document().pageSetup().paper.id(), QPageSize::A5);
+        EXPECT_EQ(preview.document().pageLayout().pageSize().id(), QPageSize::A5);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return preview.view()->isReady(); }));
+
+        const QString path = dir.filePath(QStringLiteral("a5.pdf"));
+        Dovrak::Testing::whenOpen<QPrintDialog>([path](QPrintDialog *dialog) {
+            dialog->printer()->setOutputFormat(QPrinter::PdfFormat);
+            dialog->printer()->setOutputFileName(path);
+            dialog->done(QDialog::Accepted);
+        });
+        ASSERT_TRUE(preview.printWithDialog());
+        const QSizeF page = Dovrak::Testing::pdfPageSize(path);
+        EXPECT_NEAR(page.width(), 595, 1);
+        EXPECT_NEAR(page.height(), 420, 1);
     }
 }
 

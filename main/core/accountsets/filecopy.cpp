@@ -72,7 +72,9 @@ FileStatus copyStepFailed(WholeFile &copy, const QString &source, const QString 
     return FileStatus::failed(error);
 }
 
-// A file beside the target (an old log) or the target's lock that the copy could not deal with.
+// A file beside the target (an old log) or the target's lock that the copy could not deal with, told
+// by the system's error number: a want of permissions as such, any other reason (a lock refused) as a
+// failed copy, the system's words of it the technical cause.
 FileStatus systemFailure(int error, const QString &technical)
 {
     switch (error) {
@@ -258,8 +260,10 @@ FileStatus copyAccountSet(const QString &source, const QString &target, const Co
         targetLock = Db::SetLock(target, Db::SetLock::Exclusive);
         if (targetLock.state() == Db::SetLock::InUse)
             return {FileStatus::InUse, QString(), target + QStringLiteral(": 另一程序正在使用")};
+        // The system's own reason: a lock that the file system refuses (NFS without its lock daemon)
+        // is no matter of permissions.
         if (targetLock.state() == Db::SetLock::Failed)
-            return systemFailure(EACCES, targetLock.error());
+            return systemFailure(targetLock.errorNumber(), targetLock.error());
     } else {
         work.placement = WholeFile::NoReplace;
     }

@@ -1,6 +1,8 @@
 #include "main/core/login.h"
+#include "main/core/programdb.h"
 #include "main/windows/accountsetwindows.h"
 #include "main/windows/frmmain.h"
+#include "main/windows/frmuser.h"
 #include "main/windows/mdimain.h"
 #include "main/windows/mdlmain.h"
 #include "main/windows/programwindows.h"
@@ -11,6 +13,7 @@
 #include "common/db/connection.h"
 #include "common/platform/settingsstore.h"
 #include "common/ui/linklabel.h"
+#include "common/ui/listgrid.h"
 
 #include "testsupport/modal.h"
 #include "testsupport/testenvironment.h"
@@ -163,6 +166,35 @@ TEST(MainCommands, TheUserListOnASetAnotherProgramHoldsSaysItIsBusyAndOpensNoWin
     expectBusyNotOpened(path, [&] {
         const ModalCloser closer(u"frmUser"_s);
         main.action(u"MenuUserPrivillenge"_s)->trigger();
+        return closer.closed() > 0;
+    });
+}
+
+// 分配权限 in an open 用户管理 once another program keeps the set to itself: it says once that the set is
+// busy and opens no empty 权限设置 after the message (whose 授权 would save nothing); once the set is
+// free the rights window opens without a word.
+TEST(MainCommands, TheRightsOfAUserOnASetAnotherProgramHoldsSayItIsBusyOnceAndOpenNoWindow)
+{
+    Db::setBusyTimeout(150);
+    const auto restore = qScopeGuard([] { Db::setBusyTimeout(Db::DefaultBusyTimeoutMilliseconds); });
+    const QString path = makeAccountSet();
+    addUser(path, u"仓管员"_s, QString(), {});
+    logIn(path, u"管理员"_s);
+    frmUser users;
+    ASSERT_TRUE(users.isLoaded());
+    auto *grid = users.findChild<ListGrid *>(u"vsf1"_s);
+    ASSERT_NE(grid, nullptr);
+    for (int row = 0; row < grid->listModel()->rowCount(); ++row) {
+        if (grid->listModel()->text(row, 1) == u"仓管员"_s)
+            grid->setCurrentRow(row);
+    }
+    ASSERT_EQ(grid->listModel()->text(grid->currentRow(), 1), u"仓管员"_s);
+    // The list read, its connection is let go: the other program takes the whole set only from a
+    // process that has none open.
+    closeDB();
+    expectBusyNotOpened(path, [&] {
+        const ModalCloser closer(u"frmPrivillenge"_s);
+        users.findChild<QAction *>(u"MenuFP"_s)->trigger();
         return closer.closed() > 0;
     });
 }

@@ -210,6 +210,32 @@ TEST_F(InOutDailyTest, LinesBecomeTheItemsUnitAndNoLineIsLost)
     EXPECT_EQ(rows[0].unit, u"打"_qs); // the item's unit by its record
 }
 
+// The opening and period rows of tblStockbal are each in a unit of their own, as the lines are: an item
+// whose unit changed after its opening was entered (or a close summed its lines in another unit) opens
+// at its rows turned into its unit, not at their figures as stored.
+TEST_F(InOutDailyTest, OpeningAndPeriodRowsBecomeTheItemsUnitByTheirOwn)
+{
+    addItem(4, u"04"_qs, Dozen);
+    exec(u"INSERT INTO tblStockbal (fitemid, fstockid, funitid, fqty, famount) VALUES "
+         "(4, 200, 9001, 24, 0), "   // 24 pieces: 2 dozen
+         "(4, 200, 9002, 3, 0), "    // 3 dozen
+         "(4, 201, NULL, 5, 0), "    // no unit: as stored
+         "(4, 201, 9003, 6, 0)"_qs); // a factor of 0: as stored
+    // A period-opening row of November, which counts only once a carry-forward made November the base.
+    exec(u"INSERT INTO tblStockbal (fyear, fperiod, ftypeid, fitemid, fstockid, funitid, fqty, famount) "
+         "VALUES (2024, 11, 1, 4, 200, 9001, 36, 0)"_qs);
+    SS::DailyCriteria criteria = day({2024, 12, 5});
+    criteria.byWarehouse = true;
+    // 001: 2 + 3 = 5; 002: 5 + 6 = 11.
+    expectDailyRows(records(criteria), {{u"001"_qs, 5, 0, 0, 5}, {u"002"_qs, 11, 0, 0, 11}}, "opening rows");
+
+    exec(u"INSERT INTO tblSystemInfo (ftypeid, fname, fvalue) VALUES (46, '结转年度', '2024'), (47, '结转期间', '11')"_qs);
+    // 001 adds November's 36 pieces, 3 dozen: 8.
+    expectDailyRows(records(criteria), {{u"001"_qs, 8, 0, 0, 8}, {u"002"_qs, 11, 0, 0, 11}}, "with the period row");
+    criteria.byWarehouse = false;
+    expectDailyRows(records(criteria), {{{}, 19, 0, 0, 19}}, "per item");
+}
+
 TEST_F(InOutDailyTest, HidingBoxesAndRangesChooseTheRows)
 {
     addItem(1, u"01"_qs);

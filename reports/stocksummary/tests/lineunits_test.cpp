@@ -1,6 +1,7 @@
-// An item's unit changed in the basic data: the item's new lines are stored in the new unit, and every
-// report names a line's unit one way. A line listed by itself (the bill views, 收发明细表) is named by
-// the unit it is stored in; a row of an item (收发存日报表, 收发存汇总表, 即时库存) by the item's unit.
+// An item's unit changed under its lines (the item window refuses it now, but a set changed before it did
+// holds such items): the item's new lines are stored in the new unit, and every report names a line's
+// unit one way. A line listed by itself (the bill views, 收发明细表) is named by the unit it is stored in;
+// a row of an item (收发存日报表, 收发存汇总表, 即时库存) by the item's unit.
 
 #include "basicdata/core/classschema.h"
 #include "basicdata/core/fielddefinitions.h"
@@ -52,12 +53,14 @@ protected:
     QList<Testing::ScenarioBill> m_receipts;
 
     // 计量单位 typed over in the item window and saved: the item's record as the window hands it over.
-    void changeUnit(const QString &unit)
+    Result<qint64> changeUnit(const QString &unit)
     {
         const Result<BasicData::ItemClass> itemClass = BasicData::readItemClass(m_db, BasicData::ItemClassId);
-        ASSERT_TRUE(itemClass.ok()) << qPrintable(itemClass.error());
+        if (!itemClass)
+            return itemClass.problem();
         const Result<QList<BasicData::FieldDefinition>> fields = BasicData::readFieldDefinitions(m_db, *itemClass);
-        ASSERT_TRUE(fields.ok()) << qPrintable(fields.error());
+        if (!fields)
+            return fields.problem();
         BasicData::RecordInput input;
         input.fields = *fields;
         for (const BasicData::FieldDefinition &field : *fields) {
@@ -70,16 +73,18 @@ protected:
                                                          : QString());
             input.lookupIds.append(0);
         }
-        const Result<qint64> saved = BasicData::updateBasicInfo(m_db, *itemClass, 7, input, [](const QString &) { return true; });
-        ASSERT_TRUE(saved.ok()) << qPrintable(saved.error());
+        return BasicData::updateBasicInfo(m_db, *itemClass, 7, input, [](const QString &) { return true; });
     }
 };
 
-// 5 吨 received; the item's unit changed to 千克 as the item window saves it; 300 千克 received.
+// 5 吨 received; the item's unit changed to 千克, as a set changed before the item window refused it
+// holds the item; 300 千克 received.
 TEST_F(LineUnits, EveryReportNamesALineByTheUnitItIsStoredIn)
 {
     saveReceipt(0);
-    changeUnit(u"千克"_s);
+    const Result<qint64> refused = changeUnit(u"千克"_s);
+    EXPECT_TRUE(refused.wasRefused()) << "the item window keeps an item with lines in a unit of their factor";
+    exec(u"UPDATE icitem SET funit = '千克', funitid = 2 WHERE fitemid = 7"_s);
     saveReceipt(1);
     ASSERT_FALSE(HasFatalFailure());
 

@@ -1,3 +1,4 @@
+#include "basicdata/core/itemunit.h"
 #include "setup/core/basicdataimport.h"
 #include "setup/core/basicdatasheet.h"
 #include "setup/core/imexportclass.h"
@@ -368,7 +369,7 @@ TEST_F(ImExportFixture, EmptyTextSurvivesARoundTripThroughAFile)
 TEST_F(ImExportFixture, OverwriteTakesTheChangesOfTheSheetAndLogsTheRowsThatFail)
 {
     exec(u"UPDATE tblItem SET fstatus = 1 WHERE fitemid = 12"_s);
-    exec(u"UPDATE icitem SET funitid = 7 WHERE fitemid = 12"_s);
+    exec(u"UPDATE icitem SET funit = '个', funitid = 7 WHERE fitemid = 12"_s);
     QList<QVariantList> sheet = exported();
     sheet[3][ColName] = u"普通水泥"_s; // row 4: a new name
     sheet[3][ColQty] = 20.0;           // and a new opening quantity
@@ -414,7 +415,7 @@ TEST_F(ImExportFixture, OverwriteTakesTheChangesOfTheSheetAndLogsTheRowsThatFail
     EXPECT_EQ(Setup::importDoneText(last), u"导入完成，其中5条正确，1条失败"_s);
     EXPECT_EQ(Setup::importTotalText(last.total), u"共7条数据"_s);
 
-    // 水泥 in place: same id, new name in both tables, status and the unmapped unit id kept.
+    // 水泥 in place: same id, new name in both tables, status and the unit record its unit names kept.
     EXPECT_EQ(value(u"SELECT fname FROM tblItem WHERE fitemid = 12"_s).toString(), u"普通水泥"_s);
     EXPECT_EQ(value(u"SELECT fname FROM icitem WHERE fitemid = 12"_s).toString(), u"普通水泥"_s);
     EXPECT_EQ(value(u"SELECT fstatus FROM tblItem WHERE fitemid = 12"_s).toInt(), 1);
@@ -602,6 +603,71 @@ TEST_F(ImExportFixture, AnItemsFiguresComeInByTheRecordWindowsRule)
     EXPECT_EQ(value(u"SELECT count(*) FROM icitem WHERE fInPrice < 0 OR fOutPrice < 0 OR fMinQty < 0 OR fMaxQty < 0"_s).toInt(),
               0);
     expectStockAsRebuilt();
+}
+
+// An item's unit comes in as the record window takes it: its text with the record the text names (the
+// item's own where several have that name, else the first by id), and a unit its lines, opening rows
+// or stock would read otherwise fails its row with the reason. 水泥 (12) has opening rows, 砂 (13) none.
+TEST_F(ImExportFixture, AnItemsUnitComesInByTheRecordWindowsRule)
+{
+    constexpr int ColUnit = 6;
+    exec(u"INSERT INTO tblMeasureUnit (fitemid, fname, fxs) VALUES (9201, '箱', 12), (9202, '箱', 1)"_s);
+    exec(u"UPDATE icitem SET funit = '个', funitid = 7 WHERE fitemid = 12"_s); // 个: factor 1, as 块 and 千克; 吨 1,000
+    const QVariantList headings = exported().first();
+    ASSERT_EQ(headings.at(ColUnit), QVariant(u"计量单位"_s));
+    // The sheet row of the entry with `code` as the export writes it, or a new entry's row.
+    const auto rowOf = [&](const QString &code) {
+        for (const QVariantList &row : exported()) {
+            if (row.at(1).toString() == code)
+                return row;
+        }
+        QVariantList row(ImExportColumns);
+        row[1] = code;
+        row[ColName] = u"新货品"_s;
+        return row;
+    };
+    const QString unitOf = u"SELECT i.funit, i.funitid FROM icitem AS i JOIN tblItem AS a ON a.fitemid = i.fitemid "
+                           "WHERE a.fnumber = ?"_s;
+    const struct
+    {
+        const char *name;
+        QString code;
+        QString unit;
+        QString reason; // empty: the row is written
+        QString stored; // funit|funitid afterwards
+    } cases[] = {
+        {"another factor over opening rows", u"001"_s, u"吨"_s,
+         u"计量单位不能由\"个\"改为\"吨\"：该货品已有单据、期初余额或库存，已记的数量不随单位换算，只能改为换算系数相同的单位!"_s,
+         u"个|7"_s},
+        {"no record over opening rows", u"001"_s, u" 捆 "_s, BasicData::unitChangeRefusedMessage(u"个"_s, u"捆"_s), u"个|7"_s},
+        {"the same factor over opening rows", u"001"_s, u"块"_s, QString(), u"块|4"_s},
+        {"no history", u"002"_s, u"吨"_s, QString(), u"吨|1"_s},
+        {"no history again", u"002"_s, u"千克"_s, QString(), u"千克|2"_s},
+        {"a new item", u"011"_s, u" 箱 "_s, QString(), u"箱|9201"_s},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QVariantList row = rowOf(c.code);
+        row[ColUnit] = c.unit;
+        const QStringList before = itemState();
+        const auto outcome = import({headings, row}, Setup::ImportMode::Overwrite);
+        ASSERT_TRUE(outcome.ok()) << qPrintable(outcome.error());
+        if (c.reason.isEmpty()) {
+            EXPECT_EQ(outcome->counts.correct, 1) << qPrintable(outcome->log.join(u';'));
+        } else {
+            EXPECT_EQ(outcome->log, QStringList{u"行号：2  "_s + c.reason});
+            EXPECT_EQ(itemState(), before);
+        }
+        EXPECT_EQ(Testing::rowsText(m_db, unitOf, {c.code}), c.stored);
+    }
+
+    // 砂 kept in the second 箱 (factor 1), with opening stock in it: the text names its own record.
+    exec(u"UPDATE icitem SET funit = '箱', funitid = 9202 WHERE fitemid = 13"_s);
+    exec(u"INSERT INTO tblStockbal (fitemid, fstockid, funitid, fqty, famount) VALUES (13, 1, 9202, 4, 40)"_s);
+    const auto own = import({headings, rowOf(u"002"_s)}, Setup::ImportMode::Overwrite);
+    ASSERT_TRUE(own.ok()) << qPrintable(own.error());
+    EXPECT_EQ(own->counts.correct, 1) << qPrintable(own->log.join(u';'));
+    EXPECT_EQ(Testing::rowsText(m_db, unitOf, {u"002"_s}), u"箱|9202"_s);
 }
 
 TEST_F(ImExportFixture, RowsWithoutNameOrCodeAreSkippedAndAParentThatIsNoCategoryFailsItsRow)

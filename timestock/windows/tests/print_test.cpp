@@ -17,6 +17,7 @@
 #include "common/print/templatestore.h"
 #include "common/print/tests/gridpages.h"
 #include "common/session/session.h"
+#include "testsupport/pagesetupdialog.h"
 #include "testsupport/pdftext.h"
 
 #include <QPrintDialog>
@@ -207,6 +208,41 @@ TEST_F(Printing, APageSetUpRendersTheResultGridAgainOnlyForItsKind)
     EXPECT_EQ(value(u"SELECT count(*) FROM tblPrintInfo WHERE ftypeid = 103"_s).toInt(), 1);
 }
 
+// The paper chosen in the window's 页面设置 stays the window's: the result grid rendered again after it
+// (kind 103) is laid out on it, and so is the next grid the window renders.
+TEST_F(Printing, ThePaperChosenInThePageSetUpStaysWhenTheGridIsRenderedAgain)
+{
+    ASSERT_TRUE(findDialog()->cFind({}, 0));
+    TimeStockCall call = browser->call();
+    call.reportKind = ReportKindResultGrid;
+    ASSERT_TRUE(printGridPages(*browser->grid(), u"即时库存"_s, call));
+    frmReportPrint *window = reportPrintWindow();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->view()->isReady(); }));
+    whenOpen<QPageSetupDialog>([](QPageSetupDialog *dialog) {
+        Dovrak::Testing::choosePaper(dialog, QPageSize::A5, QPageLayout::Landscape);
+        dialog->accept();
+    });
+    window->MenuPageSetup_Click();
+    EXPECT_EQ(window->document().pageSetup().paper.id(), QPageSize::A5);
+    EXPECT_EQ(window->document().pageSetup().orientation, QPageLayout::Landscape);
+    ASSERT_TRUE(printGridPages(*browser->grid(), u"即时库存"_s, window->call()));
+    EXPECT_EQ(window->document().pageSetup().paper.id(), QPageSize::A5);
+    window->accept();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// The printed grid takes what each column is from the grid: its item codes are codes, printed whole
+// whatever their characters, its names and units words, its quantities and amounts numbers.
+TEST_F(Printing, ThePrintedGridsItemCodesAreCodes)
+{
+    const QHash<QString, ColumnKind> kinds = Print::Testing::columnKindsByTitle(gridPrintData(*browser->grid()));
+    EXPECT_EQ(kinds.value(u"货品代码"_s), ColumnKind::Code);
+    EXPECT_EQ(kinds.value(u"货品名称"_s), ColumnKind::Words);
+    EXPECT_EQ(kinds.value(u"计量单位"_s), ColumnKind::Words);
+    EXPECT_EQ(kinds.value(u"数量"_s), ColumnKind::Number);
+    EXPECT_EQ(kinds.value(u"金额"_s), ColumnKind::Number);
+}
+
 // 即时库存's grid printed through its print window (打印, a PDF chosen in the print dialog) at the least
 // room across that the window's page set-up takes, at 300 and at 1200 dots an inch: in type of 7 pt or
 // more, every figure the grid shows whole within its cell (an amount past what a cell holds as the
@@ -223,7 +259,7 @@ TEST_F(Printing, AtTheLeastRoomThePrintWindowPrintsEveryFigureWholeInSevenPoints
     QStringList figures;
     for (const GridPrintRow &row : data.rows) {
         for (qsizetype c = 0; c < data.columns.size(); ++c) {
-            if (data.columns.at(c).number)
+            if (data.columns.at(c).kind == ColumnKind::Number)
                 figures += row.texts.at(c).split(u' ', Qt::SkipEmptyParts);
         }
     }

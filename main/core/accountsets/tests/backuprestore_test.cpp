@@ -2,12 +2,14 @@
 #include "main/core/accountsets/newaccountset.h"
 #include "main/core/accountsets/tests/testfiles.h"
 
+#include "common/db/setlock.h"
 #include "testsupport/accountsetfixture.h"
 #include "testsupport/testenvironment.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 
 #include <gtest/gtest.h>
 
@@ -117,6 +119,26 @@ TEST_F(BackupRestoreTest, FailedCopiesLeaveTheTargetWhole)
     EXPECT_EQ(contentOf(target), QByteArray("previous content"));
     EXPECT_FALSE(backupAccountSet(openFile, openFile + u"/inside.kx"_s).ok()) << "a folder that cannot exist";
     EXPECT_EQ(Testing::filesIn(folder), (QStringList{u"open.kx"_s, u"target.kx"_s}));
+}
+
+// A backup over an earlier one where the file system refuses locks (NFS without its lock daemon
+// answers ENOLCK) is refused with the system's own reason, not as a want of permissions, and the
+// earlier backup stays as it was.
+TEST_F(BackupRestoreTest, ABackupWhereTheSystemRefusesLocksGivesTheSystemsReason)
+{
+    const QString target = folder + u"/backup.kx"_s;
+    writeFile(target, "old backup");
+    Db::SetLock::lockFilesWith([](int, int) {
+        errno = ENOLCK;
+        return -1;
+    });
+    const auto locksBack = qScopeGuard([] { Db::SetLock::lockFilesWith({}); });
+    const FileStatus copied = backupAccountSet(openFile, target);
+    EXPECT_EQ(copied.kind, FileStatus::Failed);
+    EXPECT_EQ(copied.message, MsgCopyFailed);
+    EXPECT_EQ(copied.error, target + u": "_s + QString::fromLocal8Bit(std::strerror(ENOLCK)));
+    EXPECT_EQ(contentOf(target), QByteArray("old backup"));
+    EXPECT_EQ(Testing::filesIn(folder), (QStringList{u"backup.kx"_s, u"open.kx"_s}));
 }
 
 // SQLite's files left beside a name where no set is any more are removed before a copy takes the

@@ -15,11 +15,9 @@
 #include "testsupport/testenvironment.h"
 #include "testsupport/testfiles.h"
 
-#include <QDir>
 #include <QFile>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 
 using namespace Dovrak;
@@ -109,38 +107,24 @@ TEST_F(BillPrintWindow, ExportWritesTheTemplateAndAsksBeforeReplacingAFile)
 }
 
 // A template that cannot be written says which file and, under its details, the system's reason: a
-// folder that is not there, a full disk.
+// folder that is not there, a file past the user's limit on the size of a file, a full disk.
 TEST_F(BillPrintWindow, AnExportThatCannotBeWrittenSaysWhichFileAndWhy)
 {
     frmBillPrint window;
     select(window, 3);
-    const QString disk = file(u"disk"_s);
-    ASSERT_TRUE(QDir().mkpath(disk));
-    const Testing::SmallDisk small(disk, 64 * 1024);
-    if (small.isMounted())
-        write(disk + u"/filler"_s, QByteArray(64 * 1024, 'f')); // as much as the disk takes
-    const struct
-    {
-        const char *what;
-        QString path;
-        int error;
-    } cases[] = {
-        {"a folder that is not there", file(u"无此目录/领料单.grf"_s), ENOENT},
-        {"on a full disk", disk + u"/领料单.grf"_s, ENOSPC},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.what);
-        if (c.path.startsWith(disk) && !small.isMounted()) {
-            std::printf("[ SKIPPED  ] %s: mounting a small disk (tmpfs) takes the superuser\n", c.what);
-            continue;
-        }
+    ASSERT_GE(stored(3).size(), 2);
+    const UnwritableTargets targets(
+        programFolder(), {.missingFolder = true, .fileLimit = stored(3).size() / 2, .diskBytes = 64 * 1024, .diskFilled = true});
+    for (const UnwritableTarget &target : targets.targets()) {
+        SCOPED_TRACE(target.what);
+        const QString path = target.file(u"领料单.grf"_s);
         messages().clear();
-        answerDialogs(c.path);
-        triggerAction(&window, u"MenuExportModule"_s);
+        answerDialogs(path);
+        target.write([&] { triggerAction(&window, u"MenuExportModule"_s); });
         ASSERT_EQ(messages().messages().size(), 1);
-        EXPECT_EQ(messages().lastText(), u"模板导出失败!\n无法写入文件: "_s + c.path);
-        EXPECT_EQ(messages().messages().first().details, QString::fromLocal8Bit(std::strerror(c.error))) << "under 显示详情";
-        EXPECT_FALSE(QFile::exists(c.path));
+        EXPECT_EQ(messages().lastText(), u"模板导出失败!\n无法写入文件: "_s + path);
+        EXPECT_EQ(messages().messages().first().details, QString::fromLocal8Bit(std::strerror(target.error))) << "under 显示详情";
+        EXPECT_FALSE(QFile::exists(path));
     }
 }
 

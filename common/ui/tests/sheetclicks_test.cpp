@@ -1,0 +1,129 @@
+// A click into a cell's editor and then typing means the same in every kind of cell, as on a desktop:
+// a click into the editor that Tab opened, before anything is typed, leaves its whole text selected, so
+// that what is typed replaces what the cell held, as it does in a cell that a click only made the
+// active one; once something is typed, a click places the cursor. On the offscreen platform
+// (dovrak_ui_grid_tests) and under an X server (ui_sheet_screen_tests).
+
+#include "common/ui/sheet.h"
+#include "testsupport/qstringprinting.h"
+#include "testsupport/testenvironment.h"
+
+#include <QApplication>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace Dovrak;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// A text cell, the cell clicked into (its kind set by each case) and a text cell after it.
+enum ClickColumn { ClickHeader, ClickBefore, ClickSubject, ClickAfter };
+
+class SheetClicks : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        sheet.setColumns({{QString(), CellType::text(), false, true},
+                          {u"前"_s, CellType::text()},
+                          {u"单元格"_s, CellType::text()},
+                          {u"后"_s, CellType::text()}});
+        sheet.sheetModel()->setRowCount(1);
+        sheet.setColumnWidth(ClickSubject, 200);
+        sheet.setRowHeight(0, 60);
+        sheet.resize(700, 200);
+        sheet.show();
+        // On a real X server without a window manager the window system makes no window active:
+        // the application's active window is what the keys and the focus follow.
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&sheet));
+        QApplication::setActiveWindow(&sheet);
+        sheet.setFocus();
+    }
+
+    // Tab from the cell before, being typed into, opens the editor of the cell clicked into.
+    void tabIntoSubject()
+    {
+        ASSERT_TRUE(sheet.setCurrentCell(0, ClickBefore));
+        QTest::keyClick(&sheet, Qt::Key_F2);
+        ASSERT_TRUE(sheet.isEditing());
+        press(Qt::Key_Tab);
+        ASSERT_EQ(sheet.currentColumn(), int(ClickSubject));
+        ASSERT_TRUE(sheet.isEditing()) << "Tab opens the cell's editor";
+    }
+    // A left click at the middle of the open editor of the cell clicked into, on the widget there (a
+    // multi-line text's viewport, an editable list's line edit, a date box's text field).
+    void clickIntoEditor()
+    {
+        QWidget *editor = sheet.indexWidget(sheet.sheetModel()->index(0, ClickSubject));
+        ASSERT_NE(editor, nullptr);
+        QWidget *target = editor->childAt(editor->rect().center());
+        target = target ? target : editor;
+        const QPoint middle = target->mapFrom(editor, editor->rect().center());
+        QTest::mouseClick(target, Qt::LeftButton, {}, middle);
+        QCoreApplication::processEvents();
+    }
+    static void type(const QString &text) { QTest::keyClicks(QApplication::focusWidget(), text); }
+    static void press(Qt::Key key)
+    {
+        QTest::keyClick(QApplication::focusWidget(), key);
+        QCoreApplication::processEvents(); // an editor closed by a key ends through a queued call
+    }
+
+    Sheet sheet;
+};
+
+TEST_F(SheetClicks, ClickAndTypeReplacesWhatTheCellHeldInEveryKindOfCell)
+{
+    SheetModel *model = sheet.sheetModel();
+    const struct
+    {
+        const char *kind;
+        CellType type;
+        QVariant held;
+        QString typed;
+        QString stored;    // after Tab, click, typing and Tab
+        bool cursorPlaced; // a click after typing places the cursor (a date box selects its whole date)
+    } cases[] = {
+        {"a text of one line", CellType::text(), u"hello world"_s, u"Z"_s, u"Z"_s, true},
+        {"a figure", CellType::number(2), 3900.0, u"45"_s, u"45.00"_s, true},
+        {"a text of several lines", CellType::text(true), u"hello world"_s, u"Z"_s, u"Z"_s, true},
+        {"an editable list", CellType::combo({u"甲"_s, u"乙"_s}, true), u"abc"_s, u"X"_s, u"X"_s, true},
+        {"a date", CellType::date(), QDate(2024, 1, 15), u"2025-02-03"_s, u"2025-02-03"_s, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.kind);
+        model->setCellType(0, ClickSubject, c.type);
+        model->setValue(0, ClickSubject, c.held);
+        tabIntoSubject();
+        clickIntoEditor();
+        type(c.typed);
+        // Enter and Tab each store the cell and move on in every kind of cell, a text of several lines
+        // too (no tab character is typed into it).
+        press(Qt::Key_Return);
+        EXPECT_EQ(sheet.currentColumn(), int(ClickAfter));
+        EXPECT_EQ(model->text(0, ClickSubject), c.stored);
+        model->setValue(0, ClickSubject, c.held);
+        tabIntoSubject();
+        clickIntoEditor();
+        type(c.typed);
+        press(Qt::Key_Tab);
+        EXPECT_EQ(sheet.currentColumn(), int(ClickAfter)) << "Tab leaves the cell";
+        EXPECT_EQ(model->text(0, ClickSubject), c.stored);
+        if (!c.cursorPlaced)
+            continue;
+        // Once something is typed, a click places the cursor: what was typed stays, and more is added.
+        model->setValue(0, ClickSubject, c.held);
+        tabIntoSubject();
+        type(u"1"_s);
+        clickIntoEditor();
+        type(u"2"_s);
+        press(Qt::Key_Return);
+        const QString typedTwice = model->text(0, ClickSubject);
+        EXPECT_TRUE(typedTwice.contains(u'1') && typedTwice.contains(u'2')) << "replaced: " << qPrintable(typedTwice);
+    }
+    EXPECT_TRUE(Dovrak::Testing::messages().texts().isEmpty()) << qPrintable(Dovrak::Testing::messages().texts().join(u'|'));
+}
+
+} // namespace
