@@ -447,12 +447,17 @@ private:
                                           "fNBNumber = ?, fshortnumber = ? WHERE fitemid = ?"};
     Statement m_insertRecord;
     Statement m_updateRecord;
-    Statement m_storedUnit{
+    // The unit the item keeps (its record's name where the record has one, else its text; none for a
+    // new item) and the record the row's text names: the item's own where it has that name, else the
+    // first of that name by id. One statement a row.
+    Statement m_unitChange{
         m_db,
-        "SELECT coalesce(nullif(u.fname, ''), i.funit, ''), ifnull(i.funitid, 0), u.fitemid IS NOT NULL, u.fxs "
-        "FROM icitem AS i LEFT JOIN tblMeasureUnit AS u ON u.fitemid = i.funitid WHERE i.fitemid = ?"};
-    Statement m_namedUnit{
-        m_db, "SELECT fitemid, fname, fxs FROM tblMeasureUnit WHERE fname = ? ORDER BY fitemid <> ?, fitemid LIMIT 1"};
+        "SELECT i.fitemid IS NOT NULL, coalesce(nullif(own.fname, ''), i.funit, ''), ifnull(i.funitid, 0), "
+        "own.fitemid IS NOT NULL, ifnull(own.fxs, 0), named.fitemid, named.fname, ifnull(named.fxs, 0) "
+        "FROM (SELECT ?1 AS typed, ?2 AS item) AS q LEFT JOIN icitem AS i ON i.fitemid = q.item "
+        "LEFT JOIN tblMeasureUnit AS own ON own.fitemid = i.funitid "
+        "LEFT JOIN tblMeasureUnit AS named ON q.typed <> '' AND named.fitemid = CASE WHEN own.fname = q.typed THEN "
+        "own.fitemid ELSE (SELECT min(u.fitemid) FROM tblMeasureUnit AS u WHERE u.fname = q.typed) END"};
     Statement m_itemHistory{m_db,
                             "SELECT 1 WHERE EXISTS (SELECT 1 FROM icstockbillentry WHERE fitemid = ?1) "
                             "OR EXISTS (SELECT 1 FROM tblStockbal WHERE fitemid = ?1) "
@@ -473,11 +478,11 @@ private:
 bool PlainItemImport::ok() const
 {
     for (const Statement *statement :
-         {&m_begin,         &m_commit,       &m_rollback,    &m_savepoint,      &m_rollbackTo,     &m_release,
-          &m_counter,       &m_storeCounter, &m_itemsByCode, &m_openingSums,    &m_categoryByName, &m_categoryUnder,
-          &m_treeEntry,     &m_listEntry,    &m_insertItem,  &m_insertCategory, &m_updateItem,     &m_updateItemWithShortNumber,
-          &m_insertRecord,  &m_updateRecord, &m_storedUnit,  &m_namedUnit,      &m_itemHistory,    &m_openingDelete,
-          &m_openingInsert, &m_stockDelete,  &m_openingRows, &m_movements,      &m_stockInsert}) {
+         {&m_begin,        &m_commit,       &m_rollback,    &m_savepoint,      &m_rollbackTo,     &m_release,
+          &m_counter,      &m_storeCounter, &m_itemsByCode, &m_openingSums,    &m_categoryByName, &m_categoryUnder,
+          &m_treeEntry,    &m_listEntry,    &m_insertItem,  &m_insertCategory, &m_updateItem,     &m_updateItemWithShortNumber,
+          &m_insertRecord, &m_updateRecord, &m_unitChange,  &m_itemHistory,    &m_openingDelete,  &m_openingInsert,
+          &m_stockDelete,  &m_openingRows,  &m_movements,   &m_stockInsert}) {
         if (!statement->ok())
             return false;
     }
@@ -734,46 +739,31 @@ bool PlainItemImport::findParent(const QByteArray &name, Parent *parent)
 // The row's unit text named as its record names it, the record kept in m_unitRecord: the item's own
 // record where the text names it, else the first of that name by id, else none. False where the item
 // `existing` (0: a new item) has lines, opening rows or stock and the unit would read its quantities
-// otherwise: another record of another factor, or, where either has no record, another text.
+// otherwise: another record of another factor, or, where either has no record, another text. An item
+// without a unit (no text, no record) may take any: its quantities were stored in none.
 bool PlainItemImport::takeUnit(sqlite3_int64 existing)
 {
     m_unitRecord = 0;
     if (m_layout.unitValue < 0)
         return true;
     QByteArray &text = m_values[size_t(m_layout.unitValue)].text;
-    bool stored = false;
-    QByteArray storedText;
-    sqlite3_int64 storedRecord = 0;
-    std::optional<double> storedFactor;
-    if (existing != 0) {
-        if (!m_storedUnit.reset() || !m_storedUnit.bind(1, existing))
-            return false;
-        stored = m_storedUnit.next();
-        if (!stored && !m_storedUnit.finished())
-            return false;
-        if (stored) {
-            storedText = QByteArray(m_storedUnit.text(0).data(), qsizetype(m_storedUnit.text(0).size())).trimmed();
-            storedRecord = m_storedUnit.integer(1);
-            if (m_storedUnit.integer(2) != 0)
-                storedFactor = m_storedUnit.number(3);
-        }
+    if (!m_unitChange.reset() || !m_unitChange.bind(1, bytes(text)) || !m_unitChange.bind(2, existing) || !m_unitChange.next())
+        return false;
+    const bool stored = m_unitChange.integer(0) != 0;
+    const QByteArray storedText = QByteArray(m_unitChange.text(1).data(), qsizetype(m_unitChange.text(1).size())).trimmed();
+    const sqlite3_int64 storedRecord = m_unitChange.integer(2);
+    const bool storedMeasured = m_unitChange.integer(3) != 0; // the item's unit has a record, with its factor
+    const double storedFactor = m_unitChange.number(4);
+    const bool measured = sqlite3_column_type(m_unitChange.handle(), 5) != SQLITE_NULL;
+    const double factor = m_unitChange.number(7);
+    if (measured) {
+        m_unitRecord = m_unitChange.integer(5);
+        text = QByteArray(m_unitChange.text(6).data(), qsizetype(m_unitChange.text(6).size()));
     }
-    std::optional<double> factor;
-    if (!text.isEmpty()) {
-        if (!m_namedUnit.reset() || !m_namedUnit.bind(1, bytes(text)) || !m_namedUnit.bind(2, storedRecord))
-            return false;
-        if (m_namedUnit.next()) {
-            m_unitRecord = m_namedUnit.integer(0);
-            text = QByteArray(m_namedUnit.text(1).data(), qsizetype(m_namedUnit.text(1).size()));
-            factor = m_namedUnit.number(2);
-        } else if (!m_namedUnit.finished()) {
-            return false;
-        }
-    }
-    if (!stored)
+    if (!m_unitChange.reset() || !stored || (storedText.isEmpty() && !storedMeasured))
         return true;
-    const bool alike = storedFactor && factor
-        ? storedRecord == m_unitRecord || *storedFactor == *factor
+    const bool alike = storedMeasured && measured
+        ? storedRecord == m_unitRecord || storedFactor == factor
         : QString::fromUtf8(storedText).compare(QString::fromUtf8(text), Qt::CaseInsensitive) == 0;
     if (alike)
         return true;
