@@ -127,6 +127,7 @@ Result<QList<NegativeStockRow>> StockPoster::negativeStock(const QList<StockMove
         row.billQty = -movement.qty;
         row.stockQty = stock->toDouble();
         row.stockBefore = row.stockQty + row.billQty;
+        row.heldDecimals = rule.heldQuantityDecimals();
         const Status item = m_statements.forEachRow(ItemSql, {movement.itemId}, [&row](const Db::SqliteStatement &found) {
             row.number = found.value(0).toString();
             row.name = found.value(1).toString();

@@ -47,6 +47,9 @@ struct NegativeStockRow
     double stockBefore = 0; // 出库前库存: stockQty + billQty
     qint64 itemId = 0;
     QVariant stockId;
+    // The decimals stock was judged at (ZeroRule::heldQuantityDecimals): a list shows its figures to
+    // them, so that -0.0035 judged below zero does not show as 0.00.
+    int heldDecimals = 0;
 };
 
 // The rows that may count as empty under any decimals (ZeroRule: a quantity below half a unit of

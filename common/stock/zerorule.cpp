@@ -213,7 +213,7 @@ bool ZeroRule::isEmptyRow(double qty, double amount) const
 
 bool ZeroRule::isBelowZero(double qty) const
 {
-    return qty <= -m_quantityBound;
+    return qty <= -m_heldQuantityBound;
 }
 
 Query::Condition ZeroRule::emptyRowCondition(const QString &qty, const QString &amount) const

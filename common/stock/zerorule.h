@@ -17,9 +17,9 @@ namespace Dovrak::Stock {
 // 19,127,803.16 and 603.92 less an issue of 19,128,407.08 come to 3.7e-9, not 0), so stock is
 // judged as it is shown: quantities at the quantity decimals of the account set (小数点位数,
 // tblSystemInfo row 8), amounts in cents. A value is zero when it shows as zero — it lies less than
-// half a unit of its last shown decimal from zero — and below zero when it shows as a negative
-// number. Posting, the clean-up of empty stock rows, the rebuild and the negative-stock check all
-// judge through this one rule, so that current stock always equals a rebuild.
+// half a unit of its last shown decimal from zero. Posting, the clean-up of empty stock rows, the
+// rebuild and the negative-stock check all judge through this one rule, so that current stock always
+// equals a rebuild.
 //
 // A stock row is empty only when it holds nothing at the decimals its figures are kept with: a bill
 // column may keep more decimals than the account set shows (a receipt's 数量 at four decimals in a set
@@ -29,13 +29,16 @@ namespace Dovrak::Stock {
 // most quantity decimals stock was ever held with (tblSystemInfo row 48); for amounts the most of
 // cents, those of every amount column (famount) and row 49. Every figure a row sums has at most
 // those decimals, so a sum is either a residue far below half a unit of them or a unit at least:
-// posting and the rebuild, judging alike, keep the same rows.
+// posting and the rebuild, judging alike, keep the same rows, and below zero is judged at them too.
 //
 // Decimals are lowered after lines were stored with more (数量小数位 from 4 to 2 in the parameter
 // window, a 数量 column from 4 to 2 in the bill designer): the lines keep their 0.0004, and so must
-// stock. Every write that changes the decimals the rule reads therefore calls keepHeldDecimals first,
-// in its transaction, which raises rows 48 and 49 to the held decimals before the change: the held
-// decimals never fall, and stock is judged as the lines were kept however the layout changes.
+// stock. The account set raises row 48 before any write changes or removes the decimals of the set or
+// of a quantity column (its triggers, whatever writes them), and every write of this program that
+// changes the decimals the rule reads calls keepHeldDecimals first, in its transaction, which raises
+// rows 48 and 49 to the held decimals before the change and makes its connections read the rule
+// again: the held decimals never fall, and stock is judged as the lines were kept however the layout
+// changes.
 //
 // A save reads the rule through its connection's statements, which keep it: it is read again only
 // when another connection has committed since (PRAGMA data_version) or this process has changed the
@@ -75,7 +78,7 @@ public:
     static Status keepHeldDecimals(const QSqlDatabase &db);
 
     int quantityDecimals() const { return m_quantityDecimals; }
-    // The decimals an empty stock row is judged at (see above).
+    // The decimals an empty stock row and below zero are judged at (see above).
     int heldQuantityDecimals() const { return m_heldQuantityDecimals; }
     int heldAmountDecimals() const { return m_heldAmountDecimals; }
 
@@ -88,7 +91,8 @@ public:
     bool isZeroAmount(double amount) const;
     // A stock row that holds nothing: quantity and amount both zero at the held decimals.
     bool isEmptyRow(double qty, double amount) const;
-    // A quantity that shows as a negative number.
+    // A quantity below zero at the held decimals: -0.0035 where stock is held at four decimals, even
+    // where the set shows two.
     bool isBelowZero(double qty) const;
 
     // isEmptyRow in SQL, over the expressions `qty` and `amount` (NULL counts as 0), with its values.

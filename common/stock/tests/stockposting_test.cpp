@@ -91,19 +91,20 @@ TEST_F(Posting, AShortfallOfOneShownUnitIsStillNegative)
     expectStockEqualsRebuild();
 }
 
-// With no quantity decimals a fraction short shows as 0 and is no shortfall; a whole unit is.
-TEST_F(Posting, TheShortfallIsJudgedAtTheAccountSetsQuantityDecimals)
+// A set that shows no quantity decimals while its quantity columns keep two: a fraction short shows
+// as 0, but stock is held at two decimals, and there it is below zero. The list says at how many.
+TEST_F(Posting, TheShortfallIsJudgedAtTheDecimalsStockIsHeldWith)
 {
     exec(u"UPDATE tblSystemInfo SET fvalue = '0' WHERE ftypeid = 8"_s);
     post(Receipt, 9999999.7, 9999999.7);
     post(Receipt, 0.1, 0.1);
     post(Receipt, 0.2, 0.2);
     const int fraction = post(Issue, 10000000.4, 10000000.4);
-    EXPECT_TRUE(negative(fraction).isEmpty());
-    EXPECT_EQ(stockRows(), 1) << "its quantity shows as 0, but its amount as -0.40";
-    const int whole = post(Issue, 0.6, 0);
-    ASSERT_EQ(negative(whole).size(), 1);
-    EXPECT_NEAR(negative(whole).first().stockQty, -1.0, 1e-6);
+    const QList<Stock::NegativeStockRow> rows = negative(fraction);
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_NEAR(rows.first().stockQty, -0.4, 1e-6);
+    EXPECT_EQ(rows.first().heldDecimals, 2);
+    EXPECT_EQ(stockRows(), 1);
     expectStockEqualsRebuild();
 }
 

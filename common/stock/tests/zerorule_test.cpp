@@ -150,7 +150,8 @@ TEST_F(ZeroRuleOfTheAccountSet, TheCleanUpRemovesExactlyTheRowsTheRuleJudgesEmpt
         setDecimals(QString::number(decimals));
         exec(u"UPDATE tblBillInfoEntry SET fNumberDec = ? WHERE fFieldName = 'fqty'"_s, {decimals});
         exec(u"DELETE FROM tblTimeStock"_s);
-        const Stock::ZeroRule rule(decimals);
+        // Held at the most decimals of those before.
+        const Stock::ZeroRule rule = *Stock::ZeroRule::read(m_db);
         QStringList expected;
         for (int i = 0; i < int(std::size(rows)); ++i) {
             exec(u"INSERT INTO tblTimeStock (fitemid, fstockid, fqty, famount) VALUES (?, 1, ?, ?)"_s,
@@ -224,11 +225,11 @@ INSTANTIATE_TEST_SUITE_P(
                  2},
         HeldCase{"a_transfer_without_decimals", "UPDATE tblBillInfoEntry SET fNumberDec = NULL WHERE ftypeid = 9", 2, 2, 2},
         HeldCase{"stock_once_held_at_four_and_three",
-                 "INSERT INTO tblSystemInfo (ftypeid, fname, fvalue) VALUES (48, '库存数量最多小数位', '4'), "
+                 "INSERT OR REPLACE INTO tblSystemInfo (ftypeid, fname, fvalue) VALUES (48, '库存数量最多小数位', '4'), "
                  "(49, '库存金额最多小数位', '3')",
                  2, 4, 3},
         HeldCase{"stock_once_held_at_fewer_than_the_columns",
-                 "INSERT INTO tblSystemInfo (ftypeid, fname, fvalue) VALUES (48, '库存数量最多小数位', '1'); "
+                 "INSERT OR REPLACE INTO tblSystemInfo (ftypeid, fname, fvalue) VALUES (48, '库存数量最多小数位', '1'); "
                  "UPDATE tblBillInfoEntry SET fNumberDec = 3 WHERE ftypeid = 1 AND fFieldName = 'fqty'",
                  2, 3, 2}),
     [](const ::testing::TestParamInfo<HeldCase> &info) { return std::string(info.param.name); });
@@ -237,16 +238,18 @@ TEST(ZeroRule, AFigureShownAsZeroIsStillHeld)
 {
     const Stock::ZeroRule rule(2, 4, 4);
     EXPECT_TRUE(rule.isZeroQuantity(0.0001)) << "0.0001 shows as 0.00";
-    EXPECT_FALSE(rule.isBelowZero(-0.0001)) << "and -0.0001 as no negative figure";
+    EXPECT_TRUE(rule.isBelowZero(-0.0001)) << "and -0.0001 is below zero, as it is held";
+    EXPECT_FALSE(rule.isBelowZero(-0.00004));
     EXPECT_FALSE(rule.isEmptyRow(0.0001, 0)) << "but a row of it holds it";
     EXPECT_FALSE(rule.isEmptyRow(0, -0.0001));
     EXPECT_TRUE(rule.isEmptyRow(0.00004, 0.00004));
     EXPECT_TRUE(rule.isEmptyRow(-1.862645149230957e-9, 3.725290298461914e-09)) << "residues of the sums";
 }
 
-// Decimals lowered after lines were stored with more: every write that changes them keeps the held
-// decimals first (ZeroRule::keepHeldDecimals, in its transaction, as the parameter window and the bill
-// designer do), so that the held decimals never fall below those stock was held with.
+// Decimals lowered after lines were stored with more: whatever writes them, the account set raises
+// the held decimals first (its triggers), so that they never fall below those stock was held with; a
+// writer of this program keeps them first as well (ZeroRule::keepHeldDecimals, in its transaction, as
+// the parameter window and the bill designer do), so that its connections read the rule again.
 struct LoweringCase
 {
     const char *name;
@@ -292,6 +295,24 @@ TEST_P(LoweredDecimals, NeverLowerTheHeldDecimals)
     ASSERT_NO_FATAL_FAILURE(change("UPDATE tblBillInfoEntry SET fNumberDec = 0 WHERE fFieldName IN ('fqty', 'famount')"));
     EXPECT_EQ(Stock::ZeroRule::read(m_db)->heldQuantityDecimals(), c.heldQuantity);
     EXPECT_EQ(Stock::ZeroRule::read(m_db)->heldAmountDecimals(), c.heldAmount);
+}
+
+// The same change made by another program, which knows nothing of the held decimals: the quantity
+// decimals are kept by the account set itself.
+TEST_P(LoweredDecimals, NeverLowerTheHeldDecimalsWhateverWritesThem)
+{
+    const LoweringCase &c = GetParam();
+    execAll(c.before);
+    for (const QString &statement : QString::fromUtf8(c.lowering).split(u"; "_s, Qt::SkipEmptyParts))
+        Testing::run(m_path, statement);
+    const Result<Stock::ZeroRule> rule = Stock::ZeroRule::read(m_db);
+    ASSERT_TRUE(rule.ok()) << qPrintable(rule.error());
+    EXPECT_EQ(rule->quantityDecimals(), c.quantityDecimals);
+    EXPECT_EQ(rule->heldQuantityDecimals(), c.heldQuantity);
+    Testing::run(m_path, u"DELETE FROM tblBillInfoEntry"_s);
+    Testing::run(m_path, u"DELETE FROM tblSystemInfo WHERE ftypeid = 8"_s);
+    Testing::run(m_path, u"INSERT INTO tblSystemInfo (ftypeid, fvalue) VALUES (8, '0')"_s);
+    EXPECT_EQ(Stock::ZeroRule::read(m_db)->heldQuantityDecimals(), c.heldQuantity) << "nor does taking the columns away";
 }
 
 INSTANTIATE_TEST_SUITE_P(
