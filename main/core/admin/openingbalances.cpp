@@ -43,13 +43,16 @@ Result<QList<OpeningRow>> oldOpenings(const QSqlDatabase &db, qint64 itemId)
     return rows;
 }
 
-// Removes the current-stock row of the item in a warehouse (or without one) when a change of its
-// opening left it at zero, as every posting does: a rebuild makes no row that holds nothing.
-Status removeEmptiedWarehouseRow(const QSqlDatabase &db, const Stock::ZeroRule &rule, qint64 itemId, const QVariant &stockId)
+// Moves the stock of the item in a warehouse (or without one) by what a change of its opening moved,
+// and removes the row where that left it holding nothing, as every posting does: a rebuild makes no
+// row that holds nothing.
+Status postOpeningChange(const QSqlDatabase &db, const Stock::ZeroRule &rule, qint64 itemId, const QVariant &stockId,
+                         double qtyChange, double amountChange)
 {
-    const Query::Condition empty = rule.emptyRowCondition(QStringLiteral("fqty"), QStringLiteral("famount"));
-    return Db::execute(db, QStringLiteral("DELETE FROM tblTimeStock WHERE fitemid = ? AND fstockid IS ?") + empty.andClause(),
-                       QVariantList{itemId, stockId} + empty.values());
+    Stock::StockPoster poster(db);
+    if (Status posted = poster.post({Stock::StockMovement{itemId, stockId, qtyChange, amountChange}}); !posted)
+        return posted;
+    return poster.removeZeroRows(rule);
 }
 
 // A figure that an opening row may store, and current stock may then hold.
@@ -104,9 +107,7 @@ Status rewriteOpeningRow(const QSqlDatabase &db, const Stock::ZeroRule &rule, qi
         return written;
     if (!moved)
         return {};
-    if (Status posted = Stock::postStockChange(db, itemId, after.stockId, qtyChange, amountChange); !posted)
-        return posted;
-    return removeEmptiedWarehouseRow(db, rule, itemId, after.stockId);
+    return postOpeningChange(db, rule, itemId, after.stockId, qtyChange, amountChange);
 }
 
 Status saveEntry(const QSqlDatabase &db, const Stock::ZeroRule &rule, const OpeningEntry &entry)
