@@ -582,11 +582,17 @@ size_t BillSumRows::firstSideOf(int r, bool *twoSided) const
     return m_runFirstSides[run] + inRun + size_t(std::popcount(before));
 }
 
-void BillSumRows::putSide(RowSums &sums, const Side &side)
+namespace {
+
+// Puts a side's sums into its row's (a row has a side of each kind at most). Inline, not a member: the
+// grid reads every row's sides to fit its columns.
+inline void putBillSumSide(BillSumRows::RowSums &sums, const BillSumRows::Side &side)
 {
     (side.key.issued ? sums.outQty : sums.inQty) = side.qty;
     (side.key.issued ? sums.outAmount : sums.inAmount) = side.amount;
 }
+
+} // namespace
 
 BillSumRows::RowSums BillSumRows::sumsOf(int r) const
 {
@@ -595,9 +601,9 @@ BillSumRows::RowSums BillSumRows::sumsOf(int r) const
     bool twoSided = false;
     const size_t first = firstSideOf(r, &twoSided);
     RowSums sums;
-    putSide(sums, m_sides[first]);
+    putBillSumSide(sums, m_sides[first]);
     if (twoSided)
-        putSide(sums, m_sides[first + 1]);
+        putBillSumSide(sums, m_sides[first + 1]);
     return sums;
 }
 
@@ -613,9 +619,9 @@ template<typename Visit> void BillSumRows::forEachRowSums(int first, size_t coun
         }
         const bool twoSided = (m_runTwoSided[size_t(r) >> RunBits] >> (unsigned(r) % RunRows) & 1) != 0;
         RowSums sums;
-        putSide(sums, m_sides[side]);
+        putBillSumSide(sums, m_sides[side]);
         if (twoSided)
-            putSide(sums, m_sides[side + 1]);
+            putBillSumSide(sums, m_sides[side + 1]);
         side += twoSided ? 2 : 1;
         visit(i, sums);
     }
