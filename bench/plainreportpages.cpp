@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <iterator>
 
 namespace Dovrak::Bench {
 
@@ -76,21 +77,10 @@ QString plainPatternedNumber(double value, const PlainNumberPattern &pattern)
 // empty values print as they are.
 bool plainHoldsNumber(const QVariant &value)
 {
-    switch (value.typeId()) {
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return true;
-    default:
-        return false;
-    }
+    static constexpr int NumberTypes[] = {QMetaType::Short,    QMetaType::UShort,    QMetaType::Int,  QMetaType::UInt,
+                                          QMetaType::LongLong, QMetaType::ULongLong, QMetaType::Long, QMetaType::ULong,
+                                          QMetaType::Double,   QMetaType::Float};
+    return std::find(std::begin(NumberTypes), std::end(NumberTypes), value.typeId()) != std::end(NumberTypes);
 }
 
 // The text a value prints as in a column of `format`.
