@@ -343,8 +343,7 @@ ImportRun timedPlainImport(const QString &path, const QList<QVariantList> &sheet
             const QList<Bench::Plain::ImportField> plain = plainFields(fields);
             Bench::Plain::ImportTally tally;
             const bool done = Bench::Plain::importItems(
-                Bench::sqliteHandle(db),
-                {sheet, plain, mapping, rule->heldQuantityDecimals(), rule->heldAmountDecimals(), Setup::DefaultImportBatchRows},
+                Bench::sqliteHandle(db), {sheet, plain, mapping, rule->heldQuantityDecimals(), Setup::DefaultImportBatchRows},
                 &tally);
             run->written = tally.written;
             run->batches = tally.batches;

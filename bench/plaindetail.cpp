@@ -1,9 +1,10 @@
 #include "bench/plaindetail.h"
 
-#include "common/report/blockvector.h"
+#include "bench/plainhugelist.h"
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <tuple>
 #include <unordered_map>
 #include <utility>
@@ -90,19 +91,26 @@ std::vector<const ItemTexts *> rankedItems(const std::unordered_map<sqlite3_int6
     return ranked;
 }
 
-// How many bills are stored, how many of them are dated within `selection`'s dates (through the date
-// index) and the highest bill id; false when they could not be counted.
-bool countBills(sqlite3 *db, const DetailSelection &selection, sqlite3_int64 *stored, sqlite3_int64 *inDates,
-                sqlite3_int64 *lastId)
+// What is stored of the bills and lines: how many bills, how many of them are dated within the
+// selection's dates (through the date index), the highest bill id, and the highest line row id (as many
+// lines at most, found at the end of the table without counting its rows).
+struct DetailStored
+{
+    sqlite3_int64 bills = 0;
+    sqlite3_int64 billsInDates = 0;
+    sqlite3_int64 lastBillId = 0;
+    sqlite3_int64 lastLine = 0;
+};
+
+// What is stored, or nothing when it could not be counted.
+std::optional<DetailStored> countStored(sqlite3 *db, const DetailSelection &selection)
 {
     Statement all(db, "SELECT count(*), ifnull(max(finterid), 0) FROM icstockbill");
     Statement dated(db, "SELECT count(*) FROM icstockbill WHERE fdate >= ? AND fdate < ?");
-    if (!all.next() || !dated.bind(1, selection.from) || !dated.bind(2, selection.toExclusive) || !dated.next())
-        return false;
-    *stored = all.integer(0);
-    *lastId = all.integer(1);
-    *inDates = dated.integer(0);
-    return true;
+    Statement lines(db, "SELECT ifnull(max(rowid), 0) FROM icstockbillentry");
+    if (!all.next() || !dated.bind(1, selection.from) || !dated.bind(2, selection.toExclusive) || !dated.next() || !lines.next())
+        return std::nullopt;
+    return DetailStored{all.integer(0), dated.integer(0), all.integer(1), lines.integer(0)};
 }
 
 // Hands each line of the bills `ids` to `visit(line)`, its columns finterid, fentryid, fitemid, funitid,
@@ -211,11 +219,12 @@ bool detailList(sqlite3 *db, const DetailSelection &selection, DetailFigures *fi
     // year's), every bill and every line are read as stored in one pass each, those of other dates passed
     // over; else (a month's) the bills through the index by type and date, and the lines of those bills
     // alone, one range of the index by bill for each run of consecutive bills.
-    sqlite3_int64 storedBills = 0;
-    sqlite3_int64 billsInDates = 0;
-    sqlite3_int64 lastBillId = 0;
-    if (!countBills(db, selection, &storedBills, &billsInDates, &lastBillId))
+    const std::optional<DetailStored> stored = countStored(db, selection);
+    if (!stored)
         return failed(db, "detail list bills counted");
+    const sqlite3_int64 storedBills = stored->bills;
+    const sqlite3_int64 billsInDates = stored->billsInDates;
+    const sqlite3_int64 lastBillId = stored->lastBillId;
     std::vector<sqlite3_int64> chosenItems;
     std::vector<sqlite3_int64> billsOfChosen;
     bool byItems = false;
@@ -225,11 +234,10 @@ bool detailList(sqlite3 *db, const DetailSelection &selection, DetailFigures *fi
                 chosenItems.push_back(id);
         }
         std::sort(chosenItems.begin(), chosenItems.end());
-        Statement storedLines(db, "SELECT ifnull(max(rowid), 0) FROM icstockbillentry");
         sqlite3_int64 linesOfChosen = 0;
-        if (!storedLines.next() || !billsOfItems(db, chosenItems, &billsOfChosen, &linesOfChosen))
+        if (!billsOfItems(db, chosenItems, &billsOfChosen, &linesOfChosen))
             return failed(db, "detail list lines counted");
-        byItems = linesOfChosen * 5 < storedLines.integer(0) * 2;
+        byItems = linesOfChosen * 5 < stored->lastLine * 2;
     }
     const bool billsById = byItems && sqlite3_int64(billsOfChosen.size()) * 5 < billsInDates * 2;
     const bool readEverything = !billsById && billsInDates * 5 >= storedBills * 2;
@@ -293,11 +301,12 @@ bool detailList(sqlite3 *db, const DetailSelection &selection, DetailFigures *fi
     if (!billsRead)
         return failed(db, "detail list bills");
 
-    // Every line of the counted bills once, kept in blocks that grow without moving what they hold (a
+    // Every line of the counted bills once, kept in one list that grows without copying what it holds (a
     // transfer's line stands on both its sides), on huge pages where the system offers them (a year's
-    // lines take tens of megabytes, a page fault each 4 KiB otherwise), each bill's lines chained from the
-    // last read.
-    Report::BlockVector<DetailLine, 18, Report::HugePageBlocks<DetailLine>, 10> lines;
+    // lines take tens of megabytes, a page fault each 4 KiB otherwise), with room for every line stored
+    // (a bound found at the end of the table, without counting its rows), each bill's lines chained from
+    // the last read.
+    HugePageList<DetailLine> lines(size_t(stored->lastLine));
     std::vector<std::uint32_t> lastLines(billTexts.size(), NoLine);
     std::vector<std::string> memos;
     const auto keepLine = [&](const Statement &line) {

@@ -6,15 +6,17 @@
 #include <string>
 #include <string_view>
 
-// The fastest plain way to the rows of the receive and issue detail list over dates on the SQLite C API:
-// the names the list shows (items ranked by code, bill types, warehouses, projects, units) read once
-// into tables by id, the counted bills of the dates once into a table by id (through the date index)
+// The fastest plain way to the rows of the receive and issue detail list over dates on the SQLite C API
+// and standard containers. It owes nothing to the program's code: its own statements, structures and order
+// of texts. The names the list shows (items ranked by code, bill types, warehouses, projects, units) read
+// once into tables by id, the counted bills of the dates once into a table by id (through the date index)
 // with the names of their sides, then every line of those bills once: for a month's bills the lines of
-// those bills alone, one range of the index by bill for each run of consecutive bills, and where the
-// dates hold most bills (a year's) every line as stored in one pass, others passed over. Each line is
-// kept compactly, chained to its bill; the bills' sides are sorted in memory into the list's order (a
-// transfer's sending half a side of its own), and side by side the rows of the sides alike up to the
-// bill are sorted by their item's rank, their bill and their line and handed on.
+// those bills alone, one range of the index by bill for each run of consecutive bills, and where the dates
+// hold most bills (a year's) every line as stored in one pass, others passed over. Each line is kept
+// compactly in one list on huge pages (plainhugelist.h), chained to its bill; the bills' sides are sorted
+// in memory into the list's order (a transfer's sending half a side of its own), and side by side the rows
+// of the sides alike up to the bill are sorted by their item's rank, their bill and their line and handed
+// on.
 //
 //   Plain::DetailFigures figures;
 //   Plain::detailList(db, {.from = "2024-03-01", .toExclusive = "2024-04-01"}, &figures, [&](const Plain::DetailRow &row) {

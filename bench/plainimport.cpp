@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <unordered_map>
 #include <unordered_set>
@@ -40,9 +41,14 @@ const QString OpeningAmountCaption = QStringLiteral("初始金额");
 constexpr const char *BlankDate = "1900-01-01";
 
 // The largest figure a stored row may hold, and the distance from zero within which a figure counts
-// as zero whatever the decimals.
+// as zero whatever the decimals: an amount, held as stored, is no change within it.
 constexpr double StoredNumberLimit = 1e12;
 constexpr double ZeroTolerance = 1e-9;
+
+// How far a sum of doubles may miss its exact value, in units of the last place of the magnitudes of
+// its terms added up; and the half cent below which a summed amount may be such a residue.
+constexpr double ResidueUlps = 64;
+constexpr double HalfCent = 0.005;
 
 bool storable(double number)
 {
@@ -329,6 +335,7 @@ struct StockSums
 {
     double qty = 0;
     double amount = 0;
+    double amountMagnitude = 0; // the magnitudes of the amounts summed, added up
 };
 
 // An entry of the item class found by its code: its id and whether it is a record (not a category).
@@ -344,8 +351,8 @@ class PlainItemImport
 public:
     PlainItemImport(sqlite3 *db, const ItemImport &import, const Layout &layout)
         : m_db(db), m_import(import), m_layout(layout), m_values(layout.further.size()),
-          m_qtyBound(halfUnit(import.heldQuantityDecimals)), m_amountBound(halfUnit(import.heldAmountDecimals)),
-          m_insertRecord(db, layout.insertRecordSql.c_str()), m_updateRecord(db, layout.updateRecordSql.c_str())
+          m_qtyBound(halfUnit(import.heldQuantityDecimals)), m_insertRecord(db, layout.insertRecordSql.c_str()),
+          m_updateRecord(db, layout.updateRecordSql.c_str())
     { }
 
     bool ok() const;
@@ -389,7 +396,6 @@ private:
     std::vector<Value> m_values;    // of the row being imported, one per further field
     sqlite3_int64 m_unitRecord = 0; // the unit record of the row being imported
     double m_qtyBound;
-    double m_amountBound;
     // The item counter: its last id handed out, and the value stored at the batch's start.
     sqlite3_int64 m_lastId = 0;
     sqlite3_int64 m_storedId = 0;
@@ -828,7 +834,7 @@ bool PlainItemImport::writeOpeningStock(sqlite3_int64 id)
     const double amount = m_values[size_t(m_layout.amountValue)].number;
     const auto known = m_openings.find(id);
     const StockSums now = known == m_openings.end() ? StockSums{} : known->second;
-    if (std::fabs(now.qty - qty) < m_qtyBound && std::fabs(now.amount - amount) < m_amountBound)
+    if (std::fabs(now.qty - qty) < m_qtyBound && std::fabs(now.amount - amount) < ZeroTolerance)
         return true;
     if (!m_openingDelete.bind(1, id) || !m_openingDelete.run() || !m_openingInsert.bind(1, id)
         || !m_openingInsert.bindNumber(2, qty) || !m_openingInsert.bindNumber(3, amount) || !m_openingInsert.run())
@@ -841,7 +847,7 @@ bool PlainItemImport::writeOpeningStock(sqlite3_int64 id)
 }
 
 // The item's current stock: its opening rows and its bill lines that count, signed by their bill
-// types, summed by warehouse; warehouses that hold nothing at the held decimals get no row.
+// types, summed by warehouse; warehouses that hold nothing get no row.
 bool PlainItemImport::rebuildStock(sqlite3_int64 id)
 {
     if (!m_stockDelete.bind(1, id) || !m_stockDelete.run())
@@ -853,6 +859,7 @@ bool PlainItemImport::rebuildStock(sqlite3_int64 id)
         StockSums &sums = m_stock.at(stockAt(m_openingRows, 0));
         sums.qty += m_openingRows.number(1);
         sums.amount += m_openingRows.number(2);
+        sums.amountMagnitude += std::fabs(m_openingRows.number(2));
     }
     if (!m_openingRows.finished() || !m_movements.reset() || !m_movements.bind(1, id))
         return false;
@@ -862,6 +869,7 @@ bool PlainItemImport::rebuildStock(sqlite3_int64 id)
             StockSums &sums = m_stock.at(stockAt(m_movements, column));
             sums.qty += sign * m_movements.number(3);
             sums.amount += sign * m_movements.number(4);
+            sums.amountMagnitude += std::fabs(m_movements.number(4));
         };
         if (signs.stock1 != 0)
             add(1, signs.stock1);
@@ -871,7 +879,11 @@ bool PlainItemImport::rebuildStock(sqlite3_int64 id)
     if (!m_movements.finished())
         return false;
     for (const auto &[stock, sums] : m_stock) {
-        if (std::fabs(sums.qty) < m_qtyBound && std::fabs(sums.amount) < m_amountBound)
+        // Nothing where the quantity is none at the held decimals and the amount none, or below half a
+        // cent and a residue of its terms.
+        const double amount = std::fabs(sums.amount);
+        const bool residue = amount <= ResidueUlps * std::numeric_limits<double>::epsilon() * sums.amountMagnitude;
+        if (std::fabs(sums.qty) < m_qtyBound && amount < HalfCent && (amount < ZeroTolerance || residue))
             continue;
         const bool bound = m_stockInsert.bind(1, id)
             && (stock.none ? sqlite3_bind_null(m_stockInsert.handle(), 2) == SQLITE_OK : m_stockInsert.bind(2, stock.id));

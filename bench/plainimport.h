@@ -32,7 +32,7 @@
 // is written back. A category row is found under its parent, or added.
 //
 //   Plain::ImportTally tally;
-//   const bool done = Plain::importItems(handle, {sheet, fields, mapping, 4, 2, 2000}, &tally);
+//   const bool done = Plain::importItems(handle, {sheet, fields, mapping, 4, 2000}, &tally);
 //   const std::vector<Plain::TableDigest> written = Plain::writtenTables(handle); // set beside the import's
 namespace Dovrak::Bench::Plain {
 
@@ -55,15 +55,14 @@ struct ImportField
 };
 
 // What importItems is given: the sheet (headings in its first row), the item class's import fields,
-// the mapping of the fields to sheet columns, the decimals stock is held with (a figure below half a
-// unit of them is no change), and the sheet rows of a batch.
+// the mapping of the fields to sheet columns, the decimals stock quantities are held with (a quantity
+// below half a unit of them is no change; amounts are held as stored), and the sheet rows of a batch.
 struct ItemImport
 {
     const QList<QVariantList> &sheet;
     const QList<ImportField> &fields;
     const QList<int> &mapping;
     int heldQuantityDecimals = 2;
-    int heldAmountDecimals = 2;
     int batchRows = 2000;
 };
 

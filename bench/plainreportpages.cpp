@@ -2,7 +2,6 @@
 
 #include "bench/benchtiming.h"
 #include "bench/writtenfigures.h"
-#include "common/db/numbers.h"
 
 #include <QElapsedTimer>
 #include <QFontMetricsF>
@@ -16,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <iterator>
 
 namespace Dovrak::Bench {
 
@@ -73,12 +73,22 @@ QString plainPatternedNumber(double value, const PlainNumberPattern &pattern)
     return text;
 }
 
+// Whether a value holds a number (of an integer or floating-point type): texts, truth values, dates and
+// empty values print as they are.
+bool plainHoldsNumber(const QVariant &value)
+{
+    static constexpr int NumberTypes[] = {QMetaType::Short,    QMetaType::UShort,    QMetaType::Int,  QMetaType::UInt,
+                                          QMetaType::LongLong, QMetaType::ULongLong, QMetaType::Long, QMetaType::ULong,
+                                          QMetaType::Double,   QMetaType::Float};
+    return std::find(std::begin(NumberTypes), std::end(NumberTypes), value.typeId()) != std::end(NumberTypes);
+}
+
 // The text a value prints as in a column of `format`.
 QString plainValueText(const QVariant &value, const QString &format, const PlainNumberPattern &pattern)
 {
     if (!value.isValid() || value.isNull())
         return {};
-    if (holdsNumber(value))
+    if (plainHoldsNumber(value))
         return pattern.valid ? plainPatternedNumber(value.toDouble(), pattern)
                              : QString::number(value.toDouble() == 0 ? 0.0 : value.toDouble(), 'g', 15);
     if (value.typeId() == QMetaType::QDate)
@@ -93,14 +103,14 @@ QString plainValueText(const QVariant &value, const QString &format, const Plain
     return text;
 }
 
-int plainAlignment(Print::HAlign align)
+int plainAlignment(PlainAlign align)
 {
     switch (align) {
-    case Print::HAlign::Left:
+    case PlainAlign::Left:
         return Qt::AlignLeft;
-    case Print::HAlign::Center:
+    case PlainAlign::Center:
         return Qt::AlignHCenter;
-    case Print::HAlign::Right:
+    case PlainAlign::Right:
         return Qt::AlignRight;
     }
     return Qt::AlignLeft;
@@ -279,40 +289,30 @@ struct PlainReportPages::PageOut
     }
 };
 
-PlainReportPages::PlainReportPages(const Print::Template &layout, const Print::RecordSet &records, QList<double> columnWidthsMm,
-                                   QFont titleFont, QFont contentFont, QString itemFamily, QDate today)
-    : m_layout(layout), m_records(records), m_widthsMm(std::move(columnWidthsMm)), m_titleFont(std::move(titleFont)),
+PlainReportPages::PlainReportPages(PlainLayout layout, PlainRecords records, QFont titleFont, QFont contentFont,
+                                   QString itemFamily, QDate today)
+    : m_layout(std::move(layout)), m_records(std::move(records)), m_titleFont(std::move(titleFont)),
       m_contentFont(std::move(contentFont)), m_itemFamily(std::move(itemFamily)), m_today(today)
 {
-    for (const Print::Column &column : m_layout.table.columns) {
-        int found = -1;
-        for (int field = 0; field < records.fieldCount(); ++field) {
-            if (records.fields().at(field).name.compare(column.field, Qt::CaseInsensitive) == 0) {
-                found = field;
-                break;
-            }
-        }
-        m_fields.append(found);
-    }
     // The rows that fill each page: the first below the title, the rest below the column titles alone.
     // Where the last page has no room left for the report's footer, its last row goes with the footer
     // to a page of their own, so that no page holds the footer alone; only where the footer has a page
     // to itself all the same (a last page of one row, or a row and the footer taller than a page).
-    const Print::PageSetup &page = m_layout.page;
-    const double room = page.pageHeight() - page.marginTop - page.marginBottom - m_layout.bandHeight(Print::BandKind::PageHeader)
-        - m_layout.bandHeight(Print::BandKind::ColumnHeader) - m_layout.bandHeight(Print::BandKind::PageFooter);
-    const double row = m_layout.bandHeight(Print::BandKind::Detail);
-    const double reportHeader = m_layout.bandHeight(Print::BandKind::ReportHeader);
+    const double room = m_layout.pageHeight() - m_layout.marginTop - m_layout.marginBottom - m_layout.pageHeader.height
+        - m_layout.columnHeader.height - m_layout.pageFooter.height;
+    const double row = m_layout.rowHeight;
+    const double reportHeader = m_layout.reportHeader.height;
+    const int recordCount = m_records.count;
     int next = 0;
     double left = 0;
     do {
         const double here = room - (m_pageRecords.isEmpty() ? reportHeader : 0);
-        const int rows = std::min(records.count() - next, int(std::floor(here / row + 1e-6)));
+        const int rows = std::min(recordCount - next, int(std::floor(here / row + 1e-6)));
         m_pageRecords.append({next, rows});
         next += rows;
         left = here - rows * row;
-    } while (next < records.count());
-    const double footer = m_layout.bandHeight(Print::BandKind::ReportFooter);
+    } while (next < recordCount);
+    const double footer = m_layout.reportFooter.height;
     if (left + 1e-6 >= footer)
         return;
     if (m_pageRecords.last().second > 1 && row + footer <= room + 1e-6) {
@@ -325,40 +325,33 @@ PlainReportPages::PlainReportPages(const Print::Template &layout, const Print::R
 
 void PlainReportPages::workOutPage(PageOut &out, int index) const
 {
-    const Print::PageSetup &page = m_layout.page;
-    const Print::Table &table = m_layout.table;
+    const PlainLayout &layout = m_layout;
     const auto [firstRecord, recordCount] = m_pageRecords.at(index);
-    const double left = out.mm(page.marginLeft);
-    double top = page.marginTop;
+    const double left = out.mm(layout.marginLeft);
+    double top = layout.marginTop;
 
-    const auto bandItems = [&](Print::BandKind kind, double bandTop) {
-        const Print::Band *band = m_layout.band(kind);
-        if (!band)
-            return;
-        for (const Print::Item &item : band->items) {
+    const auto bandTexts = [&](const PlainBand &band, double bandTop) {
+        for (const PlainBandText &item : band.texts) {
             QString text;
             switch (item.kind) {
-            case Print::ItemKind::Text:
+            case PlainBandText::Text:
                 text = item.text;
                 break;
-            case Print::ItemKind::Parameter:
-                text = item.text
-                    + (item.parameter.compare(Print::TitleParameter, Qt::CaseInsensitive) == 0 ? m_layout.title : QString());
+            case PlainBandText::Title:
+                text = item.text + layout.title;
                 break;
-            case Print::ItemKind::PageNumber:
+            case PlainBandText::PageNumber:
                 text = QString(item.text)
                            .replace(QStringLiteral("{pages}"), QString::number(pageCount()))
                            .replace(QStringLiteral("{page}"), QString::number(index + 1));
                 break;
-            case Print::ItemKind::PrintDate:
-                text = item.text + m_today.toString(item.format.isEmpty() ? QStringLiteral("yyyy-MM-dd") : item.format);
+            case PlainBandText::PrintDate:
+                text = item.text + m_today.toString(item.dateFormat.isEmpty() ? QStringLiteral("yyyy-MM-dd") : item.dateFormat);
                 break;
-            default:
-                continue;
             }
             QFont font(m_itemFamily);
-            font.setPointSizeF(item.font.pointSize);
-            font.setBold(item.font.bold);
+            font.setPointSizeF(item.points);
+            font.setBold(item.bold);
             out.fittedText(QRectF(left + out.mm(item.x), out.mm(bandTop + item.y), out.mm(item.width), out.mm(item.height)),
                            plainAlignment(item.align), text, font);
         }
@@ -369,9 +362,9 @@ void PlainReportPages::workOutPage(PageOut &out, int index) const
         const double y = out.mm(rowTop);
         const double bottom = out.mm(rowTop + height);
         double x = left;
-        for (qsizetype c = 0; c < table.columns.size(); ++c) {
-            const Print::Column &column = table.columns.at(c);
-            const double width = out.mm(m_widthsMm.value(c));
+        for (qsizetype c = 0; c < layout.columns.size(); ++c) {
+            const PlainColumn &column = layout.columns.at(c);
+            const double width = out.mm(column.widthMm);
             if (!column.visible || width <= 0)
                 continue;
             out.fittedText(QRectF(x, y, width, bottom - y), titles ? int(Qt::AlignHCenter) : plainAlignment(column.align),
@@ -379,64 +372,59 @@ void PlainReportPages::workOutPage(PageOut &out, int index) const
             grid.append(QLineF(x, y, x, bottom));
             x += width;
         }
-        if (!table.gridLines || x <= left)
+        if (!layout.gridLines || x <= left)
             return;
         grid.append({QLineF(x, y, x, bottom), QLineF(left, y, x, y), QLineF(left, bottom, x, bottom)});
         out.rules(grid);
     };
 
-    bandItems(Print::BandKind::PageHeader, top);
-    top += m_layout.bandHeight(Print::BandKind::PageHeader);
+    bandTexts(layout.pageHeader, top);
+    top += layout.pageHeader.height;
     if (index == 0) {
-        bandItems(Print::BandKind::ReportHeader, top);
-        top += m_layout.bandHeight(Print::BandKind::ReportHeader);
+        bandTexts(layout.reportHeader, top);
+        top += layout.reportHeader.height;
     }
     if (recordCount >= 0) {
-        const double height = m_layout.bandHeight(Print::BandKind::ColumnHeader);
+        const double height = layout.columnHeader.height;
         tableRow(
-            top, height, [&](qsizetype c) { return table.columns.at(c).title; }, m_titleFont, true);
-        bandItems(Print::BandKind::ColumnHeader, top);
+            top, height, [&](qsizetype c) { return layout.columns.at(c).title; }, m_titleFont, true);
+        bandTexts(layout.columnHeader, top);
         top += height;
     }
-    const double rowHeight = m_layout.bandHeight(Print::BandKind::Detail);
-    QList<QString> formats;
     QList<PlainNumberPattern> patterns;
-    for (const Print::Column &column : table.columns) {
-        formats.append(column.format);
+    for (const PlainColumn &column : layout.columns)
         patterns.append(plainNumberPattern(column.format));
-    }
     for (int record = firstRecord; record < firstRecord + recordCount; ++record) {
-        const QVector<QVariant> &values = m_records.row(record);
+        const QVector<QVariant> &values = m_records.values(record);
         tableRow(
-            top, rowHeight,
+            top, layout.rowHeight,
             [&](qsizetype c) {
-                const int field = m_fields.at(c);
-                return field < 0 ? QString() : plainValueText(values.at(field), formats.at(c), patterns.at(c));
+                const PlainColumn &column = layout.columns.at(c);
+                return column.field < 0 || column.field >= values.size()
+                    ? QString()
+                    : plainValueText(values.at(column.field), column.format, patterns.at(c));
             },
             m_contentFont, false);
-        top += rowHeight;
+        top += layout.rowHeight;
     }
     if (index == pageCount() - 1)
-        bandItems(Print::BandKind::ReportFooter, top);
-    bandItems(Print::BandKind::PageFooter,
-              page.pageHeight() - page.marginBottom - m_layout.bandHeight(Print::BandKind::PageFooter));
+        bandTexts(layout.reportFooter, top);
+    bandTexts(layout.pageFooter, layout.pageHeight() - layout.marginBottom - layout.pageFooter.height);
 }
 
 QPen PlainReportPages::rulePen(double unitsPerMm) const
 {
     QPen pen(Qt::black);
-    pen.setWidthF(m_layout.table.lineWidth * unitsPerMm);
+    pen.setWidthF(m_layout.lineWidth * unitsPerMm);
     pen.setCapStyle(Qt::FlatCap);
     return pen;
 }
 
 bool PlainReportPages::beginOn(QPagedPaintDevice &device, QPainter &painter) const
 {
-    const Print::PageSetup &page = m_layout.page;
-    device.setPageLayout(
-        QPageLayout(QPageSize(QSizeF(page.width, page.height), QPageSize::Millimeter, QString(), QPageSize::ExactMatch),
-                    page.orientation == Print::Orientation::Landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
-                    QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
+    device.setPageLayout(QPageLayout(
+        QPageSize(QSizeF(m_layout.paperWidth, m_layout.paperHeight), QPageSize::Millimeter, QString(), QPageSize::ExactMatch),
+        m_layout.landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
     if (!painter.begin(&device))
         return false;
     painter.setRenderHint(QPainter::Antialiasing, true);

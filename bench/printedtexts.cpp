@@ -56,16 +56,98 @@ PageAlike alikeTexts(const QStringList &rendered, const QStringList &plain)
 
 } // namespace
 
+namespace {
+
+PlainAlign plainAlignOf(Print::HAlign align)
+{
+    switch (align) {
+    case Print::HAlign::Left:
+        return PlainAlign::Left;
+    case Print::HAlign::Center:
+        return PlainAlign::Center;
+    case Print::HAlign::Right:
+        return PlainAlign::Right;
+    }
+    return PlainAlign::Left;
+}
+
+// The band of `kind` as the plain loop prints it: its height and the texts of the kinds it prints (a
+// text, a parameter, the title among them, the page number and the print date).
+PlainBand plainBandOf(const Print::Template &layout, Print::BandKind kind)
+{
+    PlainBand plain;
+    plain.height = layout.bandHeight(kind);
+    const Print::Band *band = layout.band(kind);
+    if (!band)
+        return plain;
+    for (const Print::Item &item : band->items) {
+        PlainBandText text{.text = item.text,
+                           .dateFormat = item.format,
+                           .x = item.x,
+                           .y = item.y,
+                           .width = item.width,
+                           .height = item.height,
+                           .points = item.font.pointSize,
+                           .bold = item.font.bold,
+                           .align = plainAlignOf(item.align)};
+        switch (item.kind) {
+        case Print::ItemKind::Text:
+            text.kind = PlainBandText::Text;
+            break;
+        case Print::ItemKind::Parameter:
+            text.kind = item.parameter.compare(Print::TitleParameter, Qt::CaseInsensitive) == 0 ? PlainBandText::Title
+                                                                                                : PlainBandText::Text;
+            break;
+        case Print::ItemKind::PageNumber:
+            text.kind = PlainBandText::PageNumber;
+            break;
+        case Print::ItemKind::PrintDate:
+            text.kind = PlainBandText::PrintDate;
+            break;
+        default:
+            continue;
+        }
+        plain.texts.append(text);
+    }
+    return plain;
+}
+
+} // namespace
+
 PlainReportPages plainPagesOf(const Print::Report &report, const QPaintDevice &device)
 {
     const Print::Template &layout = report.layout();
-    const Print::FittedTable fitted = Print::fitTable(layout, report.records(), Print::resolveFont(layout.table.titleFont, true),
+    const Print::RecordSet &records = report.records();
+    const Print::FittedTable fitted = Print::fitTable(layout, records, Print::resolveFont(layout.table.titleFont, true),
                                                       Print::resolveFont(layout.table.contentFont, true), device);
-    QList<double> widths;
-    for (const Print::Column &column : fitted.table.columns)
-        widths.append(column.width);
-    return PlainReportPages(layout, report.records(), widths, fitted.titleFont, fitted.contentFont, fitted.contentFont.family(),
-                            QDate::currentDate());
+    const Print::PageSetup &page = layout.page;
+    PlainLayout plain{.paperWidth = page.width,
+                      .paperHeight = page.height,
+                      .landscape = page.orientation == Print::Orientation::Landscape,
+                      .marginTop = page.marginTop,
+                      .marginBottom = page.marginBottom,
+                      .marginLeft = page.marginLeft,
+                      .title = layout.title,
+                      .pageHeader = plainBandOf(layout, Print::BandKind::PageHeader),
+                      .reportHeader = plainBandOf(layout, Print::BandKind::ReportHeader),
+                      .columnHeader = plainBandOf(layout, Print::BandKind::ColumnHeader),
+                      .reportFooter = plainBandOf(layout, Print::BandKind::ReportFooter),
+                      .pageFooter = plainBandOf(layout, Print::BandKind::PageFooter),
+                      .rowHeight = layout.bandHeight(Print::BandKind::Detail),
+                      .gridLines = layout.table.gridLines,
+                      .lineWidth = layout.table.lineWidth};
+    for (qsizetype c = 0; c < layout.table.columns.size(); ++c) {
+        const Print::Column &column = layout.table.columns.at(c);
+        plain.columns.append({.field = records.fieldIndex(column.field),
+                              .title = column.title,
+                              .format = column.format,
+                              .align = plainAlignOf(column.align),
+                              .visible = column.visible,
+                              .widthMm = c < fitted.table.columns.size() ? fitted.table.columns.at(c).width : 0});
+    }
+    return PlainReportPages(
+        std::move(plain), {records.count(), [&records](int record) -> const QVector<QVariant> & { return records.row(record); }},
+        fitted.titleFont, fitted.contentFont, fitted.contentFont.family(), QDate::currentDate());
 }
 
 QStringList renderedTexts(const Print::Renderer &renderer, const QPaintDevice &device, int page)

@@ -25,8 +25,9 @@ class Report;
 //       [&](int page) { return plainTexts(plain, device, page); });
 namespace Dovrak::Bench {
 
-// The plain loop over `report` on `device`: the layout's table fitted as the report fits it there (its
-// columns' widths and fonts: data the loop takes, worked out before it draws).
+// The plain loop over `report` on `device`: the report's template and records turned into the loop's own
+// layout and records, the table fitted as the report fits it there (its columns' widths and fonts: data the
+// loop takes, worked out before it draws).
 PlainReportPages plainPagesOf(const Print::Report &report, const QPaintDevice &device);
 
 // The texts page `page` (from 0) draws on `device`, each as its text and its size of type

@@ -3,6 +3,7 @@
 #include "common/db/connection.h"
 #include "common/db/query.h"
 #include "common/db/transaction.h"
+#include "schema/helddecimals.h"
 #include "schema/sqlscript.h"
 #include "schema/views.h"
 
@@ -34,6 +35,7 @@ const QList<UpgradeStep> UpgradeSteps = {
     {QStringLiteral(":/schema/v7-unset-stock-levels.sql"), rebuildReportViews},
     {QStringLiteral(":/schema/v8-line-price-kept.sql")},
     {QStringLiteral(":/schema/v9-item-unit-record.sql"), rebuildLineUnitViews},
+    {QStringLiteral(":/schema/v10-held-quantity-decimals.sql"), keepHeldQuantityDecimals},
 };
 
 const QStringList StandardRowScripts = {

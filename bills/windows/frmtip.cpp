@@ -18,10 +18,16 @@ namespace {
 // The widest a column grows for a long name or model; a longer text is cut short with an ellipsis.
 constexpr int MaxColumnWidth = 320;
 
-// Fixed decimals: "#,###0.00" for two, "#,###0." (no point shown) for none.
-QString quantityPattern(int decimals)
+// The quantity decimals always, and as many more as stock is held with where a figure has them:
+// "#,###0.00" for two, "#,###0." (no point shown) for none, "#,###0.00##" for two where stock is held
+// at four, so that a stock of -0.0035, below zero at four decimals, does not show as 0.00.
+QString quantityPattern(int decimals, const QList<Stock::NegativeStockRow> &rows)
 {
-    return QStringLiteral("#,###0.") + QString(qBound(0, decimals, 15), u'0');
+    const int shown = qBound(0, decimals, 15);
+    int held = shown;
+    for (const Stock::NegativeStockRow &row : rows)
+        held = std::max(held, qBound(0, row.heldDecimals, 15));
+    return QStringLiteral("#,###0.") + QString(shown, u'0') + QString(held - shown, u'#');
 }
 
 } // namespace
@@ -37,7 +43,7 @@ frmTip::frmTip(const NegativeStockWarning &warning, int qtyDecimals, QWidget *pa
     auto *layout = new QVBoxLayout(this);
     m_fps1 = new ListGrid(this);
     m_fps1->setObjectName(QStringLiteral("fps1"));
-    const QString pattern = quantityPattern(qtyDecimals);
+    const QString pattern = quantityPattern(qtyDecimals, warning.rows);
     const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
     const auto text = [](const char16_t *title) { return ListGridColumn{QString::fromUtf16(title), QString()}; };
     const auto number = [&](const char16_t *title) { return ListGridColumn{QString::fromUtf16(title), pattern, right}; };

@@ -14,7 +14,8 @@ namespace Dovrak::Bills {
 
 // The negative-stock list "负库存提示" of a save: the items whose stock the bill drives below zero,
 // one row each in item-code order (grid fps1: 货品代码, 货品名称, 规格型号, 计量单位, 出库数, 出库后库存,
-// 出库前库存; the three numbers with the quantity decimals). 继续(&J) cmdContinue keeps the bill;
+// 出库前库存; the three numbers with the quantity decimals, and up to the decimals stock is held and
+// judged at where a figure has more). 继续(&J) cmdContinue keeps the bill;
 // 关闭(&C) cmdClose and the close box leave everything as it was. When negative stock is refused
 // (gYXFKC 1) there is no 继续. The engine asks it with no transaction open (see NegativeStockWarning).
 //

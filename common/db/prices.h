@@ -16,10 +16,14 @@ inline constexpr int ShownAmountDecimals = 2;
 // shown.
 //   priceOfAmount(25, 2, 2)        -> 12.5
 //   priceOfAmount(1.2e12, 4, 2)    -> none, not 300,000,000,000.00
-// Inline: the reports price every row by it.
+// Inline: the reports price every row by it. An amount below a tenth of the bound of stored numbers
+// (13 significant digits at most at ShownAmountDecimals) is a figure every cell shows, and is priced
+// without the check of the bound, which costs more than the price: a grid prices every row of a long
+// summary to fit its columns.
+inline constexpr double ClearlyHeldAmount = StoredNumberLimit / 10;
 inline std::optional<double> priceOfAmount(double amount, double quantity, int decimals)
 {
-    if (std::isfinite(amount) && !isHeldFigure(amount, ShownAmountDecimals))
+    if (!(std::fabs(amount) < ClearlyHeldAmount) && std::isfinite(amount) && !isHeldFigure(amount, ShownAmountDecimals))
         return std::nullopt;
     return Round(amount / quantity, decimals);
 }

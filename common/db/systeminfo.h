@@ -65,11 +65,12 @@ inline constexpr Row LastCostRunDate{45, u"最后一次核算日期"};
 inline constexpr Row CarryForwardYear{46, u"结转年度"};
 inline constexpr Row CarryForwardPeriod{47, u"结转期间"};
 
-// The most decimals the quantities and the amounts of stock have been kept with (Stock::ZeroRule):
-// raised before a write changes the decimals of the set or of a bill column, never lowered, so that
-// a stock row is never judged empty at fewer decimals than lines were once stored with.
+// The most decimals the quantities of stock have been kept with (Stock::ZeroRule): raised before a
+// write changes the decimals of the set or of a quantity column (the account set's triggers), never
+// lowered, so that a stock row is never judged empty at fewer decimals than lines were once stored
+// with. (Row 49, which an earlier version kept for amounts, is no longer read: amounts are held as
+// stored.)
 inline constexpr Row HeldQuantityDecimals{48, u"库存数量最多小数位"};
-inline constexpr Row HeldAmountDecimals{49, u"库存金额最多小数位"};
 
 // The fvalue of `row`; an invalid QVariant when the account set lacks the row.
 Result<QVariant> value(const QSqlDatabase &db, const Row &row);

@@ -16,10 +16,11 @@ namespace Dovrak::Stock {
 // (nothing before), a change (the changed lines before and after), a delete or a cancel (nothing
 // after) and a restore (nothing before).
 //
-// A place's change is judged at the decimals the set holds (ZeroRule's held decimals): sums of the
-// same lines added in another order differ in their last bits (0.3 + 0.2 + 0.1 is not 0.1 + 0.3 +
-// 0.2), and a change below half a unit of the held decimals is no change: it moves nothing and takes
-// no place below zero.
+// A write moves stock by exactly what its lines move, a cost run's unrounded amount of 0.003333…
+// included: a place's change is nothing only where it is a residue of its own terms. Sums of the same
+// lines added in another order differ in their last bits (0.3 + 0.2 + 0.1 is not 0.1 + 0.3 + 0.2): a
+// change within ZeroRule::residueBound of the magnitudes of the terms that make it (a line deleted and
+// typed again, the same lines in another order) moves nothing and takes no place below zero.
 //
 //   Stock::PostingPlan plan(rule);
 //   plan.addBill(before, -1);           // what the stored lines moved
@@ -29,7 +30,9 @@ namespace Dovrak::Stock {
 class PostingPlan
 {
 public:
-    explicit PostingPlan(const ZeroRule &rule);
+    PostingPlan() = default;
+    // The writers hand it the rule they judge stock by; a change is judged by its own terms alone.
+    explicit PostingPlan(const ZeroRule &) { }
 
     // Adds `factor` times one bill line of `billType` (its posting signs, billtypes.h) whose header
     // names warehouses `stock1` and `stock2`: factor 1 for what a line moves after the write, -1 for
@@ -40,8 +43,8 @@ public:
     void addMovements(const QList<StockMovement> &movements, double factor);
 
     // The change of each item and warehouse that the write moves, in the order of item and warehouse,
-    // a quantity or an amount below half a unit of the held decimals taken as 0, and the places whose
-    // quantity and amount both are such left out.
+    // a quantity or an amount that is a residue of its terms taken as 0, and the places whose quantity
+    // and amount both are such left out.
     QList<StockMovement> changes() const;
     // Of those, the changes that lower a place's quantity: there alone the write can leave stock below
     // zero (StockPoster::negativeStock).
@@ -49,11 +52,16 @@ public:
 
 private:
     using Key = std::pair<qint64, std::pair<bool, qint64>>;
-    void add(qint64 itemId, const QVariant &stockId, double qty, double amount);
+    // What the write moves at one place, and the magnitudes of the terms that sum to it.
+    struct Place
+    {
+        StockMovement change;
+        double qtyMagnitude = 0;
+        double amountMagnitude = 0;
+    };
+    void add(qint64 itemId, const QVariant &stockId, double qty, double amount, double qtyMagnitude, double amountMagnitude);
 
-    double m_qtyBound;
-    double m_amountBound;
-    QMap<Key, StockMovement> m_places;
+    QMap<Key, Place> m_places;
 };
 
 } // namespace Dovrak::Stock

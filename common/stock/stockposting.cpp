@@ -2,6 +2,7 @@
 
 #include "common/db/query.h"
 #include "common/stock/billtypes.h"
+#include "common/stock/stockrebuild.h"
 
 #include <QMap>
 #include <QSqlError>
@@ -34,6 +35,22 @@ StockKey keyOf(qint64 itemId, const QVariant &stockId)
     return {itemId, {!stockId.isNull(), stockId.isNull() ? 0 : stockId.toLongLong()}};
 }
 
+// Writes the current stock of `items` afresh from their bills, as a rebuild writes it: rows without
+// quantity holding less than half a cent are kept or removed as their sums decide (ZeroRule::isEmptySum).
+Status writeItemsAfresh(const QSqlDatabase &db, const QList<qint64> &items)
+{
+    if (items.isEmpty())
+        return {};
+    ItemStockRebuild itemStock(db);
+    if (const Status prepared = itemStock.prepare(); !prepared)
+        return prepared;
+    for (const qint64 itemId : items) {
+        if (const Status rebuilt = itemStock.rebuild(itemId); !rebuilt)
+            return rebuilt;
+    }
+    return {};
+}
+
 } // namespace
 
 Query::Condition emptyStockRows(const ZeroRule &rule)
@@ -55,6 +72,8 @@ Result<QList<StockMovement>> StockPoster::billMovements(qint64 interId, Posting 
         movement.stockId = stockId;
         movement.qty += factor * qty;
         movement.amount += factor * amount;
+        movement.qtyMagnitude += std::fabs(qty);
+        movement.amountMagnitude += std::fabs(amount);
     };
     const Status read = m_statements.forEachRow(MovementsSql, {interId}, [&](const Db::SqliteStatement &row) {
         const qint64 itemId = row.value(0).toLongLong();
@@ -75,6 +94,7 @@ Result<QList<StockMovement>> StockPoster::billMovements(qint64 interId, Posting 
 Status StockPoster::post(const QList<StockMovement> &movements)
 {
     for (const StockMovement &movement : movements) {
+        m_posted.insert(keyOf(movement.itemId, movement.stockId));
         const Result<int> updated = m_statements.executeCounted(
             UpdateSql, {movement.qty, movement.amount, movement.itemId, movement.stockId});
         if (!updated)
@@ -99,8 +119,44 @@ Status StockPoster::removeZeroRows()
 
 Status StockPoster::removeZeroRows(const ZeroRule &rule)
 {
+    const std::set<Place> posted = std::exchange(m_posted, {});
+    return removeEmptyRows(rule, &posted);
+}
+
+Status StockPoster::removeAllZeroRows(const ZeroRule &rule)
+{
+    m_posted.clear();
+    return removeEmptyRows(rule, nullptr);
+}
+
+Status StockPoster::removeEmptyRows(const ZeroRule &rule, const std::set<Place> *posted)
+{
     const Query::Condition empty = emptyStockRows(rule);
-    return m_statements.execute(QStringLiteral("DELETE FROM tblTimeStock WHERE ") + empty.sql(), empty.values());
+    if (const Status removed = m_statements.execute(QStringLiteral("DELETE FROM tblTimeStock WHERE ") + empty.sql(),
+                                                    empty.values());
+        !removed)
+        return removed;
+    if (posted && posted->empty())
+        return {};
+    // The items of the places left without quantity and with less than half a cent: the rows of the
+    // index of empty rows that are so, few but for such rows a cost run left, of which those of the
+    // places posted to.
+    static const QString emptiedSql = QStringLiteral("SELECT fitemid, fstockid, fqty, famount FROM tblTimeStock WHERE %1 "
+                                                     "AND abs(ifnull(fqty, 0)) < ? ORDER BY fitemid")
+                                          .arg(ZeroStockRowCondition);
+    QList<qint64> emptied;
+    const Status read = m_statements.forEachRow(
+        emptiedSql, {ZeroRule::zeroBound(rule.heldQuantityDecimals())}, [&](const Db::SqliteStatement &row) {
+            const qint64 itemId = row.integer(0);
+            const Place place{itemId, {!row.isNull(1), row.isNull(1) ? 0 : row.integer(1)}};
+            if ((emptied.isEmpty() || emptied.last() != itemId) && (!posted || posted->count(place) > 0)
+                && rule.mayBeEmptySum(row.number(2), row.number(3)))
+                emptied.append(itemId);
+            return true;
+        });
+    if (!read)
+        return read;
+    return writeItemsAfresh(m_statements.database(), emptied);
 }
 
 Result<QList<NegativeStockRow>> StockPoster::negativeStock(const QList<StockMovement> &movements)
@@ -128,6 +184,7 @@ Result<QList<NegativeStockRow>> StockPoster::negativeStock(const QList<StockMove
         row.billQty = -movement.qty;
         row.stockQty = stock->toDouble();
         row.stockBefore = row.stockQty + row.billQty;
+        row.heldDecimals = rule.heldQuantityDecimals();
         const Status item = m_statements.forEachRow(ItemSql, {movement.itemId}, [&row](const Db::SqliteStatement &found) {
             row.number = found.value(0).toString();
             row.name = found.value(1).toString();
@@ -171,8 +228,8 @@ Status removeZeroStockRows(const QSqlDatabase &db)
     const Result<ZeroRule> rule = ZeroRule::read(db);
     if (!rule)
         return rule.status();
-    const Query::Condition empty = emptyStockRows(*rule);
-    return Db::execute(db, QStringLiteral("DELETE FROM tblTimeStock") + empty.where(), empty.values());
+    StockPoster poster(db);
+    return poster.removeAllZeroRows(*rule);
 }
 
 } // namespace Dovrak::Stock

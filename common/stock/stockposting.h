@@ -10,6 +10,9 @@
 #include <QString>
 #include <QVariant>
 
+#include <set>
+#include <utility>
+
 namespace Dovrak::Stock {
 
 // Posting of bills to current stock (tblTimeStock: one row per item and warehouse). Everything here
@@ -31,6 +34,10 @@ struct StockMovement
     QVariant stockId;
     double qty = 0;
     double amount = 0;
+    // Where the change sums several figures (the lines of a bill), the magnitudes of those figures
+    // added up: what a residue of the sum is judged against (PostingPlan). 0: the change is one figure.
+    double qtyMagnitude = 0;
+    double amountMagnitude = 0;
 };
 
 // An item whose stock in a warehouse that a write lowers is below zero after the posting: the
@@ -47,6 +54,9 @@ struct NegativeStockRow
     double stockBefore = 0; // 出库前库存: stockQty + billQty
     qint64 itemId = 0;
     QVariant stockId;
+    // The decimals stock was judged at (ZeroRule::heldQuantityDecimals): a list shows its figures to
+    // them, so that -0.0035 judged below zero does not show as 0.00.
+    int heldDecimals = 0;
 };
 
 // The rows that may count as empty under any decimals (ZeroRule: a quantity below half a unit of
@@ -76,10 +86,17 @@ public:
     // there is none.
     Status post(const QList<StockMovement> &movements);
 
-    // Deletes every current-stock row of the account set that holds nothing as the account set's
-    // ZeroRule judges it (or `rule`, read by the caller in the same transaction).
+    // Deletes every current-stock row of the account set that surely holds nothing as the account
+    // set's ZeroRule judges it (or `rule`, read by the caller in the same transaction): isEmptyRow.
+    // A row that the postings since the last clean-up left without quantity, holding an amount below
+    // half a cent, may be a residue of its sums or an amount a cost run left (0.003333…): only its
+    // sums tell (ZeroRule::isEmptySum), so its item's stock is written afresh from its bills
+    // (ItemStockRebuild), as a rebuild writes it.
     Status removeZeroRows();
     Status removeZeroRows(const ZeroRule &rule);
+    // The same with every row left without quantity and with less than half a cent judged by its sums,
+    // whatever wrote it.
+    Status removeAllZeroRows(const ZeroRule &rule);
 
     // The negative-stock check of a write, after its posting: of `movements` (the changes a write
     // makes, PostingPlan), those that take stock away (quantity below zero) at an item and warehouse
@@ -89,15 +106,23 @@ public:
     Result<QList<NegativeStockRow>> negativeStock(const QList<StockMovement> &movements, const ZeroRule &rule);
 
 private:
+    // An item and warehouse, a row without warehouse first.
+    using Place = std::pair<qint64, std::pair<bool, qint64>>;
+
+    // removeZeroRows of the rows of `posted`, or of every row.
+    Status removeEmptyRows(const ZeroRule &rule, const std::set<Place> *posted);
+
     Db::Statements m_statements;
+    std::set<Place> m_posted; // the places posted to since the last clean-up
 };
 
 // Whether two negative-stock lists name the same items and warehouses with the same quantities, in
 // any order: the list the user agreed to and the one the same write leaves when it is done again.
 bool sameNegativeStock(QList<NegativeStockRow> agreed, QList<NegativeStockRow> now);
 
-// Deletes every current-stock row whose quantity and amount are both zero (ZeroRule): removeZeroRows
-// on a connection, for a one-off clean-up.
+// Deletes every current-stock row that holds nothing (ZeroRule): as StockPoster::removeZeroRows, with
+// every row left without quantity and with less than half a cent judged by its sums; for a one-off
+// clean-up on a connection.
 Status removeZeroStockRows(const QSqlDatabase &db);
 
 } // namespace Dovrak::Stock

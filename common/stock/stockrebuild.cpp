@@ -12,6 +12,7 @@
 #include <QSqlQuery>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <limits>
 #include <optional>
@@ -22,17 +23,21 @@ namespace Dovrak::Stock {
 namespace {
 
 // One column of a group summed as SQL's sum() sums it: an empty value adds nothing, and a group
-// without any value gets an empty sum.
+// without any value gets an empty sum. The magnitudes of the values are added up beside it: what a
+// residue of the sum is judged against (ZeroRule::isEmptySum).
 struct RebuildSum
 {
     double value = 0;
+    double magnitude = 0;
     bool any = false;
 
     void add(const Db::SqliteStatement &row, int column, int sign)
     {
         if (row.isNull(column))
             return;
-        value += sign * row.number(column);
+        const double figure = row.number(column);
+        value += sign * figure;
+        magnitude += std::fabs(figure);
         any = true;
     }
 };
@@ -82,8 +87,8 @@ using StockRowVisitor = std::function<Status(qint64 itemId, const RebuildGroup &
 
 // The one rule of an item's current stock: its opening rows, then the lines of its bills that count
 // in the order of bill and line, each to the warehouses its bill type moves (billtypes.h), summed per
-// warehouse with the sums of SQL; a warehouse whose sums add up to nothing (ZeroRule) holds no row,
-// as posting deletes such rows. The rebuild of every item and the rebuild of one item both sum so.
+// warehouse with the sums of SQL; a warehouse whose sums add up to nothing (ZeroRule::isEmptySum)
+// holds no row, as posting deletes such rows. The rebuild of every item and the rebuild of one item both sum so.
 // An item is in few warehouses: a short list looked through.
 class RebuildItem
 {
@@ -110,7 +115,7 @@ public:
             return std::pair(a.hasStock, a.stockId) < std::pair(b.hasStock, b.stockId);
         });
         for (const RebuildGroup &group : m_groups) {
-            if (rule.isEmptyRow(group.qty.value, group.amount.value))
+            if (rule.isEmptySum(group.qty.value, group.amount.value, group.amount.magnitude))
                 continue;
             if (const Status handed = visit(itemId, group); !handed)
                 return handed;

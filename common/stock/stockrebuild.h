@@ -23,7 +23,7 @@ struct StockRow
 // that is not cancelled — receipts (1), stocktakes (5) and the receiving side of transfers (9) at
 // fstockid1, less issues (3) at fstockid1 and the sending side of transfers at fstockid2 — summed
 // per item and warehouse, in the order of item and warehouse. A group whose quantity and amount
-// both add up to zero (ZeroRule) is left out, exactly as posting deletes such rows. The balance rows
+// both add up to zero (ZeroRule::isEmptySum) is left out, exactly as posting deletes such rows. The balance rows
 // and the lines are read once each, side by side in the order of the item through their item
 // indexes, and summed item by item, with the sums of SQL: an empty value adds nothing, a group of
 // empty values has an empty sum, and a row without warehouse is a group of its own.

@@ -11,6 +11,7 @@
 #include <any>
 #include <atomic>
 #include <cmath>
+#include <limits>
 #include <optional>
 
 namespace Dovrak::Stock {
@@ -20,16 +21,14 @@ namespace {
 namespace SystemInfo = Db::SystemInfo;
 
 // The decimals the rule is made of, as the account set stores them: the quantity decimals of the set
-// (none where it has no row, '' for an empty value), the most decimals of the quantity and the amount
-// columns of the bill types that move stock, and the most decimals stock was held with (rows 48, 49;
-// 0 where they are missing).
+// (none where it has no row, '' for an empty value), the most decimals of the quantity columns of the
+// bill types that move stock, and the most decimals stock was held with (row 48; 0 where it is
+// missing).
 struct StoredDecimals
 {
     std::optional<QString> quantity;
     int columnQuantity = 0;
-    int columnAmount = 0;
     int heldQuantity = 0;
-    int heldAmount = 0;
 };
 
 // StoredDecimals in one statement.
@@ -41,10 +40,10 @@ QString ruleSql()
             types.append(QString::number(type.type));
     }
     const QString columnDecimals = QStringLiteral("(SELECT max(CAST(ifnull(fNumberDec, 0) AS INTEGER)) FROM tblBillInfoEntry "
-                                                  "WHERE ftypeid IN (%1) AND fFieldName = ?)")
+                                                  "WHERE ftypeid IN (%1) AND fFieldName = 'fqty')")
                                        .arg(types.join(u", "));
     const QString held = QStringLiteral("(SELECT CAST(fvalue AS INTEGER) FROM tblSystemInfo WHERE ftypeid = ?)");
-    return QStringLiteral("SELECT (SELECT ifnull(fvalue, '') FROM tblSystemInfo WHERE ftypeid = ?), %1, %1, %2, %2")
+    return QStringLiteral("SELECT (SELECT ifnull(fvalue, '') FROM tblSystemInfo WHERE ftypeid = ?), %1, %2")
         .arg(columnDecimals, held);
 }
 
@@ -57,16 +56,12 @@ Result<StoredDecimals> readStoredDecimals(Db::Statements &statements)
 {
     static const QString sql = ruleSql();
     StoredDecimals stored;
-    const Status read = statements.forEachRow(sql,
-                                              {SystemInfo::QuantityDecimals.id, QStringLiteral("fqty"), QStringLiteral("famount"),
-                                               SystemInfo::HeldQuantityDecimals.id, SystemInfo::HeldAmountDecimals.id},
+    const Status read = statements.forEachRow(sql, {SystemInfo::QuantityDecimals.id, SystemInfo::HeldQuantityDecimals.id},
                                               [&](const Db::SqliteStatement &row) {
                                                   if (!row.isNull(0))
                                                       stored.quantity = row.value(0).toString();
                                                   stored.columnQuantity = clampedDecimals(row.integer(1));
-                                                  stored.columnAmount = clampedDecimals(row.integer(2));
-                                                  stored.heldQuantity = clampedDecimals(row.integer(3));
-                                                  stored.heldAmount = clampedDecimals(row.integer(4));
+                                                  stored.heldQuantity = clampedDecimals(row.integer(2));
                                                   return false;
                                               });
     if (!read)
@@ -93,8 +88,7 @@ Result<int> shownDecimals(const std::optional<QString> &stored)
 
 ZeroRule ruleOf(int shown, const StoredDecimals &stored)
 {
-    return ZeroRule(shown, std::max(stored.columnQuantity, stored.heldQuantity),
-                    std::max(stored.columnAmount, stored.heldAmount));
+    return ZeroRule(shown, std::max(stored.columnQuantity, stored.heldQuantity));
 }
 
 Result<ZeroRule> readRule(Db::Statements &statements)
@@ -125,12 +119,11 @@ const char KeptRuleKey = 0;
 
 } // namespace
 
-ZeroRule::ZeroRule(int quantityDecimals, int heldQuantityDecimals, int heldAmountDecimals)
+ZeroRule::ZeroRule(int quantityDecimals, int heldQuantityDecimals)
     : m_quantityDecimals(clampedDecimals(quantityDecimals)),
       m_heldQuantityDecimals(std::max(m_quantityDecimals, clampedDecimals(heldQuantityDecimals))),
-      m_heldAmountDecimals(std::max(AmountDecimals, clampedDecimals(heldAmountDecimals))),
       m_quantityBound(zeroBound(m_quantityDecimals)), m_amountBound(zeroBound(AmountDecimals)),
-      m_heldQuantityBound(zeroBound(m_heldQuantityDecimals)), m_heldAmountBound(zeroBound(m_heldAmountDecimals))
+      m_heldQuantityBound(zeroBound(m_heldQuantityDecimals))
 { }
 
 Result<ZeroRule> ZeroRule::read(const QSqlDatabase &db)
@@ -168,22 +161,10 @@ Status ZeroRule::keepHeldDecimals(const QSqlDatabase &db)
     // Quantity decimals that are no whole number count as none here: the write at hand may be the
     // one that mends them.
     const Result<int> shown = shownDecimals(stored->quantity);
-    const ZeroRule now = ruleOf(shown ? *shown : 0, *stored);
-    struct HeldRow
-    {
-        SystemInfo::Row row;
-        int now = 0;
-        int stored = 0;
-    };
-    const HeldRow rows[] = {{SystemInfo::HeldQuantityDecimals, now.heldQuantityDecimals(), stored->heldQuantity},
-                            {SystemInfo::HeldAmountDecimals, now.heldAmountDecimals(), stored->heldAmount}};
-    for (const HeldRow &held : rows) {
-        if (held.now <= held.stored)
-            continue;
-        if (const Status written = SystemInfo::write(db, held.row, QString::number(held.now)); !written)
-            return written;
-    }
-    return {};
+    const int held = ruleOf(shown ? *shown : 0, *stored).heldQuantityDecimals();
+    if (held <= stored->heldQuantity)
+        return {};
+    return SystemInfo::write(db, SystemInfo::HeldQuantityDecimals, QString::number(held));
 }
 
 double ZeroRule::zeroBound(int decimals)
@@ -194,6 +175,11 @@ double ZeroRule::zeroBound(int decimals)
     for (int i = 0; i < std::clamp(decimals, 0, MaxDecimals); ++i)
         scale *= 10;
     return std::max(0.5 / scale, ZeroTolerance);
+}
+
+double ZeroRule::residueBound(double magnitude)
+{
+    return ResidueUlps * std::numeric_limits<double>::epsilon() * magnitude;
 }
 
 bool ZeroRule::isZeroQuantity(double qty) const
@@ -208,18 +194,29 @@ bool ZeroRule::isZeroAmount(double amount) const
 
 bool ZeroRule::isEmptyRow(double qty, double amount) const
 {
-    return std::fabs(qty) < m_heldQuantityBound && std::fabs(amount) < m_heldAmountBound;
+    return std::fabs(qty) < m_heldQuantityBound && isZero(amount);
+}
+
+bool ZeroRule::isEmptySum(double qty, double amount, double amountMagnitude) const
+{
+    return std::fabs(qty) < m_heldQuantityBound && std::fabs(amount) < m_amountBound
+        && (isZero(amount) || std::fabs(amount) <= residueBound(amountMagnitude));
+}
+
+bool ZeroRule::mayBeEmptySum(double qty, double amount) const
+{
+    return std::fabs(qty) < m_heldQuantityBound && std::fabs(amount) < m_amountBound;
 }
 
 bool ZeroRule::isBelowZero(double qty) const
 {
-    return qty <= -m_quantityBound;
+    return qty <= -m_heldQuantityBound;
 }
 
 Query::Condition ZeroRule::emptyRowCondition(const QString &qty, const QString &amount) const
 {
     return Query::Condition(QStringLiteral("abs(ifnull(%1, 0)) < ? AND abs(ifnull(%2, 0)) < ?").arg(qty, amount),
-                            {m_heldQuantityBound, m_heldAmountBound}, {}, Query::Condition::Form::AllOf);
+                            {m_heldQuantityBound, ZeroTolerance}, {}, Query::Condition::Form::AllOf);
 }
 
 } // namespace Dovrak::Stock

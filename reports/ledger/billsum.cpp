@@ -192,7 +192,10 @@ private:
 // Records (items, warehouses, projects), given by their numbers 0 … n − 1, ranked by the texts a row
 // shows of them: records whose texts agree as the account set compares them share a rank, ranks follow
 // the order of the texts, and each rank shows the member texts that sort first as they are. The rows
-// then group and sort by numbers.
+// then group and sort by numbers. A month's summary ranks some ten thousand items: the texts are
+// compared without folded copies, and put in rank order within their own list, so that ranking touches
+// no memory of the size of the texts besides theirs (each fresh page a fault, which on a virtual machine
+// costs more than the comparisons).
 template<size_t N> class BillSumRanks
 {
 public:
@@ -205,44 +208,63 @@ public:
     // Ranks the records; returns the texts each rank shows, in rank order.
     std::vector<Texts> rank()
     {
-        std::vector<Texts> folded(m_texts.size());
-        for (size_t k = 0; k < m_texts.size(); ++k) {
-            for (size_t t = 0; t < N; ++t)
-                folded[k][t] = Report::nocaseFolded(m_texts[k][t]);
-        }
-        const auto order = [&](size_t a, size_t b) {
+        const auto order = [](const Texts &a, const Texts &b) {
             for (size_t t = 0; t < N; ++t) {
-                if (const int byText = QString::compare(folded[a][t], folded[b][t]); byText != 0)
+                if (const int byText = Report::compareCodes(a[t], b[t]); byText != 0)
                     return byText;
             }
             return 0;
         };
-        std::vector<size_t> sorted(m_texts.size());
-        std::iota(sorted.begin(), sorted.end(), size_t(0));
-        std::sort(sorted.begin(), sorted.end(), [&](size_t a, size_t b) { return order(a, b) < 0; });
+        std::vector<quint32> sorted(m_texts.size());
+        std::iota(sorted.begin(), sorted.end(), quint32(0));
+        std::sort(sorted.begin(), sorted.end(), [&](quint32 a, quint32 b) { return order(m_texts[a], m_texts[b]) < 0; });
+        putInOrder(sorted);
 
-        std::vector<Texts> shown;
+        // The texts now stand in sorted order; each run of agreeing texts becomes one rank, kept where
+        // the rank's place is (never after the run's first texts), showing the least member texts.
         m_rankOf.assign(m_texts.size(), 0);
-        for (size_t k = 0; k < sorted.size(); ++k) {
-            Texts &texts = m_texts[sorted[k]];
-            if (k == 0 || order(sorted[k - 1], sorted[k]) != 0) {
-                shown.push_back(std::move(texts));
+        size_t ranks = 0;
+        for (size_t k = 0; k < m_texts.size(); ++k) {
+            Texts &texts = m_texts[k];
+            if (k == 0 || order(m_texts[ranks - 1], texts) != 0) {
+                if (ranks != k)
+                    m_texts[ranks] = std::move(texts);
+                ++ranks;
             } else {
-                Texts &first = shown.back();
+                Texts &first = m_texts[ranks - 1];
                 for (size_t t = 0; t < N; ++t) {
                     if (QString::compare(texts[t], first[t]) < 0)
                         first[t] = std::move(texts[t]);
                 }
             }
-            m_rankOf[sorted[k]] = int(shown.size()) - 1;
+            m_rankOf[sorted[k]] = int(ranks) - 1;
         }
-        m_texts.clear();
-        return shown;
+        m_texts.resize(ranks);
+        return std::move(m_texts);
     }
 
     int rankOf(size_t number) const { return m_rankOf[number]; }
 
 private:
+    // Moves the texts of number sorted[k] to place k, for every k, along the cycles of that order.
+    void putInOrder(const std::vector<quint32> &sorted)
+    {
+        std::vector<bool> placed(sorted.size(), false);
+        for (size_t start = 0; start < sorted.size(); ++start) {
+            if (placed[start] || sorted[start] == start)
+                continue;
+            Texts held = std::move(m_texts[start]);
+            size_t at = start;
+            for (size_t from = sorted[at]; from != start; from = sorted[at]) {
+                m_texts[at] = std::move(m_texts[from]);
+                placed[at] = true;
+                at = from;
+            }
+            m_texts[at] = std::move(held);
+            placed[at] = true;
+        }
+    }
+
     std::vector<Texts> m_texts;
     std::vector<int> m_rankOf;
 };
@@ -560,6 +582,18 @@ size_t BillSumRows::firstSideOf(int r, bool *twoSided) const
     return m_runFirstSides[run] + inRun + size_t(std::popcount(before));
 }
 
+namespace {
+
+// Puts a side's sums into its row's (a row has a side of each kind at most). Inline, not a member: the
+// grid reads every row's sides to fit its columns.
+inline void putBillSumSide(BillSumRows::RowSums &sums, const BillSumRows::Side &side)
+{
+    (side.key.issued ? sums.outQty : sums.inQty) = side.qty;
+    (side.key.issued ? sums.outAmount : sums.inAmount) = side.amount;
+}
+
+} // namespace
+
 BillSumRows::RowSums BillSumRows::sumsOf(int r) const
 {
     if (isTotal(r))
@@ -567,12 +601,30 @@ BillSumRows::RowSums BillSumRows::sumsOf(int r) const
     bool twoSided = false;
     const size_t first = firstSideOf(r, &twoSided);
     RowSums sums;
-    for (size_t k = first; k <= first + (twoSided ? 1 : 0); ++k) {
-        const Side &side = m_sides[k];
-        (side.key.issued ? sums.outQty : sums.inQty) = side.qty;
-        (side.key.issued ? sums.outAmount : sums.inAmount) = side.amount;
-    }
+    putBillSumSide(sums, m_sides[first]);
+    if (twoSided)
+        putBillSumSide(sums, m_sides[first + 1]);
     return sums;
+}
+
+template<typename Visit> void BillSumRows::forEachRowSums(int first, size_t count, Visit &&visit) const
+{
+    // The first row's sides are found once; each next row's sides follow the last row's.
+    size_t side = first < int(m_rowCount) ? firstSideOf(first, nullptr) : 0;
+    for (size_t i = 0; i < count; ++i) {
+        const int r = first + int(i);
+        if (isTotal(r)) {
+            visit(i, m_total);
+            continue;
+        }
+        const bool twoSided = (m_runTwoSided[size_t(r) >> RunBits] >> (unsigned(r) % RunRows) & 1) != 0;
+        RowSums sums;
+        putBillSumSide(sums, m_sides[side]);
+        if (twoSided)
+            putBillSumSide(sums, m_sides[side + 1]);
+        side += twoSided ? 2 : 1;
+        visit(i, sums);
+    }
 }
 
 Report::RowKind BillSumRows::rowKind(int r) const
@@ -669,22 +721,23 @@ void BillSumRows::figures(int c, int first, std::span<double> into) const
     }
     if (column->figure != NumberColumn::Price) {
         const double RowSums::*shown = column->figure == NumberColumn::Quantity ? column->qty : column->amount;
-        for (size_t i = 0; i < into.size(); ++i)
-            into[i] = figureOrNone(sumsOf(first + int(i)).*shown);
+        forEachRowSums(first, into.size(), [&](size_t i, const RowSums &sums) { into[i] = figureOrNone(sums.*shown); });
         return;
     }
     // Prices: the rows whose side has a quantity are listed first, without a branch (about half the
     // rows of a side have none, in no order a branch could foresee), and only those are priced.
     std::vector<std::uint32_t> priced(into.size());
+    std::vector<std::pair<double, double>> sides(into.size()); // each row's quantity and amount
     size_t count = 0;
-    for (size_t i = 0; i < into.size(); ++i) {
+    forEachRowSums(first, into.size(), [&](size_t i, const RowSums &sums) {
+        sides[i] = {sums.*column->qty, sums.*column->amount};
         priced[count] = std::uint32_t(i);
-        count += isPriced(sumsOf(first + int(i)).*column->qty) ? 1 : 0;
+        count += isPriced(sides[i].first) ? 1 : 0;
         into[i] = NoFigure;
-    }
+    });
     for (size_t k = 0; k < count; ++k) {
-        const RowSums sums = sumsOf(first + int(priced[k]));
-        into[priced[k]] = priceOf(sums.*column->qty, sums.*column->amount, m_priceDecimals);
+        const auto &[qty, amount] = sides[priced[k]];
+        into[priced[k]] = priceOf(qty, amount, m_priceDecimals);
     }
 }
 

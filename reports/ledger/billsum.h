@@ -159,6 +159,8 @@ private:
     // The index of the first side of data row `r`, and whether it has a second.
     size_t firstSideOf(int r, bool *twoSided) const;
     RowSums sumsOf(int r) const;
+    // `visit(i, sums)` for the `count` rows from `first` on, the rows' sides read one after the other.
+    template<typename Visit> void forEachRowSums(int first, size_t count, Visit &&visit) const;
     const SideKey &keyOf(int r) const { return m_sides[firstSideOf(r, nullptr)].key; }
     // Notes the sides, sorted by their keys, as rows.
     void indexRows();

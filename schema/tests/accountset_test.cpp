@@ -400,4 +400,39 @@ TEST_F(AccountSet, AStepThatFailsSaysSoInWordsAndChangesNothing)
     EXPECT_EQ(*Schema::schemaVersion(m_db), 7);
 }
 
+// Version 10 holds stock at the decimals the quantities of an older set are stored with, which its
+// columns may have been lowered below (an older version kept nothing of them): the lines of the bills
+// that move stock and the opening rows, not the lines of a kind that moves none. From then on the set
+// raises them itself before anything lowers the decimals of the set or of a quantity column.
+TEST_F(AccountSet, VersionTenHoldsTheDecimalsTheStoredQuantitiesHave)
+{
+    const QString triggers = value(u"SELECT group_concat(name) FROM sqlite_master WHERE type = 'trigger'"_s).toString();
+    EXPECT_EQ(triggers.split(u',').size(), 5) << qPrintable(triggers);
+    for (const QString &trigger : triggers.split(u',', Qt::SkipEmptyParts))
+        exec(u"DROP TRIGGER "_s + trigger);
+    exec(u"DELETE FROM tblSystemInfo WHERE ftypeid IN (48, 49)"_s);
+    exec(u"PRAGMA user_version = 9"_s);
+    exec(u"INSERT INTO icstockbill (finterid, fbillno, ftrantype, fdate, fcancellation) VALUES "
+         "(1, 'RK-1', 1, '2024-03-01', 1), (2, 'DD-1', 2, '2024-03-01', 0)"_s);
+    exec(u"INSERT INTO icstockbillentry (finterid, fentryid, forderid, fitemid, fqty) VALUES "
+         "(1, 1, 1, 7, 3.0004), (1, 2, 2, 7, 2), (2, 1, 1, 7, 0.123456)"_s);
+    exec(u"INSERT INTO tblStockbal (fitemid, fstockid, fqty, famount) VALUES (7, 1, 1.125, 0.123456789)"_s);
+    ASSERT_TRUE(Schema::upgradeSchema(m_db).ok());
+    EXPECT_EQ(*Schema::schemaVersion(m_db), Schema::latestSchemaVersion());
+    EXPECT_EQ(value(u"SELECT fname || '|' || fvalue FROM tblSystemInfo WHERE ftypeid = 48"_s).toString(),
+              u"库存数量最多小数位|4"_s)
+        << "the receipt's 3.0004, cancelled or not";
+
+    // Lowered by whatever writes them, the decimals of a quantity column of stock and of the set are kept.
+    exec(u"UPDATE tblBillInfoEntry SET fNumberDec = 6 WHERE ftypeid = 9 AND fFieldName = 'fqty'"_s);
+    exec(u"UPDATE tblBillInfoEntry SET fNumberDec = 0 WHERE fFieldName = 'fqty'"_s);
+    EXPECT_EQ(value(u"SELECT fvalue FROM tblSystemInfo WHERE ftypeid = 48"_s).toString(), u"6"_s);
+    exec(u"UPDATE tblBillInfoEntry SET fNumberDec = 9 WHERE ftypeid = 2 AND fFieldName = 'fqty'"_s);
+    exec(u"DELETE FROM tblBillInfoEntry WHERE ftypeid = 2"_s);
+    EXPECT_EQ(value(u"SELECT fvalue FROM tblSystemInfo WHERE ftypeid = 48"_s).toString(), u"6"_s) << "an order moves no stock";
+    exec(u"INSERT OR REPLACE INTO tblSystemInfo (ftypeid, fname, fvalue) VALUES (8, '小数点位数', '7')"_s);
+    exec(u"INSERT OR REPLACE INTO tblSystemInfo (ftypeid, fname, fvalue) VALUES (8, '小数点位数', '1')"_s);
+    EXPECT_EQ(value(u"SELECT fvalue FROM tblSystemInfo WHERE ftypeid = 48"_s).toString(), u"7"_s);
+}
+
 } // namespace

@@ -39,12 +39,12 @@ public:
     Status beginBatch(const QList<qint64> &itemIds, qint64 lastId);
 
     // The item's opening rows are replaced by one row of the opening data, without warehouse; period
-    // rows stay. Figures that the item's opening rows already come to, to the decimals stock is held
-    // with (ZeroRule::isEmptyRow of the difference), keep the rows as they are, with their warehouses,
-    // and so leave current stock as it is: the rebuild of the item's stock reads all its bill lines,
-    // which is most of an import's time where an item has many. `itemId` is an item the batch found
-    // or one it added (an id after the one beginBatch was given). To be the last write of its row:
-    // what it wrote counts from then on.
+    // rows stay. Figures that the item's opening rows already come to (ZeroRule::isEmptyRow of the
+    // difference: the quantity to the decimals stock is held with, the amount as stored) keep the rows
+    // as they are, with their warehouses, and so leave current stock as it is: the rebuild of the
+    // item's stock reads all its bill lines, which is most of an import's time where an item has many.
+    // `itemId` is an item the batch found or one it added (an id after the one beginBatch was given).
+    // To be the last write of its row: what it wrote counts from then on.
     Status write(qint64 itemId, double qty, double amount);
 
     // The batch ends, before its commit: the current stock of every item whose opening it changed is

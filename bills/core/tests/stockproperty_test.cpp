@@ -4,6 +4,8 @@
 #include "common/db/transaction.h"
 #include "common/stock/tests/stockcheck.h"
 #include "common/stock/zerorule.h"
+#include "main/core/costing/averagerun.h"
+#include "main/core/costing/fiforun.h"
 
 #include <QRandomGenerator>
 
@@ -17,16 +19,19 @@ namespace {
 // Random sequences of saves, changes, deletes, cancels, uncancels, checks and unchecks over all four
 // kinds keep current stock equal to a rebuild from scratch, and every refused or vetoed operation
 // leaves the bills, their lines, current stock, freed serials, the numbering rules and the counters
-// exactly as they were. The quantity and amount columns keep four decimals in a set that shows two,
-// and some figures are of the fourth decimal alone. Now and then the decimals change mid-history as
+// exactly as they were. The quantity columns keep four decimals in a set that shows two, the amount
+// columns four or two, and some figures are of the fourth decimal alone. Now and then the decimals change mid-history as
 // the parameter window changes them (the set's and every quantity column's) or as the bill designer
 // does (one column of one kind), lowered as often as raised: stock stays held as its lines were
-// stored, whatever the layout shows since. Where negative stock is refused throughout, no write takes
-// any place below zero.
+// stored, whatever the layout shows since. Now and then a weighted-average or first-in-first-out run
+// prices the issues, storing amounts of any digits (0.0005 at 3.333… is 0.0016666…), and the writes
+// after it move stock by exactly what their lines move: held and rebuilt stock agree to 1e-9 of their
+// size. Where negative stock is refused throughout, no write takes any place below zero.
 struct HistoryCase
 {
     quint32 seed;
     bool negativeStockRefused; // always; otherwise now and then
+    int amountDecimals;        // of the amount columns: four and changed now and then, or cents throughout
 };
 
 class StockProperty : public Testing::EngineTest, public ::testing::WithParamInterface<HistoryCase>
@@ -60,7 +65,8 @@ protected:
                 qty = -qty;
             // A figure of the fourth decimal alone is often worth nothing, so that a stock row may hold it
             // alone.
-            const double amount = size == 0 && pick(2) == 0 ? 0.0 : std::round(qty * (1 + pick(5000)) * 100) / 10000.0;
+            const double scale = std::pow(10.0, GetParam().amountDecimals);
+            const double amount = size == 0 && pick(2) == 0 ? 0.0 : std::round(qty * (1 + pick(5000)) / 100 * scale) / scale;
             lines.append({1 + pick(5), qty, amount});
         }
         Bills::BillDraft draft = Testing::billDraft(type, stock1, stock2, lines, QDate(2024, 3, 1 + pick(28)));
@@ -117,7 +123,7 @@ protected:
             static const int types[] = {Testing::Receipt, Testing::Issue, Testing::Stocktake, Testing::Transfer};
             statements = {u"UPDATE tblBillInfoEntry SET fNumberDec = %1 WHERE ftypeid = %2 AND fFieldName = '%3'"_s.arg(decimals)
                               .arg(types[pick(4)])
-                              .arg(pick(2) == 0 ? u"fqty"_s : u"famount"_s)};
+                              .arg(GetParam().amountDecimals == 2 || pick(2) == 0 ? u"fqty"_s : u"famount"_s)};
         }
         const Status changed = Db::inTransaction(m_db, [&]() -> Status {
             if (const Status kept = Stock::ZeroRule::keepHeldDecimals(m_db); !kept)
@@ -132,6 +138,29 @@ protected:
         ++m_decimalChanges;
     }
 
+    // A weighted-average run or a first-in-first-out run of some of the issued items, over March or
+    // from a day of it.
+    void runCosts()
+    {
+        const QDate start(2024, 3, 1 + pick(28));
+        const Costing::DateRange range{pick(2) == 0 ? QDate(2024, 3, 1) : start, QDate(2024, 3, 31)};
+        if (pick(2) == 0) {
+            const Status run = Costing::calcAverageOutPrice(m_db, range);
+            ASSERT_TRUE(run.ok()) << qPrintable(run.error());
+        } else {
+            const Result<QList<Costing::IssuedItem>> issued = Costing::issuedItems(m_db, range);
+            ASSERT_TRUE(issued.ok()) << qPrintable(issued.error());
+            Costing::FifoRunRequest request{{}, range, 1};
+            for (const Costing::IssuedItem &item : *issued) {
+                if (pick(4) != 0)
+                    request.itemIds.append(item.itemId);
+            }
+            const Result<Costing::FifoRunResult> run = Costing::runFifo(m_db, request);
+            ASSERT_TRUE(run.ok()) << qPrintable(run.error());
+        }
+        ++m_costRuns;
+    }
+
     // One random operation; a refusal must have changed nothing.
     void step()
     {
@@ -144,7 +173,7 @@ protected:
             failed = Testing::failedWithError(outcome);
             message = outcome.error();
         };
-        switch (pick(m_bills.isEmpty() ? 1 : 8)) {
+        switch (pick(m_bills.isEmpty() ? 1 : 10)) {
         case 0: {
             bool typed = false;
             const Bills::SaveOptions options = randomOptions(&typed);
@@ -199,6 +228,10 @@ protected:
             note(done);
             break;
         }
+        case 7:
+        case 8:
+            ASSERT_NO_FATAL_FAILURE(runCosts());
+            break;
         default:
             ASSERT_NO_FATAL_FAILURE(changeDecimals());
             break;
@@ -216,10 +249,13 @@ protected:
         EXPECT_EQ(value(u"SELECT count(*) FROM (SELECT fbillno FROM icstockbill GROUP BY fbillno HAVING count(*) > 1)"_s).toInt(),
                   0)
             << "bill numbers stay unique";
-        // Two decimals shown: below zero is -0.005 or less.
-        if (GetParam().negativeStockRefused)
-            EXPECT_EQ(value(u"SELECT count(*) FROM tblTimeStock WHERE fqty <= -0.005"_s).toInt(), 0)
-                << "no write takes a place below zero";
+        // Below zero at the decimals stock is held with.
+        if (GetParam().negativeStockRefused) {
+            const Result<Stock::ZeroRule> rule = Stock::ZeroRule::read(m_db);
+            ASSERT_TRUE(rule.ok()) << qPrintable(rule.error());
+            for (const auto &[qty, amount] : Testing::heldStock(m_db))
+                EXPECT_FALSE(rule->isBelowZero(qty)) << qty << " held at " << rule->heldQuantityDecimals() << " decimals";
+        }
     }
 
     QRandomGenerator m_random{GetParam().seed};
@@ -227,12 +263,14 @@ protected:
     int m_typed = 0;
     int m_refused = 0;
     int m_decimalChanges = 0;
+    int m_costRuns = 0;
 };
 
 TEST_P(StockProperty, CurrentStockAlwaysEqualsARebuildAndRefusalsChangeNothing)
 {
     exec(u"UPDATE tblSystemInfo SET fvalue = '2' WHERE ftypeid = 8"_s);
-    exec(u"UPDATE tblBillInfoEntry SET fNumberDec = 4 WHERE fFieldName IN ('fqty', 'famount')"_s);
+    exec(u"UPDATE tblBillInfoEntry SET fNumberDec = 4 WHERE fFieldName = 'fqty'"_s);
+    exec(u"UPDATE tblBillInfoEntry SET fNumberDec = ? WHERE fFieldName = 'famount'"_s, {GetParam().amountDecimals});
     exec(u"INSERT INTO tblStockbal (fitemid, fstockid, fqty, famount) VALUES (1, 1, 50, 500), (2, 2, 10, 75), (3, 1, 0, 0)"_s);
     // Where negative stock is refused throughout, every item is stocked in every warehouse, so that
     // some issues and transfers get through.
@@ -247,22 +285,25 @@ TEST_P(StockProperty, CurrentStockAlwaysEqualsARebuildAndRefusalsChangeNothing)
     EXPECT_GT(m_bills.size(), 5);
     EXPECT_GT(m_refused, 5);
     EXPECT_GT(m_decimalChanges, 3);
+    EXPECT_GT(m_costRuns, 3);
 }
 
 QList<HistoryCase> historyCases()
 {
     QList<HistoryCase> cases;
-    for (quint32 seed = 1; seed < 13; ++seed)
-        cases.append({seed, false});
-    for (quint32 seed = 1; seed < 7; ++seed)
-        cases.append({seed, true});
+    for (const int amountDecimals : {4, 2}) {
+        for (quint32 seed = 1; seed < 13; ++seed)
+            cases.append({seed, false, amountDecimals});
+        for (quint32 seed = 1; seed < 7; ++seed)
+            cases.append({seed, true, amountDecimals});
+    }
     return cases;
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, StockProperty, ::testing::ValuesIn(historyCases()),
                          [](const ::testing::TestParamInfo<HistoryCase> &info) {
-                             return std::string(info.param.negativeStockRefused ? "refused_" : "") + "seed_"
-                                 + std::to_string(info.param.seed);
+                             return std::string(info.param.negativeStockRefused ? "refused_" : "") + "amounts_at_"
+                                 + std::to_string(info.param.amountDecimals) + "_seed_" + std::to_string(info.param.seed);
                          });
 
 } // namespace

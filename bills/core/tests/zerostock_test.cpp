@@ -5,6 +5,7 @@
 #include "common/db/transaction.h"
 #include "common/stock/tests/stockcheck.h"
 #include "common/stock/zerorule.h"
+#include "schema/accountset.h"
 
 using namespace Dovrak;
 using namespace Qt::Literals::StringLiterals;
@@ -18,7 +19,8 @@ using Testing::SiteWarehouse;
 
 constexpr int Steel = 7;
 
-// Saves whose sums leave residues of doubles: zero and below zero are judged as the user sees them.
+// Saves whose sums leave residues of doubles: zero is judged as the user sees it, and below zero at
+// the decimals stock is held with.
 class ZeroAsShown : public Testing::EngineTest
 {
 protected:
@@ -37,6 +39,19 @@ protected:
             m_listed.append(warning);
             return true;
         });
+    }
+    // Saves a bill that must be refused, changing nothing, for the one place it takes below zero; the
+    // row the list shows of it.
+    Stock::NegativeStockRow refusedForOnePlace(const Bills::BillDraft &draft)
+    {
+        const QString before = snapshot();
+        EXPECT_EQ(Testing::refusalOf(saveRefusingNegativeStock(draft)), Bills::BillRefusal::NegativeStock);
+        EXPECT_EQ(snapshot(), before);
+        if (m_listed.size() != 1 || m_listed.first().rows.size() != 1) {
+            ADD_FAILURE() << "one list of one place is shown";
+            return {};
+        }
+        return m_listed.first().rows.first();
     }
 
     QList<Bills::NegativeStockWarning> m_listed;
@@ -60,14 +75,23 @@ TEST_F(ZeroAsShown, OneShownUnitShortIsStillRefused)
     save(Testing::billDraft(Receipt, MainWarehouse, 0, {{Steel, 9999999.7, 9999999.7}}));
     save(Testing::billDraft(Receipt, MainWarehouse, 0, {{Steel, 0.1, 0.1}}));
     save(Testing::billDraft(Receipt, MainWarehouse, 0, {{Steel, 0.2, 0.2}}));
-    const QString before = snapshot();
-    const Result<Bills::SavedBill> issue = saveRefusingNegativeStock(
+    const Stock::NegativeStockRow row = refusedForOnePlace(
         Testing::billDraft(Issue, MainWarehouse, 0, {{Steel, 10000000.01, 10000000.01}}));
-    EXPECT_EQ(Testing::refusalOf(issue), Bills::BillRefusal::NegativeStock);
-    ASSERT_EQ(m_listed.size(), 1);
-    ASSERT_EQ(m_listed.first().rows.size(), 1);
-    EXPECT_NEAR(m_listed.first().rows.first().stockQty, -0.01, 1e-6);
-    EXPECT_EQ(snapshot(), before);
+    EXPECT_NEAR(row.stockQty, -0.01, 1e-6);
+}
+
+// An issue's 数量 column at four decimals in a set that shows two, negative stock refused: an issue of
+// 0.0040 from a stock of 0.0005 leaves -0.0035, below zero as stock is held though it shows as 0.00.
+// The list says so at four decimals, and nothing is stored.
+TEST_F(ZeroAsShown, BelowZeroIsJudgedAtTheDecimalsStockIsHeldWith)
+{
+    exec(u"UPDATE tblBillInfoEntry SET fNumberDec = 4 WHERE ftypeid IN (1, 3) AND fFieldName = 'fqty'"_s);
+    save(Testing::billDraft(Receipt, MainWarehouse, 0, {{Steel, 0.0005, 0}}));
+    const Stock::NegativeStockRow row = refusedForOnePlace(Testing::billDraft(Issue, MainWarehouse, 0, {{Steel, 0.004, 0}}));
+    EXPECT_NEAR(row.billQty, 0.004, 1e-15);
+    EXPECT_NEAR(row.stockQty, -0.0035, 1e-15);
+    EXPECT_NEAR(row.stockBefore, 0.0005, 1e-15);
+    EXPECT_EQ(row.heldDecimals, 4);
 }
 
 TEST_F(ZeroAsShown, DeletingTheIssueBringsBackTheStockAndAnEmptiedRowGoes)
@@ -166,7 +190,9 @@ TEST_F(ColumnDecimals, AResidueOfTheSumsStillLeavesNoRow)
 // Decimals lowered after a line was stored with more: 3.0004 received at four decimals and 3 issued
 // leave 0.0004 in stock, which the bills still hold however the decimals are shown afterwards. The
 // change is made as the parameter window and the bill designer make it (the held decimals kept first,
-// in its transaction); every later posting, the clean-up of a delete and the rebuild keep the row.
+// in its transaction), by another program that knows nothing of them, or by an older version in a set
+// that is opened by this one afterwards; every later posting, the clean-up of a delete and the rebuild
+// keep the row.
 struct LoweringCase
 {
     const char *name;
@@ -184,30 +210,71 @@ protected:
         exec(u"INSERT INTO icitem (fitemid, fnumber, fname, funit) VALUES (7, '01.007', '螺纹钢', '吨'), "
              "(8, '01.008', '盘条', '吨')"_s);
     }
+    static QStringList statementsOf(const char *statements)
+    {
+        return QString::fromUtf8(statements).split(u"; "_s, Qt::SkipEmptyParts);
+    }
     void execAll(const char *statements)
     {
-        for (const QString &statement : QString::fromUtf8(statements).split(u"; "_s, Qt::SkipEmptyParts))
+        for (const QString &statement : statementsOf(statements))
             exec(statement);
     }
+    // The receipt and the issue; what they leave.
+    double receiveAndIssue()
+    {
+        const LoweringCase &c = GetParam();
+        execAll(c.before);
+        save(Testing::billDraft(Receipt, MainWarehouse, 0, {{Steel, c.received, 30}}));
+        save(Testing::billDraft(Issue, MainWarehouse, 0, {{Steel, 3, 30}}));
+        const double left = c.received - 3;
+        EXPECT_NEAR(stock(Steel, MainWarehouse).first, left, 1e-12);
+        return left;
+    }
+    // Every later posting keeps the row that holds `left`.
+    void expectTheRowKept(double left);
 };
 
 TEST_P(LoweredDecimals, LeaveNoStockRowThatItsLinesHold)
 {
-    const LoweringCase &c = GetParam();
-    execAll(c.before);
-    save(Testing::billDraft(Receipt, MainWarehouse, 0, {{Steel, c.received, 30}}));
-    save(Testing::billDraft(Issue, MainWarehouse, 0, {{Steel, 3, 30}}));
-    const double left = c.received - 3;
-    ASSERT_NEAR(stock(Steel, MainWarehouse).first, left, 1e-12);
-
+    const double left = receiveAndIssue();
     const Status lowered = Db::inTransaction(m_db, [&]() -> Status {
         if (const Status kept = Stock::ZeroRule::keepHeldDecimals(m_db); !kept)
             return kept;
-        execAll(c.lowering);
+        execAll(GetParam().lowering);
         return {};
     });
     ASSERT_TRUE(lowered.ok()) << qPrintable(lowered.error());
+    expectTheRowKept(left);
+}
 
+TEST_P(LoweredDecimals, LeaveNoStockRowThatItsLinesHoldWhateverWritesThem)
+{
+    const double left = receiveAndIssue();
+    for (const QString &statement : statementsOf(GetParam().lowering))
+        Testing::run(m_path, statement);
+    expectTheRowKept(left);
+}
+
+// A set of an older version, which lowered decimals and kept nothing of them: opened by this version,
+// it holds its stock at the decimals its quantities are stored with.
+TEST_P(LoweredDecimals, LeaveNoStockRowThatItsLinesHoldInAnOlderSet)
+{
+    const double left = receiveAndIssue();
+    QStringList older;
+    const QString triggers = value(u"SELECT group_concat(name) FROM sqlite_master WHERE type = 'trigger'"_s).toString();
+    for (const QString &trigger : triggers.split(u',', Qt::SkipEmptyParts))
+        older.append(u"DROP TRIGGER "_s + trigger);
+    older.append(u"DELETE FROM tblSystemInfo WHERE ftypeid IN (48, 49)"_s);
+    older.append(statementsOf(GetParam().lowering));
+    older.append(u"PRAGMA user_version = 9"_s);
+    for (const QString &statement : std::as_const(older))
+        Testing::run(m_path, statement);
+    ASSERT_TRUE(Schema::upgradeSchema(m_db).ok());
+    expectTheRowKept(left);
+}
+
+void LoweredDecimals::expectTheRowKept(double left)
+{
     // The next posting of any bill, and the clean-up of a delete.
     const qint64 other = save(Testing::billDraft(Receipt, SiteWarehouse, 0, {{8, 1, 10}}));
     EXPECT_NEAR(stock(Steel, MainWarehouse).first, left, 1e-12) << "the posting of a bill of another item";

@@ -66,6 +66,25 @@ TEST(NegativeStockList, ListsEachItemWithItsQuantitiesToTheQuantityDecimals)
     EXPECT_EQ(whole.grid()->listModel()->text(1, 4), u"2"_s) << "no decimals";
 }
 
+// Stock held at four decimals in a set that shows two: an issue of 0.0040 from a stock of 0.0005 is
+// listed with the decimals that show why, and a figure of no more decimals than shown keeps them all.
+TEST(NegativeStockList, ShowsTheFiguresToTheDecimalsStockIsJudgedAt)
+{
+    NegativeStockWarning warning = twoItems();
+    warning.rows[0].billQty = 0.004;
+    warning.rows[0].stockQty = -0.0035;
+    warning.rows[0].stockBefore = 0.0005;
+    for (Stock::NegativeStockRow &row : warning.rows)
+        row.heldDecimals = 4;
+    frmTip tip(warning, 2);
+    const ListGridModel *rows = tip.grid()->listModel();
+    EXPECT_EQ(rows->text(0, 4), u"0.004"_s);
+    EXPECT_EQ(rows->text(0, 5), u"-0.0035"_s);
+    EXPECT_EQ(rows->text(0, 6), u"0.0005"_s);
+    EXPECT_EQ(rows->text(1, 4), u"1.50"_s);
+    EXPECT_EQ(rows->text(1, 6), u"0.00"_s);
+}
+
 // The list opens wide enough for all seven columns, each as wide as its caption and its values:
 // nothing to scroll sideways, also with long names and more rows than fit at once.
 TEST(NegativeStockList, OpensWithAllSevenColumnsInSight)

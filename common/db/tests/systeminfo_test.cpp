@@ -40,7 +40,6 @@ const SystemInfo::Row AllRows[] = {
     SystemInfo::CarryForwardYear,
     SystemInfo::CarryForwardPeriod,
     SystemInfo::HeldQuantityDecimals,
-    SystemInfo::HeldAmountDecimals,
 };
 
 class SystemInfoRows : public Testing::AccountSetTest
@@ -79,9 +78,9 @@ TEST_F(SystemInfoRows, NamesAgreeWithTheRowsAnAccountSetIsMadeWith)
         EXPECT_EQ(column(u"fname"_s, row.id), row.nameText()) << row.id;
         EXPECT_EQ(column(u"fdescription"_s, row.id), row.descriptionText()) << row.id;
     }
-    // All but the period work's rows (45 to 47) and the decimals stock was held with (48, 49), which
-    // no account set is made with.
-    EXPECT_EQ(found, int(std::size(AllRows)) - 5);
+    // All but the period work's rows (45 to 47) and the decimals stock was held with (48), which no
+    // account set is made with.
+    EXPECT_EQ(found, int(std::size(AllRows)) - 4);
 }
 
 TEST_F(SystemInfoRows, ValueReadsTheRowOrNothing)

@@ -11,7 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <iomanip>
 #include <utility>
 
 namespace Dovrak::Testing {
@@ -38,8 +40,15 @@ inline StockByKey rebuiltStock(const QSqlDatabase &db)
     return stockByKey(Stock::computeCurrentStock(db));
 }
 
-// The same rows, quantities and amounts to a millionth (posted differences and fresh sums may differ
-// in their last bits).
+// Whether a figure held and the same figure rebuilt agree: posted differences and fresh sums may
+// differ in their last bits, so to 1e-9 of their size, and within 1e-9 of each other near zero, where
+// a residue of sums is all there is. A cost run's amount of a third of a cent lost is neither.
+inline bool sameFigure(double held, double rebuilt)
+{
+    return std::abs(held - rebuilt) <= 1e-9 * std::max({1.0, std::abs(held), std::abs(rebuilt)});
+}
+
+// The same rows, quantities and amounts (sameFigure).
 inline ::testing::AssertionResult sameStock(const StockByKey &held, const StockByKey &rebuilt)
 {
     for (auto it = rebuilt.cbegin(); it != rebuilt.cend(); ++it) {
@@ -47,10 +56,10 @@ inline ::testing::AssertionResult sameStock(const StockByKey &held, const StockB
             return ::testing::AssertionFailure() << "item " << it.key().first << " in " << it.key().second
                                                  << " is missing: rebuilt " << it->first << "/" << it->second;
         const std::pair<double, double> found = held.value(it.key());
-        if (std::abs(found.first - it->first) > 1e-6 || std::abs(found.second - it->second) > 1e-6)
+        if (!sameFigure(found.first, it->first) || !sameFigure(found.second, it->second))
             return ::testing::AssertionFailure()
-                << "item " << it.key().first << " in " << it.key().second << ": held " << found.first << "/" << found.second
-                << ", rebuilt " << it->first << "/" << it->second;
+                << std::setprecision(17) << "item " << it.key().first << " in " << it.key().second << ": held " << found.first
+                << "/" << found.second << ", rebuilt " << it->first << "/" << it->second;
     }
     for (auto it = held.cbegin(); it != held.cend(); ++it) {
         if (!rebuilt.contains(it.key()))

@@ -99,18 +99,19 @@ TEST_F(Posting, AShortfallOfOneShownUnitIsStillNegative)
     expectStockEqualsRebuild();
 }
 
-// With no quantity decimals a fraction short shows as 0 and is no shortfall; a whole unit is.
-TEST_F(Posting, TheShortfallIsJudgedAtTheAccountSetsQuantityDecimals)
+// A set that shows no quantity decimals while its quantity columns keep two: a fraction short shows
+// as 0, but stock is held at two decimals, and there it is below zero. The list says at how many.
+TEST_F(Posting, TheShortfallIsJudgedAtTheDecimalsStockIsHeldWith)
 {
     exec(u"UPDATE tblSystemInfo SET fvalue = '0' WHERE ftypeid = 8"_s);
     post(Receipt, 9999999.7, 9999999.7);
     post(Receipt, 0.1, 0.1);
     post(Receipt, 0.2, 0.2);
-    EXPECT_TRUE(post(Issue, 10000000.4, 10000000.4).negative.isEmpty());
-    EXPECT_EQ(stockRows(), 1) << "its quantity shows as 0, but its amount as -0.40";
-    const QList<Stock::NegativeStockRow> whole = post(Issue, 0.6, 0).negative;
-    ASSERT_EQ(whole.size(), 1);
-    EXPECT_NEAR(whole.first().stockQty, -1.0, 1e-6);
+    const QList<Stock::NegativeStockRow> rows = post(Issue, 10000000.4, 10000000.4).negative;
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_NEAR(rows.first().stockQty, -0.4, 1e-6);
+    EXPECT_EQ(rows.first().heldDecimals, 2);
+    EXPECT_EQ(stockRows(), 1);
     expectStockEqualsRebuild();
 }
 
@@ -157,6 +158,26 @@ TEST_F(Posting, ARowHoldingAFigureOfTheColumnsDecimalsStays)
     expectStockEqualsRebuild();
     post(Receipt, 1, 1);
     EXPECT_NEAR(value(u"SELECT famount FROM tblTimeStock"_s).toDouble(), 1.0001, 1e-12);
+    expectStockEqualsRebuild();
+}
+
+// A place a cost run has left without quantity and with a sixth of a cent is stock: the rebuild keeps
+// it, so posting keeps it, and later bills add to it as the rebuild adds them. The issue's amount is
+// what a run stores for 0.001 at 10 ÷ 3, taken from a receipt of 0.001 at half a cent.
+TEST_F(Posting, ARowOfAFractionOfACentThatACostRunLeftStays)
+{
+    exec(u"UPDATE tblBillInfoEntry SET fNumberDec = 3 WHERE fFieldName = 'fqty'"_s);
+    post(Receipt, 0.001, 0.005);
+    post(Issue, 0.001, 0.001 * (10.0 / 3));
+    EXPECT_EQ(stockRows(), 1);
+    EXPECT_NEAR(value(u"SELECT famount FROM tblTimeStock"_s).toDouble(), 0.0016666666666666668, 1e-15);
+    expectStockEqualsRebuild();
+    post(Receipt, 1, 10);
+    EXPECT_NEAR(value(u"SELECT famount FROM tblTimeStock"_s).toDouble(), 10.00166666666667, 1e-12);
+    expectStockEqualsRebuild();
+    // All of it issued at its book cost: what is left is a residue of the sums, and the row goes.
+    post(Issue, 1, 10 + (0.005 - 0.001 * (10.0 / 3)));
+    EXPECT_EQ(stockRows(), 0);
     expectStockEqualsRebuild();
 }
 
@@ -207,14 +228,14 @@ TEST(PostingPlan, MovesEachLineByItsTypesSigns)
     EXPECT_EQ(movementsText(plan.lowered()), u"7@2:-2/-20 7@4:-4/-40"_s);
 }
 
-// A place's change is judged at the decimals the set holds: the same lines summed in another order
-// differ in their last bit, and that is no change; a change of the last held decimal is one.
+// A place's change is what its lines move, to the last bit they hold: the same lines summed in
+// another order differ in their last bit, and that is no change; a change of a fourth decimal in a set
+// that shows two is one, and so is a cost run's amount of a third of a cent.
 struct ResidueCase
 {
     const char *name;
-    int heldQuantityDecimals;
-    QList<double> before; // quantities of an issue's lines before the write, amounts 100 times them
-    QList<double> after;
+    QList<std::pair<double, double>> before; // quantities and amounts of an issue's lines before the write
+    QList<std::pair<double, double>> after;
     QString changes;
     QString lowered;
 };
@@ -225,24 +246,41 @@ class PlanResidue : public ::testing::TestWithParam<ResidueCase>
 TEST_P(PlanResidue, IsNoChange)
 {
     const ResidueCase &c = GetParam();
-    Stock::PostingPlan plan{Stock::ZeroRule(2, c.heldQuantityDecimals)};
-    for (const double qty : c.before)
-        plan.addLine(Issue, Warehouse, 0, Item, qty, qty * 100, -1);
-    for (const double qty : c.after)
-        plan.addLine(Issue, Warehouse, 0, Item, qty, qty * 100, 1);
+    Stock::PostingPlan plan{Stock::ZeroRule(2)};
+    for (const auto &[qty, amount] : c.before)
+        plan.addLine(Issue, Warehouse, 0, Item, qty, amount, -1);
+    for (const auto &[qty, amount] : c.after)
+        plan.addLine(Issue, Warehouse, 0, Item, qty, amount, 1);
     EXPECT_EQ(movementsText(plan.changes()), c.changes);
     EXPECT_EQ(movementsText(plan.lowered()), c.lowered);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, PlanResidue,
-                         ::testing::Values(
-                             // 0.1 + 0.2 + 0.4 less 0.2, 0.4 and 0.1 leaves -2.8e-17 (as the quantity and the amount).
-                             ResidueCase{"reordered", 2, {0.1, 0.2, 0.4}, {0.2, 0.4, 0.1}, u""_s, u""_s},
-                             ResidueCase{"deleted_and_typed_again", 2, {0.3, 0.2, 0.1}, {0.2, 0.1, 0.3}, u""_s, u""_s},
-                             ResidueCase{
-                                 "fourth_decimal_held", 4, {0.1}, {0.1001}, u"7@1:-0.0001/-0.01"_s, u"7@1:-0.0001/-0.01"_s},
-                             ResidueCase{"fourth_decimal_not_held", 2, {0.1}, {0.1001}, u"7@1:0/-0.01"_s, u""_s},
-                             ResidueCase{"a_real_change", 2, {0.3, 0.2, 0.1}, {0.3, 0.2}, u"7@1:0.1/10"_s, u""_s}),
-                         [](const ::testing::TestParamInfo<ResidueCase> &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PlanResidue,
+    ::testing::Values(
+        // 0.1 + 0.2 + 0.4 less 0.2, 0.4 and 0.1 leaves -2.8e-17 (as the quantity and the amount).
+        ResidueCase{"reordered", {{0.1, 10}, {0.2, 20}, {0.4, 40}}, {{0.2, 20}, {0.4, 40}, {0.1, 10}}, u""_s, u""_s},
+        ResidueCase{
+            "deleted_and_typed_again", {{0.3, 30}, {0.2, 20}, {0.1, 10}}, {{0.2, 20}, {0.1, 10}, {0.3, 30}}, u""_s, u""_s},
+        ResidueCase{"a_fourth_decimal", {{0.1, 10}}, {{0.1001, 10.01}}, u"7@1:-0.0001/-0.01"_s, u"7@1:-0.0001/-0.01"_s},
+        ResidueCase{"a_real_change", {{0.3, 30}, {0.2, 20}, {0.1, 10}}, {{0.3, 30}, {0.2, 20}}, u"7@1:0.1/10"_s, u""_s},
+        // An issue of 0.001 priced at 3.333… by a cost run, deleted: its 0.00333… goes back to stock.
+        ResidueCase{"a_cost_runs_amount_deleted", {{0.001, 0.0033333333333333335}}, {}, u"7@1:0.001/0.00333333"_s, u""_s},
+        ResidueCase{"a_cost_runs_amount_typed_over", {{1, 3.3333333333333335}}, {{1, 3.33}}, u"7@1:0/0.00333333"_s, u""_s}),
+    [](const ::testing::TestParamInfo<ResidueCase> &info) { return std::string(info.param.name); });
+
+// A bill's movements sum its lines per place: a stocktake's +0.3, -0.1 and -0.2 of one item sum to a
+// residue of those lines, which moves nothing, and a bill taken out and put back moves nothing.
+TEST(PostingPlan, AMovementIsJudgedByTheLinesItSums)
+{
+    const double residue = 0.3 - 0.1 - 0.2;
+    ASSERT_NE(residue, 0.0);
+    Stock::PostingPlan plan;
+    plan.addMovements({{Item, Warehouse, residue, residue * 10, 0.6, 6}}, 1);
+    EXPECT_EQ(movementsText(plan.changes()), u""_s);
+    plan.addMovements({{8, Warehouse, 2, 0.0033333333333333335, 2, 0.0033333333333333335}}, -1);
+    plan.addMovements({{8, Warehouse, 2, 0.0033333333333333335, 2, 0.0033333333333333335}}, 1);
+    EXPECT_EQ(movementsText(plan.changes()), u""_s);
+}
 
 } // namespace

@@ -79,7 +79,7 @@ INSTANTIATE_TEST_SUITE_P(
                       JudgedCase{"not_a_number_is_neither", 2, std::numeric_limits<double>::quiet_NaN(), false, false}),
     [](const ::testing::TestParamInfo<JudgedCase> &info) { return std::string(info.param.name); });
 
-TEST(ZeroRule, AmountsAreJudgedInCentsWhateverTheQuantityDecimals)
+TEST(ZeroRule, AmountsShowInCentsWhateverTheQuantityDecimals)
 {
     for (const int decimals : {0, 2, 6}) {
         const Stock::ZeroRule rule(decimals);
@@ -87,10 +87,59 @@ TEST(ZeroRule, AmountsAreJudgedInCentsWhateverTheQuantityDecimals)
         EXPECT_TRUE(rule.isZeroAmount(-0.0049));
         EXPECT_FALSE(rule.isZeroAmount(0.005));
         EXPECT_FALSE(rule.isZeroAmount(-0.01));
-        EXPECT_TRUE(rule.isEmptyRow(0, 3.725290298461914e-09));
+        EXPECT_TRUE(rule.isEmptyRow(0, 9e-10));
         EXPECT_FALSE(rule.isEmptyRow(0, 0.01)) << "a value without quantity stays";
         EXPECT_FALSE(rule.isEmptyRow(1, 0)) << "a quantity without value stays";
     }
+}
+
+// An amount is held as stored: a row without quantity is empty where its amount is a residue of the
+// amounts it sums, never because it shows as 0.00. 64 units in the last place of a magnitude m are
+// 64 × 2^-52 × m = 1.4210854715202004e-14 × m.
+struct SumCase
+{
+    const char *name;
+    double qty;
+    double amount;
+    double magnitude; // of the amounts summed
+    bool empty;
+};
+
+class EmptySum : public ::testing::TestWithParam<SumCase>
+{ };
+
+TEST_P(EmptySum, IsAResidueOfItsTermsWithoutQuantity)
+{
+    const SumCase &c = GetParam();
+    const Stock::ZeroRule rule(2, 4);
+    EXPECT_EQ(rule.isEmptySum(c.qty, c.amount, c.magnitude), c.empty);
+    if (rule.isEmptySum(c.qty, c.amount, c.magnitude))
+        EXPECT_TRUE(rule.mayBeEmptySum(c.qty, c.amount)) << "the clean-up asks the sums of every row they may judge empty";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, EmptySum,
+                         ::testing::Values(
+                             // 19,127,803.16 + 603.92 - 19,128,407.08: 3.7e-9 within 1.42e-14 × 38,256,814.16 = 5.4e-7.
+                             SumCase{"residue_of_large_amounts", 0, 3.725290298461914e-09, 38256814.16, true},
+                             // 0.1 + 0.2 + 0.3 - 0.6: 1.1e-16 within 1.42e-14 × 1.2.
+                             SumCase{"residue_of_small_amounts", 0, 1.1102230246251565e-16, 1.2, true},
+                             SumCase{"within_the_tolerance_whatever_the_terms", 0, -9e-10, 0, true},
+                             // A cost run's issue of 0.001 at 3.333… left from a receipt of 0.001 at 0.01: 0.006666… of
+                             // terms of 0.0133… is stock, though it shows as 0.01 and is less than half a cent.
+                             SumCase{"a_cost_runs_third_of_a_cent", 0, 0.006666666666666666, 0.013333333333333334, false},
+                             SumCase{"a_cost_runs_third_of_a_cent_alone", 0, 0.0033333333333333335, 0.0033333333333333335, false},
+                             SumCase{"a_tenth_of_a_thousandth", 0, -0.0001, 10.0001, false},
+                             SumCase{"a_residue_beside_a_quantity", 0.0001, 0, 0, false},
+                             SumCase{"a_quantity_residue", -1.862645149230957e-9, 3.725290298461914e-09, 38256814.16, true},
+                             // Half a cent and more is stock, even where terms of 1e12 could leave that much.
+                             SumCase{"half_a_cent", 0, 0.005, 1e12, false}),
+                         [](const ::testing::TestParamInfo<SumCase> &info) { return std::string(info.param.name); });
+
+TEST(ZeroRule, AResidueIsSixtyFourUnitsInTheLastPlaceOfTheMagnitude)
+{
+    EXPECT_EQ(Stock::ZeroRule::residueBound(1), 64 * std::numeric_limits<double>::epsilon());
+    EXPECT_EQ(Stock::ZeroRule::residueBound(0), 0);
+    EXPECT_DOUBLE_EQ(Stock::ZeroRule::residueBound(38256814.16), 5.436620278942427e-7);
 }
 
 // The rule's quantity decimals are the account set's (小数点位数), read as the login reads them.
@@ -122,8 +171,9 @@ TEST_F(ZeroRuleOfTheAccountSet, AValueThatIsNoWholeNumberIsRefusedAsTheLoginRefu
     EXPECT_EQ(rule.error(), u"系统参数第8行的值“两位”不是整数！"_s);
 }
 
-// The clean-up in SQL removes exactly the rows the rule judges empty in C++, at each number of
-// decimals, and only through the index's rows.
+// The condition of the clean-up in SQL holds exactly the rows the rule judges empty in C++, at each
+// number of decimals; the clean-up removes those and has the sums of the bills judge every other row
+// the rule may judge empty: in a set without bills they sum to nothing.
 TEST_F(ZeroRuleOfTheAccountSet, TheCleanUpRemovesExactlyTheRowsTheRuleJudgesEmpty)
 {
     const std::pair<double, double> rows[] = {
@@ -150,17 +200,27 @@ TEST_F(ZeroRuleOfTheAccountSet, TheCleanUpRemovesExactlyTheRowsTheRuleJudgesEmpt
         setDecimals(QString::number(decimals));
         exec(u"UPDATE tblBillInfoEntry SET fNumberDec = ? WHERE fFieldName = 'fqty'"_s, {decimals});
         exec(u"DELETE FROM tblTimeStock"_s);
-        const Stock::ZeroRule rule(decimals);
-        QStringList expected;
+        // Held at the most decimals of those before.
+        const Stock::ZeroRule rule = *Stock::ZeroRule::read(m_db);
+        QStringList empty;
+        QStringList kept;
         for (int i = 0; i < int(std::size(rows)); ++i) {
             exec(u"INSERT INTO tblTimeStock (fitemid, fstockid, fqty, famount) VALUES (?, 1, ?, ?)"_s,
                  {i + 1, rows[i].first, rows[i].second});
-            if (!rule.isEmptyRow(rows[i].first, rows[i].second))
-                expected.append(QString::number(i + 1));
+            if (rule.isEmptyRow(rows[i].first, rows[i].second))
+                empty.append(QString::number(i + 1));
+            if (!rule.mayBeEmptySum(rows[i].first, rows[i].second))
+                kept.append(QString::number(i + 1));
         }
+        const Query::Condition condition = Stock::emptyStockRows(rule);
+        EXPECT_EQ(value(u"SELECT group_concat(fitemid) FROM (SELECT fitemid FROM tblTimeStock WHERE %1 ORDER BY fitemid)"_s.arg(
+                            condition.sql()),
+                        condition.values())
+                      .toString(),
+                  empty.join(u','));
         ASSERT_TRUE(Stock::removeZeroStockRows(m_db).ok());
         EXPECT_EQ(value(u"SELECT group_concat(fitemid) FROM (SELECT fitemid FROM tblTimeStock ORDER BY fitemid)"_s).toString(),
-                  expected.join(u','));
+                  kept.join(u','));
     }
 }
 
@@ -175,16 +235,16 @@ TEST_F(ZeroRuleOfTheAccountSet, HandWorkedRowsAtTwoDecimals)
               u"4,5,6,7,8"_s);
 }
 
-// An empty row is judged at the most decimals a quantity or an amount of stock is kept with: those
-// of the set, of every quantity and amount column of the bill types that move stock, and those stock
-// was once held with (rows 48 and 49). A figure shown as zero is still held.
+// An empty row is judged at the most decimals a quantity of stock is kept with: those of the set, of
+// every quantity column of the bill types that move stock, and those stock was once held with (row
+// 48). The decimals of an amount column are not held: amounts are held as stored. A figure shown as
+// zero is still held.
 struct HeldCase
 {
     const char *name;
     const char *columns; // a statement on the columns, or empty
     int quantityDecimals;
     int heldQuantity;
-    int heldAmount;
 };
 
 class HeldDecimals : public ZeroRuleOfTheAccountSet, public ::testing::WithParamInterface<HeldCase>
@@ -200,53 +260,51 @@ TEST_P(HeldDecimals, AreTheMostOfTheSetsAndTheColumnsOfStock)
     ASSERT_TRUE(rule.ok()) << qPrintable(rule.error());
     EXPECT_EQ(rule->quantityDecimals(), c.quantityDecimals);
     EXPECT_EQ(rule->heldQuantityDecimals(), c.heldQuantity);
-    EXPECT_EQ(rule->heldAmountDecimals(), c.heldAmount);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Columns, HeldDecimals,
     ::testing::Values(
-        HeldCase{"as_the_set_is_made", "", 2, 2, 2},
+        HeldCase{"as_the_set_is_made", "", 2, 2},
         HeldCase{"a_receipts_quantity_at_four",
-                 "UPDATE tblBillInfoEntry SET fNumberDec = 4 WHERE ftypeid = 1 AND fFieldName = 'fqty'", 2, 4, 2},
+                 "UPDATE tblBillInfoEntry SET fNumberDec = 4 WHERE ftypeid = 1 AND fFieldName = 'fqty'", 2, 4},
         HeldCase{"a_stocktakes_quantity_named_in_capitals",
                  "UPDATE tblBillInfoEntry SET fNumberDec = 3, fFieldName = 'FQty' WHERE ftypeid = 5 AND fFieldName = 'fqty'", 2,
-                 3, 2},
+                 3},
         HeldCase{"an_issues_amount_at_three",
-                 "UPDATE tblBillInfoEntry SET fNumberDec = 3 WHERE ftypeid = 3 AND fFieldName = 'famount'", 2, 2, 3},
-        HeldCase{"a_type_that_moves_no_stock", "UPDATE tblBillInfoEntry SET fNumberDec = 6 WHERE ftypeid IN (2, 4, 7, 8)", 2, 2,
-                 2},
-        HeldCase{"a_price_column", "UPDATE tblBillInfoEntry SET fNumberDec = 6 WHERE fFieldName = 'fprice'", 2, 2, 2},
-        HeldCase{"the_sets_decimals_above_the_columns", "", 5, 5, 2},
+                 "UPDATE tblBillInfoEntry SET fNumberDec = 3 WHERE ftypeid = 3 AND fFieldName = 'famount'", 2, 2},
+        HeldCase{"a_type_that_moves_no_stock", "UPDATE tblBillInfoEntry SET fNumberDec = 6 WHERE ftypeid IN (2, 4, 7, 8)", 2, 2},
+        HeldCase{"a_price_column", "UPDATE tblBillInfoEntry SET fNumberDec = 6 WHERE fFieldName = 'fprice'", 2, 2},
+        HeldCase{"the_sets_decimals_above_the_columns", "", 5, 5},
         HeldCase{"fewer_amount_decimals_than_cents", "UPDATE tblBillInfoEntry SET fNumberDec = 0 WHERE fFieldName = 'famount'", 0,
-                 2, 2},
-        HeldCase{"beyond_fifteen", "UPDATE tblBillInfoEntry SET fNumberDec = 40 WHERE ftypeid = 9 AND fFieldName = 'fqty'", 2, 15,
                  2},
-        HeldCase{"a_transfer_without_decimals", "UPDATE tblBillInfoEntry SET fNumberDec = NULL WHERE ftypeid = 9", 2, 2, 2},
-        HeldCase{"stock_once_held_at_four_and_three",
-                 "INSERT INTO tblSystemInfo (ftypeid, fname, fvalue) VALUES (48, '库存数量最多小数位', '4'), "
-                 "(49, '库存金额最多小数位', '3')",
-                 2, 4, 3},
+        HeldCase{"beyond_fifteen", "UPDATE tblBillInfoEntry SET fNumberDec = 40 WHERE ftypeid = 9 AND fFieldName = 'fqty'", 2,
+                 15},
+        HeldCase{"a_transfer_without_decimals", "UPDATE tblBillInfoEntry SET fNumberDec = NULL WHERE ftypeid = 9", 2, 2},
+        HeldCase{"stock_once_held_at_four",
+                 "INSERT OR REPLACE INTO tblSystemInfo (ftypeid, fname, fvalue) VALUES (48, '库存数量最多小数位', '4')", 2, 4},
         HeldCase{"stock_once_held_at_fewer_than_the_columns",
-                 "INSERT INTO tblSystemInfo (ftypeid, fname, fvalue) VALUES (48, '库存数量最多小数位', '1'); "
+                 "INSERT OR REPLACE INTO tblSystemInfo (ftypeid, fname, fvalue) VALUES (48, '库存数量最多小数位', '1'); "
                  "UPDATE tblBillInfoEntry SET fNumberDec = 3 WHERE ftypeid = 1 AND fFieldName = 'fqty'",
-                 2, 3, 2}),
+                 2, 3}),
     [](const ::testing::TestParamInfo<HeldCase> &info) { return std::string(info.param.name); });
 
 TEST(ZeroRule, AFigureShownAsZeroIsStillHeld)
 {
-    const Stock::ZeroRule rule(2, 4, 4);
+    const Stock::ZeroRule rule(2, 4);
     EXPECT_TRUE(rule.isZeroQuantity(0.0001)) << "0.0001 shows as 0.00";
-    EXPECT_FALSE(rule.isBelowZero(-0.0001)) << "and -0.0001 as no negative figure";
     EXPECT_FALSE(rule.isEmptyRow(0.0001, 0)) << "but a row of it holds it";
+    EXPECT_TRUE(rule.isBelowZero(-0.0001)) << "and -0.0001 is below zero, as it is held";
+    EXPECT_FALSE(rule.isBelowZero(-0.00004));
     EXPECT_FALSE(rule.isEmptyRow(0, -0.0001));
-    EXPECT_TRUE(rule.isEmptyRow(0.00004, 0.00004));
-    EXPECT_TRUE(rule.isEmptyRow(-1.862645149230957e-9, 3.725290298461914e-09)) << "residues of the sums";
+    EXPECT_TRUE(rule.isEmptyRow(0.00004, 0));
+    EXPECT_TRUE(rule.isEmptySum(-1.862645149230957e-9, 3.725290298461914e-09, 38256814.16)) << "residues of the sums";
 }
 
-// Decimals lowered after lines were stored with more: every write that changes them keeps the held
-// decimals first (ZeroRule::keepHeldDecimals, in its transaction, as the parameter window and the bill
-// designer do), so that the held decimals never fall below those stock was held with.
+// Decimals lowered after lines were stored with more: whatever writes them, the account set raises
+// the held decimals first (its triggers), so that they never fall below those stock was held with; a
+// writer of this program keeps them first as well (ZeroRule::keepHeldDecimals, in its transaction, as
+// the parameter window and the bill designer do), so that its connections read the rule again.
 struct LoweringCase
 {
     const char *name;
@@ -254,7 +312,6 @@ struct LoweringCase
     const char *lowering; // the change, statements apart by "; "
     int quantityDecimals; // shown after the change
     int heldQuantity;
-    int heldAmount;
 };
 
 class LoweredDecimals : public ZeroRuleOfTheAccountSet, public ::testing::WithParamInterface<LoweringCase>
@@ -287,11 +344,26 @@ TEST_P(LoweredDecimals, NeverLowerTheHeldDecimals)
     ASSERT_TRUE(rule.ok()) << qPrintable(rule.error());
     EXPECT_EQ(rule->quantityDecimals(), c.quantityDecimals);
     EXPECT_EQ(rule->heldQuantityDecimals(), c.heldQuantity);
-    EXPECT_EQ(rule->heldAmountDecimals(), c.heldAmount);
     // A second change keeps what the first kept.
     ASSERT_NO_FATAL_FAILURE(change("UPDATE tblBillInfoEntry SET fNumberDec = 0 WHERE fFieldName IN ('fqty', 'famount')"));
     EXPECT_EQ(Stock::ZeroRule::read(m_db)->heldQuantityDecimals(), c.heldQuantity);
-    EXPECT_EQ(Stock::ZeroRule::read(m_db)->heldAmountDecimals(), c.heldAmount);
+}
+
+// The same change made by another program, which knows nothing of the held decimals.
+TEST_P(LoweredDecimals, NeverLowerTheHeldDecimalsWhateverWritesThem)
+{
+    const LoweringCase &c = GetParam();
+    execAll(c.before);
+    for (const QString &statement : QString::fromUtf8(c.lowering).split(u"; "_s, Qt::SkipEmptyParts))
+        Testing::run(m_path, statement);
+    const Result<Stock::ZeroRule> rule = Stock::ZeroRule::read(m_db);
+    ASSERT_TRUE(rule.ok()) << qPrintable(rule.error());
+    EXPECT_EQ(rule->quantityDecimals(), c.quantityDecimals);
+    EXPECT_EQ(rule->heldQuantityDecimals(), c.heldQuantity);
+    Testing::run(m_path, u"DELETE FROM tblBillInfoEntry"_s);
+    Testing::run(m_path, u"DELETE FROM tblSystemInfo WHERE ftypeid = 8"_s);
+    Testing::run(m_path, u"INSERT INTO tblSystemInfo (ftypeid, fvalue) VALUES (8, '0')"_s);
+    EXPECT_EQ(Stock::ZeroRule::read(m_db)->heldQuantityDecimals(), c.heldQuantity) << "nor does taking the columns away";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -303,22 +375,23 @@ INSTANTIATE_TEST_SUITE_P(
                      "UPDATE tblBillInfoEntry SET fNumberDec = 4 WHERE fFieldName = 'fQty'",
                      "UPDATE tblSystemInfo SET fvalue = '2' WHERE ftypeid = 8; "
                      "UPDATE tblBillInfoEntry SET fNumberDec = 2 WHERE fFieldName = 'fQty'",
-                     2, 4, 2},
+                     2, 4},
         LoweringCase{"the_sets_quantity_decimals_from_two_to_none", "",
                      "UPDATE tblSystemInfo SET fvalue = '0' WHERE ftypeid = 8; "
                      "UPDATE tblBillInfoEntry SET fNumberDec = 0 WHERE fFieldName = 'fQty'",
-                     0, 2, 2},
+                     0, 2},
         // The designer rewrites a type's columns.
         LoweringCase{"a_receipts_quantity_column_from_four_to_two",
                      "UPDATE tblBillInfoEntry SET fNumberDec = 4 WHERE ftypeid = 1 AND fFieldName = 'fqty'",
-                     "UPDATE tblBillInfoEntry SET fNumberDec = 2 WHERE ftypeid = 1 AND fFieldName = 'fqty'", 2, 4, 2},
+                     "UPDATE tblBillInfoEntry SET fNumberDec = 2 WHERE ftypeid = 1 AND fFieldName = 'fqty'", 2, 4},
+        // An amount column's decimals are none that stock is held at.
         LoweringCase{"an_issues_amount_column_from_three_to_two",
                      "UPDATE tblBillInfoEntry SET fNumberDec = 3 WHERE ftypeid = 3 AND fFieldName = 'famount'",
-                     "UPDATE tblBillInfoEntry SET fNumberDec = 2 WHERE ftypeid = 3 AND fFieldName = 'famount'", 2, 2, 3},
+                     "UPDATE tblBillInfoEntry SET fNumberDec = 2 WHERE ftypeid = 3 AND fFieldName = 'famount'", 2, 2},
         LoweringCase{"a_transfers_quantity_column_taken_away",
                      "UPDATE tblBillInfoEntry SET fNumberDec = 5 WHERE ftypeid = 9 AND fFieldName = 'fqty'",
-                     "DELETE FROM tblBillInfoEntry WHERE ftypeid = 9 AND fFieldName = 'fqty'", 2, 5, 2},
-        LoweringCase{"raised_from_two_to_five", "", "UPDATE tblSystemInfo SET fvalue = '5' WHERE ftypeid = 8", 5, 5, 2}),
+                     "DELETE FROM tblBillInfoEntry WHERE ftypeid = 9 AND fFieldName = 'fqty'", 2, 5},
+        LoweringCase{"raised_from_two_to_five", "", "UPDATE tblSystemInfo SET fvalue = '5' WHERE ftypeid = 8", 5, 5}),
     [](const ::testing::TestParamInfo<LoweringCase> &info) { return std::string(info.param.name); });
 
 // Quantity decimals that are no whole number do not stop the write that mends them.

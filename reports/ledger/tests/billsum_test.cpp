@@ -282,6 +282,49 @@ TEST_F(BillSumRowsTest, CriteriaTextsAndTheTip)
               QStringLiteral("起始日期：2024-03-01截止日期： 2024-03-31\r\n物料代码：A--B"));
 }
 
+// Items are listed by code, name, model and unit as the account set compares them, whatever the order
+// their lines come in: items whose texts differ only in the case of letters are one row, which shows
+// the texts of them that sort first as they are (each text on its own: the code of one, the name of
+// another); an item of the same code with another name is a row
+// of its own.
+TEST_F(BillSumRowsTest, ItemsAreListedByTheirTextsWithoutRegardToCase)
+{
+    item(1, QStringLiteral("A1"), QStringLiteral("steel"));
+    item(2, QStringLiteral("a1"), QStringLiteral("Steel"));
+    item(3, QStringLiteral("A1"), QStringLiteral("bolt"));
+    item(4, QStringLiteral("a0"), QStringLiteral("x"));
+    item(5, QStringLiteral("B"), QStringLiteral("y"));
+    const int chained = 12;
+    for (int k = 1; k <= chained; ++k)
+        item(10 + k, QStringLiteral("C%1").arg(k, 2, 10, QLatin1Char('0')));
+    // The lines come in an order of their own: B, the C codes in a shuffled order, then the a and A codes.
+    bill(1, 1, QStringLiteral("2024-03-05"), 10);
+    int entry = 0;
+    line(1, ++entry, 5, 5, 50);
+    for (int k = 0; k < chained; ++k) {
+        const int c = (k * 5) % chained + 1;
+        line(1, ++entry, 10 + c, 10 + c, 100);
+    }
+    for (const int id : {1, 3, 4, 2})
+        line(1, ++entry, id, id, 10);
+
+    const Dovrak::Report::Table table = summary(march());
+    QStringList codes{QStringLiteral("a0"), QStringLiteral("A1"), QStringLiteral("A1"), QStringLiteral("B")};
+    QStringList names{QStringLiteral("x"), QStringLiteral("bolt"), QStringLiteral("Steel"), QStringLiteral("y")};
+    QStringList quantities{QStringLiteral("4"), QStringLiteral("3"), QStringLiteral("3"), QStringLiteral("5")};
+    for (int k = 1; k <= chained; ++k) {
+        codes.append(QStringLiteral("C%1").arg(k, 2, 10, QLatin1Char('0')));
+        names.append(QStringLiteral("名"));
+        quantities.append(QString::number(10 + k));
+    }
+    codes.append(QString());
+    names.append(QString());
+    EXPECT_EQ(column(table, SumCol::ItemCode), codes);
+    EXPECT_EQ(column(table, SumCol::ItemName), names);
+    quantities.append(QString::number(4 + 3 + 3 + 5 + (11 + 22) * chained / 2));
+    EXPECT_EQ(column(table, SumCol::InQty), quantities);
+}
+
 // The rows the window shows are kept compactly and worked out cell by cell as they are read: the
 // same cells as the summary's table, the prices, emptied zeros and the total row included, and the
 // same figures.

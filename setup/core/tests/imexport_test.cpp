@@ -806,13 +806,13 @@ TEST_F(ImExportFixture, CurrentStockCountsTheBillsAfterTheNewOpeningStock)
 }
 
 // An opening is judged unchanged at the decimals stock is held with, not at those shown: in a set
-// that shows two quantity decimals but holds four (and amounts to four), 水泥's 15 / 160 imported as
-// 15.0004 or as 160.0004 is a new opening, which current stock takes in; a difference below the held
-// decimals leaves the rows where they stand.
+// that shows two quantity decimals but holds four, 水泥's 15 / 160 imported as 15.0004 is a new opening,
+// and so is 160.0004, an amount being held as it is stored; both go into current stock. A quantity
+// below the held decimals away leaves the rows where they stand.
 TEST_F(ImExportFixture, AnOpeningIsJudgedUnchangedAtTheDecimalsStockIsHeldWith)
 {
     exec(u"INSERT OR REPLACE INTO tblSystemInfo (ftypeid, fname, fvalue) VALUES (8, '小数点位数', '2'), "
-         "(48, '库存数量最多小数位', '4'), (49, '库存金额最多小数位', '4')"_s);
+         "(48, '库存数量最多小数位', '4')"_s);
     struct Case
     {
         const char *name;
@@ -823,7 +823,7 @@ TEST_F(ImExportFixture, AnOpeningIsJudgedUnchangedAtTheDecimalsStockIsHeldWith)
     const Case cases[] = {
         {"a quantity finer than shown", 15.0004, 160, u"-:15.0004:160.0"_s},
         {"an amount finer than cents", 15, 160.0004, u"-:15.0:160.0004"_s},
-        {"a difference below the held decimals", 15.00004, 160.00004, u"1:10.0:100.0;2:5.0:60.0"_s},
+        {"a quantity below the held decimals away", 15.00004, 160, u"1:10.0:100.0;2:5.0:60.0"_s},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

@@ -191,11 +191,10 @@ TEST_F(OpeningBalancesTest, AnOpeningOfNothingLeavesNoStockRowWithoutWarehouse)
 {
     exec(u"DELETE FROM tblSystemInfo WHERE ftypeid = 8"_s);
     exec(u"INSERT INTO tblSystemInfo (ftypeid, fname, fvalue) VALUES (8, '小数点位数', '2')"_s);
-    ASSERT_TRUE(
-        save({{Cement, 0, 5, 0, u"待盘"_s}, {Steel, 4, 3800, 15200, QString()}, {Sand, 0.001, 0, 0.004, QString()}}).ok());
+    ASSERT_TRUE(save({{Cement, 0, 5, 0, u"待盘"_s}, {Steel, 4, 3800, 15200, QString()}, {Sand, 0.001, 0, 0, QString()}}).ok());
     EXPECT_EQ(value(u"SELECT fmemory || '|' || fprice FROM tblStockbal WHERE fitemid = 501"_s).toString(), u"待盘|5.0"_s);
     EXPECT_EQ(rows(u"tblTimeStock"_s, Cement), 0);
-    EXPECT_EQ(rows(u"tblTimeStock"_s, Sand), 0) << "0.001 shows as 0.00 and 0.004 as 0.00: nothing";
+    EXPECT_EQ(rows(u"tblTimeStock"_s, Sand), 0) << "0.001 shows as 0.00: nothing";
     EXPECT_EQ(stockQty(Steel), 4);
     expectStockEqualsRebuild();
 

@@ -1,0 +1,9 @@
+-- Schema version 10.
+-- Stock is held at the most decimals its quantities have been kept with: those of the set (row 8 of
+-- tblSystemInfo, 小数点位数), of the quantity column (fqty) of every bill type that moves stock and
+-- row 48 (库存数量最多小数位), which keeps the decimals that were lowered or taken away, so that a
+-- stock row of 0.0004 is never judged empty after its column was lowered to two decimals. The step
+-- (Schema::keepHeldQuantityDecimals) gives the set triggers that raise row 48 before whatever writes
+-- the decimals of the set or of such a column changes or removes them, and raises the row to the
+-- decimals the quantities of the set's bills and opening rows are stored with: an older version
+-- lowered decimals without keeping them.
