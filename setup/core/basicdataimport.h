@@ -28,6 +28,10 @@ struct ImportSettings
 {
     int classId = 0;
     ImportMode mode = ImportMode::Append;
+    // Whether the account set refuses negative stock (允许负库存 off, gYXFKC 1), as the caller knows it:
+    // then an item row whose opening change leaves a warehouse it lowers below zero fails with the
+    // places and their stock. Otherwise such a row is imported: an import asks nothing in the middle.
+    bool negativeStockRefused = false;
 };
 
 struct ImportCounts

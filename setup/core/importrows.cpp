@@ -63,7 +63,7 @@ Status ImportRows::prepare()
     }
 
     if (items && m_qtyRow >= 0 && m_amountRow >= 0) {
-        m_openingStock = std::make_unique<ImportOpeningStock>(m_db);
+        m_openingStock = std::make_unique<ImportOpeningStock>(m_db, m_settings.negativeStockRefused);
         if (const Status prepared = m_openingStock->prepare(); !prepared)
             return prepared;
     }
@@ -95,8 +95,8 @@ Status ImportRows::beginBatch(qsizetype first, qsizetype end)
 Status ImportRows::endBatch()
 {
     if (m_openingStock) {
-        if (const Status rebuilt = m_openingStock->endBatch(); !rebuilt)
-            return rebuilt;
+        if (const Status ended = m_openingStock->endBatch(); !ended)
+            return ended;
     }
     return m_ids.store();
 }

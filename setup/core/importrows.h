@@ -58,8 +58,8 @@ public:
     // changed it since), the item ids are read, and so are the entries its codes name and, for the
     // item class, what their opening rows come to.
     Status beginBatch(qsizetype first, qsizetype end);
-    // The batch ends, before its commit: the current stock of the items whose opening it changed is
-    // rebuilt, and the item ids taken are written back.
+    // The batch ends, before its commit: the current-stock rows its openings left empty are removed,
+    // and the item ids taken are written back.
     Status endBatch();
 
     // The sheet row at index `row` (1 the first data row) under a savepoint of its own: a row that

@@ -6,6 +6,7 @@
 #include "common/db/connectionscope.h"
 #include "common/io/spreadsheetreader.h"
 #include "common/platform/messages.h"
+#include "common/session/session.h"
 #include "common/ui/filedialogs.h"
 #include "common/ui/waitcursor.h"
 
@@ -534,7 +535,9 @@ void frmInOutport::runImport()
     if (m_importing)
         return;
     const QList<int> mapping = mapColumns(listedColumns(), m_fields.size());
-    const ImportSettings settings{m_importClasses->currentData().toInt(), m_mode};
+    // Whether negative stock is refused, as the session holds it (the opening balances window takes it so):
+    // an item row whose opening would leave a warehouse below zero then fails.
+    const ImportSettings settings{m_importClasses->currentData().toInt(), m_mode, session().gYXFKC == 1};
     for (int row = 0; row < m_fps3->rowCount(); ++row) {
         const int column = mapping.value(row);
         m_fps3->item(row, FieldMapped)->setText(column > 0 ? QString::number(column) : QString());

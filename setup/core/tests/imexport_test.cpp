@@ -794,6 +794,8 @@ TEST_F(ImExportFixture, CurrentStockCountsTheBillsAfterTheNewOpeningStock)
             exec(u"INSERT INTO tblSystemInfo (ftypeid, fname, fvalue) VALUES (46, '结转年度', '2024'), (47, '结转期间', '3')"_s);
         exec(u"INSERT INTO icstockbill (finterid, ftrantype, fdate, fcancellation, fstockid1, fstockid2) VALUES "_s + c.bills);
         exec(u"INSERT INTO icstockbillentry (finterid, fentryid, fitemid, fqty, famount) VALUES "_s + c.lines);
+        // Current stock as the bills' own writes leave it.
+        ASSERT_TRUE(Stock::rebuildTimeStock(m_db).ok());
         QList<QVariantList> sheet = exported();
         sheet[4][ColQty] = 10.0;
         sheet[4][ColAmount] = 50.0;
@@ -802,6 +804,164 @@ TEST_F(ImExportFixture, CurrentStockCountsTheBillsAfterTheNewOpeningStock)
         EXPECT_EQ(outcome->counts.correct, 4);
         EXPECT_EQ(stockRows(13), c.stock);
         expectStockAsRebuilt();
+    }
+}
+
+// Where negative stock is refused, an item row whose opening change leaves a place it lowers below
+// zero fails alone, named in the log with the places and their stock before and after, and nothing of
+// it is stored; the other rows import. Where it is allowed, every such row imports. Either way current
+// stock is what a rebuild gives. The opening of 砂 (13) changes over its bills, in 总仓库 (1) and
+// 二号库 (2); each place of its current stock "warehouse:quantity/amount", "-" for no warehouse.
+TEST_F(ImExportFixture, AnOpeningThatLeavesAPlaceItLowersBelowZeroFailsItsRowWhereNegativeStockIsRefused)
+{
+    exec(u"INSERT INTO tblStock (fitemid, fnumber, fname) VALUES (1, '01', '总仓库'), (2, '02', '二号库')"_s);
+    struct Case
+    {
+        const char *name;
+        QString openings; // the VALUES of 砂's opening rows (fitemid, fstockid, fqty, famount), or none
+        QString bills;    // the VALUES of icstockbill (finterid, ftrantype, fdate, fcancellation, fstockid1, fstockid2)
+        QString lines;    // the VALUES of icstockbillentry (finterid, fentryid, fitemid, fqty, famount)
+        double qty;       // 砂's opening figures in the sheet
+        double amount;
+        QStringList before; // 砂's current stock before the import, and after it where the row is imported
+        QStringList after;
+        QString refusal; // the reason its row fails for where negative stock is refused; none: imported
+    };
+    const QString issueAt1 = u"(1, 3, '2024-03-10', 0, 1, 0)"_s;
+    const QList<Case> cases{
+        {"the opening of a warehouse that issued most of it taken away",
+         u"(13, 1, 400, 4000)"_s,
+         issueAt1,
+         u"(1, 1, 13, 350, 3500)"_s,
+         0,
+         0,
+         {u"1:50/500"_s},
+         {u"1:-350/-3500"_s},
+         u"不允许负库存：仓库\"总仓库\" 出库前库存 50，出库后库存 -350"_s},
+        {"an opening without warehouse raised where it stands",
+         u"(13, NULL, 100, 1000)"_s,
+         {},
+         {},
+         150,
+         1500,
+         {u"-:100/1000"_s},
+         {u"-:150/1500"_s},
+         {}},
+        {"an opening raised, and so moved off the warehouse that issued it",
+         u"(13, 1, 400, 4000)"_s,
+         issueAt1,
+         u"(1, 1, 13, 350, 3500)"_s,
+         500,
+         5000,
+         {u"1:50/500"_s},
+         {u"-:500/5000"_s, u"1:-350/-3500"_s},
+         u"不允许负库存：仓库\"总仓库\" 出库前库存 50，出库后库存 -350"_s},
+        {"an opening moved off two warehouses, one of which issued part of it",
+         u"(13, 1, 100, 1000), (13, 2, 300, 3000)"_s,
+         issueAt1,
+         u"(1, 1, 13, 50, 500)"_s,
+         450,
+         4500,
+         {u"1:50/500"_s, u"2:300/3000"_s},
+         {u"-:450/4500"_s, u"1:-50/-500"_s},
+         u"不允许负库存：仓库\"总仓库\" 出库前库存 50，出库后库存 -50"_s},
+        {"an opening moved off two warehouses that issued nothing",
+         u"(13, 1, 100, 1000), (13, 2, 300, 3000)"_s,
+         {},
+         {},
+         450,
+         4500,
+         {u"1:100/1000"_s, u"2:300/3000"_s},
+         {u"-:450/4500"_s},
+         {}},
+        {"a warehouse below zero that the row does not lower",
+         {},
+         issueAt1,
+         u"(1, 1, 13, 350, 3500)"_s,
+         100,
+         1000,
+         {u"1:-350/-3500"_s},
+         {u"-:100/1000"_s, u"1:-350/-3500"_s},
+         {}},
+        {"a warehouse below zero lowered further",
+         u"(13, 1, 400, 4000)"_s,
+         issueAt1,
+         u"(1, 1, 13, 500, 5000)"_s,
+         0,
+         0,
+         {u"1:-100/-1000"_s},
+         {u"1:-500/-5000"_s},
+         u"不允许负库存：仓库\"总仓库\" 出库前库存 -100，出库后库存 -500"_s},
+        {"stock kept without warehouse taken below zero",
+         u"(13, NULL, 400, 4000)"_s,
+         u"(1, 3, '2024-03-10', 0, NULL, 0)"_s,
+         u"(1, 1, 13, 350, 3500)"_s,
+         100,
+         1000,
+         {u"-:50/500"_s},
+         {u"-:-250/-2500"_s},
+         u"不允许负库存：无仓库 出库前库存 50，出库后库存 -250"_s},
+    };
+    const QString openingsOf13 = u"SELECT ifnull(fstockid, '-'), fqty, famount FROM tblStockbal WHERE fitemid = 13 "
+                                 "ORDER BY fstockid"_s;
+    const QString itemRowOf13 = u"SELECT * FROM icitem WHERE fitemid = 13"_s;
+    for (const Case &c : cases) {
+        for (const bool refused : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (refused ? ", negative stock refused" : ", negative stock allowed"));
+            startWithoutNewRecords();
+            for (const QString &table : {u"icstockbillentry"_s, u"icstockbill"_s, u"tblStockbal"_s})
+                exec(u"DELETE FROM %1 WHERE %2"_s.arg(table, table == u"tblStockbal"_s ? u"fitemid = 13"_s : u"1"_s));
+            exec(u"UPDATE tblItem SET fname = '水泥' WHERE fitemid = 12"_s);
+            exec(u"UPDATE icitem SET fname = '水泥' WHERE fitemid = 12"_s);
+            if (!c.openings.isEmpty())
+                exec(u"INSERT INTO tblStockbal (fitemid, fstockid, fqty, famount) VALUES "_s + c.openings);
+            if (!c.bills.isEmpty()) {
+                exec(u"INSERT INTO icstockbill (finterid, ftrantype, fdate, fcancellation, fstockid1, fstockid2) VALUES "_s
+                     + c.bills);
+                exec(u"INSERT INTO icstockbillentry (finterid, fentryid, fitemid, fqty, famount) VALUES "_s + c.lines);
+            }
+            ASSERT_TRUE(Stock::rebuildTimeStock(m_db).ok());
+            ASSERT_EQ(stockRows(13), c.before);
+            // 水泥 renamed on sheet row 4, 砂's new opening on row 5, a new item N1 on row 6.
+            QList<QVariantList> sheet = exported();
+            sheet[3][ColName] = u"普通水泥"_s;
+            sheet[4][ColQty] = c.qty;
+            sheet[4][ColAmount] = c.amount;
+            QVariantList added(ImExportColumns);
+            added[1] = u"N1"_s;
+            added[ColName] = u"货1"_s;
+            added[ColQty] = 3.0;
+            added[ColAmount] = 30.0;
+            sheet.append(added);
+            const QString openingsBefore = Testing::rowsText(m_db, openingsOf13, {}, {u":"_s, u";"_s});
+            const QString itemBefore = Testing::rowsText(m_db, itemRowOf13);
+
+            const QList<Setup::ImportField> list = fields();
+            const auto outcome = Setup::importSummary(m_db, {3, Setup::ImportMode::Overwrite, refused}, sheet, list,
+                                                      Setup::mapColumns(Setup::sheetColumns(sheet), list.size()));
+            ASSERT_TRUE(outcome.ok()) << qPrintable(outcome.error());
+            const bool failed = refused && !c.refusal.isEmpty();
+            EXPECT_EQ(outcome->counts.correct, failed ? 4 : 5);
+            EXPECT_EQ(outcome->counts.failed, failed ? 1 : 0);
+            EXPECT_EQ(outcome->log, failed ? QStringList{u"行号：5  "_s + c.refusal} : QStringList());
+            if (failed) {
+                EXPECT_EQ(Testing::rowsText(m_db, openingsOf13, {}, {u":"_s, u";"_s}), openingsBefore);
+                EXPECT_EQ(Testing::rowsText(m_db, itemRowOf13), itemBefore);
+                EXPECT_EQ(stockRows(13), c.before);
+            } else {
+                EXPECT_EQ(Testing::rowsText(m_db, openingsOf13, {}, {u":"_s, u";"_s}),
+                          u"-:%1:%2"_s.arg(QString::number(c.qty, 'f', 1), QString::number(c.amount, 'f', 1)));
+                EXPECT_EQ(stockRows(13), c.after);
+            }
+            // The other rows imported.
+            EXPECT_EQ(value(u"SELECT fname FROM icitem WHERE fitemid = 12"_s).toString(), u"普通水泥"_s);
+            EXPECT_EQ(Testing::rowsText(m_db,
+                                        u"SELECT ifnull(t.fstockid, '-'), t.fqty, t.famount FROM tblTimeStock AS t "
+                                        "JOIN icitem AS i ON i.fitemid = t.fitemid WHERE i.fnumber = 'N1'"_s,
+                                        {}, {u":"_s}),
+                      u"-:3.0:30.0"_s);
+            expectStockAsRebuilt();
+        }
     }
 }
 

@@ -485,6 +485,61 @@ TEST_F(InOutportWizard, CancelStopsTheImportAfterTheBatchItWasWritingAndSaysHowM
     EXPECT_EQ(value(u"SELECT count(*) FROM tblItem WHERE fnumber LIKE '10%'"_s).toInt(), 4);
 }
 
+// The import judges negative stock as the session holds the setting (gYXFKC 1: refused): 水泥's
+// opening of 400 in 总仓库, of which 350 were issued there, imported as 0 fails its row with the
+// warehouse and its stock where negative stock is refused, and is imported where it is allowed.
+TEST_F(InOutportWizard, TheImportRefusesAnOpeningThatLeavesAWarehouseBelowZeroWhereTheSessionRefusesNegativeStock)
+{
+    exec(u"INSERT INTO tblStock (fitemid, fnumber, fname) VALUES (1, '01', '总仓库')"_s);
+    QList<QVariantList> sheet = *Setup::exportSheet(m_db, 3);
+    const qsizetype qtyColumn = sheet.first().size() - 2; // the opening quantity and amount end the row
+    sheet[2][qtyColumn] = 0.0;
+    sheet[2][qtyColumn + 1] = 0.0;
+    const QString path = file(u"期初.xlsx"_s);
+    ASSERT_TRUE(writeSpreadsheet(path, sheet).ok());
+    struct Case
+    {
+        int gYXFKC;
+        QString label;
+        QStringList log;
+        QString openings; // 水泥's opening rows afterwards: warehouse:quantity:amount
+        double stock;     // 水泥's stock in 总仓库 afterwards
+    };
+    const Case cases[] = {
+        {1,
+         u"导入完成，其中1条正确，1条失败"_s,
+         {u"行号：3  不允许负库存：仓库\"总仓库\" 出库前库存 50，出库后库存 -350"_s},
+         u"1:400.0:4000.0"_s,
+         50},
+        {0, u"导入完成，其中2条正确，0条失败"_s, {}, u"-:0.0:0.0"_s, -350},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.gYXFKC);
+        for (const QString &table : {u"icstockbillentry"_s, u"icstockbill"_s, u"tblStockbal"_s, u"tblTimeStock"_s})
+            exec(u"DELETE FROM "_s + table);
+        exec(u"INSERT INTO tblStockbal (fitemid, fstockid, fqty, famount) VALUES (11, 1, 400, 4000)"_s);
+        exec(
+            u"INSERT INTO icstockbill (finterid, ftrantype, fdate, fcancellation, fstockid1) VALUES (1, 3, '2024-03-10', 0, 1)"_s);
+        exec(u"INSERT INTO icstockbillentry (finterid, fentryid, fitemid, fqty, famount) VALUES (1, 1, 11, 350, 3500)"_s);
+        exec(u"INSERT INTO tblTimeStock (fitemid, fstockid, fqty, famount) VALUES (11, 1, 50, 500)"_s);
+        session().gYXFKC = c.gYXFKC;
+
+        Setup::frmInOutport wizard(m_path);
+        toMappingPage(wizard, path, true);
+        ASSERT_EQ(wizard.currentPage(), 5);
+        wizard.goNext();
+        EXPECT_EQ(label7(wizard)->text(), c.label);
+        QStringList log;
+        for (int row = 0; row < wizard.errorLog()->grid()->rowCount(); ++row)
+            log.append(wizard.errorLog()->grid()->item(row, 0)->text());
+        EXPECT_EQ(log, c.log);
+        EXPECT_EQ(Testing::rowsText(m_db, u"SELECT ifnull(fstockid, '-'), fqty, famount FROM tblStockbal WHERE fitemid = 11"_s,
+                                    {}, {u":"_s, u";"_s}),
+                  c.openings);
+        EXPECT_DOUBLE_EQ(value(u"SELECT sum(fqty) FROM tblTimeStock WHERE fitemid = 11 AND fstockid = 1"_s).toDouble(), c.stock);
+    }
+}
+
 TEST_F(InOutportWizard, AMissingColumnIsToldAndTheMappingPageStays)
 {
     const QString path = file(u"货品.xlsx"_s);
