@@ -491,9 +491,10 @@ int main(int argc, char **argv)
         QStringLiteral("a plain import of the same sheet and mapping on the SQLite C API on another fresh "
                        "copy, owing nothing to the program's code: each statement prepared once, values bound, "
                        "the items of a batch's codes and their opening figures read once a batch, categories "
-                       "and named entries once a batch, the counter read and written once a batch, current "
-                       "stock summed in memory at the batch's end, the same batches with a savepoint a row (its "
-                       "journal in memory); checked to leave the same data"));
+                       "and named entries once a batch, the counter read and written once a batch, what an "
+                       "opening change moves added to current stock and the rows left empty removed at the "
+                       "batch's end, the same batches with a savepoint a row (its journal in memory); checked to "
+                       "leave the same data"));
     Bench::printRatio(QStringLiteral("the import in overwrite mode"), Bench::median(imports), Bench::median(plainImports), 1.5);
     Bench::printPeakMemory();
     // The cells, once all is timed: the import's last copy is still in `work`.

@@ -15,7 +15,6 @@
 #include <limits>
 #include <optional>
 #include <unordered_map>
-#include <unordered_set>
 #include <utility>
 
 namespace Dovrak::Bench::Plain {
@@ -338,6 +337,30 @@ struct StockSums
     double amountMagnitude = 0; // the magnitudes of the amounts summed, added up
 };
 
+// What an opening change moves at one warehouse: the figures added, and the magnitudes of the figures
+// added up, by which a sum that is only a residue of its terms is told from a change.
+struct StockChange
+{
+    double qty = 0;
+    double amount = 0;
+    double qtyMagnitude = 0;
+    double amountMagnitude = 0;
+
+    void add(double addedQty, double addedAmount)
+    {
+        qty += addedQty;
+        amount += addedAmount;
+        qtyMagnitude += std::fabs(addedQty);
+        amountMagnitude += std::fabs(addedAmount);
+    }
+};
+
+// A sum of terms whose magnitudes add up to `magnitude` that is only a residue of them.
+bool isResidue(double sum, double magnitude)
+{
+    return std::fabs(sum) <= ResidueUlps * std::numeric_limits<double>::epsilon() * magnitude;
+}
+
 // An entry of the item class found by its code: its id and whether it is a record (not a category).
 struct Found
 {
@@ -386,6 +409,9 @@ private:
     bool writeRecord(sqlite3_int64 id, bool exists, const QByteArray &code, const QByteArray &name);
     bool bindRecord(Statement &statement, int first, const QByteArray &code, const QByteArray &name);
     bool writeOpeningStock(sqlite3_int64 id);
+    bool postOpeningChange(sqlite3_int64 id, double qty, double amount);
+    bool postStock(sqlite3_int64 id, const StockKey &stock, double qty, double amount);
+    bool removeEmptyStock();
     bool rebuildStock(sqlite3_int64 id);
 
     QVariant cell(qsizetype r, int column) const { return column < 1 ? QVariant() : m_import.sheet.at(r).value(column - 1); }
@@ -405,9 +431,10 @@ private:
     std::unordered_map<sqlite3_int64, StockSums> m_openings;
     std::unordered_map<std::string, Parent> m_categories;
     std::unordered_map<std::string, sqlite3_int64> m_entries; // by field row and name
-    // The items whose opening the batch changed, in order, to sum their stock afresh at its end.
-    std::vector<sqlite3_int64> m_changed;
-    std::unordered_set<sqlite3_int64> m_changedItems;
+    // The places of current stock the batch posted to, by item: where a posting left a row without
+    // quantity and with less than half a cent, the item's stock is summed afresh at the batch's end.
+    std::unordered_map<sqlite3_int64, std::vector<StockKey>> m_posted;
+    WarehouseSums<StockChange, StockKey> m_change;
     WarehouseSums<StockSums, StockKey> m_stock;
 
     Statement m_begin{m_db, "BEGIN IMMEDIATE"};
@@ -479,6 +506,17 @@ private:
                           "FROM icstockbillentry AS b INNER JOIN icstockbill AS a ON a.finterid = b.finterid "
                           "WHERE b.fitemid = ? AND ifnull(a.fcancellation, 0) = 0"};
     Statement m_stockInsert{m_db, "INSERT INTO tblTimeStock (fitemid, fstockid, fqty, famount) VALUES (?, ?, ?, ?)"};
+    Statement m_stockUpdate{m_db,
+                            "UPDATE tblTimeStock SET fqty = ifnull(fqty, 0) + ?, famount = ifnull(famount, 0) + ? "
+                            "WHERE fitemid = ? AND fstockid IS ?"};
+    // The rows that hold nothing (through the partial index of rows below half a unit and half a cent),
+    // and of the rows left there, those without quantity.
+    Statement m_emptyDelete{m_db,
+                            "DELETE FROM tblTimeStock WHERE abs(ifnull(fqty, 0)) < 0.5 AND abs(ifnull(famount, 0)) < 0.005 "
+                            "AND abs(ifnull(fqty, 0)) < ? AND abs(ifnull(famount, 0)) < ?"};
+    Statement m_emptied{m_db,
+                        "SELECT fitemid, fstockid FROM tblTimeStock WHERE abs(ifnull(fqty, 0)) < 0.5 "
+                        "AND abs(ifnull(famount, 0)) < 0.005 AND abs(ifnull(fqty, 0)) < ? ORDER BY fitemid"};
 };
 
 bool PlainItemImport::ok() const
@@ -488,7 +526,8 @@ bool PlainItemImport::ok() const
           &m_counter,      &m_storeCounter, &m_itemsByCode, &m_openingSums,    &m_categoryByName, &m_categoryUnder,
           &m_treeEntry,    &m_listEntry,    &m_insertItem,  &m_insertCategory, &m_updateItem,     &m_updateItemWithShortNumber,
           &m_insertRecord, &m_updateRecord, &m_unitChange,  &m_itemHistory,    &m_openingDelete,  &m_openingInsert,
-          &m_stockDelete,  &m_openingRows,  &m_movements,   &m_stockInsert}) {
+          &m_stockDelete,  &m_openingRows,  &m_movements,   &m_stockInsert,    &m_stockUpdate,    &m_emptyDelete,
+          &m_emptied}) {
         if (!statement->ok())
             return false;
     }
@@ -509,8 +548,7 @@ bool PlainItemImport::batch(qsizetype first, qsizetype end, ImportTally *tally)
 {
     m_categories.clear();
     m_entries.clear();
-    m_changed.clear();
-    m_changedItems.clear();
+    m_posted.clear();
     if (!m_begin.run())
         return false;
     ImportTally pending;
@@ -521,8 +559,8 @@ bool PlainItemImport::batch(qsizetype first, qsizetype end, ImportTally *tally)
         pending.written += done == Row::Written ? 1 : 0;
         pending.failed += done == Row::Failed ? 1 : 0;
     }
-    for (size_t k = 0; ok && k < m_changed.size(); ++k)
-        ok = rebuildStock(m_changed[k]);
+    if (ok && !m_posted.empty())
+        ok = removeEmptyStock();
     if (!ok || !writeCounter() || !m_commit.run()) {
         m_rollback.run();
         return false;
@@ -824,8 +862,8 @@ bool PlainItemImport::writeRecord(sqlite3_int64 id, bool exists, const QByteArra
 }
 
 // Where the sheet's opening figures differ from what the item's opening rows come to (by half a unit
-// of the held decimals or more), the rows are replaced by one of the figures; the item's current stock
-// is summed afresh when the batch ends.
+// of the held decimals or more), the rows are replaced by one of the figures, and what that moves is
+// added to current stock.
 bool PlainItemImport::writeOpeningStock(sqlite3_int64 id)
 {
     if (m_layout.qtyValue < 0 || m_layout.amountValue < 0)
@@ -836,13 +874,79 @@ bool PlainItemImport::writeOpeningStock(sqlite3_int64 id)
     const StockSums now = known == m_openings.end() ? StockSums{} : known->second;
     if (std::fabs(now.qty - qty) < m_qtyBound && std::fabs(now.amount - amount) < ZeroTolerance)
         return true;
+    // What the old rows moved, each at its warehouse, taken away: an item without rows has none to read.
+    m_change.clear();
+    if (known != m_openings.end()) {
+        if (!m_openingRows.reset() || !m_openingRows.bind(1, id))
+            return false;
+        while (m_openingRows.next())
+            m_change.at(stockAt(m_openingRows, 0)).add(-m_openingRows.number(1), -m_openingRows.number(2));
+        if (!m_openingRows.finished())
+            return false;
+    }
     if (!m_openingDelete.bind(1, id) || !m_openingDelete.run() || !m_openingInsert.bind(1, id)
-        || !m_openingInsert.bindNumber(2, qty) || !m_openingInsert.bindNumber(3, amount) || !m_openingInsert.run())
+        || !m_openingInsert.bindNumber(2, qty) || !m_openingInsert.bindNumber(3, amount) || !m_openingInsert.run()
+        || !postOpeningChange(id, qty, amount))
         return false;
     // The last write of its row: from here on the row is written.
     m_openings[id] = {qty, amount};
-    if (m_changedItems.insert(id).second)
-        m_changed.push_back(id);
+    return true;
+}
+
+// The new opening row added at its place (no warehouse) to what the old rows moved, and each
+// warehouse's change posted; a change that is only a residue of its terms moves nothing.
+bool PlainItemImport::postOpeningChange(sqlite3_int64 id, double qty, double amount)
+{
+    m_change.at(StockKey{}).add(qty, amount);
+    for (const auto &[stock, change] : m_change) {
+        const double qtyChange = isResidue(change.qty, change.qtyMagnitude) ? 0 : change.qty;
+        const double amountChange = isResidue(change.amount, change.amountMagnitude) ? 0 : change.amount;
+        if ((qtyChange != 0 || amountChange != 0) && !postStock(id, stock, qtyChange, amountChange))
+            return false;
+    }
+    return true;
+}
+
+// Adds to the item's current-stock row at `stock`, or adds the row where there is none.
+bool PlainItemImport::postStock(sqlite3_int64 id, const StockKey &stock, double qty, double amount)
+{
+    const auto bindStock = [&stock](Statement &statement, int place) {
+        return stock.none ? sqlite3_bind_null(statement.handle(), place) == SQLITE_OK : statement.bind(place, stock.id);
+    };
+    if (!m_stockUpdate.bindNumber(1, qty) || !m_stockUpdate.bindNumber(2, amount) || !m_stockUpdate.bind(3, id)
+        || !bindStock(m_stockUpdate, 4) || !m_stockUpdate.run())
+        return false;
+    m_posted[id].push_back(stock);
+    if (sqlite3_changes(m_db) > 0)
+        return true;
+    return m_stockInsert.bind(1, id) && bindStock(m_stockInsert, 2) && m_stockInsert.bindNumber(3, qty)
+        && m_stockInsert.bindNumber(4, amount) && m_stockInsert.run();
+}
+
+// The current-stock rows that hold nothing removed: a quantity none at the held decimals and an amount
+// within the tolerance of zero. A row the batch posted to that is left without quantity and with less
+// than half a cent may be a residue of its sums or an amount a cost run left: its item's stock is
+// summed afresh from its opening rows and bills.
+bool PlainItemImport::removeEmptyStock()
+{
+    if (!m_emptyDelete.bindNumber(1, m_qtyBound) || !m_emptyDelete.bindNumber(2, ZeroTolerance) || !m_emptyDelete.run())
+        return false;
+    if (!m_emptied.reset() || !m_emptied.bindNumber(1, m_qtyBound))
+        return false;
+    std::vector<sqlite3_int64> emptied;
+    while (m_emptied.next()) {
+        const sqlite3_int64 id = m_emptied.integer(0);
+        const auto posted = m_posted.find(id);
+        if ((emptied.empty() || emptied.back() != id) && posted != m_posted.end()
+            && std::find(posted->second.cbegin(), posted->second.cend(), stockAt(m_emptied, 1)) != posted->second.cend())
+            emptied.push_back(id);
+    }
+    if (!m_emptied.finished())
+        return false;
+    for (const sqlite3_int64 id : emptied) {
+        if (!rebuildStock(id))
+            return false;
+    }
     return true;
 }
 

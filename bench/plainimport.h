@@ -25,11 +25,13 @@
 // counter, its unit record written with its unit's text (the item's own record where the text names
 // it; a unit its lines, opening rows or stock would read otherwise fails the row); its category and the
 // entries its fields name are found once a batch; where its opening figures changed, its opening rows
-// are replaced. A row's writes go under a savepoint of its own, so that a row whose writes fail is
-// undone alone (the connection's temporary store set to memory, so that the savepoint's journal is not
-// written to a temporary file page by page). When the batch ends, the current stock of every item
-// whose opening it changed is summed afresh from its opening rows and its bill lines, and the counter
-// is written back. A category row is found under its parent, or added.
+// are replaced, and what that moves at each warehouse (the old rows taken away, the new one added) is
+// added to current stock. A row's writes go under a savepoint of its own, so that a row whose writes
+// fail is undone alone (the connection's temporary store set to memory, so that the savepoint's journal
+// is not written to a temporary file page by page). When the batch ends, the current-stock rows that
+// hold nothing are removed (an item whose row may be a residue of its sums summed afresh from its
+// opening rows and its bill lines), and the counter is written back. A category row is found under its
+// parent, or added.
 //
 //   Plain::ImportTally tally;
 //   const bool done = Plain::importItems(handle, {sheet, fields, mapping, 4, 2000}, &tally);
