@@ -974,6 +974,38 @@ TEST_F(ImExportFixture, AnOpeningThatLeavesAPlaceItLowersBelowZeroFailsItsRowWhe
     }
 }
 
+// A row refused for negative stock leaves nothing behind for the later rows of its batch either: 砂's
+// opening of 400 in 总仓库 (350 issued there) imported as 0 is refused, and a later row giving 砂 its
+// opening of 400 again finds it as it stands, and keeps it in 总仓库.
+TEST_F(ImExportFixture, ARowRefusedForNegativeStockLeavesTheOpeningAsTheLaterRowsFindIt)
+{
+    exec(u"INSERT INTO tblStock (fitemid, fnumber, fname) VALUES (1, '01', '总仓库')"_s);
+    exec(u"INSERT INTO tblStockbal (fitemid, fstockid, fqty, famount) VALUES (13, 1, 400, 4000)"_s);
+    exec(u"INSERT INTO icstockbill (finterid, ftrantype, fdate, fcancellation, fstockid1, fstockid2) "
+         "VALUES (1, 3, '2024-03-10', 0, 1, 0)"_s);
+    exec(u"INSERT INTO icstockbillentry (finterid, fentryid, fitemid, fqty, famount) VALUES (1, 1, 13, 350, 3500)"_s);
+    ASSERT_TRUE(Stock::rebuildTimeStock(m_db).ok());
+    QList<QVariantList> sheet = exported();
+    QVariantList again = sheet[4];
+    sheet[4][ColQty] = 0.0;
+    sheet[4][ColAmount] = 0.0;
+    again[ColQty] = 400.0;
+    again[ColAmount] = 4000.0;
+    sheet.append(again); // row 6
+
+    const QList<Setup::ImportField> list = fields();
+    const auto outcome = Setup::importSummary(m_db, {3, Setup::ImportMode::Overwrite, true}, sheet, list,
+                                              Setup::mapColumns(Setup::sheetColumns(sheet), list.size()));
+    ASSERT_TRUE(outcome.ok()) << qPrintable(outcome.error());
+    EXPECT_EQ(outcome->counts.correct, 4);
+    EXPECT_EQ(outcome->log, QStringList{u"行号：5  不允许负库存：仓库\"总仓库\" 出库前库存 50，出库后库存 -350"_s});
+    EXPECT_EQ(Testing::rowsText(m_db, u"SELECT ifnull(fstockid, '-'), fqty, famount FROM tblStockbal WHERE fitemid = 13"_s, {},
+                                {u":"_s, u";"_s}),
+              u"1:400.0:4000.0"_s);
+    EXPECT_EQ(stockRows(13), QStringList{u"1:50/500"_s});
+    expectStockAsRebuilt();
+}
+
 // An opening is judged unchanged at the decimals stock is held with, not at those shown: in a set
 // that shows two quantity decimals but holds four, 水泥's 15 / 160 imported as 15.0004 is a new opening,
 // and so is 160.0004, an amount being held as it is stored; both go into current stock. A quantity
