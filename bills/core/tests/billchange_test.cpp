@@ -283,12 +283,13 @@ INSTANTIATE_TEST_SUITE_P(
                                 "INSERT line 21,INSERT stock 9@200,INSERT stock 9@201", ""}),
     [](const ::testing::TestParamInfo<WriteCase> &info) { return std::string(info.param.name); });
 
-// A draft whose list of stored lines is not the bill's (a line named twice, or one named that is not
-// stored while a stored one goes unnamed) is not taken: every stored line is read, and the change is
-// stored as the draft shows it.
+// A draft whose list of stored lines is not the bill's (a line named twice, one named that is not
+// stored while a stored one goes unnamed, or a stored one left out) is not taken: every stored line is
+// read, and the change is stored as the draft shows it, the line it no longer holds deleted.
 TEST_F(BillChange, AListOfStoredLinesThatIsNotTheBillsIsNotTaken)
 {
-    const QList<std::pair<const char *, QList<int>>> lists = {{"named twice", {1, 2, 3, 3}}, {"one unnamed", {1, 2, 4}}};
+    const QList<std::pair<const char *, QList<int>>> lists = {
+        {"named twice", {1, 2, 3, 3}}, {"one unnamed", {1, 2, 4}}, {"one left out", {1, 2}}, {"none", {}}};
     for (const auto &[name, ids] : lists) {
         SCOPED_TRACE(name);
         Bills::BillDraft draft = Testing::billDraft(Receipt, MainWarehouse, 0, {{Steel, 2, 20}, {Cement, 3, 15}, {Wire, 4, 8}});
@@ -307,6 +308,83 @@ TEST_F(BillChange, AListOfStoredLinesThatIsNotTheBillsIsNotTaken)
         EXPECT_TRUE(Testing::stockIsARebuild(m_db));
     }
 }
+
+// A line stores the same whichever way a change reaches it: a date left empty as the set's blank date
+// and an empty text as '', as a new bill stores them, whether the change takes the line as stored
+// (the draft names the stored lines), reads every line (no such list, or the header's warehouse
+// changed, which moves every line) or rewrites the line (its quantity changed).
+struct WayCase
+{
+    const char *name;
+    bool namesStoredLines;
+    bool otherWarehouse;
+    bool quantityChanged;
+};
+
+void PrintTo(const WayCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class WrittenAlike : public BillChange, public ::testing::WithParamInterface<WayCase>
+{
+protected:
+    void SetUp() override
+    {
+        BillChange::SetUp();
+        // A date column and a text column as the bill designer adds them.
+        exec(u"ALTER TABLE icstockbillentry ADD COLUMN fdue DATETIME"_s);
+        exec(u"ALTER TABLE icstockbillentry ADD COLUMN fnote VARCHAR(200)"_s);
+    }
+    QString storedLines(qint64 bill)
+    {
+        return Testing::rowsText(
+            m_db,
+            u"SELECT fitemid, fqty, typeof(fdue), fdue, typeof(fnote), fnote FROM icstockbillentry WHERE finterid = ? "
+            "ORDER BY forderid"_s,
+            {bill});
+    }
+};
+
+TEST_P(WrittenAlike, ALineStoresTheSameWhicheverWayTheChangeTakes)
+{
+    const WayCase &c = GetParam();
+    Bills::BillDraft draft = Testing::billDraft(Receipt, MainWarehouse, 0, {{Steel, 2, 20}, {Cement, 3, 15}});
+    draft.lineColumns += QStringList{u"fdue"_s, u"fnote"_s};
+    for (Bills::BillLine &line : draft.lines)
+        line.values += QVariantList{QDate(), QString()};
+    const qint64 bill = save(draft);
+    const QString asNew = u"7|2.0|text|1900-01-01|text|,8|3.0|text|1900-01-01|text|"_s;
+    ASSERT_EQ(storedLines(bill), asNew);
+
+    draft.changeStamp = 0;
+    for (qsizetype i = 0; i < draft.lines.size(); ++i) {
+        draft.lines[i].entryId = int(i + 1);
+        draft.lines[i].asStored = c.namesStoredLines;
+    }
+    if (c.namesStoredLines)
+        draft.storedLines = QList<Bills::StoredLine>{{1, 1}, {2, 2}};
+    if (c.otherWarehouse)
+        draft.headerFields[0].second = SiteWarehouse;
+    if (c.quantityChanged) {
+        draft.lines[0].values[1] = 4.0;
+        draft.lines[0].values[3] = 40.0;
+        draft.lines[0].asStored = false;
+    }
+    change(bill, draft);
+    EXPECT_EQ(storedLines(bill), c.quantityChanged ? u"7|4.0|text|1900-01-01|text|,8|3.0|text|1900-01-01|text|"_s : asNew);
+    EXPECT_TRUE(Testing::stockIsARebuild(m_db));
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, WrittenAlike,
+                         ::testing::Values(WayCase{"as_stored", true, false, false},
+                                           WayCase{"as_stored_to_another_warehouse", true, true, false},
+                                           WayCase{"as_stored_one_changed_to_another_warehouse", true, true, true},
+                                           WayCase{"as_stored_one_changed", true, false, true},
+                                           WayCase{"every_line_read", false, false, false},
+                                           WayCase{"every_line_read_to_another_warehouse", false, true, false},
+                                           WayCase{"every_line_read_one_changed", false, false, true}),
+                         [](const ::testing::TestParamInfo<WayCase> &info) { return std::string(info.param.name); });
 
 // The header of a change: the change stamp is always raised, and of the date, the number, the operator
 // and the header fields only those that change are written.
@@ -340,6 +418,15 @@ TEST_F(BillChange, TheHeaderWritesTheStampAndWhatChanges)
     EXPECT_EQ(
         Testing::rowsText(m_db, u"SELECT fChangeStamp, fdate, fOperator, fstockid1, fstockid2, fexplanation FROM icstockbill"_s),
         u"2|2024-03-06|2|201|200|调往二号工地"_s);
+
+    // A text typed again in other capitals is a change, though its column compares texts without case.
+    draft.headerFields[2].second = u"B区"_s;
+    change(bill, draft, other);
+    EXPECT_EQ(written(), u"fChangeStamp,fexplanation"_s);
+    draft.headerFields[2].second = u"b区"_s;
+    change(bill, draft, other);
+    EXPECT_EQ(written(), u"fChangeStamp,fexplanation"_s);
+    EXPECT_EQ(Testing::rowsText(m_db, u"SELECT fexplanation FROM icstockbill"_s), u"b区"_s);
 }
 
 // A line rewritten in place stores each column as a new line stores it, whatever the kinds of the
@@ -416,11 +503,14 @@ INSTANTIATE_TEST_SUITE_P(
                       KeptCase{"fwhen", u"2024-04-01"_s, u"2024-04-02"_s, true}, KeptCase{"fwhen", u"12"_s, qint64(12), false},
                       KeptCase{"fwhen", qint64(12), u"12"_s, false}, KeptCase{"fwhen", u" 12 "_s, u" 12 "_s, false},
                       KeptCase{"fwhen", u""_s, u""_s, false}, KeptCase{"fwhen", u""_s, QVariant(), true},
-                      KeptCase{"fnote", qint64(5), u"5"_s, false}, KeptCase{"fnote", u"5"_s, 5.0, true},
-                      KeptCase{"fnote", QString(), u""_s, false}, KeptCase{"fnote", u"甲"_s, u"甲 "_s, true},
-                      KeptCase{"fnote", u"甲"_s, u"甲"_s, false}, KeptCase{"fany", qint64(5), u"5"_s, true},
-                      KeptCase{"fany", u"5"_s, qint64(5), true}, KeptCase{"fany", 5.0, qint64(5), true},
-                      KeptCase{"fany", qint64(5), qint64(5), false}, KeptCase{"fany", QString(), QVariant(), false}));
+                      KeptCase{"fwhen", u""_s, QString(), true}, KeptCase{"fnote", qint64(5), u"5"_s, false},
+                      KeptCase{"fnote", u"5"_s, 5.0, true}, KeptCase{"fnote", QString(), u""_s, false},
+                      KeptCase{"fnote", u"甲"_s, u"甲 "_s, true}, KeptCase{"fnote", u"甲"_s, u"甲"_s, false},
+                      KeptCase{"fany", qint64(5), u"5"_s, true}, KeptCase{"fany", u"5"_s, qint64(5), true},
+                      KeptCase{"fany", 5.0, qint64(5), true}, KeptCase{"fany", qint64(5), qint64(5), false},
+                      KeptCase{"fany", QString(), QVariant(), false},
+                      // A column that compares texts without case still stores the case typed.
+                      KeptCase{"fbatchno", u"abc"_s, u"ABC"_s, true}, KeptCase{"fbatchno", u"abc"_s, u"abc"_s, false}));
 
 // The negative-stock list of a change looks where the change lowers stock, and only there: a bill
 // kept below zero is saved again with another change without the question, while taking more of the
