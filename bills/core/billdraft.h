@@ -54,9 +54,9 @@ struct BillDraft
     std::optional<qint64> changeStamp;
     // For a change: every line the stored bill had when the change stamp was read, each once, in any
     // order. With the stamp it spares the change reading the lines the draft holds as stored
-    // (BillLine::asStored): the change reads the bill's line ids alone to see that the list names
-    // exactly its lines. Without it, or where it names a line twice, leaves one out or names one the
-    // bill does not hold, every stored line is read and compared.
+    // (BillLine::asStored): the change looks up in the bill's line ids that the list leaves none
+    // out. Without it, or where it names a line twice, leaves one out, or names as its first or last,
+    // or among the lines to read, one the bill does not hold, every stored line is read and compared.
     std::optional<QList<StoredLine>> storedLines;
 };
 

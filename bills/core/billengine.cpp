@@ -601,44 +601,78 @@ struct BillEngine::Private
         return stored;
     }
 
-    // Whether the stored lines of bill `interId` are exactly those of `listed` (in id order, each id
-    // once): read from the bill's index of line ids alone.
-    Result<bool> holdsTheLines(qint64 interId, const QList<StoredLine> &listed)
+    // Whether the list `listed` (in id order, each id once) names every stored line of bill `interId`:
+    // its first and its last id are the bill's least and greatest, and the bill holds no line between
+    // two of its ids that are not neighbours. Each is one seek of the bill's index of line ids, so that
+    // the check costs what the list's gaps are, not what the bill holds. Line ids are whole numbers; an
+    // id of another kind at either end is taken as not named.
+    Result<bool> namesEveryLine(qint64 interId, const QList<StoredLine> &listed)
     {
-        qsizetype next = 0;
-        bool same = true;
+        bool ends = false;
         const Status read = statements.forEachRow(
-            QStringLiteral("SELECT fentryid FROM icstockbillentry WHERE finterid = ? ORDER BY fentryid"), {interId},
-            [&](const Db::SqliteStatement &row) {
-                same = next < listed.size() && row.type(0) == SQLITE_INTEGER && row.integer(0) == listed.at(next).entryId;
-                ++next;
-                return same;
+            QStringLiteral("SELECT (SELECT min(fentryid) FROM icstockbillentry WHERE finterid = ?1), "
+                           "(SELECT max(fentryid) FROM icstockbillentry WHERE finterid = ?1)"),
+            {interId}, [&](const Db::SqliteStatement &row) {
+                if (listed.isEmpty())
+                    ends = row.isNull(0);
+                else
+                    ends = row.type(0) == SQLITE_INTEGER && row.integer(0) == listed.constFirst().entryId
+                        && row.type(1) == SQLITE_INTEGER && row.integer(1) == listed.constLast().entryId;
+                return false;
             });
         if (!read)
             return read.problem();
-        return same && next == listed.size();
+        if (!ends)
+            return false;
+        for (qsizetype k = 1; k < listed.size(); ++k) {
+            const qint64 after = listed.at(k - 1).entryId;
+            const qint64 before = listed.at(k).entryId;
+            if (before - after < 2)
+                continue;
+            bool unnamed = true;
+            const Status gap = statements.forEachRow(
+                QStringLiteral(
+                    "SELECT EXISTS (SELECT 1 FROM icstockbillentry WHERE finterid = ? AND fentryid > ? AND fentryid < ?)"),
+                {interId, after, before}, [&](const Db::SqliteStatement &row) {
+                    unnamed = row.integer(0) != 0;
+                    return false;
+                });
+            if (!gap)
+                return gap.problem();
+            if (unnamed)
+                return false;
+        }
+        return true;
     }
 
     // The stored lines of bill `interId` as the draft names them (BillDraft::storedLines, with its
     // change stamp checked by the caller): a line the draft holds as stored (BillLine::asStored) is
     // taken as it is, without reading it; the others that keep a stored line and the stored lines the
     // draft drops are read, each by its id. None where the list is not the bill's: a line named twice,
-    // or the stored lines not those named; the caller then reads every line.
+    // a stored line it does not name (namesEveryLine), or a line it names to be read that is not
+    // there; the caller then reads every line.
     Result<std::optional<StoredLines>> readNamedLines(const CheckedDraft &checked, qint64 interId, const BillDraft &draft,
                                                       WrittenLines &written)
     {
-        const auto byId = [](const StoredLine &a, const StoredLine &b) { return a.entryId < b.entryId; };
+        // In id order, each id once: a list that names a line twice is not the bill's.
+        const auto eachOnceInOrder = [](const QList<StoredLine> &lines) {
+            for (qsizetype k = 1; k < lines.size(); ++k) {
+                if (lines.at(k - 1).entryId >= lines.at(k).entryId)
+                    return false;
+            }
+            return true;
+        };
         QList<StoredLine> listed = *draft.storedLines;
-        if (!std::is_sorted(listed.cbegin(), listed.cend(), byId))
-            std::sort(listed.begin(), listed.end(), byId);
-        if (std::adjacent_find(listed.cbegin(), listed.cend(),
-                               [](const StoredLine &a, const StoredLine &b) { return a.entryId == b.entryId; })
-            != listed.cend())
-            return std::optional<StoredLines>();
-        const Result<bool> same = holdsTheLines(interId, listed);
-        if (!same)
-            return same.problem();
-        if (!*same)
+        if (!eachOnceInOrder(listed)) {
+            std::sort(listed.begin(), listed.end(),
+                      [](const StoredLine &a, const StoredLine &b) { return a.entryId < b.entryId; });
+            if (!eachOnceInOrder(listed))
+                return std::optional<StoredLines>();
+        }
+        const Result<bool> named = namesEveryLine(interId, listed);
+        if (!named)
+            return named.problem();
+        if (!*named)
             return std::optional<StoredLines>();
 
         // The draft lines that name a stored id, by id and then by place: the first of an id keeps
@@ -649,11 +683,14 @@ struct BillEngine::Private
             if (const int id = draft.lines.at(i).entryId; id > 0)
                 claims.emplace_back(id, i);
         }
-        if (!std::is_sorted(claims.cbegin(), claims.cend()))
-            std::sort(claims.begin(), claims.end());
+        const auto byIdAndPlace = [](const std::pair<int, qsizetype> &a, const std::pair<int, qsizetype> &b) {
+            return a.first != b.first ? a.first < b.first : a.second < b.second;
+        };
+        if (!std::is_sorted(claims.cbegin(), claims.cend(), byIdAndPlace))
+            std::sort(claims.begin(), claims.end(), byIdAndPlace);
         std::optional<StoredLines> stored(std::in_place);
         stored->fates.assign(size_t(draft.lines.size()), LineFate::Inserted);
-        stored->nextId = listed.isEmpty() ? 1 : qMax(1, listed.last().entryId + 1);
+        stored->nextId = listed.isEmpty() ? 1 : qMax(1, listed.constLast().entryId + 1);
         QList<std::pair<int, qsizetype>> toRead; // stored line, draft line (-1: dropped)
         auto claim = claims.cbegin();
         for (const StoredLine &line : std::as_const(listed)) {
@@ -789,10 +826,10 @@ struct BillEngine::Private
         const auto moved = [&](const Stored &line, const QVariant &stock1, const QVariant &stock2, double factor) {
             plan.addLine(places.billType, stock1, stock2, line.item, line.qty, line.amount, factor);
         };
-        QList<int> entryIds;
-        entryIds.reserve(draft.lines.size());
+        QList<int> entryIds(draft.lines.size());
+        int *ids = entryIds.data();
         for (qsizetype i = 0; i < draft.lines.size(); ++i)
-            entryIds.append(stored.fates[size_t(i)] == LineFate::Inserted ? stored.nextId++ : draft.lines.at(i).entryId);
+            ids[i] = stored.fates[size_t(i)] == LineFate::Inserted ? stored.nextId++ : draft.lines.at(i).entryId;
         for (const auto &[entryId, line] : std::as_const(stored.dropped)) {
             moved(line, places.stock1Before, places.stock2Before, -1);
             const Status deleted = statements.execute(

@@ -68,6 +68,25 @@ protected:
         exec(u"DELETE FROM written"_s);
         return text;
     }
+    // The reads of stored lines from here on, until reads(): one line by its id, or every line of the bill.
+    void watchReads()
+    {
+        m_reads.clear();
+        sqlite3_trace_v2(Db::sqliteHandle(m_db), SQLITE_TRACE_STMT, &BillChange::traced, &m_reads);
+    }
+    // The reads noted since watchReads, each once (a save that takes stock below zero is written twice,
+    // the list asked between, and each attempt reads the same), and the watch ended.
+    QString reads()
+    {
+        sqlite3_trace_v2(Db::sqliteHandle(m_db), 0, nullptr, nullptr);
+        m_reads.removeDuplicates();
+        return m_reads.join(u',');
+    }
+    void TearDown() override
+    {
+        sqlite3_trace_v2(Db::sqliteHandle(m_db), 0, nullptr, nullptr);
+        Testing::EngineTest::TearDown();
+    }
     // Saves a change that must be accepted (negative stock kept).
     Bills::SavedBill change(qint64 bill, const Bills::BillDraft &draft,
                             const Bills::SaveOptions &options = Testing::saveOptions())
@@ -76,6 +95,23 @@ protected:
         EXPECT_TRUE(saved.ok()) << qPrintable(saved.error());
         return saved.ok() ? *saved : Bills::SavedBill();
     }
+
+private:
+    static int traced(unsigned, void *reads, void *statement, void *)
+    {
+        auto *stmt = static_cast<sqlite3_stmt *>(statement);
+        const QByteArray sql = sqlite3_sql(stmt);
+        if (!sql.startsWith("SELECT fentryid, forderid") || !sql.contains("FROM icstockbillentry"))
+            return 0;
+        char *expanded = sqlite3_expanded_sql(stmt);
+        const QByteArray bound = expanded;
+        sqlite3_free(expanded);
+        const qsizetype line = bound.indexOf("AND fentryid = ");
+        static_cast<QStringList *>(reads)->append(line < 0 ? u"every line"_s
+                                                           : u"line "_s + QString::fromLatin1(bound.mid(line + 15)));
+        return 0;
+    }
+    QStringList m_reads;
 };
 
 // Every kind in each colour it takes; a red bill keeps its figures negated.
@@ -173,11 +209,6 @@ bool sameKindsAndValues(const QVariantList &a, const QVariantList &b)
 class ChangedLines : public BillChange, public ::testing::WithParamInterface<WriteCase>
 {
 protected:
-    void TearDown() override
-    {
-        sqlite3_trace_v2(Db::sqliteHandle(m_db), 0, nullptr, nullptr);
-        BillChange::TearDown();
-    }
     // Stores the bill of 20 lines and alters a draft of it as the case does, with the stored line ids
     // and the change stamp of a reopened bill; when `knowingStored`, the draft also names the stored
     // lines and marks each line that holds what its stored line holds. Then saves the change and
@@ -210,36 +241,15 @@ protected:
             for (Bills::BillLine &line : draft.lines)
                 line.asStored = line.entryId > 0 && sameKindsAndValues(line.values, asStored.lines.at(line.entryId - 1).values);
         }
-        sqlite3_trace_v2(Db::sqliteHandle(m_db), SQLITE_TRACE_STMT, &ChangedLines::traced, &m_reads);
+        watchReads();
         const Bills::SavedBill saved = change(bill, draft);
-        sqlite3_trace_v2(Db::sqliteHandle(m_db), 0, nullptr, nullptr);
+        const QString read = reads();
         EXPECT_EQ(saved.changeStamp, 1);
         EXPECT_EQ(writes(), QString::fromUtf8(GetParam().writes));
         EXPECT_EQ(Testing::rowsText(m_db, otherLines), stored) << "the other lines keep what they held";
         EXPECT_TRUE(Testing::stockIsARebuild(m_db));
-        // A save that takes stock below zero is written twice (the list is asked between): each
-        // attempt reads the same.
-        m_reads.removeDuplicates();
-        EXPECT_EQ(m_reads.join(u','), knowingStored ? QString::fromUtf8(GetParam().reads) : u"every line"_s);
+        EXPECT_EQ(read, knowingStored ? QString::fromUtf8(GetParam().reads) : u"every line"_s);
     }
-
-private:
-    // Notes each read of stored lines: one line by its id, or every line of the bill.
-    static int traced(unsigned, void *reads, void *statement, void *)
-    {
-        auto *stmt = static_cast<sqlite3_stmt *>(statement);
-        const QByteArray sql = sqlite3_sql(stmt);
-        if (!sql.startsWith("SELECT fentryid, forderid") || !sql.contains("FROM icstockbillentry"))
-            return 0;
-        char *expanded = sqlite3_expanded_sql(stmt);
-        const QByteArray bound = expanded;
-        sqlite3_free(expanded);
-        const qsizetype line = bound.indexOf("AND fentryid = ");
-        static_cast<QStringList *>(reads)->append(line < 0 ? u"every line"_s
-                                                           : u"line "_s + QString::fromLatin1(bound.mid(line + 15)));
-        return 0;
-    }
-    QStringList m_reads;
 };
 
 TEST_P(ChangedLines, WritesWhatTheChangeAlters)
@@ -288,8 +298,11 @@ INSTANTIATE_TEST_SUITE_P(
 // read, and the change is stored as the draft shows it, the line it no longer holds deleted.
 TEST_F(BillChange, AListOfStoredLinesThatIsNotTheBillsIsNotTaken)
 {
-    const QList<std::pair<const char *, QList<int>>> lists = {
-        {"named twice", {1, 2, 3, 3}}, {"one unnamed", {1, 2, 4}}, {"one left out", {1, 2}}, {"none", {}}};
+    const QList<std::pair<const char *, QList<int>>> lists = {{"named twice", {1, 2, 3, 3}},
+                                                              {"one unnamed", {1, 2, 4}},
+                                                              {"the last left out", {1, 2}},
+                                                              {"one left out between", {1, 3}},
+                                                              {"none", {}}};
     for (const auto &[name, ids] : lists) {
         SCOPED_TRACE(name);
         Bills::BillDraft draft = Testing::billDraft(Receipt, MainWarehouse, 0, {{Steel, 2, 20}, {Cement, 3, 15}, {Wire, 4, 8}});
@@ -307,6 +320,39 @@ TEST_F(BillChange, AListOfStoredLinesThatIsNotTheBillsIsNotTaken)
         EXPECT_EQ(units(bill), u"7|1,8|12"_s) << "the dropped line is gone";
         EXPECT_TRUE(Testing::stockIsARebuild(m_db));
     }
+}
+
+// A list of stored lines with gaps (lines deleted by an earlier change) that names every stored line
+// is taken: the change reads only the line it changes.
+TEST_F(BillChange, AListWithGapsThatNamesEveryLineIsTaken)
+{
+    Bills::BillDraft draft = Testing::billDraft(
+        Receipt, MainWarehouse, 0, {{Steel, 1, 10}, {Cement, 2, 20}, {Wire, 3, 30}, {Steel, 4, 40}, {Cement, 5, 50}});
+    const qint64 bill = save(draft);
+    for (qsizetype i = 0; i < draft.lines.size(); ++i)
+        draft.lines[i].entryId = int(i + 1);
+    draft.changeStamp = 0;
+    draft.lines.removeAt(3);
+    draft.lines.removeAt(1);
+    change(bill, draft);
+    ASSERT_EQ(Testing::rowsText(m_db, u"SELECT fentryid, forderid FROM icstockbillentry WHERE finterid = ? ORDER BY fentryid"_s,
+                                {bill}),
+              u"1|1,3|2,5|3"_s);
+
+    draft.changeStamp = 1;
+    draft.storedLines = QList<Bills::StoredLine>{{5, 3}, {1, 1}, {3, 2}};
+    for (Bills::BillLine &line : draft.lines)
+        line.asStored = true;
+    draft.lines[1].values[1] = 4.0;
+    draft.lines[1].values[3] = 40.0;
+    draft.lines[1].asStored = false;
+    watchReads();
+    change(bill, draft);
+    EXPECT_EQ(reads(), u"line 3"_s);
+    EXPECT_EQ(
+        Testing::rowsText(m_db, u"SELECT fentryid, fqty FROM icstockbillentry WHERE finterid = ? ORDER BY forderid"_s, {bill}),
+        u"1|1.0,3|4.0,5|5.0"_s);
+    EXPECT_TRUE(Testing::stockIsARebuild(m_db));
 }
 
 // A line stores the same whichever way a change reaches it: a date left empty as the set's blank date
