@@ -355,6 +355,22 @@ TEST_F(BillChange, AListWithGapsThatNamesEveryLineIsTaken)
     EXPECT_TRUE(Testing::stockIsARebuild(m_db));
 }
 
+// Line columns as the bill designer adds them, one of each kind a column keeps: INTEGER, REAL,
+// NUMERIC (as a designer's DATETIME is), TEXT and none.
+class DesignedColumns : public BillChange
+{
+protected:
+    void SetUp() override
+    {
+        BillChange::SetUp();
+        exec(u"ALTER TABLE icstockbillentry ADD COLUMN fwhole INTEGER"_s);
+        exec(u"ALTER TABLE icstockbillentry ADD COLUMN freal REAL"_s);
+        exec(u"ALTER TABLE icstockbillentry ADD COLUMN fwhen DATETIME"_s);
+        exec(u"ALTER TABLE icstockbillentry ADD COLUMN fnote VARCHAR(200)"_s);
+        exec(u"ALTER TABLE icstockbillentry ADD COLUMN fany"_s);
+    }
+};
+
 // A line stores the same whichever way a change reaches it: a date left empty as the set's blank date
 // and an empty text as '', as a new bill stores them, whether the change takes the line as stored
 // (the draft names the stored lines), reads every line (no such list, or the header's warehouse
@@ -367,26 +383,14 @@ struct WayCase
     bool quantityChanged;
 };
 
-void PrintTo(const WayCase &c, std::ostream *out)
-{
-    *out << c.name;
-}
-
-class WrittenAlike : public BillChange, public ::testing::WithParamInterface<WayCase>
+class WrittenAlike : public DesignedColumns, public ::testing::WithParamInterface<WayCase>
 {
 protected:
-    void SetUp() override
-    {
-        BillChange::SetUp();
-        // A date column and a text column as the bill designer adds them.
-        exec(u"ALTER TABLE icstockbillentry ADD COLUMN fdue DATETIME"_s);
-        exec(u"ALTER TABLE icstockbillentry ADD COLUMN fnote VARCHAR(200)"_s);
-    }
     QString storedLines(qint64 bill)
     {
         return Testing::rowsText(
             m_db,
-            u"SELECT fitemid, fqty, typeof(fdue), fdue, typeof(fnote), fnote FROM icstockbillentry WHERE finterid = ? "
+            u"SELECT fitemid, fqty, typeof(fwhen), fwhen, typeof(fnote), fnote FROM icstockbillentry WHERE finterid = ? "
             "ORDER BY forderid"_s,
             {bill});
     }
@@ -396,7 +400,7 @@ TEST_P(WrittenAlike, ALineStoresTheSameWhicheverWayTheChangeTakes)
 {
     const WayCase &c = GetParam();
     Bills::BillDraft draft = Testing::billDraft(Receipt, MainWarehouse, 0, {{Steel, 2, 20}, {Cement, 3, 15}});
-    draft.lineColumns += QStringList{u"fdue"_s, u"fnote"_s};
+    draft.lineColumns += QStringList{u"fwhen"_s, u"fnote"_s};
     for (Bills::BillLine &line : draft.lines)
         line.values += QVariantList{QDate(), QString()};
     const qint64 bill = save(draft);
@@ -478,8 +482,8 @@ TEST_F(BillChange, TheHeaderWritesTheStampAndWhatChanges)
 // A line rewritten in place stores each column as a new line stores it, whatever the kinds of the
 // value stored and the value saved; a line whose columns hold already what writing it would store is
 // not written (as SQLite applies the column's affinity: a figure typed as a text into a column of
-// numbers, a figure of another kind that equals it), every other line is. One column of each kind a column keeps: INTEGER,
-// REAL, NUMERIC (as a designer's DATETIME is), TEXT and none.
+// numbers, a figure of another kind that equals it), every other line is, in a column of each kind
+// (DesignedColumns).
 struct KeptCase
 {
     const char *column;
@@ -493,18 +497,9 @@ void PrintTo(const KeptCase &c, std::ostream *out)
     *out << c.column << " " << qPrintable(c.stored.toString()) << " -> " << qPrintable(c.saved.toString());
 }
 
-class KeptValues : public BillChange, public ::testing::WithParamInterface<KeptCase>
+class KeptValues : public DesignedColumns, public ::testing::WithParamInterface<KeptCase>
 {
 protected:
-    void SetUp() override
-    {
-        BillChange::SetUp();
-        exec(u"ALTER TABLE icstockbillentry ADD COLUMN fwhole INTEGER"_s);
-        exec(u"ALTER TABLE icstockbillentry ADD COLUMN freal REAL"_s);
-        exec(u"ALTER TABLE icstockbillentry ADD COLUMN fwhen DATETIME"_s);
-        exec(u"ALTER TABLE icstockbillentry ADD COLUMN fnote VARCHAR(200)"_s);
-        exec(u"ALTER TABLE icstockbillentry ADD COLUMN fany"_s);
-    }
     Bills::BillDraft draft(const QVariant &value)
     {
         Bills::BillDraft made = Testing::billDraft(Receipt, MainWarehouse, 0, {{Steel, 1, 10}});
