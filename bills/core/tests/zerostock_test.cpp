@@ -133,9 +133,10 @@ TEST_F(ZeroAsShown, ABookCostIsNeverAnAmountOverAResidue)
 }
 
 // Another program lowers the decimals stock is judged at while this connection keeps them from its
-// last save: the set's 数量小数位 and every 数量 column from 4 to 2, without keeping the decimals stock
-// was held with (as a program that does not know them would). The next save judges at 2, as a rebuild
-// does: an issue of 0.001 more than was received leaves -0.001, which shows as 0 and is no stock.
+// last save: the set's 数量小数位 and every 数量 column from 4 to 2, and then the decimals stock was held
+// with (row 48, which the set's triggers raised to 4 on the way), as a tool that mends a set may. The
+// next save judges at 2, as a rebuild does: an issue of 0.001 more than was received leaves -0.001,
+// which shows as 0 and is no stock.
 TEST_F(ZeroAsShown, DecimalsAnotherProgramLowersAreReadAgainBeforeTheNextSave)
 {
     exec(u"UPDATE tblSystemInfo SET fvalue = '4' WHERE ftypeid = 8"_s);
@@ -143,6 +144,8 @@ TEST_F(ZeroAsShown, DecimalsAnotherProgramLowersAreReadAgainBeforeTheNextSave)
     save(Testing::billDraft(Receipt, MainWarehouse, 0, {{Steel, 5, 50}}));
     Testing::run(m_path, u"UPDATE tblSystemInfo SET fvalue = '2' WHERE ftypeid = 8"_s);
     Testing::run(m_path, u"UPDATE tblBillInfoEntry SET fNumberDec = 2 WHERE fFieldName = 'fqty'"_s);
+    ASSERT_EQ(Testing::queryText(m_path, u"SELECT fvalue FROM tblSystemInfo WHERE ftypeid = 48"_s), u"4"_s);
+    Testing::run(m_path, u"UPDATE tblSystemInfo SET fvalue = '2' WHERE ftypeid = 48"_s);
 
     const Result<Bills::SavedBill> issue = saveRefusingNegativeStock(
         Testing::billDraft(Issue, MainWarehouse, 0, {{Steel, 5.001, 50}}));
