@@ -1,10 +1,11 @@
 // Times the save of a stored bill opened again with some of its lines changed, on a synthetic account
 // set shaped like a business after some years:
 //   dovrak_bench_reopenedsave [--lines N] [--items N] [--warehouses N] [--cache FOLDER] [--bills N]
-//                             [--synchronous off|normal|full]
+//                             [--synchronous off|normal|full] [--case 1|2|3]
 // The set (by default 10,000 items, 20 warehouses, 1,000,000 bill lines) is made once and kept in the
 // cache folder; every run works on a fresh copy, its items kept in units of the set's list. Three
-// cases, each of --bills bills: one line changed of 20, five of 20, and one of 200. First the bills of
+// cases, each of --bills bills: one line changed of 20, five of 20, and one of 200 (--case: that one
+// alone, so that a profiler's count of a run is the count of one case). First the bills of
 // every kind and colour are stored (receipts, issues, stocktakes, transfers; red receipts, issues and
 // transfers), and the copy is copied again for the reference. Then each bill is opened in a bill model
 // as the entry window opens it, the case's lines' quantities raised by one (on every third bill its
@@ -364,14 +365,23 @@ int main(int argc, char **argv)
     const QCommandLineOption synchronousOption(QStringLiteral("synchronous"),
                                                QStringLiteral("PRAGMA synchronous of both connections (default: as opened)"),
                                                QStringLiteral("level"));
-    Bench::readCommandLine(parser, app,
-                           {options.lines, options.items, options.warehouses, billsOption, options.cache, synchronousOption});
+    const QCommandLineOption caseOption(QStringLiteral("case"),
+                                        QStringLiteral("only case n: 1 one line of 20, 2 five lines of 20, 3 one line of 200"),
+                                        QStringLiteral("n"));
+    Bench::readCommandLine(
+        parser, app,
+        {options.lines, options.items, options.warehouses, billsOption, options.cache, synchronousOption, caseOption});
     const Bench::SyntheticSize size = options.size(parser);
     const int billCount = std::max(8, parser.value(billsOption).toInt());
     const int warmUp = std::min(7, billCount / 4);
     const QString synchronous = parser.value(synchronousOption).trimmed().toLower();
     if (!synchronous.isEmpty() && synchronous != u"off" && synchronous != u"normal" && synchronous != u"full") {
         std::fprintf(stderr, "--synchronous takes off, normal or full\n");
+        return 2;
+    }
+    const int onlyCase = parser.isSet(caseOption) ? parser.value(caseOption).toInt() : 0;
+    if (parser.isSet(caseOption) && (onlyCase < 1 || onlyCase > int(std::size(Cases)))) {
+        std::fprintf(stderr, "--case takes 1, 2 or 3\n");
         return 2;
     }
     if (size.items < LinesPerBill + 1) {
@@ -387,6 +397,8 @@ int main(int argc, char **argv)
     }
     const QString path = *copied;
     std::optional<QList<Round>> rounds = storeBills(path, billCount, size);
+    if (rounds && onlyCase > 0)
+        rounds->removeIf([onlyCase](const Round &round) { return round.saveCase != onlyCase - 1; });
     if (!rounds || !makeChanges(path, *rounds, size))
         return 1;
     const QString referencePath = QDir(scratch.path()).filePath(QStringLiteral("reference.kx"));
@@ -474,6 +486,8 @@ int main(int argc, char **argv)
                 "partial index, negative stock read where the change lowers it, commit), each side saving first in every "
                 "other round\n");
     for (qsizetype c = 0; c < qsizetype(std::size(Cases)); ++c) {
+        if (engineTimes.at(c).cpu.isEmpty())
+            continue;
         const double engineCpu = Bench::median(engineTimes.at(c).cpu);
         const double referenceCpu = Bench::median(referenceTimes.at(c).cpu);
         std::printf("%-17s median per save, thread CPU: engine %.3f ms, reference %.3f ms, ratio %.2f (target <= 1.5); "

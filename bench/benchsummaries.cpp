@@ -5,8 +5,9 @@
 // - the year's receipt summary by project (kind 102) and by item (kind 110): the computation and the
 //   result grid's model filled, as OK does it, beside the fastest plain reading of the same rows on the
 //   SQLite C API (Plain::groupedSummary: the year's receipts once into a table by id, with a bit for each
-//   id saying which count, the lines once through the covering item index, summed by project and item in short lists, named once by id and
-//   sorted by the ranks of the codes in memory), the two taking turns going first (target: within 1.3 times);
+//   id saying which count, the lines once through the covering item index, summed by project and item in
+//   short lists, named once by id and sorted by the ranks of the codes in memory), the two taking turns
+//   going first (target: within 1.3 times);
 // - the year's product sales summary by product and customer (108) and by product (111) on the copy
 //   to which this program adds sales-out bills (by default 100,000 lines, 500 customers): its compact
 //   rows computed and the grid's model filled from them, as OK does it, beside the plain reading of the

@@ -138,7 +138,7 @@ bool PlainChange::saveInTransaction(const BillChange &change, qint64 operatorId,
 
     // The rows left empty at the decimals kept.
     sqlite3_bind_double(m_removeEmpty, 1, m_bounds.heldQuantity);
-    sqlite3_bind_double(m_removeEmpty, 2, m_bounds.heldAmount);
+    sqlite3_bind_double(m_removeEmpty, 2, m_bounds.emptyAmount);
     if (!runToEnd(m_removeEmpty, error))
         return false;
 

@@ -87,7 +87,7 @@ void PlainConnection::listIfBelowZero(qint64 item, qint64 stock, double qty, QLi
     sqlite3_bind_int64(m_stockOf, 2, stock);
     const double after = sqlite3_step(m_stockOf) == SQLITE_ROW ? sqlite3_column_double(m_stockOf, 0) : 0.0;
     sqlite3_reset(m_stockOf);
-    if (after > -m_bounds.shownQuantity)
+    if (after > -m_bounds.heldQuantity)
         return;
     ShortRow row{item, stock, after, -qty, {}};
     sqlite3_bind_int64(m_item, 1, item);
@@ -106,10 +106,7 @@ bool PlainConnection::readZeroBounds(QString *error)
             m_db,
             "SELECT (SELECT fvalue FROM tblSystemInfo WHERE ftypeid = 8), "
             "(SELECT max(fNumberDec) FROM tblBillInfoEntry WHERE ftypeid IN (1, 3, 5, 9) AND fFieldName = 'fqty'), "
-            "(SELECT max(fNumberDec) FROM tblBillInfoEntry WHERE ftypeid IN (1, 3, 5, 9) "
-            "AND fFieldName = 'famount'), "
-            "(SELECT fvalue FROM tblSystemInfo WHERE ftypeid = 48), "
-            "(SELECT fvalue FROM tblSystemInfo WHERE ftypeid = 49)",
+            "(SELECT fvalue FROM tblSystemInfo WHERE ftypeid = 48)",
             -1, &decimals, nullptr)
             != SQLITE_OK
         || sqlite3_step(decimals) != SQLITE_ROW) {
@@ -118,10 +115,8 @@ bool PlainConnection::readZeroBounds(QString *error)
         return false;
     }
     const int shown = sqlite3_column_type(decimals, 0) == SQLITE_NULL ? 2 : sqlite3_column_int(decimals, 0);
-    m_bounds.shownQuantity = halfUnitOfDecimals(shown);
     m_bounds.heldQuantity = halfUnitOfDecimals(
-        std::max({shown, sqlite3_column_int(decimals, 1), sqlite3_column_int(decimals, 3)}));
-    m_bounds.heldAmount = halfUnitOfDecimals(std::max({2, sqlite3_column_int(decimals, 2), sqlite3_column_int(decimals, 4)}));
+        std::max({shown, sqlite3_column_int(decimals, 1), sqlite3_column_int(decimals, 2)}));
     sqlite3_finalize(decimals);
     return true;
 }

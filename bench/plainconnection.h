@@ -34,17 +34,17 @@ protected:
     bool runToEnd(sqlite3_stmt *statement, QString *error);
     QString lastError() const;
 
-    // Half a unit of the last shown quantity decimal, and of the last decimals stock's quantities
-    // and amounts are held with: what a plain program judges "below zero" and "empty" by.
+    // Half a unit of the last of the decimals stock's quantities are held with, what a plain program
+    // judges "below zero" and "empty" by; and how close to zero an empty row's amount lies: amounts are
+    // held as stored, so only a residue of float sums is none.
     struct ZeroBounds
     {
-        double shownQuantity = 0;
         double heldQuantity = 0;
-        double heldAmount = 0;
+        double emptyAmount = 1e-9;
     };
-    // Reads the decimals once into m_bounds: the set's quantity decimals (2 without the row), and the
-    // most of those, the quantity and amount columns of the kinds that move stock and the decimals stock
-    // was held with.
+    // Reads the decimals once into m_bounds: the most of the set's quantity decimals (2 without the
+    // row), those of the quantity columns of the kinds that move stock and the decimals stock was held
+    // with.
     bool readZeroBounds(QString *error);
 
     // A row of the negative-stock list: the item and warehouse, its stock after the write, what the

@@ -189,7 +189,7 @@ bool SavePrototype::saveInTransaction(int type, int stock1, int stock2, const QL
         }
     }
     sqlite3_bind_double(m_removeZero, 1, m_bounds.heldQuantity);
-    sqlite3_bind_double(m_removeZero, 2, m_bounds.heldAmount);
+    sqlite3_bind_double(m_removeZero, 2, m_bounds.emptyAmount);
     if (!runToEnd(m_removeZero, error))
         return false;
 

@@ -6,8 +6,6 @@
 #include "common/stock/billtypes.h"
 #include "common/stock/zerorule.h"
 
-#include <QStringList>
-
 #include <algorithm>
 
 namespace Dovrak::Schema {
@@ -15,17 +13,6 @@ namespace Dovrak::Schema {
 namespace {
 
 namespace SystemInfo = Db::SystemInfo;
-
-// The bill types whose quantity columns stock is held at, as the zero rule reads them.
-QString stockTypes()
-{
-    QStringList types;
-    for (const Stock::BillType &type : Stock::BillTypes) {
-        if (type.stored && type.movesStock())
-            types.append(QString::number(type.type));
-    }
-    return types.join(u", ");
-}
 
 // A trigger that fires BEFORE `event` WHEN `when` and raises row 48 to `decimals`, an expression of
 // the row it fires for (an empty value and a value that is no whole number count as none, more than
@@ -58,7 +45,7 @@ Result<int> storedQuantityDecimals(const QSqlDatabase &db)
         db,
         QStringLiteral("SELECT b.fqty FROM icstockbillentry AS b INNER JOIN icstockbill AS a ON a.finterid = b.finterid "
                        "WHERE a.ftrantype IN (%1) UNION SELECT fqty FROM tblStockbal")
-            .arg(stockTypes()));
+            .arg(Stock::stockMovingTypesSql()));
     if (!quantities)
         return quantities.problem();
     int most = 0;
@@ -80,7 +67,7 @@ Result<int> storedQuantityDecimals(const QSqlDatabase &db)
 Status keepHeldQuantityDecimals(const QSqlDatabase &db)
 {
     const QString quantityColumn =
-        QStringLiteral("OLD.ftypeid IN (%1) AND OLD.fFieldName = 'fqty' COLLATE NOCASE").arg(stockTypes());
+        QStringLiteral("OLD.ftypeid IN (%1) AND OLD.fFieldName = 'fqty' COLLATE NOCASE").arg(Stock::stockMovingTypesSql());
     const QString setsDecimals = QStringLiteral("OLD.ftypeid = %1").arg(SystemInfo::QuantityDecimals.id);
     const QString oldSetsDecimals = QStringLiteral("trim(ifnull(OLD.fvalue, ''))");
     const HeldTrigger triggers[] = {

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Fails when a C++ file of the tree is not as the house's .clang-format writes it, naming each such file.
+# Fails when a C++ file of the tree is not as the house's .clang-format writes it, naming each such file,
+# or holds a line longer than its ColumnLimit, naming each such line.
 # Pinned to clang-format 14 (Debian 12's), since another version lays some lines out differently.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -18,5 +19,20 @@ unformatted=$(git ls-files -z -- '*.cpp' '*.h' | xargs -0 -n 50 -P "$(nproc)" sh
 if [ -n "$unformatted" ]; then
     echo "Not formatted (run: clang-format-14 -i <file>):"
     echo "$unformatted"
+    exit 1
+fi
+# clang-format keeps to the limit only where it may break a line: it leaves a comment as written (the
+# house style does not reflow comments) and a literal it cannot split (a u"…"_s), however long, and
+# reports nothing. Such lines are measured here as clang-format measures columns, a wide character (a
+# Chinese one) taking two; perl-base, which every Debian system has, knows the widths.
+limit=$(sed -n 's/^ColumnLimit: *\([0-9]*\).*/\1/p' .clang-format)
+too_long=$(git ls-files -z -- '*.cpp' '*.h' | xargs -0 perl -CSD -ne '
+    chomp;
+    my $columns = length($_) + (() = /[\p{Ea=W}\p{Ea=F}]/g);
+    print "$ARGV:$.: $columns columns\n" if $columns > '"$limit"';
+    close ARGV if eof;')
+if [ -n "$too_long" ]; then
+    echo "Longer than the $limit columns of .clang-format (break the line by hand):"
+    echo "$too_long"
     exit 1
 fi

@@ -52,9 +52,11 @@ struct BillDraft
     // after a save). The change is refused when the bill was saved since. Without it the change
     // replaces the stored bill whatever happened to it meanwhile (tools and tests only).
     std::optional<qint64> changeStamp;
-    // For a change: every line the stored bill had when the change stamp was read, in any order. With
-    // the stamp it spares the change reading the lines the draft holds as stored (BillLine::asStored);
-    // without it every stored line is read and compared.
+    // For a change: every line the stored bill had when the change stamp was read, each once, in any
+    // order. With the stamp it spares the change reading the lines the draft holds as stored
+    // (BillLine::asStored): the change looks up in the bill's line ids that the list leaves none
+    // out. Without it, or where it names a line twice, leaves one out, or names as its first or last,
+    // or among the lines to read, one the bill does not hold, every stored line is read and compared.
     std::optional<QList<StoredLine>> storedLines;
 };
 

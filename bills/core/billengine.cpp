@@ -4,6 +4,7 @@
 #include "bills/core/billkind.h"
 #include "bills/core/billmessages.h"
 #include "bills/core/freedserials.h"
+#include "bills/core/storedcomparison.h"
 #include "common/db/counters.h"
 #include "common/db/dates.h"
 #include "common/db/identifiers.h"
@@ -65,6 +66,18 @@ QString numberRefusal(const QVariant &value)
     return QString();
 }
 
+// The values of draft line `line` in number columns (`numericLines`), refused naming the line (Place::row).
+Status checkLineNumbers(const BillDraft &draft, qsizetype line, const QList<bool> &numericLines)
+{
+    const QVariantList &values = draft.lines.at(line).values;
+    for (qsizetype k = 0; k < values.size(); ++k) {
+        const QString refusal = numericLines.at(k) ? numberRefusal(values.at(k)) : QString();
+        if (!refusal.isEmpty())
+            return Status::refused(BillRefusal::InvalidCell, refusal, Place{-1, int(line), -1});
+    }
+    return {};
+}
+
 // The draft's values of number columns, before anything is written: a caller that builds its own
 // draft is held to the bound of the entry window's cells, so that no stock sum becomes infinite.
 // A line value is refused naming its line (Place::row).
@@ -75,53 +88,17 @@ Status checkNumbers(const BillDraft &draft, const QList<bool> &numericHeader, co
         if (!refusal.isEmpty())
             return Status::refused(BillRefusal::InvalidCell, refusal);
     }
-    // Lines a change takes as stored are not written: their values are the stored ones.
+    // Lines a change takes as stored are not written: their values are the stored ones. Where the
+    // change reads such a line all the same and finds it otherwise, it checks the line before it
+    // writes it (checkLineNumbers).
     const bool knowsStored = draft.changeStamp && draft.storedLines;
     for (qsizetype i = 0; i < draft.lines.size(); ++i) {
         if (knowsStored && draft.lines.at(i).asStored)
             continue;
-        const QVariantList &values = draft.lines.at(i).values;
-        for (qsizetype k = 0; k < values.size(); ++k) {
-            const QString refusal = numericLines.at(k) ? numberRefusal(values.at(k)) : QString();
-            if (!refusal.isEmpty())
-                return Status::refused(BillRefusal::InvalidCell, refusal, Place{-1, int(i), -1});
-        }
+        if (const Status line = checkLineNumbers(draft, i, numericLines); !line)
+            return line;
     }
     return {};
-}
-
-// Draft values as the bill tables keep them: a date as its ISO text, and an empty date (an invalid
-// QDate, or the set's blank date) as the blank date, which the date columns hold for "no date";
-// figures, texts and ids as they are.
-QVariantList boundValues(const QVariantList &values)
-{
-    // Most lists hold no date: they are bound as they are, shared rather than copied.
-    if (std::none_of(values.cbegin(), values.cend(), [](const QVariant &value) { return value.typeId() == QMetaType::QDate; }))
-        return values;
-    QVariantList bound;
-    bound.reserve(values.size());
-    for (const QVariant &value : values) {
-        if (value.typeId() != QMetaType::QDate)
-            bound.append(value);
-        else if (const QDate date = value.toDate(); Db::isBlankDate(date))
-            bound.append(Db::storedBlankDate());
-        else
-            bound.append(Db::isoDate(date));
-    }
-    return bound;
-}
-
-// Whether a line of draft `values` is written as given into columns of `affinities`: it holds no date
-// (written as its text) and no null text where a column keeps texts (written as '').
-bool writtenAsGiven(const QVariantList &values, const QList<Db::Affinity> &affinities)
-{
-    for (qsizetype k = 0; k < values.size(); ++k) {
-        const QVariant &value = values.at(k);
-        if (value.typeId() == QMetaType::QDate
-            || (affinities.at(k) == Db::Affinity::Text && value.typeId() == QMetaType::QString && value.toString().isNull()))
-            return false;
-    }
-    return true;
 }
 
 // A line column that belongs to the line's item, and the item's column it is taken from.
@@ -136,126 +113,6 @@ struct ItemColumnOfALine
 // line, or a stored line whose item changed — takes each from its item where the draft does not name
 // it (0 where the item keeps none); a stored line that keeps its item keeps them.
 constexpr ItemColumnOfALine ItemColumnsOfALine[] = {{"funitid", "funitid"}};
-
-// A draft's value (boundValues) as a column of `affinity` receives it: an empty text goes into a
-// column of texts as '' and anywhere else as NULL (emptytext.h), which the statements apply to the
-// writes of a save but not to a value compared in a query.
-QVariant asWritten(const QVariant &value, Db::Affinity affinity)
-{
-    if (affinity == Db::Affinity::Text && value.typeId() == QMetaType::QString && value.toString().isNull())
-        return QStringLiteral("");
-    return value;
-}
-
-// Whether column `column` of `row` holds exactly `value` (asWritten): a value of the same kind and
-// equal. Writing it again stores what is stored, whatever the column keeps: the stored value has had
-// the column's affinity applied, and applying it again changes nothing. Any other value is put to
-// SQLite (sameAsStoredSql).
-bool holdsExactly(const Db::SqliteStatement &row, int column, const QVariant &value)
-{
-    switch (row.type(column)) {
-    case SQLITE_NULL:
-        return value.isNull();
-    case SQLITE_INTEGER:
-        return value.typeId() == QMetaType::LongLong && value.toLongLong() == row.integer(column);
-    case SQLITE_FLOAT:
-        return value.typeId() == QMetaType::Double && value.toDouble() == row.number(column);
-    case SQLITE_TEXT: {
-        if (value.typeId() != QMetaType::QString || value.isNull())
-            return false;
-        // Text of ASCII alone reads the same as Latin-1 and as UTF-8: compared without a copy.
-        const std::string_view bytes = row.text(column);
-        if (std::all_of(bytes.cbegin(), bytes.cend(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
-            return value.toString() == QLatin1StringView(bytes.data(), qsizetype(bytes.size()));
-        return value.toString() == row.textOf(column);
-    }
-    default:
-        return false;
-    }
-}
-
-// Whether whole number `whole` and figure `figure` are the same number, exactly (as SQLite compares
-// an INTEGER with a REAL).
-bool sameStoredNumber(qint64 whole, double figure)
-{
-    if (!(figure >= -9223372036854775808.0 && figure < 9223372036854775808.0))
-        return false;
-    const auto truncated = qint64(figure);
-    return truncated == whole && double(truncated) == figure;
-}
-
-// Whether writing `value` (asWritten) into column `column` of `row`, a column of `affinity`, surely
-// stores something other than the column holds, without asking SQLite: a number (a whole number or a
-// finite figure) into a column that keeps numbers or anything, where the column holds NULL or another
-// number. A column of numbers stores such a value as the same number, and one of no affinity stores
-// it as it is, so numbers that differ stay different. Anything else is left to SQLite
-// (sameAsStoredSql).
-bool surelyDiffers(const Db::SqliteStatement &row, int column, const QVariant &value, Db::Affinity affinity)
-{
-    if (affinity == Db::Affinity::Text || value.isNull())
-        return false;
-    const int kind = value.typeId();
-    if (kind != QMetaType::LongLong && kind != QMetaType::Int && kind != QMetaType::Double)
-        return false;
-    const bool whole = kind != QMetaType::Double;
-    const double figure = whole ? 0.0 : value.toDouble();
-    if (!whole && !std::isfinite(figure))
-        return false;
-    switch (row.type(column)) {
-    case SQLITE_NULL:
-        return true;
-    case SQLITE_INTEGER:
-        return whole ? value.toLongLong() != row.integer(column) : !sameStoredNumber(row.integer(column), figure);
-    case SQLITE_FLOAT:
-        return whole ? !sameStoredNumber(value.toLongLong(), row.number(column)) : figure != row.number(column);
-    default:
-        return false;
-    }
-}
-
-// Whether column `quoted` of a row holds what writing a value bound here would store there: SQLite's
-// IS applies the column's affinity to the value as a write does. A column of no affinity stores the
-// value as it is bound, so there its kind must be the same too (a REAL 5.0 is no INTEGER 5).
-QString sameAsStoredSql(const QString &quoted, Db::Affinity affinity)
-{
-    if (affinity == Db::Affinity::Blob)
-        return QStringLiteral("(%1 IS ? AND typeof(%1) = typeof(?))").arg(quoted);
-    return QStringLiteral("%1 IS ?").arg(quoted);
-}
-
-// The comparisons of sameAsStoredSql for `quoted`, one a column, as the select list of a query.
-QString sameAsStoredList(const QStringList &quoted, const QList<Db::Affinity> &affinities)
-{
-    QStringList comparisons;
-    for (qsizetype k = 0; k < quoted.size(); ++k)
-        comparisons.append(sameAsStoredSql(quoted.at(k), affinities.at(k)));
-    return comparisons.join(QStringLiteral(", "));
-}
-
-// The values those comparisons bind: each value asWritten, twice for a column of no affinity.
-QVariantList sameAsStoredValues(const QVariantList &values, const QList<Db::Affinity> &affinities)
-{
-    QVariantList bound;
-    for (qsizetype k = 0; k < values.size(); ++k) {
-        const QVariant value = asWritten(values.at(k), affinities.at(k));
-        bound.append(value);
-        if (affinities.at(k) == Db::Affinity::Blob)
-            bound.append(value);
-    }
-    return bound;
-}
-
-// The places among the comparisons from column `first` of `row` on whose column does not hold its
-// value: what a rewrite of the row must write.
-QList<int> differingPlaces(const Db::SqliteStatement &row, int first, qsizetype count)
-{
-    QList<int> changed;
-    for (int k = 0; k < int(count); ++k) {
-        if (row.integer(first + k) == 0)
-            changed.append(k);
-    }
-    return changed;
-}
 
 enum class StateChange { Check, UnCheck, Delete, Cancel, UnCancel };
 
@@ -405,7 +262,7 @@ struct BillEngine::Private
                               "fChangeStamp, ifnull(frob, 0), fstockid1, fstockid2, "
                               "(SELECT fvalue FROM tblSystemInfo WHERE ftypeid = 46), "
                               "(SELECT fvalue FROM tblSystemInfo WHERE ftypeid = 47), %1 FROM icstockbill WHERE finterid = ?")
-            .arg(sameAsStoredList(columns.quoted, columns.affinities));
+            .arg(ColumnComparison(columns.affinities).sameAsStoredList(columns.quoted));
     }
     // One stored line of a bill, read as storedLinesSql reads each.
     static QString storedLineSql(const Columns &columns) { return storedLinesSql(columns) + QStringLiteral(" AND fentryid = ?"); }
@@ -413,7 +270,8 @@ struct BillEngine::Private
     static QString sameLineSql(const Columns &columns)
     {
         return QStringLiteral("SELECT %1 FROM icstockbillentry WHERE finterid = ? AND fentryid = ?")
-            .arg(columns.quoted.isEmpty() ? QStringLiteral("1") : sameAsStoredList(columns.quoted, columns.affinities));
+            .arg(columns.quoted.isEmpty() ? QStringLiteral("1")
+                                          : ColumnComparison(columns.affinities).sameAsStoredList(columns.quoted));
     }
 
     // What a save needs of a draft before its transaction: the header columns the draft names (for
@@ -429,6 +287,10 @@ struct BillEngine::Private
         QString storedLineSql;
         QString sameLineSql;
         QString storedHeaderSql;
+        // The values the header columns a change writes and the line columns are written with, and
+        // their comparison with what is stored.
+        ColumnComparison changedHeaderComparison;
+        ColumnComparison lineComparison;
         // The places among the draft's line columns of what a line moves (fitemid, fqty, famount): a
         // stored line whose other columns alone change moves what it moved.
         QList<int> movingPlaces;
@@ -587,6 +449,8 @@ struct BillEngine::Private
                             storedLineSql(line.columns),
                             sameLineSql(line.columns),
                             storedHeaderSql(*changedHeader),
+                            ColumnComparison(changedHeader->affinities),
+                            ColumnComparison(line.columns.affinities),
                             moving,
                             movedBy};
     }
@@ -621,24 +485,30 @@ struct BillEngine::Private
 
     // Of a stored line, what it moves; of one that a draft line keeps, whether its order changes and
     // which of the draft's columns may not hold the draft's values: `places`, which surely differ
-    // unless `unsure`.
+    // unless `askSqlite`.
     struct Stored
     {
         qint64 item = 0;
         double qty = 0;
         double amount = 0;
         bool newOrder = false;
-        bool unsure = false;
+        bool askSqlite = false;
         QList<int> places;
     };
-    // The values of each line of a draft as they are written (boundValues and asWritten): the draft's
-    // own list where nothing changes on the way in.
-    using LineValues = std::vector<const QVariantList *>;
-    // The stored lines of a bill: by draft line the one it keeps, the others by id (those the change
-    // deletes), and the id after the highest of them.
+    // What a change does with a line of its draft.
+    enum class LineFate : quint8 {
+        Inserted,  // a new line: no stored line of its id, or an earlier draft line names that id too
+        AsStored,  // a stored line the draft holds as stored, at its stored place: not written
+        Reordered, // the same at another place: its order alone written
+        Compared,  // a stored line read and set beside the draft's line (StoredLines::compared)
+    };
+    // The stored lines of a bill beside a draft's lines: what becomes of each draft line, the stored
+    // lines read for the draft lines that keep them (by draft line, in draft order), the stored lines
+    // the draft no longer holds (by id, which the change deletes), and the id after the highest stored.
     struct StoredLines
     {
-        std::vector<std::optional<Stored>> kept;
+        std::vector<LineFate> fates;
+        std::vector<std::pair<qsizetype, Stored>> compared;
         QList<std::pair<int, Stored>> dropped;
         int nextId = 1;
     };
@@ -660,69 +530,178 @@ struct BillEngine::Private
             return row.value(column).toDouble();
         }
     }
-
-    // The stored lines of bill `interId` beside the draft's lines (`values`, boundValues and
-    // asWritten; the draft line that keeps each stored id in `claims`). A line the draft holds as
-    // stored (BillLine::asStored) is taken as it is where the draft knows the bill as stored
-    // (`knowsStored`: its change stamp, checked by the caller, and its stored lines) and the header's
-    // warehouses stay, so that its movement is not needed: then only the other lines are read, each
-    // by its id. Otherwise, or where a line the draft names as stored is not there, every stored line
-    // is read.
-    Result<StoredLines> readStoredLines(const CheckedDraft &checked, qint64 interId, const BillDraft &draft,
-                                        const LineValues &values, const QHash<int, qsizetype> &claims, bool knowsStored)
+    // What stored line `row` (read by storedLinesSql) moves.
+    static Stored movementOf(const Db::SqliteStatement &row)
     {
-        const QList<Db::Affinity> &affinities = checked.line.columns.affinities;
+        return Stored{wholeOf(row, 2), figureOf(row, 3), figureOf(row, 4), false, false, {}};
+    }
+    // Stored line `row` beside draft line `line` (0-based) that keeps it, of values `written`.
+    static Stored keptLine(const CheckedDraft &checked, const Db::SqliteStatement &row, qsizetype line,
+                           const QVariantList &written)
+    {
+        Stored kept = movementOf(row);
+        kept.newOrder = !(row.type(1) == SQLITE_INTEGER && row.integer(1) == line + 1);
+        ColumnComparison::Differences differences = checked.lineComparison.differences(row, StoredLineColumns, written);
+        kept.places = std::move(differences.places);
+        kept.askSqlite = differences.askSqlite;
+        return kept;
+    }
+
+    // Every stored line of bill `interId`, each set beside the draft line that keeps it: the first
+    // that names its id.
+    Result<StoredLines> readEveryLine(const CheckedDraft &checked, qint64 interId, const BillDraft &draft, WrittenLines &written)
+    {
+        QHash<int, qsizetype> claims;
+        claims.reserve(draft.lines.size());
+        for (qsizetype i = draft.lines.size() - 1; i >= 0; --i) {
+            if (const int id = draft.lines.at(i).entryId; id > 0)
+                claims.insert(id, i);
+        }
         StoredLines stored;
-        stored.kept.resize(draft.lines.size());
-        bool found = false;
-        const auto take = [&](const Db::SqliteStatement &row) {
-            found = true;
+        stored.fates.assign(size_t(draft.lines.size()), LineFate::Inserted);
+        const Status read = statements.forEachRow(checked.storedLinesSql, {interId}, [&](const Db::SqliteStatement &row) {
             const int id = int(row.integer(0));
             stored.nextId = qMax(stored.nextId, id + 1);
-            Stored line{wholeOf(row, 2), figureOf(row, 3), figureOf(row, 4), false, false, {}};
             const auto claim = claims.constFind(id);
             if (claim == claims.cend()) {
-                stored.dropped.append({id, std::move(line)});
+                stored.dropped.append({id, movementOf(row)});
                 return true;
             }
-            line.newOrder = !(row.type(1) == SQLITE_INTEGER && row.integer(1) == *claim + 1);
-            const QVariantList &draftValues = *values.at(*claim);
-            for (qsizetype k = 0; k < draftValues.size(); ++k) {
-                const int column = StoredLineColumns + int(k);
-                if (holdsExactly(row, column, draftValues.at(k)))
-                    continue;
-                line.places.append(int(k));
-                line.unsure = line.unsure || !surelyDiffers(row, column, draftValues.at(k), affinities.at(k));
+            stored.fates[size_t(*claim)] = LineFate::Compared;
+            stored.compared.emplace_back(*claim, keptLine(checked, row, *claim, written.of(*claim)));
+            return true;
+        });
+        if (!read)
+            return read.problem();
+        std::sort(stored.compared.begin(), stored.compared.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+        return stored;
+    }
+
+    // Whether the list `listed` (in id order, each id once) names every stored line of bill `interId`:
+    // its first and its last id are the bill's least and greatest, and the bill holds no line between
+    // two of its ids that are not neighbours. Each is one seek of the bill's index of line ids, so that
+    // the check costs what the list's gaps are, not what the bill holds. Line ids are whole numbers; an
+    // id of another kind at either end is taken as not named.
+    Result<bool> namesEveryLine(qint64 interId, const QList<StoredLine> &listed)
+    {
+        bool ends = false;
+        const Status read = statements.forEachRow(
+            QStringLiteral("SELECT (SELECT min(fentryid) FROM icstockbillentry WHERE finterid = ?1), "
+                           "(SELECT max(fentryid) FROM icstockbillentry WHERE finterid = ?1)"),
+            {interId}, [&](const Db::SqliteStatement &row) {
+                if (listed.isEmpty())
+                    ends = row.isNull(0);
+                else
+                    ends = row.type(0) == SQLITE_INTEGER && row.integer(0) == listed.constFirst().entryId
+                        && row.type(1) == SQLITE_INTEGER && row.integer(1) == listed.constLast().entryId;
+                return false;
+            });
+        if (!read)
+            return read.problem();
+        if (!ends)
+            return false;
+        for (qsizetype k = 1; k < listed.size(); ++k) {
+            const qint64 after = listed.at(k - 1).entryId;
+            const qint64 before = listed.at(k).entryId;
+            if (before - after < 2)
+                continue;
+            bool unnamed = true;
+            const Status gap = statements.forEachRow(
+                QStringLiteral(
+                    "SELECT EXISTS (SELECT 1 FROM icstockbillentry WHERE finterid = ? AND fentryid > ? AND fentryid < ?)"),
+                {interId, after, before}, [&](const Db::SqliteStatement &row) {
+                    unnamed = row.integer(0) != 0;
+                    return false;
+                });
+            if (!gap)
+                return gap.problem();
+            if (unnamed)
+                return false;
+        }
+        return true;
+    }
+
+    // The stored lines of bill `interId` as the draft names them (BillDraft::storedLines, with its
+    // change stamp checked by the caller): a line the draft holds as stored (BillLine::asStored) is
+    // taken as it is, without reading it; the others that keep a stored line and the stored lines the
+    // draft drops are read, each by its id. None where the list is not the bill's: a line named twice,
+    // a stored line it does not name (namesEveryLine), or a line it names to be read that is not
+    // there; the caller then reads every line.
+    Result<std::optional<StoredLines>> readNamedLines(const CheckedDraft &checked, qint64 interId, const BillDraft &draft,
+                                                      WrittenLines &written)
+    {
+        // In id order, each id once: a list that names a line twice is not the bill's.
+        const auto eachOnceInOrder = [](const QList<StoredLine> &lines) {
+            for (qsizetype k = 1; k < lines.size(); ++k) {
+                if (lines.at(k - 1).entryId >= lines.at(k).entryId)
+                    return false;
             }
-            stored.kept[*claim] = std::move(line);
             return true;
         };
-        if (knowsStored) {
-            QSet<int> dropped;
-            for (const StoredLine &line : std::as_const(*draft.storedLines)) {
-                stored.nextId = qMax(stored.nextId, line.entryId + 1);
-                // A list that names a line twice is not the bill's: its lines are read instead.
-                const auto claim = claims.constFind(line.entryId);
-                const bool namedBefore = claim != claims.cend() ? stored.kept.at(*claim).has_value()
-                                                                : dropped.contains(line.entryId);
-                if (namedBefore)
-                    return readStoredLines(checked, interId, draft, values, claims, false);
-                if (claim == claims.cend()) {
-                    dropped.insert(line.entryId);
-                } else if (draft.lines.at(*claim).asStored) {
-                    stored.kept[*claim] = Stored{0, 0, 0, line.order != *claim + 1, false, {}};
-                    continue;
-                }
-                found = false;
-                if (const Status read = statements.forEachRow(checked.storedLineSql, {interId, line.entryId}, take); !read)
-                    return read.problem();
-                if (!found)
-                    return readStoredLines(checked, interId, draft, values, claims, false);
-            }
-            return stored;
+        QList<StoredLine> listed = *draft.storedLines;
+        if (!eachOnceInOrder(listed)) {
+            std::sort(listed.begin(), listed.end(),
+                      [](const StoredLine &a, const StoredLine &b) { return a.entryId < b.entryId; });
+            if (!eachOnceInOrder(listed))
+                return std::optional<StoredLines>();
         }
-        if (const Status read = statements.forEachRow(checked.storedLinesSql, {interId}, take); !read)
-            return read.problem();
+        const Result<bool> named = namesEveryLine(interId, listed);
+        if (!named)
+            return named.problem();
+        if (!*named)
+            return std::optional<StoredLines>();
+
+        // The draft lines that name a stored id, by id and then by place: the first of an id keeps
+        // its stored line.
+        std::vector<std::pair<int, qsizetype>> claims;
+        claims.reserve(size_t(draft.lines.size()));
+        for (qsizetype i = 0; i < draft.lines.size(); ++i) {
+            if (const int id = draft.lines.at(i).entryId; id > 0)
+                claims.emplace_back(id, i);
+        }
+        const auto byIdAndPlace = [](const std::pair<int, qsizetype> &a, const std::pair<int, qsizetype> &b) {
+            return a.first != b.first ? a.first < b.first : a.second < b.second;
+        };
+        if (!std::is_sorted(claims.cbegin(), claims.cend(), byIdAndPlace))
+            std::sort(claims.begin(), claims.end(), byIdAndPlace);
+        std::optional<StoredLines> stored(std::in_place);
+        stored->fates.assign(size_t(draft.lines.size()), LineFate::Inserted);
+        stored->nextId = listed.isEmpty() ? 1 : qMax(1, listed.constLast().entryId + 1);
+        QList<std::pair<int, qsizetype>> toRead; // stored line, draft line (-1: dropped)
+        auto claim = claims.cbegin();
+        for (const StoredLine &line : std::as_const(listed)) {
+            while (claim != claims.cend() && claim->first < line.entryId)
+                ++claim;
+            if (claim == claims.cend() || claim->first != line.entryId) {
+                toRead.append({line.entryId, -1});
+                continue;
+            }
+            const qsizetype i = claim->second;
+            if (draft.lines.at(i).asStored)
+                stored->fates[size_t(i)] = line.order == i + 1 ? LineFate::AsStored : LineFate::Reordered;
+            else
+                toRead.append({line.entryId, i});
+        }
+        for (const auto &[entryId, i] : std::as_const(toRead)) {
+            bool found = false;
+            const Status read = statements.forEachRow(
+                checked.storedLineSql, {interId, entryId}, [&](const Db::SqliteStatement &row) {
+                    found = true;
+                    if (i < 0) {
+                        stored->dropped.append({entryId, movementOf(row)});
+                    } else {
+                        stored->fates[size_t(i)] = LineFate::Compared;
+                        stored->compared.emplace_back(i, keptLine(checked, row, i, written.of(i)));
+                    }
+                    return false;
+                });
+            if (!read)
+                return read.problem();
+            if (!found)
+                return std::optional<StoredLines>();
+        }
+        std::sort(stored->compared.begin(), stored->compared.end(),
+                  [](const auto &a, const auto &b) { return a.first < b.first; });
         return stored;
     }
 
@@ -737,37 +716,17 @@ struct BillEngine::Private
     //   whose item changed and by every new line, where the draft does not name them;
     // - every other line is inserted with the next id after the highest stored one, and the stored
     //   lines the draft no longer holds are deleted.
+    // Every line is written with the same values (WrittenLines), whichever way it is reached.
     // Into `plan` goes what the change moves: of each line whose movement may change (deleted,
     // inserted, its item, quantity or amount rewritten, or every line where the header's warehouses
     // change) what it moved before, from the row read here, and what it moves after, read back.
-    // `knowsStored`: the draft's change stamp was checked and it names the stored lines.
+    // `knowsStored`: the draft's change stamp was checked and it names the stored lines; where the
+    // header's warehouses stay, only the lines it does not hold as stored are then read.
     Result<QList<int>> replaceLines(const CheckedDraft &checked, qint64 interId, const BillDraft &draft,
                                     const HeaderPlaces &places, bool knowsStored, Stock::PostingPlan &plan)
     {
         const QList<Db::Affinity> &affinities = checked.line.columns.affinities;
-        // The draft line that keeps each stored id: the first that names it (inserted last).
-        QHash<int, qsizetype> claims;
-        claims.reserve(draft.lines.size());
-        for (qsizetype i = draft.lines.size() - 1; i >= 0; --i) {
-            if (const int id = draft.lines.at(i).entryId; id > 0)
-                claims.insert(id, i);
-        }
-        LineValues values;
-        values.reserve(draft.lines.size());
-        std::list<QVariantList> written; // the lines whose values change on the way in (kept where they are)
-        for (qsizetype i = 0; i < draft.lines.size(); ++i) {
-            // The draft's list itself (shared) where no value changes on the way in: most hold none,
-            // and a line taken as stored is not written at all.
-            const QVariantList &given = draft.lines.at(i).values;
-            if ((knowsStored && draft.lines.at(i).asStored) || writtenAsGiven(given, affinities)) {
-                values.push_back(&given);
-                continue;
-            }
-            QVariantList &bound = written.emplace_back(boundValues(given));
-            for (qsizetype k = 0; k < bound.size(); ++k)
-                bound[k] = asWritten(bound.at(k), affinities.at(k));
-            values.push_back(&bound);
-        }
+        WrittenLines written(draft.lines, checked.lineComparison);
         // What rewritten line `line` moves once `lineValues` are written where it differs, where that is
         // sure without reading it back: each of fitemid, fqty and famount written is a number that a
         // column of numbers stores as that number (an item a whole number, into a column of whole
@@ -802,38 +761,52 @@ struct BillEngine::Private
             return after;
         };
         const bool warehousesMoved = places.moved();
-        Result<StoredLines> read = readStoredLines(checked, interId, draft, values, claims, knowsStored && !warehousesMoved);
-        if (!read)
-            return read.problem();
-        std::vector<std::optional<Stored>> &kept = read->kept;
-        int nextId = read->nextId;
+        std::optional<StoredLines> named;
+        if (knowsStored && !warehousesMoved) {
+            Result<std::optional<StoredLines>> read = readNamedLines(checked, interId, draft, written);
+            if (!read)
+                return read.problem();
+            named = std::move(*read);
+        }
+        if (!named) {
+            Result<StoredLines> read = readEveryLine(checked, interId, draft, written);
+            if (!read)
+                return read.problem();
+            named = std::move(*read);
+        }
+        StoredLines &stored = *named;
         // A column that does not hold the draft's value exactly may still hold what writing it stores
         // (a figure typed as a text into a column of numbers): SQLite judges it, unless every such column
-        // surely differs.
-        for (size_t i = 0; i < kept.size(); ++i) {
-            std::optional<Stored> &line = kept[i];
-            if (!line || !line->unsure)
-                continue;
-            const QVariantList &draftValues = *values.at(i);
-            const Status same = statements.forEachRow(checked.sameLineSql,
-                                                      sameAsStoredValues(draftValues, affinities)
-                                                          + QVariantList{interId, draft.lines.at(qsizetype(i)).entryId},
-                                                      [&](const Db::SqliteStatement &row) {
-                                                          line->places = differingPlaces(row, 0, draftValues.size());
-                                                          return false;
-                                                      });
-            if (!same)
-                return same.problem();
+        // surely differs. A line the draft holds as stored that is written all the same (found otherwise
+        // where every line is read, or inserted where its id is not stored) has its numbers checked
+        // first, as checkNumbers left it.
+        for (auto &[i, line] : stored.compared) {
+            const QVariantList &lineValues = written.of(i);
+            if (line.askSqlite) {
+                const Status same = statements.forEachRow(checked.sameLineSql,
+                                                          checked.lineComparison.sameAsStoredValues(lineValues)
+                                                              + QVariantList{interId, draft.lines.at(i).entryId},
+                                                          [&](const Db::SqliteStatement &row) {
+                                                              line.places = differingPlaces(row, 0, lineValues.size());
+                                                              return false;
+                                                          });
+                if (!same)
+                    return same.problem();
+            }
+            if (knowsStored && draft.lines.at(i).asStored && !line.places.isEmpty()) {
+                if (const Status numbers = checkLineNumbers(draft, i, checked.line.columns.numeric); !numbers)
+                    return numbers.problem();
+            }
         }
 
         const auto moved = [&](const Stored &line, const QVariant &stock1, const QVariant &stock2, double factor) {
             plan.addLine(places.billType, stock1, stock2, line.item, line.qty, line.amount, factor);
         };
-        QList<int> entryIds;
-        entryIds.reserve(draft.lines.size());
+        QList<int> entryIds(draft.lines.size());
+        int *ids = entryIds.data();
         for (qsizetype i = 0; i < draft.lines.size(); ++i)
-            entryIds.append(kept.at(i) ? draft.lines.at(i).entryId : nextId++);
-        for (const auto &[entryId, line] : std::as_const(read->dropped)) {
+            ids[i] = stored.fates[size_t(i)] == LineFate::Inserted ? stored.nextId++ : draft.lines.at(i).entryId;
+        for (const auto &[entryId, line] : std::as_const(stored.dropped)) {
             moved(line, places.stock1Before, places.stock2Before, -1);
             const Status deleted = statements.execute(
                 QStringLiteral("DELETE FROM icstockbillentry WHERE finterid = ? AND fentryid = ?"), {interId, entryId});
@@ -843,31 +816,48 @@ struct BillEngine::Private
         // The lines whose movement after the change is read back once they are written, in order; a
         // rewritten line whose movement after it is known already (movesAfter) carries it.
         QList<std::pair<int, std::optional<Stored>>> readBack;
+        auto compared = stored.compared.cbegin();
         for (qsizetype i = 0; i < draft.lines.size(); ++i) {
             const int entryId = entryIds.at(i);
             const int order = int(i + 1);
-            if (!kept.at(i)) {
+            switch (stored.fates[size_t(i)]) {
+            case LineFate::AsStored:
+                continue;
+            case LineFate::Reordered: {
+                const auto [sql, bound] = checked.lineRewrite(interId, entryId, order, {}, {});
+                if (const Status rewritten = statements.execute(sql, bound); !rewritten)
+                    return rewritten.problem();
+                continue;
+            }
+            case LineFate::Inserted:
+                if (knowsStored && draft.lines.at(i).asStored) {
+                    if (const Status numbers = checkLineNumbers(draft, i, checked.line.columns.numeric); !numbers)
+                        return numbers.problem();
+                }
                 if (const Status inserted = statements.execute(checked.lineSql,
-                                                               checked.insertValues(interId, order, entryId, *values.at(i)));
+                                                               checked.insertValues(interId, order, entryId, written.of(i)));
                     !inserted)
                     return inserted.problem();
                 readBack.append({entryId, std::nullopt});
                 continue;
+            case LineFate::Compared:
+                break;
             }
-            const Stored &line = *kept.at(i);
+            const Stored &line = (compared++)->second;
+            const QVariantList &lineValues = written.of(i);
             const bool movesOtherwise = std::any_of(line.places.cbegin(), line.places.cend(),
                                                     [&](int k) { return checked.movingPlaces.contains(k); });
             if (movesOtherwise || warehousesMoved) {
                 moved(line, places.stock1Before, places.stock2Before, -1);
                 if (movesOtherwise)
-                    readBack.append({entryId, movesAfter(line, *values.at(i))});
+                    readBack.append({entryId, movesAfter(line, lineValues)});
                 else
                     moved(line, places.stock1After, places.stock2After, 1);
             }
             if (!line.newOrder && line.places.isEmpty())
                 continue;
             const auto [sql, bound] = checked.lineRewrite(
-                interId, entryId, line.newOrder ? std::optional<int>(order) : std::nullopt, line.places, *values.at(i));
+                interId, entryId, line.newOrder ? std::optional<int>(order) : std::nullopt, line.places, lineValues);
             if (const Status rewritten = statements.execute(sql, bound); !rewritten)
                 return rewritten.problem();
         }
@@ -1123,7 +1113,8 @@ struct BillEngine::Private
         QVariant carryForwardYear;
         QVariant carryForwardPeriod;
         const Status read = statements.forEachRow(statementsOfDraft.storedHeaderSql,
-                                                  sameAsStoredValues(header, headerColumns.affinities) + QVariantList{interId},
+                                                  statementsOfDraft.changedHeaderComparison.sameAsStoredValues(header)
+                                                      + QVariantList{interId},
                                                   [&](const Db::SqliteStatement &row) {
                                                       found = true;
                                                       places.billType = int(row.integer(0));

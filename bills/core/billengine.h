@@ -18,9 +18,9 @@ namespace Dovrak::Bills {
 // rolls all of it back. What a write does to current stock is judged in one plan per item and
 // warehouse (Stock::PostingPlan), for every kind: a write that lowers a place and leaves it below zero
 // is listed. No question is asked while a transaction is open: such a write is rolled back, the list
-// is put to the handler, and 继续 writes it again in a new transaction (see NegativeStockWarning). Its statements are prepared once and reused: keep one
-// engine per open connection, and drop it before the connection closes. Do not call it inside a
-// transaction.
+// is put to the handler, and 继续 writes it again in a new transaction (see NegativeStockWarning). Its
+// statements are prepared once and reused: keep one engine per open connection, and drop it before
+// the connection closes. Do not call it inside a transaction.
 //
 //   Bills::BillEngine engine(db);
 //   const Result<Bills::SavedBill> saved = engine.insertBill(draft, settings.saveOptions(),
@@ -70,7 +70,8 @@ public:
     // a new bill does wherever the change lowers stock: a receipt cut, a transfer's old receiving
     // warehouse. The year, period, type, red flag and serial stay. A draft that names the stored lines
     // with its change stamp (BillDraft::storedLines, as the bill model makes it) has only the lines it
-    // does not hold as stored read and compared.
+    // does not hold as stored read and compared, where the list names exactly the bill's lines and the
+    // header's warehouses stay; each line is written with the same values either way.
     Result<SavedBill> updateBill(qint64 interId, const BillDraft &draft, const SaveOptions &options,
                                  const NegativeStockHandler &handler = {});
 

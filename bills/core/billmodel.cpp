@@ -15,6 +15,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include <algorithm>
 #include <cmath>
 
 namespace Dovrak::Bills {
@@ -47,7 +48,6 @@ bool isPercent(const GridColumn &column)
 // name it, read 0.
 const QString PriceKeptColumn = QStringLiteral("fPriceKept");
 
-// The same header value, record and text alike.
 // Whether draft values `a` and `b` are the same to the last detail: of one kind, both null or neither,
 // equal (a figure to its sign: -0.0 is no 0.0; a null text is no empty one). Kinds a draft does not
 // hold count as differing.
@@ -89,6 +89,7 @@ bool sameDraftValues(const QVariantList &a, const QVariantList &b)
     return true;
 }
 
+// The same header value, record and text alike.
 bool sameHeaderValue(const HeaderValue &a, const HeaderValue &b)
 {
     return a.text == b.text && a.record == b.record && a.holdsRecord == b.holdsRecord;
@@ -698,6 +699,9 @@ Status BillModel::load(const QSqlDatabase &db, const BillContext &context)
         const QVariant order = line->value(QStringLiteral("forderid"));
         m_storedLines.append({line.key(), order.typeId() == QMetaType::LongLong ? int(order.toLongLong()) : 0});
     }
+    // In id order, as a save sets them beside the bill's lines (the hash holds them in none).
+    std::sort(m_storedLines.begin(), m_storedLines.end(),
+              [](const StoredLine &a, const StoredLine &b) { return a.entryId < b.entryId; });
 
     // Where each price came from: a book cost the program filled in follows the line's item and the
     // warehouse the goods leave, as on a new bill; a price typed or worked out from a typed amount

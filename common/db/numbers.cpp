@@ -379,7 +379,8 @@ ScientificDigits scientificDigits(double value, int significantDigits = 0)
 // 15 (the 15-digit decimals lie further apart than doubles, so it is the nearest of them); else
 // to_chars rounds the exact value to 15 digits as Qt does, but for an exact half (which it rounds to
 // even), that is when the exact value's 16th digit is its last and a 5. Nothing for such a half,
-// for zero, for a value that is no number and for a value Qt writes with an exponent (below 1e-4, or 1e15 and above once rounded).
+// for zero, for a value that is no number and for a value Qt writes with an exponent (below 1e-4, or
+// 1e15 and above once rounded).
 std::optional<QString> quickFifteenDigitText(double value)
 {
     if (value == 0 || !std::isfinite(value))

@@ -20,8 +20,9 @@ inline const QString MsgPreviewPageBound = QStringLiteral("这样设置后报表
 // orientation and the page set-up for this preview and its prints, and print from it.
 // `fillRecords`, where given, fills the records first, off the window's thread (see Renderer).
 // A template whose margins leave no room for a page (checkPageRoom over the records' figures, read as
-// the window opens) is refused with its message, and the window closes before its pages show; so is a page set-up or a turn of the paper in the preview that leaves no room, or that
-// would lay out more pages than `pageBound` (where given): the pages stay as they were.
+// the window opens) is refused with its message, and the window closes before its pages show; so is a
+// page set-up or a turn of the paper in the preview that leaves no room, or that would lay out more
+// pages than `pageBound` (where given): the pages stay as they were.
 void showPrintPreview(const Template &tmpl, const RecordSet &records, QWidget *parent,
                       std::function<bool(const StepProgress &)> fillRecords = {}, int pageBound = 0);
 

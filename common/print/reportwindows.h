@@ -23,8 +23,8 @@ void printPreview(Report &report, QWidget *parent = nullptr, int pageBound = 0);
 // Runs the report's hooks and prints it on the template's paper, through the print dialog when
 // asked; records filled in steps are let go of after. The records are read first, off the window's
 // thread with its progress and 取消: a template whose margins leave no room for a page over their
-// figures (checkPageRoom) is refused with its message before the print dialog shows. False when refused, when the user cancelled the dialog or
-// printing failed.
+// figures (checkPageRoom) is refused with its message before the print dialog shows. False when refused,
+// when the user cancelled the dialog or printing failed.
 bool print(Report &report, bool showDialog = true, QWidget *parent = nullptr);
 
 } // namespace Dovrak::Print

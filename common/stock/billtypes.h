@@ -127,4 +127,19 @@ constexpr BillType billType(int type)
     return BillType{.type = type};
 }
 
+// The stored bill types that move stock, as SQL lists them ("1, 3, 5, 9"): the kinds whose quantity
+// columns stock is held at.
+inline QString stockMovingTypesSql()
+{
+    QString types;
+    for (const BillType &type : BillTypes) {
+        if (!type.stored || !type.movesStock())
+            continue;
+        if (!types.isEmpty())
+            types += QStringLiteral(", ");
+        types += QString::number(type.type);
+    }
+    return types;
+}
+
 } // namespace Dovrak::Stock

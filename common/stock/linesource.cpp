@@ -5,10 +5,11 @@
 namespace Dovrak::Stock {
 
 // Measured on a year of 1,000,000 lines in 95,000 bills, interleaved by type: through the covering
-// item index every line costs a seventh of a microsecond, as stored a fifth; through the index by bill a line costs about half a microsecond
-// (each found in the table on its own), and each run of consecutive bills about three more (a search
-// of the index by bill). So the receipts of a year (40 % of the bills, in 22,600 runs) are read twice
-// as fast with every line, the stocktakes (5 %) or a month's bills twice or five times as fast alone.
+// item index every line costs a seventh of a microsecond, as stored a fifth; through the index by bill a
+// line costs about half a microsecond (each found in the table on its own), and each run of consecutive
+// bills about three more (a search of the index by bill). So the receipts of a year (40 % of the bills,
+// in 22,600 runs) are read twice as fast with every line, the stocktakes (5 %) or a month's bills twice
+// or five times as fast alone.
 LineSource lineSource(bool itemOrder, bool lineFields, const BillsOfLines &bills, qint64 stored)
 {
     if (itemOrder)

@@ -5,8 +5,6 @@
 #include "common/db/systeminfo.h"
 #include "common/stock/billtypes.h"
 
-#include <QStringList>
-
 #include <algorithm>
 #include <any>
 #include <atomic>
@@ -34,14 +32,9 @@ struct StoredDecimals
 // StoredDecimals in one statement.
 QString ruleSql()
 {
-    QStringList types;
-    for (const BillType &type : BillTypes) {
-        if (type.stored && type.movesStock())
-            types.append(QString::number(type.type));
-    }
     const QString columnDecimals = QStringLiteral("(SELECT max(CAST(ifnull(fNumberDec, 0) AS INTEGER)) FROM tblBillInfoEntry "
                                                   "WHERE ftypeid IN (%1) AND fFieldName = 'fqty')")
-                                       .arg(types.join(u", "));
+                                       .arg(stockMovingTypesSql());
     const QString held = QStringLiteral("(SELECT CAST(fvalue AS INTEGER) FROM tblSystemInfo WHERE ftypeid = ?)");
     return QStringLiteral("SELECT (SELECT ifnull(fvalue, '') FROM tblSystemInfo WHERE ftypeid = ?), %1, %2")
         .arg(columnDecimals, held);

@@ -21,8 +21,8 @@ enum class Refusal { UnknownUser = 1, WrongPassword, WrongVersion, WrongKind, No
 // (`userName` matched without regard to letter case, `password` against the stored hash; both
 // already trimmed), reads the system parameters into a copy of `defaults` and refuses account sets
 // of another data version or kind. The session to start, or why not. The demonstration account set
-// is re-dated at its first accepted login. Nothing of the running session and nothing in the settings store changes here: a refused
-// attempt leaves them as they were.
+// is re-dated at its first accepted login. Nothing of the running session and nothing in the settings
+// store changes here: a refused attempt leaves them as they were.
 Result<Session> checkLogin(const QString &accountSetPath, const QString &userName, const QString &password,
                            const Session &defaults);
 

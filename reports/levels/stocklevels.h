@@ -14,8 +14,8 @@
 
 // The stock-level comparison (存量比较表): each item's stock on hand against its minimum and maximum
 // levels, the rows of the views vGNotice (per item; read from the item and stock tables it is made of)
-// and vGNoticeBatchno (per item and batch), one grid row per view row in code order and a total row. GUI-free: the comparison window and its query window
-// call it and show the table.
+// and vGNoticeBatchno (per item and batch), one grid row per view row in code order and a total row.
+// GUI-free: the comparison window and its query window call it and show the table.
 //
 //   Levels::NoticeCriteria criteria;
 //   criteria.items = {u"01"_s, u"02"_s};

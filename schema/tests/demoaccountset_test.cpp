@@ -101,20 +101,19 @@ TEST_F(DemoAccountSet, HoldsEveryKindOfBillAndASmallBelievableBusiness)
         value(u"SELECT count(*) FROM icitem a JOIN tblTimeStock b ON a.fitemid = b.fitemid WHERE b.fqty < a.fMinQty"_s).toInt(),
         0);
     // Every class record has its tblItem row, and records hang under their categories.
-    EXPECT_EQ(
-        value(
-            u"SELECT count(*) FROM icitem WHERE fitemid NOT IN (SELECT fitemid FROM tblItem WHERE fitemclassid = 3 AND fisdetail = 1)"_s)
-            .toInt(),
-        0);
+    EXPECT_EQ(value(u"SELECT count(*) FROM icitem WHERE fitemid NOT IN (SELECT fitemid FROM tblItem WHERE fitemclassid = 3 "
+                    "AND fisdetail = 1)"_s)
+                  .toInt(),
+              0);
     EXPECT_EQ(value(u"SELECT fNBNumber FROM tblItem WHERE fnumber = '01.001' AND fitemclassid = 3"_s).toString(), u".100.110."_s);
     EXPECT_EQ(value(u"SELECT fvalue FROM tblSystemInfo WHERE ftypeid = 100"_s).toString(), u"1"_s);
 }
 
 TEST_F(DemoAccountSet, BillNumbersFollowTheirPatternsAndCountersAreAhead)
 {
-    Result<QSqlQuery> bills = Db::select(
-        m_db,
-        u"SELECT a.fbillno, a.fBillNumber, a.fdate, r.fPreLetter FROM icstockbill a JOIN tblMaxBillNo r ON r.ftypeid = a.ftrantype"_s);
+    Result<QSqlQuery> bills = Db::select(m_db,
+                                         u"SELECT a.fbillno, a.fBillNumber, a.fdate, r.fPreLetter FROM icstockbill a "
+                                         "JOIN tblMaxBillNo r ON r.ftypeid = a.ftrantype"_s);
     ASSERT_TRUE(bills.ok());
     while (bills.value().next()) {
         const QString date = bills->value(2).toString();

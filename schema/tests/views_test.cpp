@@ -129,8 +129,8 @@ TEST_F(Views, AClassFieldNamingAMissingOrUnsafeColumnIsRefusedAndTheOldViewStays
 TEST_F(Views, AUserDefinedClassViewShowsItsFieldsAndTheirLookups)
 {
     exec(u"CREATE TABLE tblSelfA1 (fitemid INTEGER, fnumber TEXT, fname TEXT, FSelfA1 INTEGER, FSelfA2 TEXT, FSelfA3 REAL)"_s);
-    exec(
-        u"INSERT INTO tblItemClass (fitemclassid, fItemName, fItemTable, fItemType, fViewName) VALUES (20, '机械设备', 'tblSelfA1', '0', 'vtblSelfA1')"_s);
+    exec(u"INSERT INTO tblItemClass (fitemclassid, fItemName, fItemTable, fItemType, fViewName) "
+         "VALUES (20, '机械设备', 'tblSelfA1', '0', 'vtblSelfA1')"_s);
     exec(u"INSERT INTO tblTableInfo (finterid, fitemclassid, fname, fFieldName, fFieldType, fisvisible, fValueItemID, fItemType) "
          u"VALUES "
          "(1, 20, '短代码', 'fShortNumber', 1, 1, -1, -1), (2, 20, '代码', 'fNumber', 1, 1, -1, -1), "

@@ -32,8 +32,9 @@ QString missingClassMessage(const QSqlDatabase &db, const QString &kind, const Q
 // the text names the field). Refused under the write lock, before anything is written, when the design
 // was loaded and the stored definition has changed since (its stamp is not the loaded one), or a column
 // the save would add has been added meanwhile (SaveRefusal::ChangedMeanwhile, MsgDesignChangedMeanwhile):
-// another designer saved first, and this design must be opened again. Any other failure is an error whose text is the database's and whose
-// details are the statement in hand; nothing is kept, the added columns and the view included.
+// another designer saved first, and this design must be opened again. Any other failure is an error
+// whose text is the database's and whose details are the statement in hand; nothing is kept, the added
+// columns and the view included.
 Status saveDesign(const QSqlDatabase &db, const BillDesign &design);
 
 // The type of a column added for an item: INTEGER for references and 整型, REAL for 浮点数 and 百分比,

@@ -10,9 +10,10 @@ namespace Dovrak::TimeStock {
 
 // Grid printing of the component: a grid rendered page by page into the print preview window
 // frmReportPrint ("报表打印"), with the title in the page header, the margins and orientation of the
-// page set-up on the paper chosen in the window, and "第 n 页  共 m 页" at the foot of every page. The window works on the call of the
-// window whose grid it renders: that call's report kind, and its page set-up; when the page set-up was
-// never set, the stored set-up of the report kind (tblPrintInfo) is taken, or the default one.
+// page set-up on the paper chosen in the window, and "第 n 页  共 m 页" at the foot of every page. The
+// window works on the call of the window whose grid it renders: that call's report kind, and its page
+// set-up; when the page set-up was never set, the stored set-up of the report kind (tblPrintInfo) is
+// taken, or the default one.
 // Closing the window stores the set-up under the report kind. No command of the current-stock windows
 // opens it; a window that prints its grid this way calls printGridPages with its call and shows
 // reportPrintWindow().

@@ -147,9 +147,9 @@ TEST_F(RecordSave, AnItemWithHistoryTakesOnlyAUnitOfTheFactorItHas)
         }
     }
     // The words of the refusal.
-    EXPECT_EQ(
-        unitChangeRefusedMessage(u"吨"_s, u"千克"_s),
-        u"计量单位不能由\"吨\"改为\"千克\"：该货品已有单据、期初余额或库存，已记的数量不随单位换算，只能改为换算系数相同的单位!"_s);
+    EXPECT_EQ(unitChangeRefusedMessage(u"吨"_s, u"千克"_s),
+              u"计量单位不能由\"吨\"改为\"千克\"：该货品已有单据、期初余额或库存，"
+              "已记的数量不随单位换算，只能改为换算系数相同的单位!"_s);
     EXPECT_EQ(
         unitChangeRefusedMessage(u"捆"_s, QString()),
         u"计量单位不能由\"捆\"改为空：该货品已有单据、期初余额或库存，已记的数量不随单位换算，只能改为换算系数相同的单位!"_s);

@@ -68,6 +68,25 @@ protected:
         exec(u"DELETE FROM written"_s);
         return text;
     }
+    // The reads of stored lines from here on, until reads(): one line by its id, or every line of the bill.
+    void watchReads()
+    {
+        m_reads.clear();
+        sqlite3_trace_v2(Db::sqliteHandle(m_db), SQLITE_TRACE_STMT, &BillChange::traced, &m_reads);
+    }
+    // The reads noted since watchReads, each once (a save that takes stock below zero is written twice,
+    // the list asked between, and each attempt reads the same), and the watch ended.
+    QString reads()
+    {
+        sqlite3_trace_v2(Db::sqliteHandle(m_db), 0, nullptr, nullptr);
+        m_reads.removeDuplicates();
+        return m_reads.join(u',');
+    }
+    void TearDown() override
+    {
+        sqlite3_trace_v2(Db::sqliteHandle(m_db), 0, nullptr, nullptr);
+        Testing::EngineTest::TearDown();
+    }
     // Saves a change that must be accepted (negative stock kept).
     Bills::SavedBill change(qint64 bill, const Bills::BillDraft &draft,
                             const Bills::SaveOptions &options = Testing::saveOptions())
@@ -76,6 +95,23 @@ protected:
         EXPECT_TRUE(saved.ok()) << qPrintable(saved.error());
         return saved.ok() ? *saved : Bills::SavedBill();
     }
+
+private:
+    static int traced(unsigned, void *reads, void *statement, void *)
+    {
+        auto *stmt = static_cast<sqlite3_stmt *>(statement);
+        const QByteArray sql = sqlite3_sql(stmt);
+        if (!sql.startsWith("SELECT fentryid, forderid") || !sql.contains("FROM icstockbillentry"))
+            return 0;
+        char *expanded = sqlite3_expanded_sql(stmt);
+        const QByteArray bound = expanded;
+        sqlite3_free(expanded);
+        const qsizetype line = bound.indexOf("AND fentryid = ");
+        static_cast<QStringList *>(reads)->append(line < 0 ? u"every line"_s
+                                                           : u"line "_s + QString::fromLatin1(bound.mid(line + 15)));
+        return 0;
+    }
+    QStringList m_reads;
 };
 
 // Every kind in each colour it takes; a red bill keeps its figures negated.
@@ -173,11 +209,6 @@ bool sameKindsAndValues(const QVariantList &a, const QVariantList &b)
 class ChangedLines : public BillChange, public ::testing::WithParamInterface<WriteCase>
 {
 protected:
-    void TearDown() override
-    {
-        sqlite3_trace_v2(Db::sqliteHandle(m_db), 0, nullptr, nullptr);
-        BillChange::TearDown();
-    }
     // Stores the bill of 20 lines and alters a draft of it as the case does, with the stored line ids
     // and the change stamp of a reopened bill; when `knowingStored`, the draft also names the stored
     // lines and marks each line that holds what its stored line holds. Then saves the change and
@@ -210,36 +241,15 @@ protected:
             for (Bills::BillLine &line : draft.lines)
                 line.asStored = line.entryId > 0 && sameKindsAndValues(line.values, asStored.lines.at(line.entryId - 1).values);
         }
-        sqlite3_trace_v2(Db::sqliteHandle(m_db), SQLITE_TRACE_STMT, &ChangedLines::traced, &m_reads);
+        watchReads();
         const Bills::SavedBill saved = change(bill, draft);
-        sqlite3_trace_v2(Db::sqliteHandle(m_db), 0, nullptr, nullptr);
+        const QString read = reads();
         EXPECT_EQ(saved.changeStamp, 1);
         EXPECT_EQ(writes(), QString::fromUtf8(GetParam().writes));
         EXPECT_EQ(Testing::rowsText(m_db, otherLines), stored) << "the other lines keep what they held";
         EXPECT_TRUE(Testing::stockIsARebuild(m_db));
-        // A save that takes stock below zero is written twice (the list is asked between): each
-        // attempt reads the same.
-        m_reads.removeDuplicates();
-        EXPECT_EQ(m_reads.join(u','), knowingStored ? QString::fromUtf8(GetParam().reads) : u"every line"_s);
+        EXPECT_EQ(read, knowingStored ? QString::fromUtf8(GetParam().reads) : u"every line"_s);
     }
-
-private:
-    // Notes each read of stored lines: one line by its id, or every line of the bill.
-    static int traced(unsigned, void *reads, void *statement, void *)
-    {
-        auto *stmt = static_cast<sqlite3_stmt *>(statement);
-        const QByteArray sql = sqlite3_sql(stmt);
-        if (!sql.startsWith("SELECT fentryid, forderid") || !sql.contains("FROM icstockbillentry"))
-            return 0;
-        char *expanded = sqlite3_expanded_sql(stmt);
-        const QByteArray bound = expanded;
-        sqlite3_free(expanded);
-        const qsizetype line = bound.indexOf("AND fentryid = ");
-        static_cast<QStringList *>(reads)->append(line < 0 ? u"every line"_s
-                                                           : u"line "_s + QString::fromLatin1(bound.mid(line + 15)));
-        return 0;
-    }
-    QStringList m_reads;
 };
 
 TEST_P(ChangedLines, WritesWhatTheChangeAlters)
@@ -283,12 +293,16 @@ INSTANTIATE_TEST_SUITE_P(
                                 "INSERT line 21,INSERT stock 9@200,INSERT stock 9@201", ""}),
     [](const ::testing::TestParamInfo<WriteCase> &info) { return std::string(info.param.name); });
 
-// A draft whose list of stored lines is not the bill's (a line named twice, or one named that is not
-// stored while a stored one goes unnamed) is not taken: every stored line is read, and the change is
-// stored as the draft shows it.
+// A draft whose list of stored lines is not the bill's (a line named twice, one named that is not
+// stored while a stored one goes unnamed, or a stored one left out) is not taken: every stored line is
+// read, and the change is stored as the draft shows it, the line it no longer holds deleted.
 TEST_F(BillChange, AListOfStoredLinesThatIsNotTheBillsIsNotTaken)
 {
-    const QList<std::pair<const char *, QList<int>>> lists = {{"named twice", {1, 2, 3, 3}}, {"one unnamed", {1, 2, 4}}};
+    const QList<std::pair<const char *, QList<int>>> lists = {{"named twice", {1, 2, 3, 3}},
+                                                              {"one unnamed", {1, 2, 4}},
+                                                              {"the last left out", {1, 2}},
+                                                              {"one left out between", {1, 3}},
+                                                              {"none", {}}};
     for (const auto &[name, ids] : lists) {
         SCOPED_TRACE(name);
         Bills::BillDraft draft = Testing::billDraft(Receipt, MainWarehouse, 0, {{Steel, 2, 20}, {Cement, 3, 15}, {Wire, 4, 8}});
@@ -307,6 +321,120 @@ TEST_F(BillChange, AListOfStoredLinesThatIsNotTheBillsIsNotTaken)
         EXPECT_TRUE(Testing::stockIsARebuild(m_db));
     }
 }
+
+// A list of stored lines with gaps (lines deleted by an earlier change) that names every stored line
+// is taken: the change reads only the line it changes.
+TEST_F(BillChange, AListWithGapsThatNamesEveryLineIsTaken)
+{
+    Bills::BillDraft draft = Testing::billDraft(
+        Receipt, MainWarehouse, 0, {{Steel, 1, 10}, {Cement, 2, 20}, {Wire, 3, 30}, {Steel, 4, 40}, {Cement, 5, 50}});
+    const qint64 bill = save(draft);
+    for (qsizetype i = 0; i < draft.lines.size(); ++i)
+        draft.lines[i].entryId = int(i + 1);
+    draft.changeStamp = 0;
+    draft.lines.removeAt(3);
+    draft.lines.removeAt(1);
+    change(bill, draft);
+    ASSERT_EQ(Testing::rowsText(m_db, u"SELECT fentryid, forderid FROM icstockbillentry WHERE finterid = ? ORDER BY fentryid"_s,
+                                {bill}),
+              u"1|1,3|2,5|3"_s);
+
+    draft.changeStamp = 1;
+    draft.storedLines = QList<Bills::StoredLine>{{5, 3}, {1, 1}, {3, 2}};
+    for (Bills::BillLine &line : draft.lines)
+        line.asStored = true;
+    draft.lines[1].values[1] = 4.0;
+    draft.lines[1].values[3] = 40.0;
+    draft.lines[1].asStored = false;
+    watchReads();
+    change(bill, draft);
+    EXPECT_EQ(reads(), u"line 3"_s);
+    EXPECT_EQ(
+        Testing::rowsText(m_db, u"SELECT fentryid, fqty FROM icstockbillentry WHERE finterid = ? ORDER BY forderid"_s, {bill}),
+        u"1|1.0,3|4.0,5|5.0"_s);
+    EXPECT_TRUE(Testing::stockIsARebuild(m_db));
+}
+
+// Line columns as the bill designer adds them, one of each kind a column keeps: INTEGER, REAL,
+// NUMERIC (as a designer's DATETIME is), TEXT and none.
+class DesignedColumns : public BillChange
+{
+protected:
+    void SetUp() override
+    {
+        BillChange::SetUp();
+        exec(u"ALTER TABLE icstockbillentry ADD COLUMN fwhole INTEGER"_s);
+        exec(u"ALTER TABLE icstockbillentry ADD COLUMN freal REAL"_s);
+        exec(u"ALTER TABLE icstockbillentry ADD COLUMN fwhen DATETIME"_s);
+        exec(u"ALTER TABLE icstockbillentry ADD COLUMN fnote VARCHAR(200)"_s);
+        exec(u"ALTER TABLE icstockbillentry ADD COLUMN fany"_s);
+    }
+};
+
+// A line stores the same whichever way a change reaches it: a date left empty as the set's blank date
+// and an empty text as '', as a new bill stores them, whether the change takes the line as stored
+// (the draft names the stored lines), reads every line (no such list, or the header's warehouse
+// changed, which moves every line) or rewrites the line (its quantity changed).
+struct WayCase
+{
+    const char *name;
+    bool namesStoredLines;
+    bool otherWarehouse;
+    bool quantityChanged;
+};
+
+class WrittenAlike : public DesignedColumns, public ::testing::WithParamInterface<WayCase>
+{
+protected:
+    QString storedLines(qint64 bill)
+    {
+        return Testing::rowsText(
+            m_db,
+            u"SELECT fitemid, fqty, typeof(fwhen), fwhen, typeof(fnote), fnote FROM icstockbillentry WHERE finterid = ? "
+            "ORDER BY forderid"_s,
+            {bill});
+    }
+};
+
+TEST_P(WrittenAlike, ALineStoresTheSameWhicheverWayTheChangeTakes)
+{
+    const WayCase &c = GetParam();
+    Bills::BillDraft draft = Testing::billDraft(Receipt, MainWarehouse, 0, {{Steel, 2, 20}, {Cement, 3, 15}});
+    draft.lineColumns += QStringList{u"fwhen"_s, u"fnote"_s};
+    for (Bills::BillLine &line : draft.lines)
+        line.values += QVariantList{QDate(), QString()};
+    const qint64 bill = save(draft);
+    const QString asNew = u"7|2.0|text|1900-01-01|text|,8|3.0|text|1900-01-01|text|"_s;
+    ASSERT_EQ(storedLines(bill), asNew);
+
+    draft.changeStamp = 0;
+    for (qsizetype i = 0; i < draft.lines.size(); ++i) {
+        draft.lines[i].entryId = int(i + 1);
+        draft.lines[i].asStored = c.namesStoredLines;
+    }
+    if (c.namesStoredLines)
+        draft.storedLines = QList<Bills::StoredLine>{{1, 1}, {2, 2}};
+    if (c.otherWarehouse)
+        draft.headerFields[0].second = SiteWarehouse;
+    if (c.quantityChanged) {
+        draft.lines[0].values[1] = 4.0;
+        draft.lines[0].values[3] = 40.0;
+        draft.lines[0].asStored = false;
+    }
+    change(bill, draft);
+    EXPECT_EQ(storedLines(bill), c.quantityChanged ? u"7|4.0|text|1900-01-01|text|,8|3.0|text|1900-01-01|text|"_s : asNew);
+    EXPECT_TRUE(Testing::stockIsARebuild(m_db));
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, WrittenAlike,
+                         ::testing::Values(WayCase{"as_stored", true, false, false},
+                                           WayCase{"as_stored_to_another_warehouse", true, true, false},
+                                           WayCase{"as_stored_one_changed_to_another_warehouse", true, true, true},
+                                           WayCase{"as_stored_one_changed", true, false, true},
+                                           WayCase{"every_line_read", false, false, false},
+                                           WayCase{"every_line_read_to_another_warehouse", false, true, false},
+                                           WayCase{"every_line_read_one_changed", false, false, true}),
+                         [](const ::testing::TestParamInfo<WayCase> &info) { return std::string(info.param.name); });
 
 // The header of a change: the change stamp is always raised, and of the date, the number, the operator
 // and the header fields only those that change are written.
@@ -340,13 +468,22 @@ TEST_F(BillChange, TheHeaderWritesTheStampAndWhatChanges)
     EXPECT_EQ(
         Testing::rowsText(m_db, u"SELECT fChangeStamp, fdate, fOperator, fstockid1, fstockid2, fexplanation FROM icstockbill"_s),
         u"2|2024-03-06|2|201|200|调往二号工地"_s);
+
+    // A text typed again in other capitals is a change, though its column compares texts without case.
+    draft.headerFields[2].second = u"B区"_s;
+    change(bill, draft, other);
+    EXPECT_EQ(written(), u"fChangeStamp,fexplanation"_s);
+    draft.headerFields[2].second = u"b区"_s;
+    change(bill, draft, other);
+    EXPECT_EQ(written(), u"fChangeStamp,fexplanation"_s);
+    EXPECT_EQ(Testing::rowsText(m_db, u"SELECT fexplanation FROM icstockbill"_s), u"b区"_s);
 }
 
 // A line rewritten in place stores each column as a new line stores it, whatever the kinds of the
 // value stored and the value saved; a line whose columns hold already what writing it would store is
 // not written (as SQLite applies the column's affinity: a figure typed as a text into a column of
-// numbers, a figure of another kind that equals it), every other line is. One column of each kind a column keeps: INTEGER,
-// REAL, NUMERIC (as a designer's DATETIME is), TEXT and none.
+// numbers, a figure of another kind that equals it), every other line is, in a column of each kind
+// (DesignedColumns).
 struct KeptCase
 {
     const char *column;
@@ -360,18 +497,9 @@ void PrintTo(const KeptCase &c, std::ostream *out)
     *out << c.column << " " << qPrintable(c.stored.toString()) << " -> " << qPrintable(c.saved.toString());
 }
 
-class KeptValues : public BillChange, public ::testing::WithParamInterface<KeptCase>
+class KeptValues : public DesignedColumns, public ::testing::WithParamInterface<KeptCase>
 {
 protected:
-    void SetUp() override
-    {
-        BillChange::SetUp();
-        exec(u"ALTER TABLE icstockbillentry ADD COLUMN fwhole INTEGER"_s);
-        exec(u"ALTER TABLE icstockbillentry ADD COLUMN freal REAL"_s);
-        exec(u"ALTER TABLE icstockbillentry ADD COLUMN fwhen DATETIME"_s);
-        exec(u"ALTER TABLE icstockbillentry ADD COLUMN fnote VARCHAR(200)"_s);
-        exec(u"ALTER TABLE icstockbillentry ADD COLUMN fany"_s);
-    }
     Bills::BillDraft draft(const QVariant &value)
     {
         Bills::BillDraft made = Testing::billDraft(Receipt, MainWarehouse, 0, {{Steel, 1, 10}});
@@ -416,11 +544,14 @@ INSTANTIATE_TEST_SUITE_P(
                       KeptCase{"fwhen", u"2024-04-01"_s, u"2024-04-02"_s, true}, KeptCase{"fwhen", u"12"_s, qint64(12), false},
                       KeptCase{"fwhen", qint64(12), u"12"_s, false}, KeptCase{"fwhen", u" 12 "_s, u" 12 "_s, false},
                       KeptCase{"fwhen", u""_s, u""_s, false}, KeptCase{"fwhen", u""_s, QVariant(), true},
-                      KeptCase{"fnote", qint64(5), u"5"_s, false}, KeptCase{"fnote", u"5"_s, 5.0, true},
-                      KeptCase{"fnote", QString(), u""_s, false}, KeptCase{"fnote", u"甲"_s, u"甲 "_s, true},
-                      KeptCase{"fnote", u"甲"_s, u"甲"_s, false}, KeptCase{"fany", qint64(5), u"5"_s, true},
-                      KeptCase{"fany", u"5"_s, qint64(5), true}, KeptCase{"fany", 5.0, qint64(5), true},
-                      KeptCase{"fany", qint64(5), qint64(5), false}, KeptCase{"fany", QString(), QVariant(), false}));
+                      KeptCase{"fwhen", u""_s, QString(), true}, KeptCase{"fnote", qint64(5), u"5"_s, false},
+                      KeptCase{"fnote", u"5"_s, 5.0, true}, KeptCase{"fnote", QString(), u""_s, false},
+                      KeptCase{"fnote", u"甲"_s, u"甲 "_s, true}, KeptCase{"fnote", u"甲"_s, u"甲"_s, false},
+                      KeptCase{"fany", qint64(5), u"5"_s, true}, KeptCase{"fany", u"5"_s, qint64(5), true},
+                      KeptCase{"fany", 5.0, qint64(5), true}, KeptCase{"fany", qint64(5), qint64(5), false},
+                      KeptCase{"fany", QString(), QVariant(), false},
+                      // A column that compares texts without case still stores the case typed.
+                      KeptCase{"fbatchno", u"abc"_s, u"ABC"_s, true}, KeptCase{"fbatchno", u"abc"_s, u"abc"_s, false}));
 
 // The negative-stock list of a change looks where the change lowers stock, and only there: a bill
 // kept below zero is saved again with another change without the question, while taking more of the

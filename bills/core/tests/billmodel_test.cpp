@@ -556,8 +556,8 @@ TEST_F(BillModelTest, RatesAndPercentagesAreShownAsPerCentAndStoredAsFractions)
 TEST_F(BillModelTest, DateAndTextCellsAreStoredAsTheyShouldBe)
 {
     exec(u"ALTER TABLE icstockbillentry ADD COLUMN fdue TEXT"_s);
-    exec(
-        u"INSERT INTO tblBillInfoEntry (ftypeid, fCol, fcaption, fFieldName, fType, fIsInsert) VALUES (1, 10, '到期日', 'fdue', 6, 1)"_s);
+    exec(u"INSERT INTO tblBillInfoEntry (ftypeid, fCol, fcaption, fFieldName, fType, fIsInsert) "
+         "VALUES (1, 10, '到期日', 'fdue', 6, 1)"_s);
     ASSERT_TRUE(Schema::rebuildBillView(m_db, Testing::Receipt).ok());
     Bills::BillModel bill = receipt({{7, 5, 10}, {8, 1, 1}, {8, 2, 1}});
     bill.setCell(0, 10, Bills::BillCell::date(QDate(2024, 4, 1)));

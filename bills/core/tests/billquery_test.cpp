@@ -155,8 +155,8 @@ TEST(AdvancedCriteriaPiece, RefusesAValueNotOfItsTypeSayingWhatIsWrong)
 
 TEST_F(BillQuery, TheGridFieldsAreTheKindsDefinitionRows)
 {
-    exec(
-        u"INSERT INTO tblFindInfoEntry2 (ftypeid, fEntryId, fFieldName, fTitleName, fNumType, fItemClassId) VALUES (9, 99, 'fbatchno', '', 2, 0)"_s);
+    exec(u"INSERT INTO tblFindInfoEntry2 (ftypeid, fEntryId, fFieldName, fTitleName, fNumType, fItemClassId) "
+         "VALUES (9, 99, 'fbatchno', '', 2, 0)"_s);
     const Result<QList<Bills::QueryField>> fields = Bills::readQueryFields(m_db, Testing::Transfer);
     ASSERT_TRUE(fields.ok()) << qPrintable(fields.error());
     ASSERT_FALSE(fields->isEmpty());

@@ -29,9 +29,9 @@ TEST_F(SavingBills, ANewBillGetsItsIdNumberLinesAndStockInOneTransaction)
     EXPECT_EQ(saved->serial, u"0042"_s);
     EXPECT_EQ(saved->entryIds, QList<int>({1, 2}));
     EXPECT_EQ(
-        value(
-            u"SELECT fbillno || '|' || fBillNumber || '|' || fdate || '|' || fyear || '|' || fperiod || '|' || fexplanation "
-            "|| '|' || fOperator || '|' || ftrantype || '|' || fstatus || '|' || fcancellation FROM icstockbill WHERE finterid = 1"_s)
+        value(u"SELECT fbillno || '|' || fBillNumber || '|' || fdate || '|' || fyear || '|' || fperiod || '|' || fexplanation "
+              "|| '|' || fOperator || '|' || ftrantype || '|' || fstatus || '|' || fcancellation FROM icstockbill "
+              "WHERE finterid = 1"_s)
             .toString(),
         u"RK24030042|0042|2024-03-05|2024|3|钢筋进场|1|1|0|0"_s);
     EXPECT_EQ(

@@ -36,8 +36,8 @@ protected:
         exec(u"INSERT INTO tblSubType (fitemid, fnumber, fname, fitemclassid) VALUES (61, 'K1', '公斤', 6), (62, 'K2', '吨_1', "
              u"6), "
              "(63, 'K3', '袋', 7)"_s);
-        exec(
-            u"INSERT INTO tblTimeStock (fitemid, fstockid, fqty, famount) VALUES (7, 200, 10, 100), (7, 201, 2, 30), (8, 200, 3, 10)"_s);
+        exec(u"INSERT INTO tblTimeStock (fitemid, fstockid, fqty, famount) "
+             "VALUES (7, 200, 10, 100), (7, 201, 2, 30), (8, 200, 3, 10)"_s);
     }
     Bills::BillModel model(int type = Testing::Transfer) { return entryModel(type); }
     Bills::CodeRecord item(const QString &code, const QVariant &warehouse = QVariant())
@@ -65,9 +65,9 @@ TEST_F(EntryRules, FormulasNameColumnsPastZ)
     exec(u"UPDATE tblBillInfoEntry SET fCol = fCol + 100 WHERE ftypeid = 9"_s);
     for (int c = 1; c <= 30; ++c) {
         const int role = c == 27 ? 5 : c == 28 ? 6 : c == 29 ? 9 : 0;
-        exec(
-            u"INSERT INTO tblBillInfoEntry (ftypeid, fCol, fcaption, fFieldName, fType, fSystemTypeId, fIsInsert) VALUES (9, ?, ?, ?, 2, ?, 0)"_s,
-            {c, u"列%1"_s.arg(c), u"f%1"_s.arg(c), role == 0 ? QVariant() : QVariant(role)});
+        exec(u"INSERT INTO tblBillInfoEntry (ftypeid, fCol, fcaption, fFieldName, fType, fSystemTypeId, fIsInsert) "
+             "VALUES (9, ?, ?, ?, 2, ?, 0)"_s,
+             {c, u"列%1"_s.arg(c), u"f%1"_s.arg(c), role == 0 ? QVariant() : QVariant(role)});
     }
     exec(u"DELETE FROM tblBillInfoEntry WHERE ftypeid = 9 AND fCol > 100"_s);
     const Result<Bills::BillLayout> layout = Bills::readEntryLayout(m_db, Testing::Transfer);
@@ -134,8 +134,8 @@ TEST_F(EntryRules, ItemsComeWithTheirStockOverEveryWarehouse)
 
 TEST_F(EntryRules, ItemsHandedOverComeInTheOrderTheyWereGathered)
 {
-    exec(
-        u"INSERT INTO tblItemInput (fuserid, fitemid, fqty, fEntryId) VALUES (1, 8, 4, 2), (1, 7, 1.5, 1), (2, 9, 9, 1), (1, 9, 2, NULL)"_s);
+    exec(u"INSERT INTO tblItemInput (fuserid, fitemid, fqty, fEntryId) "
+         "VALUES (1, 8, 4, 2), (1, 7, 1.5, 1), (2, 9, 9, 1), (1, 9, 2, NULL)"_s);
     const auto rows = Bills::readItemInput(m_db, u"1"_s);
     ASSERT_TRUE(rows.ok()) << qPrintable(rows.error());
     ASSERT_EQ(rows->size(), 3);

@@ -142,10 +142,10 @@ protected:
              "(9, '01.009', '''O''型圈', 3, 1, 0), "
              "(40, '001', '主仓库', 4, 1, 0), (41, '002', '锁定仓库', 4, 1, 1), (42, '1', '仓库类别', 4, 0, 0), "
              "(90, 'G1', '甲方', 2, 1, 0)"_s);
-        exec(
-            u"INSERT INTO icitem (fitemid, fnumber, fname, fmodel, funit, fInPrice, fA, fD, fF, fH) VALUES "
-            "(7, '01.007', '螺纹钢', 'HRB400', '吨', 3950, '国标', 2.5, '2024-01-31', 90), "
-            "(8, '01.008', '旧钢', '', '', 0, NULL, NULL, NULL, NULL), (9, '01.009', '''O''型圈', NULL, NULL, 0, NULL, NULL, NULL, NULL)"_s);
+        exec(u"INSERT INTO icitem (fitemid, fnumber, fname, fmodel, funit, fInPrice, fA, fD, fF, fH) VALUES "
+             "(7, '01.007', '螺纹钢', 'HRB400', '吨', 3950, '国标', 2.5, '2024-01-31', 90), "
+             "(8, '01.008', '旧钢', '', '', 0, NULL, NULL, NULL, NULL), "
+             "(9, '01.009', '''O''型圈', NULL, NULL, 0, NULL, NULL, NULL, NULL)"_s);
         exec(u"INSERT INTO tblSubType (fitemid, fnumber, fname, fitemclassid) VALUES (300, 'KG', '公斤', 12)"_s);
     }
     std::optional<Bills::CodeRecord> find(Bills::CodeKind kind, int classId, const QString &code, const QVariant &warehouse = {})

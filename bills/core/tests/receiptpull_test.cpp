@@ -175,9 +175,9 @@ class BatchNumbers : public Testing::EngineTest
 TEST_F(BatchNumbers, EveryStockRowOfTheItemInBatchOrderTheEmptyBatchFirst)
 {
     exec(u"INSERT INTO tblMeasureUnit (fitemid, fname) VALUES (61, '吨'), (62, '袋')"_s);
-    exec(
-        u"INSERT INTO tblTimeStock (fitemid, fstockid, fqty, funitid, fbatchno) VALUES "
-        "(7, 200, 2.5, 61, 'B2'), (7, 201, 4, 61, 'B1'), (7, 200, 1, 62, 'B1'), (7, 202, 3, NULL, NULL), (8, 200, 9, 62, 'A0')"_s);
+    exec(u"INSERT INTO tblTimeStock (fitemid, fstockid, fqty, funitid, fbatchno) VALUES "
+         "(7, 200, 2.5, 61, 'B2'), (7, 201, 4, 61, 'B1'), (7, 200, 1, 62, 'B1'), (7, 202, 3, NULL, NULL), "
+         "(8, 200, 9, 62, 'A0')"_s);
     const auto rows = Bills::getBatchNoInfo(m_db, 7);
     ASSERT_TRUE(rows.ok()) << qPrintable(rows.error());
     QStringList shown;

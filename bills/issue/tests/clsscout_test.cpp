@@ -209,8 +209,8 @@ TEST_F(IssueClass, FindInfo1HandsBackTheChosenLinesAndOnlyANewInstanceOrNewInfoL
     // One issue of two lines to choose from.
     exec(u"INSERT INTO icstockbill (finterid, fbillno, ftrantype, fdate, fstockid1) VALUES (12, 'LL001', 3, ?, 0)"_s,
          {Db::isoDate(QDate::currentDate())});
-    exec(
-        u"INSERT INTO icstockbillentry (finterid, fentryid, forderid, fitemid, fqty) VALUES (12, 3, 1, 0, 1), (12, 4, 2, 0, 2)"_s);
+    exec(u"INSERT INTO icstockbillentry (finterid, fentryid, forderid, fitemid, fqty) "
+         "VALUES (12, 3, 1, 0, 1), (12, 4, 2, 0, 2)"_s);
     const Component<ISCOut> first = create();
     const Component<ISCOut> second = create();
     ASSERT_TRUE(first && second);

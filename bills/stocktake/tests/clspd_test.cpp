@@ -153,8 +153,8 @@ TEST_F(StocktakeClass, TheProjectBoxIsOfferedOnlyWhenStocktakesHaveAProject)
     exec(u"INSERT INTO icstockbill (finterid, fbillno, ftrantype, fdate, fstockid1, fProjectId, fstatus, fcancellation) "
          "VALUES (12, 'PD012', 5, ?, 200, 500, 0, 0), (13, 'PD013', 5, ?, 200, 0, 0, 0)"_s,
          {Db::isoDate(QDate::currentDate()), Db::isoDate(QDate::currentDate())});
-    exec(
-        u"INSERT INTO icstockbillentry (finterid, fentryid, forderid, fitemid, fqty) VALUES (12, 1, 1, 0, -1), (13, 1, 1, 0, 2)"_s);
+    exec(u"INSERT INTO icstockbillentry (finterid, fentryid, forderid, fitemid, fqty) "
+         "VALUES (12, 1, 1, 0, -1), (13, 1, 1, 0, 2)"_s);
     const Component<IPD> pd = create();
     ASSERT_TRUE(pd);
 
@@ -183,10 +183,10 @@ TEST_F(StocktakeClass, TheProjectBoxIsOfferedOnlyWhenStocktakesHaveAProject)
     EXPECT_EQ(found, (QList<qint64>{12, 13}));
 
     // A project field in the layout, the view rebuilt from it: the box is offered and works.
-    exec(
-        u"INSERT INTO tblBillInfo (ftypeid, findex, fcaption, fFieldName, fFieldType, fitemclassid, fCanNull, fleft, ftop, "
-        u"fwidth, "
-        "ftabindex, fisvisible, fsystemtype, fisinsert) VALUES (5, 4, '工程:', 'fProjectId', 1, 8, 1, 240, 1140, 2400, 4, 1, 1, 1)"_s);
+    exec(u"INSERT INTO tblBillInfo (ftypeid, findex, fcaption, fFieldName, fFieldType, fitemclassid, fCanNull, fleft, ftop, "
+         u"fwidth, "
+         "ftabindex, fisvisible, fsystemtype, fisinsert) "
+         "VALUES (5, 4, '工程:', 'fProjectId', 1, 8, 1, 240, 1140, 2400, 4, 1, 1, 1)"_s);
     ASSERT_TRUE(Schema::rebuildBillView(m_db, 5).ok());
     looked = false;
     found.clear();
@@ -211,11 +211,11 @@ TEST_F(StocktakeClass, TheProjectBoxIsOfferedOnlyWhenStocktakesHaveAProject)
 TEST_F(StocktakeClass, TheSelectionsHandBackTheChosenLinesAndStayInSelectionMode)
 {
     // One checked stocktake of two lines to choose from.
-    exec(
-        u"INSERT INTO icstockbill (finterid, fbillno, ftrantype, fdate, fstockid1, fstatus, fcancellation) VALUES (12, 'PD001', 5, ?, 200, 1, 0)"_s,
-        {Db::isoDate(QDate::currentDate())});
-    exec(
-        u"INSERT INTO icstockbillentry (finterid, fentryid, forderid, fitemid, fqty) VALUES (12, 3, 1, 0, -1), (12, 4, 2, 0, 2)"_s);
+    exec(u"INSERT INTO icstockbill (finterid, fbillno, ftrantype, fdate, fstockid1, fstatus, fcancellation) "
+         "VALUES (12, 'PD001', 5, ?, 200, 1, 0)"_s,
+         {Db::isoDate(QDate::currentDate())});
+    exec(u"INSERT INTO icstockbillentry (finterid, fentryid, forderid, fitemid, fqty) "
+         "VALUES (12, 3, 1, 0, -1), (12, 4, 2, 0, 2)"_s);
     const Component<IPD> first = create();
     const Component<IPD> second = create();
     ASSERT_TRUE(first && second);

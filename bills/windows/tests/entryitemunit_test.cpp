@@ -40,8 +40,8 @@ protected:
         exec(u"UPDATE tblBillInfo SET fCanNull = 1 WHERE fFieldName NOT IN ('fstockid1', 'fstockid2')"_s);
         exec(u"UPDATE icitem SET funitid = 1 WHERE fitemid = 7"_s);
         exec(u"INSERT INTO tblItem (fitemid, fnumber, fname, fitemclassid, fisdetail) VALUES (9, '01.009', '钢丝', 3, 1)"_s);
-        exec(
-            u"INSERT INTO icitem (fitemid, fnumber, fname, fmodel, funit, funitid) VALUES (9, '01.009', '钢丝', 'Φ6', '千克', 2)"_s);
+        exec(u"INSERT INTO icitem (fitemid, fnumber, fname, fmodel, funit, funitid) "
+             "VALUES (9, '01.009', '钢丝', 'Φ6', '千克', 2)"_s);
         exec(u"INSERT INTO tblTimeStock (fitemid, fstockid, fqty, famount) VALUES (9, 200, 10, 60)"_s);
         exec(u"INSERT INTO tblStockbal (fyear, fperiod, ftypeid, fstockid, fitemid, fqty, famount) "
              "SELECT 2024, 1, 0, fstockid, fitemid, fqty, famount FROM tblTimeStock"_s);

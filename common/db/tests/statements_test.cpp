@@ -131,7 +131,8 @@ protected:
         CachedStatements::SetUp();
         ASSERT_TRUE(Db::execute(
             db,
-            u"CREATE TABLE tblNote (fid INTEGER, fnote TEXT DEFAULT '', fdate DATETIME, fqty REAL, fcode TEXT NOT NULL DEFAULT 'x')"_s));
+            u"CREATE TABLE tblNote (fid INTEGER, fnote TEXT DEFAULT '', fdate DATETIME, fqty REAL, fcode TEXT NOT NULL DEFAULT "
+            "'x')"_s));
     }
 
     // The row of `id`: each value quoted as SQL writes it, but the figure written by storedText, which

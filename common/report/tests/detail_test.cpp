@@ -25,9 +25,9 @@ protected:
     {
         exec(u"INSERT INTO icstockbill (finterid, fbillno, ftrantype, fdate, fstockid1) VALUES (?, ?, 1, ?, 0)"_s,
              {id, u"R%1"_s.arg(id), date});
-        exec(
-            u"INSERT INTO icstockbillentry (finterid, fentryid, forderid, fitemid, fqty, fprice, famount) VALUES (?, 1, 1, ?, ?, ?, ?)"_s,
-            {id, itemId, qty, amount / qty, amount});
+        exec(u"INSERT INTO icstockbillentry (finterid, fentryid, forderid, fitemid, fqty, fprice, famount) "
+             "VALUES (?, 1, 1, ?, ?, ?, ?)"_s,
+             {id, itemId, qty, amount / qty, amount});
     }
     Report::Table detail(const QString &key, const QDate &from = QDate(2024, 3, 1), const QDate &to = QDate(2024, 3, 31))
     {
@@ -163,9 +163,9 @@ protected:
     }
     void line(int billId, int entry, int itemId, double qty, double amount)
     {
-        exec(
-            u"INSERT INTO icstockbillentry (finterid, fentryid, forderid, fitemid, fqty, fprice, famount) VALUES (?, ?, ?, ?, ?, ?, ?)"_s,
-            {billId, entry, entry, itemId, qty, amount / qty, amount});
+        exec(u"INSERT INTO icstockbillentry (finterid, fentryid, forderid, fitemid, fqty, fprice, famount) "
+             "VALUES (?, ?, ?, ?, ?, ?, ?)"_s,
+             {billId, entry, entry, itemId, qty, amount / qty, amount});
     }
     // Each row as "bill id type-name code", the total as "合计".
     QStringList rows(const Report::DetailCriteria &criteria)

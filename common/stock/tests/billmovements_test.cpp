@@ -335,8 +335,8 @@ TEST_F(Movements, OpeningStockFollowsTheOneOpeningRule)
 
     // After a carry-forward to period 2 of 2024, the period's opening rows hold what came before;
     // the bills before it no longer count.
-    exec(
-        u"INSERT INTO tblStockbal (fyear, fperiod, ftypeid, fstockid, fitemid, fqty, famount) VALUES (2024, 2, 1, 1, 7, 15, 150)"_s);
+    exec(u"INSERT INTO tblStockbal (fyear, fperiod, ftypeid, fstockid, fitemid, fqty, famount) "
+         "VALUES (2024, 2, 1, 1, 7, 15, 150)"_s);
     exec(u"DELETE FROM tblStockbal WHERE ftypeid = 0"_s);
     exec(u"INSERT OR REPLACE INTO tblSystemInfo (ftypeid, fname, fvalue, fdescription) VALUES (46, '结转年度', '2024', "
          u"'结转年度'), "

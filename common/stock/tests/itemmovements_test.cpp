@@ -1,10 +1,11 @@
 // The one reading of the movement layer: whichever way the lines come for a query (through the item
-// index item by item, each joined to its bill or their bills read once, or all at once, the lines of the bills that count through the index by bill, the
-// lines as stored), whether the bill ids are dense or far apart and whether bills were edited after
-// later ones were stored, forEachMovement and forEachMovementByItem give the movements that the
-// bill-type rules make of the lines, worked out here from the rows themselves; an item's lines come in
-// the order of bill and line (but as stored where the lines' own fields of every item are read), and
-// forEachMovementByItem keeps to the order of the item. A MovementReader reads them as forEachMovement.
+// index item by item, each joined to its bill or their bills read once, or all at once, the lines of the
+// bills that count through the index by bill, the lines as stored), whether the bill ids are dense or
+// far apart and whether bills were edited after later ones were stored, forEachMovement and
+// forEachMovementByItem give the movements that the bill-type rules make of the lines, worked out here
+// from the rows themselves; an item's lines come in the order of bill and line (but as stored where the
+// lines' own fields of every item are read), and forEachMovementByItem keeps to the order of the item. A
+// MovementReader reads them as forEachMovement.
 
 #include "common/stock/billmovements.h"
 #include "common/stock/itemmovements.h"

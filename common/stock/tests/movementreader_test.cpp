@@ -39,9 +39,9 @@ protected:
     }
     void bill(int id, int type, const QString &date)
     {
-        exec(
-            u"INSERT INTO icstockbill (finterid, fbillno, ftrantype, fdate, fstockid1, fcancellation) VALUES (?, ?, ?, ?, 1, 0)"_s,
-            {id, u"B%1"_s.arg(id), type, date});
+        exec(u"INSERT INTO icstockbill (finterid, fbillno, ftrantype, fdate, fstockid1, fcancellation) "
+             "VALUES (?, ?, ?, ?, 1, 0)"_s,
+             {id, u"B%1"_s.arg(id), type, date});
     }
     void line(int bill, int entry, int itemId, double qty, double amount)
     {

@@ -60,9 +60,9 @@ protected:
     void bill(int id, int type, int stock1, int stock2, double qty, double amount, const QString &date = u"2024-03-05"_s,
               int cancelled = 0)
     {
-        exec(
-            u"INSERT INTO icstockbill (finterid, ftrantype, fdate, fstockid1, fstockid2, fcancellation) VALUES (?, ?, ?, ?, ?, ?)"_s,
-            {id, type, date, stock1, stock2, cancelled});
+        exec(u"INSERT INTO icstockbill (finterid, ftrantype, fdate, fstockid1, fstockid2, fcancellation) "
+             "VALUES (?, ?, ?, ?, ?, ?)"_s,
+             {id, type, date, stock1, stock2, cancelled});
         exec(u"INSERT INTO icstockbillentry (finterid, fentryid, forderid, fitemid, fqty, famount) VALUES (?, 1, 1, 7, ?, ?)"_s,
              {id, qty, amount});
     }
@@ -76,20 +76,20 @@ protected:
             return random.bounded(emptyOneIn) == 0 ? QVariant() : value;
         };
         for (int row = 0; row < 40; ++row)
-            exec(
-                u"INSERT INTO tblStockbal (fitemid, fstockid, fqty, famount, ftypeid, fyear, fperiod) VALUES (?, ?, ?, ?, ?, 2024, 2)"_s,
-                {1 + int(random.bounded(6)), maybe(1 + int(random.bounded(3)), 4), maybe(int(random.bounded(50)), 8),
-                 maybe(random.bounded(500.0), 6), maybe(int(random.bounded(3)), 2)});
+            exec(u"INSERT INTO tblStockbal (fitemid, fstockid, fqty, famount, ftypeid, fyear, fperiod) "
+                 "VALUES (?, ?, ?, ?, ?, 2024, 2)"_s,
+                 {1 + int(random.bounded(6)), maybe(1 + int(random.bounded(3)), 4), maybe(int(random.bounded(50)), 8),
+                  maybe(random.bounded(500.0), 6), maybe(int(random.bounded(3)), 2)});
         for (int id = 1; id <= 150; ++id) {
-            exec(
-                u"INSERT INTO icstockbill (finterid, ftrantype, fdate, fstockid1, fstockid2, fcancellation) VALUES (?, ?, ?, ?, ?, ?)"_s,
-                {id, int(random.bounded(10)), u"2024-03-05"_s, maybe(1 + int(random.bounded(3)), 15),
-                 maybe(1 + int(random.bounded(3)), 15), int(random.bounded(8) == 0)});
+            exec(u"INSERT INTO icstockbill (finterid, ftrantype, fdate, fstockid1, fstockid2, fcancellation) "
+                 "VALUES (?, ?, ?, ?, ?, ?)"_s,
+                 {id, int(random.bounded(10)), u"2024-03-05"_s, maybe(1 + int(random.bounded(3)), 15),
+                  maybe(1 + int(random.bounded(3)), 15), int(random.bounded(8) == 0)});
             for (int entry = 1; entry <= 1 + int(random.bounded(3)); ++entry)
-                exec(
-                    u"INSERT INTO icstockbillentry (finterid, fentryid, forderid, fitemid, fqty, famount) VALUES (?, ?, ?, ?, ?, ?)"_s,
-                    {id, entry, entry, 1 + int(random.bounded(6)), maybe(int(random.bounded(40)) - 10, 12),
-                     maybe(random.bounded(1000.0) - 200, 10)});
+                exec(u"INSERT INTO icstockbillentry (finterid, fentryid, forderid, fitemid, fqty, famount) "
+                     "VALUES (?, ?, ?, ?, ?, ?)"_s,
+                     {id, entry, entry, 1 + int(random.bounded(6)), maybe(int(random.bounded(40)) - 10, 12),
+                      maybe(random.bounded(1000.0) - 200, 10)});
         }
         // Groups that add up to nothing, a quantity without value and a value without quantity.
         bill(200, 1, 4, 0, 5, 50);

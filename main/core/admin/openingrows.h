@@ -29,12 +29,13 @@ struct OpeningFigures
 // warehouse, so that the stock of each warehouse changes by just what its own row changes. Rows
 // whose sums already equal `figures` (as `rule` judges a difference of quantity and amount) keep
 // their figures: they were left as listed. Only a single row of no quantity takes the price then,
-// which changes no figure. A single row otherwise takes `figures` as they stand. Of several rows, an increase, or a change of the amount alone, goes to the first row (the
-// one whose price and memo the window lists); a decrease is taken from the last row up, each row
-// giving at most the quantity it holds, with its own share of amount (its amount × taken ÷ its
-// quantity), so that no warehouse loses more than its opening held. What the rows cannot give (a
-// total below zero) and the rest of the amount the user changed fall to the first row, whose price
-// becomes its amount over its quantity. `rows` must not be empty.
+// which changes no figure. A single row otherwise takes `figures` as they stand. Of several rows, an
+// increase, or a change of the amount alone, goes to the first row (the one whose price and memo the
+// window lists); a decrease is taken from the last row up, each row giving at most the quantity it
+// holds, with its own share of amount (its amount × taken ÷ its quantity), so that no warehouse loses
+// more than its opening held. What the rows cannot give (a total below zero) and the rest of the amount
+// the user changed fall to the first row, whose price becomes its amount over its quantity. `rows` must
+// not be empty.
 QList<OpeningRow> spreadOpening(const QList<OpeningRow> &rows, const OpeningFigures &figures, const Stock::ZeroRule &rule);
 
 } // namespace Dovrak::Admin

@@ -243,11 +243,10 @@ TEST(StockWarnings, ALevelStoredAsATextIsTheFigureItReadsOrNone)
     addItem(path, 4, u"04"_s, u"x"_s, 10); // 40 is 30 over the maximum, and short of nothing
     addStock(path, 4, 1, 40);
     // The texts stay texts in the numeric columns: none reads as a number to SQLite.
-    ASSERT_EQ(
-        queryText(
-            path,
-            u"SELECT group_concat(fnumber, ' ') FROM (SELECT fnumber FROM icitem WHERE typeof(fMinQty) = 'text' ORDER BY fnumber)"_s),
-        u"01 02 04"_s);
+    ASSERT_EQ(queryText(path,
+                        u"SELECT group_concat(fnumber, ' ') FROM (SELECT fnumber FROM icitem WHERE typeof(fMinQty) = 'text' "
+                        "ORDER BY fnumber)"_s),
+              u"01 02 04"_s);
     ASSERT_EQ(queryText(path, u"SELECT group_concat(fnumber, ' ') FROM icitem WHERE typeof(fMaxQty) = 'text'"_s), u"03"_s);
 
     const QList<StockWarning> rows = withDatabase(path, [](const QSqlDatabase &db) { return loadStockWarnings(db, 2).value(); });

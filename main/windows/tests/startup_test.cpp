@@ -174,7 +174,8 @@ TEST_F(Startup, WarningListLeavesOutStockAtALevelButForADoublesError)
     const QString path = accountSetWithoutWarnings();
     run(path,
         u"INSERT INTO icitem (fitemid, fnumber, fname, fmodel, funit, fMinQty, fMaxQty) VALUES "
-        "(9001, 'Z01', '预警甲', '', '个', 0, 0.3), (9002, 'Z02', '预警乙', '', '个', 0.8, 5), (9003, 'Z03', '预警丙', '', '个', 0, 10)"_s);
+        "(9001, 'Z01', '预警甲', '', '个', 0, 0.3), (9002, 'Z02', '预警乙', '', '个', 0.8, 5), "
+        "(9003, 'Z03', '预警丙', '', '个', 0, 10)"_s);
     run(path,
         u"INSERT INTO tblTimeStock (fitemid, fstockid, fqty, famount) VALUES (9001, 1, ?, 0), (9002, 1, ?, 0), (9003, 1, ?, 0)"_s,
         {0.1 + 0.2, 0.1 + 0.7, 10.1 + 0.3});
@@ -195,9 +196,11 @@ TEST_F(Startup, WarningListShowsALevelOfZeroEmpty)
     const QString path = accountSetWithoutWarnings();
     run(path,
         u"INSERT INTO icitem (fitemid, fnumber, fname, fmodel, funit, fMinQty, fMaxQty) VALUES "
-        "(9011, 'Z11', '预警庚', '', '个', 0, 10), (9012, 'Z12', '预警辛', '', '个', NULL, 1), (9013, 'Z13', '预警壬', '', '个', 5, 0)"_s);
+        "(9011, 'Z11', '预警庚', '', '个', 0, 10), (9012, 'Z12', '预警辛', '', '个', NULL, 1), "
+        "(9013, 'Z13', '预警壬', '', '个', 5, 0)"_s);
     run(path,
-        u"INSERT INTO tblTimeStock (fitemid, fstockid, fqty, famount) VALUES (9011, 1, -2, 0), (9012, 1, 3, 0), (9013, 1, 1, 0)"_s);
+        u"INSERT INTO tblTimeStock (fitemid, fstockid, fqty, famount) "
+        "VALUES (9011, 1, -2, 0), (9012, 1, 3, 0), (9013, 1, 1, 0)"_s);
     QStringList listed;
     loginToSetWhenShown(path, u"管理员"_s);
     whenOpen<frmNotice>([&](frmNotice *notice) {

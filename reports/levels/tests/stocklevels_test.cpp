@@ -352,9 +352,9 @@ protected:
             {7, QVariant(), 0.6, {0.1, 0.2, 0.3}}, // no minimum, at the maximum
         };
         for (const auto &each : items)
-            exec(
-                u"INSERT INTO icitem (fitemid, fnumber, fname, fmodel, funit, fMinQty, fMaxQty) VALUES (?, ?, ?, 'M', '个', ?, ?)"_qs,
-                {each.id, u"0%1"_qs.arg(each.id), u"名0%1"_qs.arg(each.id), each.minQty, each.maxQty});
+            exec(u"INSERT INTO icitem (fitemid, fnumber, fname, fmodel, funit, fMinQty, fMaxQty) "
+                 "VALUES (?, ?, ?, 'M', '个', ?, ?)"_qs,
+                 {each.id, u"0%1"_qs.arg(each.id), u"名0%1"_qs.arg(each.id), each.minQty, each.maxQty});
         for (int warehouse = 1; warehouse <= 3; ++warehouse) {
             for (const auto &each : items) {
                 if (warehouse <= each.warehouses.size())

@@ -49,9 +49,9 @@ protected:
 
     void addBalance(qint64 item, qint64 stock, double qty)
     {
-        exec(
-            u"INSERT INTO tblStockbal (fyear, fperiod, ftypeid, fitemid, fstockid, fqty, famount) VALUES (2024, 1, 0, ?, ?, ?, 0)"_qs,
-            {item, stock, qty});
+        exec(u"INSERT INTO tblStockbal (fyear, fperiod, ftypeid, fitemid, fstockid, fqty, famount) "
+             "VALUES (2024, 1, 0, ?, ?, ?, 0)"_qs,
+             {item, stock, qty});
     }
 
     // A bill of any stored type, written as the tables hold it.

@@ -105,10 +105,10 @@ TEST_F(DesignSave, AddedFieldsBecomeColumnsDefinitionRowsAndViewColumns)
         u"''"_s);
 
     exec(u"INSERT INTO tblGC (fitemid, fnumber, fname) VALUES (70, 'G01', '滨江花园')"_s);
-    exec(
-        u"INSERT INTO icstockbill (finterid, ftrantype, fdate, fMainSelfAD5, fMainSelfAD6) VALUES (1, 9, '2024-03-01', 70, '沪A')"_s);
-    exec(
-        u"INSERT INTO icstockbillentry (finterid, fentryid, forderid, fitemid, fqty, fEntrySelfBD10) VALUES (1, 1, 1, 0, 5, 1.25)"_s);
+    exec(u"INSERT INTO icstockbill (finterid, ftrantype, fdate, fMainSelfAD5, fMainSelfAD6) "
+         "VALUES (1, 9, '2024-03-01', 70, '沪A')"_s);
+    exec(u"INSERT INTO icstockbillentry (finterid, fentryid, forderid, fitemid, fqty, fEntrySelfBD10) "
+         "VALUES (1, 1, 1, 0, 5, 1.25)"_s);
     EXPECT_EQ(Testing::rowsText(
                   m_db, u"SELECT fMainSelfAD5Number, fMainSelfAD5Name, fMainSelfAD6, fEntrySelfBD10, fEntrySelfBD11 FROM vDB"_s,
                   {}, {u"/"_s}),
@@ -199,8 +199,8 @@ TEST_F(DesignSave, ADefinitionSavedByAnotherDesignerMeanwhileIsNotOverwritten)
 
 TEST_F(DesignSave, ReferenceFieldsWithoutAUsableClassAreRefusedBeforeAnythingIsWritten)
 {
-    exec(
-        u"INSERT INTO tblItemClass (fitemclassid, fItemName, fItemTable, fItemType) VALUES (30, '设备', 'tblNoSuchTable', '0')"_s);
+    exec(u"INSERT INTO tblItemClass (fitemclassid, fItemName, fItemTable, fItemType) "
+         "VALUES (30, '设备', 'tblNoSuchTable', '0')"_s);
     struct ClassCase
     {
         QString kind;

@@ -75,7 +75,8 @@ protected:
         QStringList rows;
         Result<QSqlQuery> q = Db::select(
             m_db,
-            u"SELECT fEntryId, fFieldName, fTitleName, fAlign, fIsMerge FROM tblFindInfoEntry WHERE ftypeid = ? ORDER BY fEntryId"_s,
+            u"SELECT fEntryId, fFieldName, fTitleName, fAlign, fIsMerge FROM tblFindInfoEntry WHERE ftypeid = ? "
+            "ORDER BY fEntryId"_s,
             {type});
         while (q.ok() && q->next())
             rows.append(u"%1|%2|%3|%4|%5"_s.arg(q->value(0).toString(), q->value(1).toString(), q->value(2).toString(),

@@ -223,9 +223,9 @@ TEST_F(FindRows, TheDefinitionsAreReadWholeInEntryOrder)
 
     // Sixty more rows, one without a title and one full of NULLs.
     for (int i = 0; i < 60; ++i)
-        exec(
-            u"INSERT INTO tblFindInfoEntry2 (ftypeid, fEntryId, fFieldName, fTitleName, fNumType) VALUES (3000, ?, 'fqty1', ?, 1)"_s,
-            {100 + i, i == 5 ? QString() : QStringLiteral("额外%1").arg(i)});
+        exec(u"INSERT INTO tblFindInfoEntry2 (ftypeid, fEntryId, fFieldName, fTitleName, fNumType) "
+             "VALUES (3000, ?, 'fqty1', ?, 1)"_s,
+             {100 + i, i == 5 ? QString() : QStringLiteral("额外%1").arg(i)});
     exec(u"INSERT INTO tblFindInfoEntry2 (ftypeid, fEntryId, fFieldName, fTitleName, fNumType, fItemClassId, fNumberName) "
          "VALUES (3000, 500, NULL, '空', NULL, NULL, NULL)"_s);
     const Result<QList<FindField>> all = readFindFields(m_db);

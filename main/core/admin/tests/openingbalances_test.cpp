@@ -57,9 +57,9 @@ protected:
     {
         exec(u"INSERT INTO icstockbill (finterid, fbillno, ftrantype, fdate, fstockid1) VALUES (?, ?, ?, '2024-03-02', ?)"_s,
              {interId, u"B%1"_s.arg(interId), type, Warehouse});
-        exec(
-            u"INSERT INTO icstockbillentry (finterid, fentryid, forderid, fitemid, fqty, fprice, famount) VALUES (?, 1, 1, ?, ?, ?, ?)"_s,
-            {interId, item, qty, amount / qty, amount});
+        exec(u"INSERT INTO icstockbillentry (finterid, fentryid, forderid, fitemid, fqty, fprice, famount) "
+             "VALUES (?, 1, 1, ?, ?, ?, ?)"_s,
+             {interId, item, qty, amount / qty, amount});
     }
     void receive(int interId, int item, double qty, double amount) { bill(interId, 1, item, qty, amount); }
     void issue(int interId, int item, double qty, double amount) { bill(interId, 3, item, qty, amount); }
@@ -164,8 +164,8 @@ TEST_F(OpeningBalancesTest, TheOpeningChangesStockByNewLessOld)
 TEST_F(OpeningBalancesTest, UnchangedRowsKeepTheirOpeningAndEveryItemGetsOne)
 {
     // Steel has an opening in a warehouse, with a receipt on top.
-    exec(
-        u"INSERT INTO tblStockbal (fitemid, fstockid, fqty, fprice, famount, fmemory) VALUES (502, 200, 4.125, 3800, 15675, '盘点')"_s);
+    exec(u"INSERT INTO tblStockbal (fitemid, fstockid, fqty, fprice, famount, fmemory) "
+         "VALUES (502, 200, 4.125, 3800, 15675, '盘点')"_s);
     receive(1, Steel, 2, 7600);
     rebuild();
     QList<OpeningEntry> entries;
@@ -213,8 +213,8 @@ TEST_F(OpeningBalancesTest, AnOpeningOfNothingLeavesNoStockRowWithoutWarehouse)
 // difference, down to below what its bills left.
 TEST_F(OpeningBalancesTest, AnOpeningInAWarehouseStaysThereAndMovesOnlyItsStock)
 {
-    exec(
-        u"INSERT INTO tblStockbal (fitemid, fstockid, fqty, fprice, famount, fmemory) VALUES (502, 200, 4.125, 3800, 15675, '盘点')"_s);
+    exec(u"INSERT INTO tblStockbal (fitemid, fstockid, fqty, fprice, famount, fmemory) "
+         "VALUES (502, 200, 4.125, 3800, 15675, '盘点')"_s);
     receive(1, Steel, 2, 7600);
     rebuild();
     const auto opening = [&](const char *column) {
@@ -257,8 +257,8 @@ TEST_F(OpeningBalancesTest, AnOpeningInAWarehouseStaysThereAndMovesOnlyItsStock)
 TEST_F(OpeningBalancesTest, OpeningsInSeveralWarehousesEachMoveTheirOwnStock)
 {
     exec(u"INSERT INTO tblStockbal (fitemid, fstockid, fqty, fprice, famount) VALUES (502, 200, 4, 3800, 15200)"_s);
-    exec(
-        u"INSERT INTO tblStockbal (fitemid, fstockid, fqty, fprice, famount, fmemory) VALUES (502, 201, 1, 3900, 3900, '二库')"_s);
+    exec(u"INSERT INTO tblStockbal (fitemid, fstockid, fqty, fprice, famount, fmemory) "
+         "VALUES (502, 201, 1, 3900, 3900, '二库')"_s);
     receive(1, Steel, 2, 7600);
     rebuild();
     const QList<OpeningBalance> listed = load(u"01.002"_s);
@@ -407,8 +407,8 @@ TEST_F(OpeningBalancesTest, PeriodRowsAreNeverTouched)
 TEST_F(OpeningBalancesTest, AFailingItemLeavesEveryItemAsItWas)
 {
     ASSERT_TRUE(save({{Cement, 10, 5, 50, QString()}}).ok());
-    exec(
-        u"CREATE TRIGGER refuse_sand BEFORE INSERT ON tblStockbal WHEN new.fitemid = 503 BEGIN SELECT RAISE(ABORT, 'kaputt'); END"_s);
+    exec(u"CREATE TRIGGER refuse_sand BEFORE INSERT ON tblStockbal WHEN new.fitemid = 503 BEGIN "
+         "SELECT RAISE(ABORT, 'kaputt'); END"_s);
     const Status failed = save({{Cement, 20, 5, 100, QString()}, {Steel, 1, 1, 1, QString()}, {Sand, 1, 1, 1, QString()}});
     EXPECT_FALSE(failed.ok());
     EXPECT_EQ(stockQty(Cement), 10);

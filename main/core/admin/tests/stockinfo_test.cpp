@@ -133,8 +133,8 @@ TEST_F(StockInfoTest, SaveWritesOneOrganisationRowAndTheTenParameterRows)
 
 TEST_F(StockInfoTest, RenamingTheItemWordChangesExactCaptionsOnly)
 {
-    exec(
-        u"INSERT INTO tblBillInfoEntry (ftypeid, fCol, fcaption, fFieldName) VALUES (9, 40, '货品编码', 'fx'), (9, 41, '货品规格', 'fy'), (9, 42, '新货品名称', 'fz')"_s);
+    exec(u"INSERT INTO tblBillInfoEntry (ftypeid, fCol, fcaption, fFieldName) "
+         "VALUES (9, 40, '货品编码', 'fx'), (9, 41, '货品规格', 'fy'), (9, 42, '新货品名称', 'fz')"_s);
     exec(u"INSERT INTO tblFindInfoEntry (ftypeid, fEntryId, fFieldName, fTitleName) VALUES (9, 90, 'fx', '货品编码')"_s);
     const int billCaptions = count(
         u"SELECT count(*) FROM tblBillInfoEntry WHERE fcaption IN ('货品编码', '货品代码', '货品名称')"_s);

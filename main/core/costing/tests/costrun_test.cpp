@@ -122,7 +122,8 @@ TEST_F(CostRun, AnItemThatCannotBePricedIsReportedAndTheOthersAreWritten)
     const auto rebarIssue = [&] {
         return Testing::rowsText(
             m_db,
-            u"SELECT fprice, famount FROM icstockbillentry WHERE fitemid = 7 AND finterid = (SELECT max(finterid) FROM icstockbill)"_s);
+            u"SELECT fprice, famount FROM icstockbillentry WHERE fitemid = 7 AND finterid = (SELECT max(finterid) "
+            "FROM icstockbill)"_s);
     };
     const QString rebarBefore = rebarIssue();
     QList<Costing::FifoStep> steps;

@@ -59,8 +59,9 @@ protected:
 };
 
 // FIFO: cement's 14 cost 10 × 10 + 4 × 30 = 220 (the line's price 220 ÷ 14 to nine decimals), so the
-// main warehouse keeps a row of quantity 0 and amount about −20; the red line is costed at the layer of 30 it meets (−60), so the second warehouse holds
-// 300 − 100 + 60 = 260; rebar's 5 cost 50 and its row goes; sand is not touched.
+// main warehouse keeps a row of quantity 0 and amount about −20; the red line is costed at the layer of
+// 30 it meets (−60), so the second warehouse holds 300 − 100 + 60 = 260; rebar's 5 cost 50 and its row
+// goes; sand is not touched.
 TEST_F(CostRunCurrentStock, AfterAFifoRunCurrentStockIsWhatARebuildGives)
 {
     const Dovrak::Result<Dovrak::Costing::FifoRunResult> run = Dovrak::Costing::runFifo(

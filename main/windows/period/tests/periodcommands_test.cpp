@@ -368,13 +368,13 @@ TEST_F(PeriodCommandsTest, CarryForwardKeepsTheHourglassAndTheStatusTextPaintedW
          "VALUES (2024, 2, 2, 10, 7, 1, 10, 100, 0), (2024, 3, 1, 10, 7, 1, 10, 100, 0)"_s);
     exec(u"BEGIN"_s);
     for (int id = 100; id < 6100; ++id) {
-        exec(
-            u"INSERT INTO icstockbill (finterid, fbillno, ftrantype, fdate, fstatus, fstockid1) VALUES (?, ?, ?, '2024-02-20', 1, 10)"_s,
-            {id, u"P%1"_s.arg(id), id % 2 == 0 ? 1 : 3});
+        exec(u"INSERT INTO icstockbill (finterid, fbillno, ftrantype, fdate, fstatus, fstockid1) "
+             "VALUES (?, ?, ?, '2024-02-20', 1, 10)"_s,
+             {id, u"P%1"_s.arg(id), id % 2 == 0 ? 1 : 3});
         for (int entry = 1; entry <= 10; ++entry)
-            exec(
-                u"INSERT INTO icstockbillentry (finterid, fentryid, fitemid, funitid, fqty, famount) VALUES (?, ?, 7, 1, 1, 10)"_s,
-                {id, entry});
+            exec(u"INSERT INTO icstockbillentry (finterid, fentryid, fitemid, funitid, fqty, famount) "
+                 "VALUES (?, ?, 7, 1, 1, 10)"_s,
+                 {id, entry});
     }
     exec(u"COMMIT"_s);
 
