@@ -42,9 +42,10 @@ Result<QList<StockRow>> readTimeStock(const QSqlDatabase &db);
 
 // The current stock of single items written afresh as rebuildTimeStock writes every item's: from the
 // item's opening rows and the lines of its bills that count, summed by the same rule, inside the
-// caller's transaction. For a write that changes the opening rows of items one at a time (the import
-// of basic data), where a rebuild of every item after each would cost far more. The rules of the
-// account set are read and the statements prepared once; destroy it before its connection closes.
+// caller's transaction. For the few items whose stock rows a write has left without quantity but with
+// less than half a cent (StockPoster::removeZeroRows), which only the sums of their bills can judge,
+// where a rebuild of every item would cost far more. The rules of the account set are read and the
+// statements prepared once; destroy it before its connection closes.
 //
 //   Stock::ItemStockRebuild itemStock(db);
 //   if (const Status prepared = itemStock.prepare(); !prepared)

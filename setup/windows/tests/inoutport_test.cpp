@@ -518,8 +518,8 @@ TEST_F(InOutportWizard, TheImportRefusesAnOpeningThatLeavesAWarehouseBelowZeroWh
         for (const QString &table : {u"icstockbillentry"_s, u"icstockbill"_s, u"tblStockbal"_s, u"tblTimeStock"_s})
             exec(u"DELETE FROM "_s + table);
         exec(u"INSERT INTO tblStockbal (fitemid, fstockid, fqty, famount) VALUES (11, 1, 400, 4000)"_s);
-        exec(
-            u"INSERT INTO icstockbill (finterid, ftrantype, fdate, fcancellation, fstockid1) VALUES (1, 3, '2024-03-10', 0, 1)"_s);
+        exec(u"INSERT INTO icstockbill (finterid, ftrantype, fdate, fcancellation, fstockid1) "
+             "VALUES (1, 3, '2024-03-10', 0, 1)"_s);
         exec(u"INSERT INTO icstockbillentry (finterid, fentryid, fitemid, fqty, famount) VALUES (1, 1, 11, 350, 3500)"_s);
         exec(u"INSERT INTO tblTimeStock (fitemid, fstockid, fqty, famount) VALUES (11, 1, 50, 500)"_s);
         session().gYXFKC = c.gYXFKC;
