@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 
 namespace Dovrak::Bench {
 
@@ -39,10 +40,20 @@ SyntheticOptions::SyntheticOptions(const QString &runsDefault, const QString &ru
 
 SyntheticSize SyntheticOptions::size(const QCommandLineParser &parser) const
 {
+    // A figure out of its bound ends the program as a wrong option does, before any set is made: read
+    // as an int, 4294967297 items would be 1 item.
+    const auto figure = [&parser](const QCommandLineOption &option, const SyntheticBound &bound) {
+        const Result<qint64> read = bound.read(parser.value(option));
+        if (!read) {
+            std::fprintf(stderr, "%s\n", qPrintable(read.error()));
+            std::exit(1);
+        }
+        return *read;
+    };
     SyntheticSize size;
-    size.lines = parser.value(lines).toLongLong();
-    size.items = parser.value(items).toInt();
-    size.warehouses = parser.value(warehouses).toInt();
+    size.lines = figure(lines, LinesBound);
+    size.items = int(figure(items, ItemsBound));
+    size.warehouses = int(figure(warehouses, WarehousesBound));
     return size;
 }
 

@@ -27,7 +27,8 @@ struct SyntheticOptions
     explicit SyntheticOptions(const QString &runsDefault = QStringLiteral("5"),
                               const QString &runsHelp = QStringLiteral("timed runs of each measurement"));
 
-    // The size the command line asks for (the seed and the year as made by default).
+    // The size the command line asks for (the seed and the year as made by default). A figure that is no
+    // whole number within its bound (SyntheticBound) ends the program with the refusal naming it.
     SyntheticSize size(const QCommandLineParser &parser) const;
     // The timed runs asked for, at least one.
     int runCount(const QCommandLineParser &parser) const;

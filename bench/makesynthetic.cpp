@@ -80,11 +80,7 @@ Result<qint64> sizeArgument(const QStringList &args, qsizetype place, const Benc
 {
     if (place >= args.size())
         return otherwise;
-    bool read = false;
-    const qint64 value = args.at(place).toLongLong(&read);
-    if (!read || !bound.holds(value))
-        return Result<qint64>::failure(bound.refusal(args.at(place)));
-    return value;
+    return bound.read(args.at(place));
 }
 
 int makeAt(const QStringList &args)

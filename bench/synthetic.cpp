@@ -301,6 +301,15 @@ QString SyntheticBound::refusal(const QString &given) const
         .arg(given);
 }
 
+Result<qint64> SyntheticBound::read(const QString &text) const
+{
+    bool read = false;
+    const qint64 value = text.toLongLong(&read);
+    if (!read || !holds(value))
+        return Result<qint64>::failure(refusal(text));
+    return value;
+}
+
 Status makeSyntheticAccountSet(const QString &path, const SyntheticSize &size)
 {
     if (const Status sized = checkSize(size); !sized)

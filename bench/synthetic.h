@@ -30,6 +30,8 @@ struct SyntheticBound
     bool holds(qint64 value) const { return value >= least && value <= most; }
     // "<name> must be a whole number from <least> to <most>, not <given>".
     QString refusal(const QString &given) const;
+    // The figure `text` gives, or the refusal where it is no whole number within the bound.
+    Result<qint64> read(const QString &text) const;
 };
 
 inline constexpr SyntheticBound ItemsBound{"items", 1, 50000000};

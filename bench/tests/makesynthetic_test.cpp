@@ -101,7 +101,7 @@ TEST(MakeSynthetic, RefusesAPathLikeAnOptionAndKeepsEveryFileThatIsNoSyntheticSe
 
 // A figure of the size out of what the generator makes — past an int (4294967297 items would be cut
 // to 1), below its least, past the ids it keeps apart, no whole number — is refused in words that
-// name the argument, and no file is made.
+// name the argument and the figure given, and no file is made.
 TEST(MakeSynthetic, RefusesASizeOutOfItsBoundsNamingTheArgument)
 {
     QTemporaryDir dir;
@@ -123,6 +123,24 @@ TEST(MakeSynthetic, RefusesASizeOutOfItsBoundsNamingTheArgument)
         SCOPED_TRACE(c.size.join(u' ').toStdString());
         QString said;
         EXPECT_EQ(makeSynthetic(dir.path(), QStringList{u"--"_s, path} + c.size, &said), 2); // -- before a figure like -1
+        EXPECT_EQ(said, c.refusal);
+        EXPECT_EQ(Dovrak::Testing::filesIn(dir.path()), QStringList());
+    }
+
+    // The same figures given as options, to make a set in the cache as the benchmarks do.
+    const struct
+    {
+        QStringList options;
+        QString refusal;
+    } optionCases[] = {
+        {{u"--items"_s, u"4294967297"_s}, u"items must be a whole number from 1 to 50000000, not 4294967297"_s},
+        {{u"--warehouses"_s, u"many"_s}, u"warehouses must be a whole number from 1 to 400, not many"_s},
+        {{u"--lines"_s, u"-5"_s}, u"lines must be a whole number from 0 to 2000000000, not -5"_s},
+    };
+    for (const auto &c : optionCases) {
+        SCOPED_TRACE(c.options.join(u' ').toStdString());
+        QString said;
+        EXPECT_EQ(makeSynthetic(dir.path(), QStringList{u"--cache"_s, dir.path()} + c.options, &said), 1);
         EXPECT_EQ(said, c.refusal);
         EXPECT_EQ(Dovrak::Testing::filesIn(dir.path()), QStringList());
     }
