@@ -1,6 +1,7 @@
 #include "bills/core/codelookup.h"
 
 #include "common/db/query.h"
+#include "common/stock/stockrebuild.h"
 #include "common/stock/zerorule.h"
 
 #include <algorithm>
@@ -106,7 +107,7 @@ Result<double> itemBookCost(const QSqlDatabase &db, qint64 itemId, const QVarian
     // a warehouse last.
     Result<QSqlQuery> row = Db::select(
         db,
-        QStringLiteral("SELECT fqty, famount FROM tblTimeStock WHERE fitemid = ? "
+        QStringLiteral("SELECT fqty, famount, fstockid FROM tblTimeStock WHERE fitemid = ? "
                        "ORDER BY CASE WHEN fstockid = ? THEN 0 WHEN fstockid IS NULL THEN 2 ELSE 1 END, fstockid LIMIT 1"),
         {itemId, warehouse.isValid() && !warehouse.isNull() ? warehouse : QVariant()});
     if (!row)
@@ -115,13 +116,24 @@ Result<double> itemBookCost(const QSqlDatabase &db, qint64 itemId, const QVarian
         return 0.0;
     const double qty = row->value(0).toDouble();
     const double amount = row->value(1).toDouble();
+    const QVariant stockId = row->value(2);
     row->finish();
-    // A quantity that shows as 0 (a residue of the sums) gives no cost, never amount ÷ residue.
+    // Stock is held at the held decimals, which may be finer than those shown: 0.0005 worth 0.14 costs
+    // 280, so that an issue of all of it takes all of its amount. A quantity that is nothing (zero at
+    // the held decimals, or a residue of large figures, as the sums of the place tell) gives no cost,
+    // never amount ÷ residue.
     const Result<Stock::ZeroRule> rule = Stock::ZeroRule::read(db);
     if (!rule)
         return Result<double>(rule.problem());
-    if (rule->isZeroQuantity(qty))
+    if (rule->isNoQuantity(qty))
         return 0.0;
+    if (rule->mayBeResidue(qty)) {
+        const Result<Stock::PlaceSums> sums = Stock::placeSums(db, itemId, stockId);
+        if (!sums)
+            return Result<double>(sums.problem());
+        if (rule->isNoQuantity(sums->qty))
+            return 0.0;
+    }
     // Stock driven below zero can hold a quantity and an amount of opposite signs; their quotient
     // is no unit cost, and a price cell takes nothing below zero.
     return std::max(0.0, amount / qty);

@@ -17,10 +17,11 @@ namespace Dovrak::Stock {
 // after) and a restore (nothing before).
 //
 // A write moves stock by exactly what its lines move, a cost run's unrounded amount of 0.003333…
-// included: a place's change is nothing only where it is a residue of its own terms. Sums of the same
-// lines added in another order differ in their last bits (0.3 + 0.2 + 0.1 is not 0.1 + 0.3 + 0.2): a
-// change within ZeroRule::residueBound of the magnitudes of the terms that make it (a line deleted and
-// typed again, the same lines in another order) moves nothing and takes no place below zero.
+// included, however small beside its figures (400,000,000,000.00 typed over as 400,000,000,000.01
+// moves a cent): a place's change is nothing only where it is a residue of its own figures
+// (StockSum), such as the same lines in another order (0.3 + 0.2 + 0.1 is not 0.1 + 0.3 + 0.2 as
+// doubles) or a line deleted and typed again. Such a change moves nothing and takes no place below
+// zero.
 //
 //   Stock::PostingPlan plan(rule);
 //   plan.addBill(before, -1);           // what the stored lines moved
@@ -43,8 +44,8 @@ public:
     void addMovements(const QList<StockMovement> &movements, double factor);
 
     // The change of each item and warehouse that the write moves, in the order of item and warehouse,
-    // a quantity or an amount that is a residue of its terms taken as 0, and the places whose quantity
-    // and amount both are such left out.
+    // with the figures it sums: a quantity or an amount that is a residue of its figures taken as 0,
+    // and the places whose quantity and amount both are such left out.
     QList<StockMovement> changes() const;
     // Of those, the changes that lower a place's quantity: there alone the write can leave stock below
     // zero (StockPoster::negativeStock).
@@ -52,14 +53,15 @@ public:
 
 private:
     using Key = std::pair<qint64, std::pair<bool, qint64>>;
-    // What the write moves at one place, and the magnitudes of the terms that sum to it.
+    // What the write moves at one place: the figures it sums.
     struct Place
     {
-        StockMovement change;
-        double qtyMagnitude = 0;
-        double amountMagnitude = 0;
+        qint64 itemId = 0;
+        QVariant stockId;
+        StockSum qty;
+        StockSum amount;
     };
-    void add(qint64 itemId, const QVariant &stockId, double qty, double amount, double qtyMagnitude, double amountMagnitude);
+    void add(qint64 itemId, const QVariant &stockId, const StockSum &qty, const StockSum &amount, double factor);
 
     QMap<Key, Place> m_places;
 };

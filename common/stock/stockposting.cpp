@@ -35,8 +35,8 @@ StockKey keyOf(qint64 itemId, const QVariant &stockId)
     return {itemId, {!stockId.isNull(), stockId.isNull() ? 0 : stockId.toLongLong()}};
 }
 
-// Writes the current stock of `items` afresh from their bills, as a rebuild writes it: rows without
-// quantity holding less than half a cent are kept or removed as their sums decide (ZeroRule::isEmptySum).
+// Writes the current stock of `items` afresh from their bills, as a rebuild writes it: rows that may
+// hold a residue are kept or removed as their sums decide (ZeroRule::isEmptySum).
 Status writeItemsAfresh(const QSqlDatabase &db, const QList<qint64> &items)
 {
     if (items.isEmpty())
@@ -70,10 +70,8 @@ Result<QList<StockMovement>> StockPoster::billMovements(qint64 interId, Posting 
         StockMovement &movement = summed[keyOf(itemId, stockId)];
         movement.itemId = itemId;
         movement.stockId = stockId;
-        movement.qty += factor * qty;
-        movement.amount += factor * amount;
-        movement.qtyMagnitude += std::fabs(qty);
-        movement.amountMagnitude += std::fabs(amount);
+        movement.qtySum.add(factor * qty);
+        movement.amountSum.add(factor * amount);
     };
     const Status read = m_statements.forEachRow(MovementsSql, {interId}, [&](const Db::SqliteStatement &row) {
         const qint64 itemId = row.value(0).toLongLong();
@@ -88,7 +86,14 @@ Result<QList<StockMovement>> StockPoster::billMovements(qint64 interId, Posting 
     });
     if (!read)
         return read.problem();
-    return QList<StockMovement>(summed.cbegin(), summed.cend());
+    QList<StockMovement> movements;
+    movements.reserve(summed.size());
+    for (StockMovement movement : summed) {
+        movement.qty = movement.qtySum.value();
+        movement.amount = movement.amountSum.value();
+        movements.append(movement);
+    }
+    return movements;
 }
 
 Status StockPoster::post(const QList<StockMovement> &movements)
@@ -138,22 +143,20 @@ Status StockPoster::removeEmptyRows(const ZeroRule &rule, const std::set<Place> 
         return removed;
     if (posted && posted->empty())
         return {};
-    // The items of the places left without quantity and with less than half a cent: the rows of the
-    // index of empty rows that are so, few but for such rows a cost run left, of which those of the
-    // places posted to.
-    static const QString emptiedSql = QStringLiteral("SELECT fitemid, fstockid, fqty, famount FROM tblTimeStock WHERE %1 "
-                                                     "AND abs(ifnull(fqty, 0)) < ? ORDER BY fitemid")
+    // The items of the places that may hold a residue (ZeroRule::mayBeResidueRow): the rows of the
+    // index of such rows, few but for those a cost run left, of which those of the places posted to.
+    static const QString emptiedSql = QStringLiteral(
+                                          "SELECT fitemid, fstockid, fqty, famount FROM tblTimeStock WHERE %1 ORDER BY fitemid")
                                           .arg(ZeroStockRowCondition);
     QList<qint64> emptied;
-    const Status read = m_statements.forEachRow(
-        emptiedSql, {ZeroRule::zeroBound(rule.heldQuantityDecimals())}, [&](const Db::SqliteStatement &row) {
-            const qint64 itemId = row.integer(0);
-            const Place place{itemId, {!row.isNull(1), row.isNull(1) ? 0 : row.integer(1)}};
-            if ((emptied.isEmpty() || emptied.last() != itemId) && (!posted || posted->count(place) > 0)
-                && rule.mayBeEmptySum(row.number(2), row.number(3)))
-                emptied.append(itemId);
-            return true;
-        });
+    const Status read = m_statements.forEachRow(emptiedSql, {}, [&](const Db::SqliteStatement &row) {
+        const qint64 itemId = row.integer(0);
+        const Place place{itemId, {!row.isNull(1), row.isNull(1) ? 0 : row.integer(1)}};
+        if ((emptied.isEmpty() || emptied.last() != itemId) && (!posted || posted->count(place) > 0)
+            && ZeroRule::mayBeResidueRow(row.number(2), row.number(3)))
+            emptied.append(itemId);
+        return true;
+    });
     if (!read)
         return read;
     return writeItemsAfresh(m_statements.database(), emptied);
@@ -178,6 +181,14 @@ Result<QList<NegativeStockRow>> StockPoster::negativeStock(const QList<StockMove
             return stock.problem();
         if (!rule.isBelowZero(stock->toDouble()))
             continue;
+        // A little below zero where large figures came to nothing: their sums decide.
+        if (rule.mayBeResidue(stock->toDouble())) {
+            const Result<PlaceSums> sums = placeSums(m_statements.database(), movement.itemId, movement.stockId);
+            if (!sums)
+                return sums.problem();
+            if (!rule.isBelowZero(sums->qty))
+                continue;
+        }
         NegativeStockRow row;
         row.itemId = movement.itemId;
         row.stockId = movement.stockId;

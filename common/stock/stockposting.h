@@ -2,6 +2,7 @@
 
 #include "common/db/statements.h"
 #include "common/platform/result.h"
+#include "common/stock/stocksum.h"
 #include "common/stock/zerorule.h"
 
 #include <QList>
@@ -34,10 +35,11 @@ struct StockMovement
     QVariant stockId;
     double qty = 0;
     double amount = 0;
-    // Where the change sums several figures (the lines of a bill), the magnitudes of those figures
-    // added up: what a residue of the sum is judged against (PostingPlan). 0: the change is one figure.
-    double qtyMagnitude = 0;
-    double amountMagnitude = 0;
+    // Where the change sums several figures (the lines of a bill), those figures as summed, by which a
+    // residue of the sum is told from a change (PostingPlan); qty and amount are their values. Without
+    // figures, the change is the one figure qty or amount.
+    StockSum qtySum{};
+    StockSum amountSum{};
 };
 
 // An item whose stock in a warehouse that a write lowers is below zero after the posting: the
@@ -59,8 +61,8 @@ struct NegativeStockRow
     int heldDecimals = 0;
 };
 
-// The rows that may count as empty under any decimals (ZeroRule: a quantity below half a unit of
-// no decimals, an amount below half a cent). The text is also the condition of the partial
+// The rows that may count as empty under any decimals (ZeroRule::mayBeResidueRow: a quantity below
+// half a unit of no decimals, an amount below half a cent). The text is also the condition of the partial
 // index ix_tblTimeStock_zero, which the clean-up reaches them by: keep the two the same.
 inline const QString ZeroStockRowCondition = QStringLiteral("abs(ifnull(fqty, 0)) < 0.5 AND abs(ifnull(famount, 0)) < 0.005");
 
@@ -88,9 +90,9 @@ public:
 
     // Deletes every current-stock row of the account set that surely holds nothing as the account
     // set's ZeroRule judges it (or `rule`, read by the caller in the same transaction): isEmptyRow.
-    // A row that the postings since the last clean-up left without quantity, holding an amount below
-    // half a cent, may be a residue of its sums or an amount a cost run left (0.003333…): only its
-    // sums tell (ZeroRule::isEmptySum), so its item's stock is written afresh from its bills
+    // A row that the postings since the last clean-up left with less than half a unit and half a cent
+    // may be a residue of its sums, or stock held finer, or an amount a cost run left (0.003333…): only
+    // its sums tell (ZeroRule::isEmptySum), so its item's stock is written afresh from its bills
     // (ItemStockRebuild), as a rebuild writes it.
     Status removeZeroRows();
     Status removeZeroRows(const ZeroRule &rule);
@@ -101,7 +103,8 @@ public:
     // The negative-stock check of a write, after its posting: of `movements` (the changes a write
     // makes, PostingPlan), those that take stock away (quantity below zero) at an item and warehouse
     // that holds less than nothing now, ordered by item code. The stock is judged by the account set's
-    // ZeroRule (or `rule`); a place the write does not lower is never listed, whatever it holds.
+    // ZeroRule (or `rule`), a row a little below zero by its sums (a residue of large figures is no
+    // stock below zero); a place the write does not lower is never listed, whatever it holds.
     Result<QList<NegativeStockRow>> negativeStock(const QList<StockMovement> &movements);
     Result<QList<NegativeStockRow>> negativeStock(const QList<StockMovement> &movements, const ZeroRule &rule);
 

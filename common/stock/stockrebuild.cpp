@@ -12,7 +12,6 @@
 #include <QSqlQuery>
 
 #include <algorithm>
-#include <cmath>
 #include <functional>
 #include <limits>
 #include <optional>
@@ -22,22 +21,23 @@ namespace Dovrak::Stock {
 
 namespace {
 
-// One column of a group summed as SQL's sum() sums it: an empty value adds nothing, and a group
-// without any value gets an empty sum. The magnitudes of the values are added up beside it: what a
-// residue of the sum is judged against (ZeroRule::isEmptySum).
+// One column of a group summed as SQL's sum() sums it, which is how posting adds to a stock row, one
+// figure after another: an empty value adds nothing, and a group without any value gets an empty sum.
+// The figures are also summed as a StockSum beside it: by what they can miss, a residue of the sum is
+// told from stock (ZeroRule::isEmptySum).
 struct RebuildSum
 {
     double value = 0;
-    double magnitude = 0;
+    StockSum figures;
     bool any = false;
 
     void add(const Db::SqliteStatement &row, int column, int sign)
     {
         if (row.isNull(column))
             return;
-        const double figure = row.number(column);
-        value += sign * figure;
-        magnitude += std::fabs(figure);
+        const double figure = sign * row.number(column);
+        value += figure;
+        figures.add(figure);
         any = true;
     }
 };
@@ -83,6 +83,12 @@ struct RebuildBill
     qint64 stock2 = 0;
 };
 
+// Whether a group is the one of a warehouse (none: no warehouse).
+std::function<bool(const RebuildGroup &)> atWarehouse(bool hasStock, qint64 stockId)
+{
+    return [hasStock, stockId](const RebuildGroup &group) { return group.hasStock == hasStock && group.stockId == stockId; };
+}
+
 using StockRowVisitor = std::function<Status(qint64 itemId, const RebuildGroup &group)>;
 
 // The one rule of an item's current stock: its opening rows, then the lines of its bills that count
@@ -115,7 +121,7 @@ public:
             return std::pair(a.hasStock, a.stockId) < std::pair(b.hasStock, b.stockId);
         });
         for (const RebuildGroup &group : m_groups) {
-            if (rule.isEmptySum(group.qty.value, group.amount.value, group.amount.magnitude))
+            if (rule.isEmptySum(group.qty.figures, group.amount.figures))
                 continue;
             if (const Status handed = visit(itemId, group); !handed)
                 return handed;
@@ -123,12 +129,17 @@ public:
         return {};
     }
 
+    // The group of a warehouse (none: no warehouse), or null where nothing was added there.
+    const RebuildGroup *find(bool hasStock, qint64 stockId) const
+    {
+        const auto found = std::find_if(m_groups.begin(), m_groups.end(), atWarehouse(hasStock, stockId));
+        return found != m_groups.end() ? &*found : nullptr;
+    }
+
 private:
     void add(const Db::SqliteStatement &row, bool hasStock, qint64 stockId, int qtyColumn, int sign)
     {
-        const auto found = std::find_if(m_groups.begin(), m_groups.end(), [&](const RebuildGroup &group) {
-            return group.hasStock == hasStock && group.stockId == stockId;
-        });
+        const auto found = std::find_if(m_groups.begin(), m_groups.end(), atWarehouse(hasStock, stockId));
         RebuildGroup &group = found != m_groups.end() ? *found : m_groups.emplace_back(RebuildGroup{hasStock, stockId, {}, {}});
         group.qty.add(row, qtyColumn, sign);
         group.amount.add(row, qtyColumn + 1, sign);
@@ -359,15 +370,13 @@ Status ItemStockRebuild::prepare()
     return {};
 }
 
-Status ItemStockRebuild::rebuild(qint64 itemId)
+Status ItemStockRebuild::sum(qint64 itemId)
 {
     if (!m_statements)
-        return Status::failure(QStringLiteral("ItemStockRebuild::rebuild before prepare"));
+        return Status::failure(QStringLiteral("ItemStockRebuild used before prepare"));
     Statements &s = *m_statements;
     s.stock.start();
-    Status done = runForItem(s.remove, itemId, {}, [] {});
-    if (done)
-        done = runForItem(s.openingRows, itemId, s.balanceValues, [&s] { s.stock.addOpening(s.openingRows, 1); });
+    Status done = runForItem(s.openingRows, itemId, s.balanceValues, [&s] { s.stock.addOpening(s.openingRows, 1); });
     if (done)
         done = s.lines->start(itemId);
     if (done) {
@@ -380,10 +389,35 @@ Status ItemStockRebuild::rebuild(qint64 itemId)
                              line.integer(bill + JoinedField::Stock2)});
         });
     }
+    return done;
+}
+
+Status ItemStockRebuild::rebuild(qint64 itemId)
+{
+    Status done = sum(itemId);
+    Statements &s = *m_statements;
+    if (done)
+        done = runForItem(s.remove, itemId, {}, [] {});
     if (!done)
         return done;
     return s.stock.visitHeld(itemId, s.rule,
                              [&s](qint64 item, const RebuildGroup &group) { return s.writer.write(item, group); });
+}
+
+Result<PlaceSums> ItemStockRebuild::placeSums(qint64 itemId, const QVariant &stockId)
+{
+    if (const Status done = sum(itemId); !done)
+        return done.problem();
+    const RebuildGroup *group = m_statements->stock.find(!stockId.isNull(), stockId.isNull() ? 0 : stockId.toLongLong());
+    return group ? PlaceSums{group->qty.figures, group->amount.figures} : PlaceSums{};
+}
+
+Result<PlaceSums> placeSums(const QSqlDatabase &db, qint64 itemId, const QVariant &stockId)
+{
+    ItemStockRebuild itemStock(db);
+    if (const Status prepared = itemStock.prepare(); !prepared)
+        return prepared.problem();
+    return itemStock.placeSums(itemId, stockId);
 }
 
 } // namespace Dovrak::Stock

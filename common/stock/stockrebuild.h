@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/platform/result.h"
+#include "common/stock/stocksum.h"
 
 #include <QList>
 #include <QSqlDatabase>
@@ -40,6 +41,15 @@ Status updateStock(const QSqlDatabase &db);
 // Current stock as tblTimeStock holds it, summed per item and warehouse, in the same order.
 Result<QList<StockRow>> readTimeStock(const QSqlDatabase &db);
 
+// The figures an item's stock at one warehouse sums, as the rebuild adds them: its opening rows and
+// the lines of its bills that count. What a stock row alone cannot tell (whether it holds a residue of
+// large figures) they tell (ZeroRule).
+struct PlaceSums
+{
+    StockSum qty;
+    StockSum amount;
+};
+
 // The current stock of single items written afresh as rebuildTimeStock writes every item's: from the
 // item's opening rows and the lines of its bills that count, summed by the same rule, inside the
 // caller's transaction. For the few items whose stock rows a write has left without quantity but with
@@ -65,11 +75,19 @@ public:
     Status prepare();
     // Replaces the rows of tblTimeStock of the item by its current stock computed from scratch.
     Status rebuild(qint64 itemId);
+    // The figures the item's stock at warehouse `stockId` (null: none) sums, computed from scratch.
+    Result<PlaceSums> placeSums(qint64 itemId, const QVariant &stockId);
 
 private:
     struct Statements;
+    // Sums the item's opening rows and lines per warehouse.
+    Status sum(qint64 itemId);
     QSqlDatabase m_db;
     std::unique_ptr<Statements> m_statements;
 };
+
+// ItemStockRebuild::placeSums once, on a connection: for the few places whose stock row alone cannot
+// be judged.
+Result<PlaceSums> placeSums(const QSqlDatabase &db, qint64 itemId, const QVariant &stockId);
 
 } // namespace Dovrak::Stock

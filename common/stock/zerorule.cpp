@@ -9,7 +9,6 @@
 #include <any>
 #include <atomic>
 #include <cmath>
-#include <limits>
 #include <optional>
 
 namespace Dovrak::Stock {
@@ -170,11 +169,6 @@ double ZeroRule::zeroBound(int decimals)
     return std::max(0.5 / scale, ZeroTolerance);
 }
 
-double ZeroRule::residueBound(double magnitude)
-{
-    return ResidueUlps * std::numeric_limits<double>::epsilon() * magnitude;
-}
-
 bool ZeroRule::isZeroQuantity(double qty) const
 {
     return std::fabs(qty) < m_quantityBound;
@@ -187,23 +181,43 @@ bool ZeroRule::isZeroAmount(double amount) const
 
 bool ZeroRule::isEmptyRow(double qty, double amount) const
 {
-    return std::fabs(qty) < m_heldQuantityBound && isZero(amount);
+    return isNoQuantity(qty) && isZero(amount);
 }
 
-bool ZeroRule::isEmptySum(double qty, double amount, double amountMagnitude) const
+bool ZeroRule::isNoQuantity(double qty) const
 {
-    return std::fabs(qty) < m_heldQuantityBound && std::fabs(amount) < m_amountBound
-        && (isZero(amount) || std::fabs(amount) <= residueBound(amountMagnitude));
+    return std::fabs(qty) < m_heldQuantityBound;
 }
 
-bool ZeroRule::mayBeEmptySum(double qty, double amount) const
+bool ZeroRule::isNoQuantity(const StockSum &qty) const
 {
-    return std::fabs(qty) < m_heldQuantityBound && std::fabs(amount) < m_amountBound;
+    return isNoQuantity(qty.value()) || qty.isResidue();
+}
+
+bool ZeroRule::isEmptySum(const StockSum &qty, const StockSum &amount) const
+{
+    const double value = amount.value();
+    return isNoQuantity(qty) && std::fabs(value) < m_amountBound && (isZero(value) || amount.isResidue());
+}
+
+bool ZeroRule::mayBeResidueRow(double qty, double amount)
+{
+    return std::fabs(qty) < zeroBound(0) && std::fabs(amount) < zeroBound(AmountDecimals);
+}
+
+bool ZeroRule::mayBeResidue(double qty) const
+{
+    return std::fabs(qty) >= m_heldQuantityBound && std::fabs(qty) < zeroBound(0);
 }
 
 bool ZeroRule::isBelowZero(double qty) const
 {
     return qty <= -m_heldQuantityBound;
+}
+
+bool ZeroRule::isBelowZero(const StockSum &qty) const
+{
+    return isBelowZero(qty.value()) && !qty.isResidue();
 }
 
 Query::Condition ZeroRule::emptyRowCondition(const QString &qty, const QString &amount) const

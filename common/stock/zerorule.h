@@ -3,6 +3,7 @@
 #include "common/platform/result.h"
 #include "common/query/condition.h"
 #include "common/stock/openingstock.h"
+#include "common/stock/stocksum.h"
 
 #include <QSqlDatabase>
 #include <QString>
@@ -26,18 +27,24 @@ namespace Dovrak::Stock {
 // would be lost to every later posting while a rebuild still counts it. So the held decimals are the
 // most of the set's decimals, those of every quantity column (fqty) of the bill types that move stock
 // and the most quantity decimals stock was ever held with (tblSystemInfo row 48). Every quantity a row
-// sums has at most those decimals, so a sum is either a residue far below half a unit of them or a
-// unit at least: an empty row and below zero are judged at them, and posting and the rebuild, judging
-// alike, keep the same rows.
+// sums has at most those decimals, so a sum is a whole number of units of them or a residue of its
+// figures (below): an empty row and below zero are judged at them and by the figures, and posting and
+// the rebuild, judging alike, keep the same rows.
 //
-// Amounts have no such decimals: a cost run stores an issue line's amount as its quantity times its
-// price, unrounded (0.001 at 3.333… is 0.003333…). So an amount is nothing only where it is a residue
-// of the figures it sums: within ResidueUlps units in the last place of the sum of their magnitudes
-// (residueBound), or within ZeroTolerance of zero, where every value counts as zero. A stock row alone
-// does not say what it sums: the clean-up removes at once the rows whose amount lies within
-// ZeroTolerance (isEmptyRow), and the sums of the bills judge the rows a write has left without
-// quantity and with less than half a cent (isEmptySum; StockPoster::removeZeroRows writes their items
-// afresh from the bills).
+// A stock figure is a sum (opening rows and lines, each a double), and a sum of doubles leaves a
+// residue where the decimals come to nothing: receipts of 38,424,956.33 and 2,550.69 less an issue of
+// 38,427,507.02 leave -7.45e-9 however many decimals stock is held with. So a sum is judged by what it
+// can miss, which its figures tell (StockSum: a residue of its figures is nothing), never by a share
+// of it or by decimals alone: a quantity is nothing where it is zero at the held decimals or a residue
+// of its figures; an amount (which has no decimals of its own: a cost run stores an issue line's
+// amount as its quantity times its price, unrounded, 0.001 at 3.333… is 0.003333…) is nothing where
+// it is below half a cent and a residue of its figures or within ZeroTolerance of zero.
+//
+// A stock row alone does not say what it sums. The clean-up removes at once the rows that surely hold
+// nothing whatever they sum (isEmptyRow); a row that may hold a residue (mayBeResidueRow: no more than
+// half a unit of quantity and half a cent) is judged by its sums (isEmptySum; StockPoster writes its
+// item afresh from the bills), and so is a quantity below zero that may be a residue of large figures
+// (mayBeResidue) before it is listed as below zero (isBelowZero of its sums).
 //
 // Decimals are lowered after lines were stored with more (数量小数位 from 4 to 2 in the parameter
 // window, a 数量 column from 4 to 2 in the bill designer): the lines keep their 0.0004, and so must
@@ -62,10 +69,6 @@ public:
     static constexpr int AmountDecimals = 2;
     // Decimals beyond this are taken as this many (the parameter window accepts 0 to 15).
     static constexpr int MaxDecimals = 15;
-    // How many units in the last place of the magnitude of its terms a sum of doubles may miss its
-    // exact value by: the rounding errors of a sum of thousands of figures, which go both ways, stay
-    // within it, and a figure a bill or a cost run stores lies far outside it.
-    static constexpr double ResidueUlps = 64;
 
     // The rule of `quantityDecimals` shown; quantities of stock rows held with at most
     // `heldQuantityDecimals` (fewer than those shown count as those shown).
@@ -94,9 +97,6 @@ public:
     // How far from zero a value shown with `decimals` decimals must lie to show as other than zero:
     // half a unit of its last decimal, and never less than ZeroTolerance (common/db/numbers.h).
     static double zeroBound(int decimals);
-    // How far a sum of terms whose magnitudes add up to `magnitude` may lie from its exact value:
-    // ResidueUlps units in the last place of that magnitude.
-    static double residueBound(double magnitude);
 
     // A quantity and an amount that show as zero.
     bool isZeroQuantity(double qty) const;
@@ -104,16 +104,26 @@ public:
     // A stock row that surely holds nothing, whatever it sums: its quantity zero at the held decimals
     // and its amount within ZeroTolerance of zero.
     bool isEmptyRow(double qty, double amount) const;
-    // A sum of stock that holds nothing, the magnitudes of its amount's terms adding up to
-    // `amountMagnitude`: its quantity zero at the held decimals, and its amount below half a cent and
-    // a residue of its terms (residueBound) or within ZeroTolerance of zero. Every row isEmptyRow
-    // judges empty is so.
-    bool isEmptySum(double qty, double amount, double amountMagnitude) const;
-    // A stock row that isEmptySum may judge empty, as the magnitudes of what it sums decide.
-    bool mayBeEmptySum(double qty, double amount) const;
+    // A quantity of a stock row that is nothing: zero at the held decimals.
+    bool isNoQuantity(double qty) const;
+    // A quantity summed that is nothing: zero at the held decimals, or a residue of its figures.
+    bool isNoQuantity(const StockSum &qty) const;
+    // Stock summed that holds nothing: no quantity (isNoQuantity), and an amount below half a cent that
+    // is a residue of its figures or within ZeroTolerance of zero. Every row isEmptyRow judges empty
+    // is so.
+    bool isEmptySum(const StockSum &qty, const StockSum &amount) const;
+    // A stock row that isEmptySum may judge empty, as its figures decide: no more than half a unit of
+    // quantity (at no decimals) and half a cent. The rows ZeroStockRowCondition (stockposting.h) finds.
+    static bool mayBeResidueRow(double qty, double amount);
+    // A quantity of a stock row held (not zero at the held decimals) that its figures may still show to
+    // be a residue of large figures: less than half a unit at no decimals.
+    bool mayBeResidue(double qty) const;
     // A quantity below zero at the held decimals: -0.0035 where stock is held at four decimals, even
-    // where the set shows two.
+    // where the set shows two. For a stock row, where mayBeResidue, its sums decide.
     bool isBelowZero(double qty) const;
+    // A quantity summed that is below zero: below zero at the held decimals and no residue of its
+    // figures.
+    bool isBelowZero(const StockSum &qty) const;
 
     // isEmptyRow in SQL, over the expressions `qty` and `amount` (NULL counts as 0), with its values.
     Query::Condition emptyRowCondition(const QString &qty, const QString &amount) const;

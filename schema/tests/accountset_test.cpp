@@ -243,7 +243,7 @@ TEST_F(AccountSet, VersionFourReachesTheResiduesOfSumsThroughTheIndex)
     exec(u"ALTER TABLE icstockbillentry DROP COLUMN fPriceKept"_s);
     exec(u"PRAGMA user_version = 3"_s);
     exec(u"INSERT INTO tblTimeStock (fitemid, fstockid, fqty, famount) VALUES "
-         "(1, 1, 0, 3.725290298461914e-09), (2, 1, -1.862645149230957e-9, 0), (3, 1, 5, 0), (4, 1, 0.01, 0)"_s);
+         "(1, 1, 0, 3.725290298461914e-09), (2, 1, -1.862645149230957e-9, 0), (3, 1, 5, 0), (4, 1, 0.01, 0.1)"_s);
     ASSERT_TRUE(Schema::upgradeSchema(m_db).ok());
     EXPECT_EQ(*Schema::schemaVersion(m_db), Schema::latestSchemaVersion());
     EXPECT_TRUE(value(u"SELECT sql FROM sqlite_master WHERE type = 'index' AND name = 'ix_tblTimeStock_zero'"_s)

@@ -1,6 +1,7 @@
 #include "bills/core/billengine.h"
 #include "bills/core/codelookup.h"
 #include "bills/core/tests/billfixtures.h"
+#include "common/db/numbers.h"
 #include "common/db/query.h"
 #include "common/db/transaction.h"
 #include "common/stock/tests/stockcheck.h"
@@ -130,6 +131,161 @@ TEST_F(ZeroAsShown, ABookCostIsNeverAnAmountOverAResidue)
     const Result<double> cost = Bills::itemBookCost(m_db, Steel, MainWarehouse);
     ASSERT_TRUE(cost.ok());
     EXPECT_EQ(*cost, 0.0);
+}
+
+// The same row held where stock is held at ten decimals: there -1.86e-9 is no zero of the decimals,
+// and only its sums show it to be a residue of large figures.
+TEST_F(ZeroAsShown, ABookCostIsNeverAnAmountOverAResidueHeldFinerThanItsDecimals)
+{
+    exec(u"UPDATE tblSystemInfo SET fvalue = '10' WHERE ftypeid = 8"_s);
+    save(Testing::billDraft(Receipt, MainWarehouse, 0, {{Steel, 10000000, 100000000.01}}));
+    save(Testing::billDraft(Issue, MainWarehouse, 0, {{Steel, 0.2, 2}}));
+    save(Testing::billDraft(Issue, MainWarehouse, 0, {{Steel, 0.1, 1}}));
+    save(Testing::billDraft(Issue, MainWarehouse, 0, {{Steel, 9999999.7, 99999997}}));
+    ASSERT_GT(stock(Steel, MainWarehouse).first, 1e-9) << "the row holds the residue of its doubles";
+    EXPECT_NEAR(stock(Steel, MainWarehouse).second, 0.01, 1e-6);
+    const Result<double> cost = Bills::itemBookCost(m_db, Steel, MainWarehouse);
+    ASSERT_TRUE(cost.ok());
+    EXPECT_EQ(*cost, 0.0);
+}
+
+// Receipts of large figures and an issue of exactly what they come to leave a residue of their
+// doubles (-7.45e-9), which is no stock below zero however many decimals stock is held with: the
+// issue is saved without a list, whether negative stock is refused or allowed, and leaves no row. An
+// issue of one cent more is still refused.
+struct AllTheStockCase
+{
+    const char *name;
+    const char *decimals; // how the account set comes to hold stock at many decimals
+    double first;
+    double second;
+};
+
+class IssueOfAllTheStock : public ZeroAsShown, public ::testing::WithParamInterface<AllTheStockCase>
+{
+protected:
+    void SetUp() override
+    {
+        ZeroAsShown::SetUp();
+        exec(QString::fromUtf8(GetParam().decimals));
+        save(Testing::billDraft(Receipt, MainWarehouse, 0, {{Steel, GetParam().first, GetParam().first}}));
+        save(Testing::billDraft(Receipt, MainWarehouse, 0, {{Steel, GetParam().second, GetParam().second}}));
+    }
+    Bills::BillDraft issueOf(double more) const
+    {
+        const double all = Round(GetParam().first + GetParam().second, 2) + more;
+        return Testing::billDraft(Issue, MainWarehouse, 0, {{Steel, all, all}});
+    }
+};
+
+TEST_P(IssueOfAllTheStock, IsNoShortfallAndLeavesNoRow)
+{
+    for (const bool refused : {true, false}) {
+        SCOPED_TRACE(refused ? "refused" : "allowed");
+        Bills::SaveOptions options = Testing::saveOptions();
+        options.negativeStockRefused = refused;
+        m_listed.clear();
+        const Result<Bills::SavedBill> issue = m_engine->insertBill(issueOf(0), options,
+                                                                    [this](const Bills::NegativeStockWarning &warning) {
+                                                                        m_listed.append(warning);
+                                                                        return true;
+                                                                    });
+        ASSERT_TRUE(issue.ok()) << qPrintable(issue.error());
+        EXPECT_TRUE(m_listed.isEmpty()) << "no question is asked";
+        EXPECT_TRUE(std::isnan(stock(Steel, MainWarehouse).first)) << stock(Steel, MainWarehouse).first;
+        EXPECT_TRUE(Testing::stockIsARebuild(m_db));
+        ASSERT_TRUE(m_engine->deleteBill({issue->interId}).ok());
+    }
+}
+
+// Where an amount is left (a cent the issue's price left behind), the row stays for it, and its
+// quantity of -7.45e-9 is judged by its sums: no stock below zero.
+TEST_P(IssueOfAllTheStock, LeavingACentIsNoShortfall)
+{
+    Bills::BillDraft issue = issueOf(0);
+    const double all = issue.lines[0].values[1].toDouble();
+    issue.lines[0].values = {Steel, all, (all - 0.01) / all, all - 0.01};
+    m_listed.clear();
+    const Result<Bills::SavedBill> saved = saveRefusingNegativeStock(issue);
+    ASSERT_TRUE(saved.ok()) << qPrintable(saved.error());
+    EXPECT_TRUE(m_listed.isEmpty());
+    EXPECT_NEAR(stock(Steel, MainWarehouse).second, 0.01, 1e-6);
+    EXPECT_TRUE(Testing::stockIsARebuild(m_db));
+}
+
+TEST_P(IssueOfAllTheStock, OneCentMoreIsRefused)
+{
+    const Stock::NegativeStockRow row = refusedForOnePlace(issueOf(0.01));
+    EXPECT_NEAR(row.stockQty, -0.01, 1e-6);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, IssueOfAllTheStock,
+    ::testing::Values(AllTheStockCase{"a_set_of_ten_decimals", "UPDATE tblSystemInfo SET fvalue = '10' WHERE ftypeid = 8",
+                                      38424956.33, 2550.69},
+                      AllTheStockCase{"quantity_columns_of_nine_decimals",
+                                      "UPDATE tblBillInfoEntry SET fNumberDec = 9 WHERE fFieldName = 'fqty'", 38424956.33,
+                                      2550.69},
+                      AllTheStockCase{"a_set_of_fifteen_decimals", "UPDATE tblSystemInfo SET fvalue = '15' WHERE ftypeid = 8",
+                                      9031238.52, 639.45}),
+    [](const ::testing::TestParamInfo<AllTheStockCase> &info) { return std::string(info.param.name); });
+
+// A line typed over moves stock by exactly what it changed, however small beside its figures: a cent
+// on 400,000,000,000.00, a fourth decimal on 5,000,000,000, a sixth on 40,000,000. The stock row then
+// holds the figure typed, to its last bit.
+struct TypedOverCase
+{
+    const char *name;
+    int decimals; // of the receipt's 数量 column
+    double qtyBefore;
+    double amountBefore;
+    double qtyAfter;
+    double amountAfter;
+};
+
+class LineTypedOver : public ZeroAsShown, public ::testing::WithParamInterface<TypedOverCase>
+{ };
+
+TEST_P(LineTypedOver, MovesStockByWhatItChanged)
+{
+    const TypedOverCase &c = GetParam();
+    exec(u"UPDATE tblBillInfoEntry SET fNumberDec = ? WHERE ftypeid = 1 AND fFieldName = 'fqty'"_s, {c.decimals});
+    const qint64 receipt = save(Testing::billDraft(Receipt, MainWarehouse, 0, {{Steel, c.qtyBefore, c.amountBefore}}));
+    const Result<Bills::SavedBill> changed = m_engine->updateBill(
+        receipt, Testing::billDraft(Receipt, MainWarehouse, 0, {{Steel, c.qtyAfter, c.amountAfter}}), Testing::saveOptions(),
+        Testing::keepTheBill);
+    ASSERT_TRUE(changed.ok()) << qPrintable(changed.error());
+    EXPECT_EQ(stock(Steel, MainWarehouse).first, c.qtyAfter);
+    EXPECT_EQ(stock(Steel, MainWarehouse).second, c.amountAfter);
+    EXPECT_TRUE(Testing::stockIsARebuild(m_db));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LineTypedOver,
+    ::testing::Values(TypedOverCase{"a_cent_on_four_hundred_billion", 2, 1, 400000000000.00, 1, 400000000000.01},
+                      TypedOverCase{"a_fourth_decimal_on_five_billion", 4, 5000000000, 1, 5000000000.0001, 1},
+                      TypedOverCase{"a_sixth_decimal_on_forty_million", 6, 40000000, 1, 40000000.000001, 1}),
+    [](const ::testing::TestParamInfo<TypedOverCase> &info) { return std::string(info.param.name); });
+
+// Stock held finer than shown: 数量小数位 2, an issue's 数量 column at four decimals. An issue of 9.9995
+// of 10 received for 2,800 leaves 0.0005 worth 0.14; its book cost is 280, so that an issue of all of it
+// takes all of its amount and leaves nothing, not 0.14 in a place without stock.
+TEST_F(ZeroAsShown, TheBookCostOfStockHeldFinerThanShownTakesAllOfItsAmount)
+{
+    exec(u"UPDATE tblBillInfoEntry SET fNumberDec = 4 WHERE ftypeid = 3 AND fFieldName = 'fqty'"_s);
+    save(Testing::billDraft(Receipt, MainWarehouse, 0, {{Steel, 10, 2800}}));
+    ASSERT_TRUE(saveRefusingNegativeStock(Testing::billDraft(Issue, MainWarehouse, 0, {{Steel, 9.9995, 2799.86}})).ok());
+    EXPECT_NEAR(stock(Steel, MainWarehouse).second, 0.14, 1e-9);
+    const Result<double> cost = Bills::itemBookCost(m_db, Steel, MainWarehouse);
+    ASSERT_TRUE(cost.ok());
+    EXPECT_NEAR(*cost, 280, 1e-6);
+    const double amount = roundShown(0.0005 * *cost, 2);
+    EXPECT_EQ(amount, 0.14);
+    const Result<Bills::SavedBill> rest = saveRefusingNegativeStock(
+        Testing::billDraft(Issue, MainWarehouse, 0, {{Steel, 0.0005, amount}}));
+    ASSERT_TRUE(rest.ok()) << qPrintable(rest.error());
+    EXPECT_TRUE(std::isnan(stock(Steel, MainWarehouse).first)) << "nothing is left";
+    EXPECT_TRUE(Testing::stockIsARebuild(m_db));
 }
 
 // Another program lowers the decimals stock is judged at while this connection keeps them from its

@@ -266,7 +266,26 @@ INSTANTIATE_TEST_SUITE_P(
         ResidueCase{"a_real_change", {{0.3, 30}, {0.2, 20}, {0.1, 10}}, {{0.3, 30}, {0.2, 20}}, u"7@1:0.1/10"_s, u""_s},
         // An issue of 0.001 priced at 3.333… by a cost run, deleted: its 0.00333… goes back to stock.
         ResidueCase{"a_cost_runs_amount_deleted", {{0.001, 0.0033333333333333335}}, {}, u"7@1:0.001/0.00333333"_s, u""_s},
-        ResidueCase{"a_cost_runs_amount_typed_over", {{1, 3.3333333333333335}}, {{1, 3.33}}, u"7@1:0/0.00333333"_s, u""_s}),
+        ResidueCase{"a_cost_runs_amount_typed_over", {{1, 3.3333333333333335}}, {{1, 3.33}}, u"7@1:0/0.00333333"_s, u""_s},
+        // A line typed over is two figures whose difference is exact, however small beside them.
+        ResidueCase{
+            "a_cent_on_four_hundred_billion", {{1, 400000000000.00}}, {{1, 400000000000.01}}, u"7@1:0/-0.0100098"_s, u""_s},
+        ResidueCase{"a_fourth_decimal_on_five_billion",
+                    {{5000000000, 0}},
+                    {{5000000000.0001, 0}},
+                    u"7@1:-0.000100136/0"_s,
+                    u"7@1:-0.000100136/0"_s},
+        ResidueCase{"a_sixth_decimal_on_forty_million",
+                    {{40000000, 0}},
+                    {{40000000.000001, 0}},
+                    u"7@1:-9.98378e-07/0"_s,
+                    u"7@1:-9.98378e-07/0"_s},
+        // Large figures in another order: their residue is no change.
+        ResidueCase{"large_figures_reordered",
+                    {{38424956.33, 1}, {2550.69, 2}, {-38427507.02, -3}},
+                    {{-38427507.02, -3}, {38424956.33, 1}, {2550.69, 2}},
+                    u""_s,
+                    u""_s}),
     [](const ::testing::TestParamInfo<ResidueCase> &info) { return std::string(info.param.name); });
 
 // A bill's movements sum its lines per place: a stocktake's +0.3, -0.1 and -0.2 of one item sum to a
@@ -276,11 +295,17 @@ TEST(PostingPlan, AMovementIsJudgedByTheLinesItSums)
     const double residue = 0.3 - 0.1 - 0.2;
     ASSERT_NE(residue, 0.0);
     Stock::PostingPlan plan;
-    plan.addMovements({{Item, Warehouse, residue, residue * 10, 0.6, 6}}, 1);
+    plan.addMovements(
+        {{Item, Warehouse, residue, residue * 10, Stock::StockSum::of({0.3, -0.1, -0.2}), Stock::StockSum::of({3, -1, -2})}}, 1);
     EXPECT_EQ(movementsText(plan.changes()), u""_s);
-    plan.addMovements({{8, Warehouse, 2, 0.0033333333333333335, 2, 0.0033333333333333335}}, -1);
-    plan.addMovements({{8, Warehouse, 2, 0.0033333333333333335, 2, 0.0033333333333333335}}, 1);
+    const Stock::StockMovement costRun{
+        8, Warehouse, 2, 0.0033333333333333335, Stock::StockSum::of({1, 1}), Stock::StockSum::of({0.0033333333333333335})};
+    plan.addMovements({costRun}, -1);
+    plan.addMovements({costRun}, 1);
     EXPECT_EQ(movementsText(plan.changes()), u""_s);
+    // The same movement without its lines is one figure, and no residue.
+    plan.addMovements({{9, Warehouse, residue, 0}}, 1);
+    EXPECT_EQ(movementsText(plan.changes()), u"9@1:-2.77556e-17/0"_s);
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 using namespace Dovrak;
 using namespace Qt::Literals::StringLiterals;
@@ -93,53 +94,69 @@ TEST(ZeroRule, AmountsShowInCentsWhateverTheQuantityDecimals)
     }
 }
 
-// An amount is held as stored: a row without quantity is empty where its amount is a residue of the
-// amounts it sums, never because it shows as 0.00. 64 units in the last place of a magnitude m are
-// 64 × 2^-52 × m = 1.4210854715202004e-14 × m.
+// A stock sum holds nothing where its quantity is none and its amount a residue of the figures it sums
+// below half a cent, never because it shows as 0.00. Held at twelve decimals, where a residue of large
+// figures lies far above half a unit of them.
 struct SumCase
 {
     const char *name;
-    double qty;
-    double amount;
-    double magnitude; // of the amounts summed
+    std::vector<double> qty;    // the quantities summed
+    std::vector<double> amount; // the amounts summed
     bool empty;
 };
 
 class EmptySum : public ::testing::TestWithParam<SumCase>
 { };
 
-TEST_P(EmptySum, IsAResidueOfItsTermsWithoutQuantity)
+TEST_P(EmptySum, IsAResidueOfItsFigures)
 {
     const SumCase &c = GetParam();
-    const Stock::ZeroRule rule(2, 4);
-    EXPECT_EQ(rule.isEmptySum(c.qty, c.amount, c.magnitude), c.empty);
-    if (rule.isEmptySum(c.qty, c.amount, c.magnitude))
-        EXPECT_TRUE(rule.mayBeEmptySum(c.qty, c.amount)) << "the clean-up asks the sums of every row they may judge empty";
+    const Stock::ZeroRule rule(2, 12);
+    Stock::StockSum qty;
+    for (const double figure : c.qty)
+        qty.add(figure);
+    Stock::StockSum amount;
+    for (const double figure : c.amount)
+        amount.add(figure);
+    EXPECT_EQ(rule.isEmptySum(qty, amount), c.empty);
+    if (c.empty)
+        EXPECT_TRUE(Stock::ZeroRule::mayBeResidueRow(qty.value(), amount.value()))
+            << "the clean-up asks the sums of every row they may judge empty";
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, EmptySum,
-                         ::testing::Values(
-                             // 19,127,803.16 + 603.92 - 19,128,407.08: 3.7e-9 within 1.42e-14 × 38,256,814.16 = 5.4e-7.
-                             SumCase{"residue_of_large_amounts", 0, 3.725290298461914e-09, 38256814.16, true},
-                             // 0.1 + 0.2 + 0.3 - 0.6: 1.1e-16 within 1.42e-14 × 1.2.
-                             SumCase{"residue_of_small_amounts", 0, 1.1102230246251565e-16, 1.2, true},
-                             SumCase{"within_the_tolerance_whatever_the_terms", 0, -9e-10, 0, true},
-                             // A cost run's issue of 0.001 at 3.333… left from a receipt of 0.001 at 0.01: 0.006666… of
-                             // terms of 0.0133… is stock, though it shows as 0.01 and is less than half a cent.
-                             SumCase{"a_cost_runs_third_of_a_cent", 0, 0.006666666666666666, 0.013333333333333334, false},
-                             SumCase{"a_cost_runs_third_of_a_cent_alone", 0, 0.0033333333333333335, 0.0033333333333333335, false},
-                             SumCase{"a_tenth_of_a_thousandth", 0, -0.0001, 10.0001, false},
-                             SumCase{"a_residue_beside_a_quantity", 0.0001, 0, 0, false},
-                             SumCase{"a_quantity_residue", -1.862645149230957e-9, 3.725290298461914e-09, 38256814.16, true},
-                             // Half a cent and more is stock, even where terms of 1e12 could leave that much.
-                             SumCase{"half_a_cent", 0, 0.005, 1e12, false}),
-                         [](const ::testing::TestParamInfo<SumCase> &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, EmptySum,
+    ::testing::Values(SumCase{"residue_of_large_amounts", {}, {19127803.16, 603.92, -19128407.08}, true},
+                      SumCase{"residue_of_small_amounts", {}, {0.1, 0.2, 0.3, -0.6}, true},
+                      SumCase{"within_the_tolerance_whatever_the_figures", {}, {-9e-10}, true},
+                      // A cost run's issue of 0.001 at 3.333… left from a receipt of 0.001 at 0.01: 0.006666… is stock,
+                      // though it shows as 0.01 and is less than half a cent.
+                      SumCase{"a_cost_runs_third_of_a_cent", {}, {0.01, -0.0033333333333333335}, false},
+                      SumCase{"a_cost_runs_third_of_a_cent_alone", {}, {0.0033333333333333335}, false},
+                      SumCase{"a_tenth_of_a_thousandth", {}, {10, -10.0001}, false},
+                      SumCase{"a_quantity_held_finer_than_shown", {0.0001}, {}, false},
+                      SumCase{"a_quantity_residue_of_large_figures",
+                              {9031238.52, 639.45, -9031877.97},
+                              {19127803.16, 603.92, -19128407.08},
+                              true},
+                      SumCase{"a_quantity_residue_with_an_amount_left", {38424956.33, 2550.69, -38427507.02}, {0.01}, false},
+                      SumCase{"a_cent_on_four_hundred_billion", {}, {400000000000.00, -400000000000.01}, false}),
+    [](const ::testing::TestParamInfo<SumCase> &info) { return std::string(info.param.name); });
 
-TEST(ZeroRule, AResidueIsSixtyFourUnitsInTheLastPlaceOfTheMagnitude)
+// Below zero by the sums: a residue of large figures is not, however many decimals stock is held with;
+// what is left of a typed figure is, however small beside them.
+TEST(ZeroRule, BelowZeroIsJudgedByWhatTheFiguresCanMiss)
 {
-    EXPECT_EQ(Stock::ZeroRule::residueBound(1), 64 * std::numeric_limits<double>::epsilon());
-    EXPECT_EQ(Stock::ZeroRule::residueBound(0), 0);
-    EXPECT_DOUBLE_EQ(Stock::ZeroRule::residueBound(38256814.16), 5.436620278942427e-7);
+    for (const int held : {2, 9, 10, 15}) {
+        SCOPED_TRACE(held);
+        const Stock::ZeroRule rule(2, held);
+        EXPECT_FALSE(rule.isBelowZero(Stock::StockSum::of({38424956.33, 2550.69, -38427507.02})));
+        EXPECT_FALSE(rule.isBelowZero(Stock::StockSum::of({9031238.52, 639.45, -9031877.97})));
+        EXPECT_TRUE(rule.isBelowZero(Stock::StockSum::of({40000000, -40000000.01})));
+    }
+    EXPECT_TRUE(Stock::ZeroRule(2, 6).isBelowZero(Stock::StockSum::of({40000000, -40000000.000001})));
+    EXPECT_FALSE(Stock::ZeroRule(2, 5).isBelowZero(Stock::StockSum::of({40000000, -40000000.000001})))
+        << "below half a unit of the held decimals";
 }
 
 // The rule's quantity decimals are the account set's (小数点位数), read as the login reads them.
@@ -209,7 +226,7 @@ TEST_F(ZeroRuleOfTheAccountSet, TheCleanUpRemovesExactlyTheRowsTheRuleJudgesEmpt
                  {i + 1, rows[i].first, rows[i].second});
             if (rule.isEmptyRow(rows[i].first, rows[i].second))
                 empty.append(QString::number(i + 1));
-            if (!rule.mayBeEmptySum(rows[i].first, rows[i].second))
+            if (!Stock::ZeroRule::mayBeResidueRow(rows[i].first, rows[i].second))
                 kept.append(QString::number(i + 1));
         }
         const Query::Condition condition = Stock::emptyStockRows(rule);
@@ -226,13 +243,15 @@ TEST_F(ZeroRuleOfTheAccountSet, TheCleanUpRemovesExactlyTheRowsTheRuleJudgesEmpt
 
 TEST_F(ZeroRuleOfTheAccountSet, HandWorkedRowsAtTwoDecimals)
 {
-    // Kept: 0.005 shows as 0.01; 0.5 as 0.50; an amount of 0.005 or −0.01; 3; 2e-9 is a residue.
+    // Kept: 0.5 shows as 0.50; an amount of 0.005 or −0.01; 3. Removed: what holds nothing at two
+    // decimals, and 0.005, which may be stock held finer or a residue: its bills, which hold none of
+    // it, decide.
     exec(u"INSERT INTO tblTimeStock (fitemid, fstockid, fqty, famount) VALUES "
          "(1, 1, 0, 3.725290298461914e-09), (2, 1, -1.862645149230957e-9, 0), (3, 1, 0.004, 0.0049), (4, 1, 0.005, 0), "
          "(5, 1, 0.5, 0), (6, 1, 0, 0.005), (7, 1, 0, -0.01), (8, 1, 3, 0), (9, 1, NULL, NULL), (10, 1, 2e-9, 0)"_s);
     ASSERT_TRUE(Stock::removeZeroStockRows(m_db).ok());
     EXPECT_EQ(value(u"SELECT group_concat(fitemid) FROM (SELECT fitemid FROM tblTimeStock ORDER BY fitemid)"_s).toString(),
-              u"4,5,6,7,8"_s);
+              u"5,6,7,8"_s);
 }
 
 // An empty row is judged at the most decimals a quantity of stock is kept with: those of the set, of
@@ -298,7 +317,9 @@ TEST(ZeroRule, AFigureShownAsZeroIsStillHeld)
     EXPECT_FALSE(rule.isBelowZero(-0.00004));
     EXPECT_FALSE(rule.isEmptyRow(0, -0.0001));
     EXPECT_TRUE(rule.isEmptyRow(0.00004, 0));
-    EXPECT_TRUE(rule.isEmptySum(-1.862645149230957e-9, 3.725290298461914e-09, 38256814.16)) << "residues of the sums";
+    EXPECT_TRUE(rule.isEmptySum(Stock::StockSum::of({9031238.52, 639.45, -9031877.97}),
+                                Stock::StockSum::of({19127803.16, 603.92, -19128407.08})))
+        << "residues of the sums";
 }
 
 // Decimals lowered after lines were stored with more: whatever writes them, the account set raises

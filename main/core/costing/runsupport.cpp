@@ -49,8 +49,11 @@ Status checkRunEnd(const QDate &end)
 
 void IssueAmountChanges::add(qint64 itemId, qint64 stockId, double oldAmount, double newAmount)
 {
-    if (oldAmount != newAmount)
-        m_changes[{itemId, stockId}] += oldAmount - newAmount;
+    if (oldAmount == newAmount)
+        return;
+    Stock::StockSum &change = m_changes[{itemId, stockId}];
+    change.add(oldAmount);
+    change.add(-newAmount);
 }
 
 Status IssueAmountChanges::post(Stock::StockPoster &poster) const
@@ -59,8 +62,11 @@ Status IssueAmountChanges::post(Stock::StockPoster &poster) const
         return {};
     QList<Stock::StockMovement> movements;
     movements.reserve(m_changes.size());
-    for (auto it = m_changes.cbegin(); it != m_changes.cend(); ++it)
-        movements.append({int(it.key().first), QVariant(it.key().second), 0.0, it.value()});
+    for (auto it = m_changes.cbegin(); it != m_changes.cend(); ++it) {
+        // Amounts that come to what they were (a residue of their figures) move nothing.
+        if (const double change = it.value().settled(); change != 0)
+            movements.append({int(it.key().first), QVariant(it.key().second), 0.0, change});
+    }
     // In the order of the current-stock index, so that its pages are visited once.
     std::sort(movements.begin(), movements.end(), [](const Stock::StockMovement &a, const Stock::StockMovement &b) {
         return std::pair(a.itemId, a.stockId.toLongLong()) < std::pair(b.itemId, b.stockId.toLongLong());

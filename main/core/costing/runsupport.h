@@ -55,7 +55,8 @@ public:
     Status post(Stock::StockPoster &poster) const;
 
 private:
-    QHash<std::pair<qint64, qint64>, double> m_changes; // (item, warehouse) → change of the stock amount
+    // (item, warehouse) → the change of the stock amount, as the old and new amounts it sums.
+    QHash<std::pair<qint64, qint64>, Stock::StockSum> m_changes;
 };
 
 } // namespace Dovrak::Costing

@@ -6,6 +6,7 @@
 #include "common/db/systeminfo.h"
 #include "common/db/transaction.h"
 #include "common/stock/stockrebuild.h"
+#include "common/stock/stocksum.h"
 
 #include <QHash>
 #include <QPair>
@@ -13,6 +14,8 @@
 #include <sqlite3.h>
 
 #include <cmath>
+#include <map>
+#include <optional>
 
 namespace Dovrak::Period {
 
@@ -85,6 +88,79 @@ QString closingContributions()
              stock1Value(QStringLiteral("famountTax")));
 }
 
+// A closing row's group: item, warehouse and unit, each of them possibly empty (which sorts first, as
+// SQL sorts an empty value).
+struct ClosingKey
+{
+    qint64 itemId = 0;
+    std::optional<qint64> stockId;
+    std::optional<qint64> unitId;
+
+    auto operator<=>(const ClosingKey &) const = default;
+};
+
+// What a closing row sums: quantity, amount and amount with tax.
+struct ClosingSums
+{
+    Stock::StockSum qty;
+    Stock::StockSum amount;
+    Stock::StockSum amountTax;
+};
+
+std::optional<qint64> optionalId(const Db::SqliteStatement &row, int column)
+{
+    return row.isNull(column) ? std::nullopt : std::optional<qint64>(row.integer(column));
+}
+
+QVariant idValue(const std::optional<qint64> &id)
+{
+    return id ? QVariant(*id) : QVariant();
+}
+
+// Sums the contributions to the closing stock (closingContributions, bound to `values`) per item,
+// warehouse and unit into temp.dovrak_closing_stock, in the order of item, warehouse and unit. The
+// figures are added as stock sums: a sum that is a residue of its figures (19,127,803.16 + 603.92 −
+// 19,128,407.08) is written as 0, the nothing it is, never as the 3.7e-9 its doubles leave.
+Status writeClosingStock(const QSqlDatabase &db, const QVariantList &values)
+{
+    std::map<ClosingKey, ClosingSums> groups;
+    Db::SqliteStatement contributions(db);
+    Status done = contributions.prepare(closingContributions());
+    if (done)
+        done = contributions.bind(0, values);
+    if (!done)
+        return done;
+    int stepped = SQLITE_ROW;
+    while ((stepped = contributions.step()) == SQLITE_ROW) {
+        ClosingSums &sums =
+            groups[ClosingKey{contributions.integer(1), optionalId(contributions, 0), optionalId(contributions, 2)}];
+        sums.qty.add(contributions.number(3));
+        sums.amount.add(contributions.number(4));
+        sums.amountTax.add(contributions.number(5));
+    }
+    if (stepped != SQLITE_DONE)
+        return contributions.failure();
+
+    done = Db::execute(db,
+                       QStringLiteral("CREATE TEMP TABLE dovrak_closing_stock (fstockid INTEGER, fitemid INTEGER, "
+                                      "funitid INTEGER, fqty REAL, famount REAL, famounttax REAL)"));
+    Db::SqliteStatement insert(db);
+    if (done)
+        done = insert.prepare(
+            QStringLiteral("INSERT INTO temp.dovrak_closing_stock "
+                           "(fstockid, fitemid, funitid, fqty, famount, famounttax) VALUES (?, ?, ?, ?, ?, ?)"));
+    for (auto group = groups.cbegin(); done && group != groups.cend(); ++group) {
+        const auto &[key, sums] = *group;
+        insert.reset();
+        done = insert.bind(0,
+                           QVariantList{idValue(key.stockId), key.itemId, idValue(key.unitId), sums.qty.settled(),
+                                        sums.amount.settled(), sums.amountTax.settled()});
+        if (done && insert.step() != SQLITE_DONE)
+            done = insert.failure();
+    }
+    return done;
+}
+
 Result<YearPeriod> closeInTransaction(const QSqlDatabase &db)
 {
     const Result<YearPeriod> current = currentPeriod(db);
@@ -109,14 +185,7 @@ Result<YearPeriod> closeInTransaction(const QSqlDatabase &db)
     const QString drop = QStringLiteral("DROP TABLE IF EXISTS temp.dovrak_closing_stock");
     if (const Status dropped = Db::execute(db, drop); !dropped)
         return Result<YearPeriod>(dropped.problem());
-    const Status computed = Db::execute(
-        db,
-        QStringLiteral("CREATE TEMP TABLE dovrak_closing_stock AS "
-                       "SELECT fstockid, fitemid, funitid, sum(fqty) AS fqty, sum(famount) AS famount,"
-                       "       sum(famounttax) AS famounttax FROM (%1) GROUP BY fitemid, fstockid, funitid")
-            .arg(closingContributions()),
-        QVariantList{current->year, current->period} + range + range);
-    if (!computed)
+    if (const Status computed = writeClosingStock(db, QVariantList{current->year, current->period} + range + range); !computed)
         return Result<YearPeriod>(computed.problem());
     const YearPeriod next = current->next();
     const QString insert = QStringLiteral(

@@ -54,6 +54,24 @@ TEST_F(PeriodClose, ClosingRowsSumTheOpeningRowsAndTheBillsOfThePeriod)
     EXPECT_EQ(value(u"SELECT count(*) FROM tblStockbal WHERE fyear IS NULL"_s).toInt(), 1);
 }
 
+// Receipts of 19,127,803.16 and 603.92 and an issue of 19,128,407.08 come to nothing: the closing row
+// holds 0, not the 3.7e-9 their doubles leave; one cent more is a cent.
+TEST_F(PeriodClose, AClosingRowThatIsAResidueOfItsFiguresHoldsNothing)
+{
+    setPeriods({2024, 1}, {2024, 3});
+    addBill({.type = 1, .date = u"2024-03-01"_s, .stock1 = 10, .lines = {{1, 1, 19127803.16, 19127803.16, 0}}});
+    addBill({.type = 1, .date = u"2024-03-02"_s, .stock1 = 10, .lines = {{1, 1, 603.92, 603.92, 0}}});
+    addBill({.type = 3, .date = u"2024-03-03"_s, .stock1 = 10, .lines = {{1, 1, 19128407.08, 19128407.08, 0}}});
+    addBill({.type = 1, .date = u"2024-03-01"_s, .stock1 = 10, .lines = {{2, 1, 19127803.16, 19127803.16, 0}}});
+    addBill({.type = 1, .date = u"2024-03-02"_s, .stock1 = 10, .lines = {{2, 1, 603.92, 603.92, 0}}});
+    addBill({.type = 3, .date = u"2024-03-03"_s, .stock1 = 10, .lines = {{2, 1, 19128407.07, 19128407.07, 0}}});
+    ASSERT_TRUE(Period::closeStock(m_db).ok());
+    EXPECT_EQ(value(u"SELECT fqty FROM tblStockbal WHERE ftypeid = 2 AND fitemid = 1"_s).toDouble(), 0.0);
+    EXPECT_EQ(value(u"SELECT famount FROM tblStockbal WHERE ftypeid = 2 AND fitemid = 1"_s).toDouble(), 0.0);
+    EXPECT_NEAR(value(u"SELECT fqty FROM tblStockbal WHERE ftypeid = 2 AND fitemid = 2"_s).toDouble(), 0.01, 1e-8);
+    EXPECT_NEAR(value(u"SELECT famount FROM tblStockbal WHERE ftypeid = 1 AND fitemid = 2"_s).toDouble(), 0.01, 1e-8);
+}
+
 TEST_F(PeriodClose, DecemberClosesIntoJanuaryAndTheReverseCloseGoesBack)
 {
     setPeriods({2009, 6}, {2009, 12});
