@@ -256,6 +256,9 @@ void SheetDelegate::setEditorData(QWidget *editor, const QModelIndex &index) con
         date->setHeldDate(value.toDate());
     } else if (auto *combo = dynamic_cast<SheetComboBox *>(editor)) {
         combo->showValue(value.toString());
+        // The text of an editable list is selected as a line edit's is: what is typed replaces it.
+        if (QLineEdit *edit = combo->lineEdit())
+            edit->selectAll();
     } else if (auto *edit = qobject_cast<QLineEdit *>(editor)) {
         edit->setText(type.kind == CellKind::Number ? numberEditText(value, type.decimals) : value.toString());
         edit->selectAll();

@@ -14,12 +14,13 @@ class Sheet;
 // every key; what was typed is checked against the cell's decimals and bounds when the cell is left,
 // and a refused text stays in its editor), dates in a DateBox with a calendar (an empty cell shows no
 // date, and a date may be emptied; a cell left as it was is not written), combos in a drop-down;
-// draws button cells as buttons and reports their clicks. Check boxes need no editor. A click into the
-// editor of a figure, a text of one line or several or an editable list that nothing was typed into yet
-// keeps its whole text selected (a date box selects its date at a click itself), so that click-and-type
-// replaces what the cell holds, as it does in a cell no editor is open in. Keys pressed in
-// an editor go to the sheet's key handler first, so that a window can take its picker keys while a
-// cell is being typed into.
+// draws button cells as buttons and reports their clicks. Check boxes need no editor. The editor of a
+// figure, a text of one line or several and an editable list opens with its whole text selected,
+// however it is opened (a key, Tab, Enter, a double-click), so that what is typed replaces the cell's
+// text. A click into such an editor that nothing was typed into yet keeps its whole text selected (a
+// date box selects its date at a click itself), so that click-and-type replaces what the cell holds,
+// as it does in a cell no editor is open in. Keys pressed in an editor go to the sheet's key handler
+// first, so that a window can take its picker keys while a cell is being typed into.
 class SheetDelegate : public QStyledItemDelegate
 {
     Q_OBJECT

@@ -1,7 +1,8 @@
 // A click into a cell's editor and then typing means the same in every kind of cell, as on a desktop:
 // a click into the editor that Tab opened, before anything is typed, leaves its whole text selected, so
 // that what is typed replaces what the cell held, as it does in a cell that a click only made the
-// active one; once something is typed, a click places the cursor. On the offscreen platform
+// active one; once something is typed, a click places the cursor. So does typing after every other way
+// into a cell (a key, Tab, Enter, Shift+Tab, a double-click, an arrow key, F2). On the offscreen platform
 // (dovrak_ui_grid_tests) and under an X server (ui_sheet_screen_tests).
 
 #include "common/ui/sheet.h"
@@ -9,9 +10,12 @@
 #include "testsupport/testenvironment.h"
 
 #include <QApplication>
+#include <QInputMethodEvent>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace Dovrak;
 using namespace Qt::StringLiterals;
@@ -64,7 +68,20 @@ protected:
         QTest::mouseClick(target, Qt::LeftButton, {}, middle);
         QCoreApplication::processEvents();
     }
-    static void type(const QString &text) { QTest::keyClicks(QApplication::focusWidget(), text); }
+    // Key by key to the widget with the focus, as a person's keys go: the first key typed on a cell
+    // opens its editor, which takes the keys after it.
+    static void type(const QString &text)
+    {
+        for (const QChar c : text)
+            QTest::keyClicks(QApplication::focusWidget(), QString(c));
+    }
+    // Chinese comes through the input method, as one text it commits.
+    static void commit(const QString &text)
+    {
+        QInputMethodEvent committed;
+        committed.setCommitString(text);
+        QApplication::sendEvent(QApplication::focusWidget(), &committed);
+    }
     static void press(Qt::Key key)
     {
         QTest::keyClick(QApplication::focusWidget(), key);
@@ -122,6 +139,128 @@ TEST_F(SheetClicks, ClickAndTypeReplacesWhatTheCellHeldInEveryKindOfCell)
         press(Qt::Key_Return);
         const QString typedTwice = model->text(0, ClickSubject);
         EXPECT_TRUE(typedTwice.contains(u'1') && typedTwice.contains(u'2')) << "replaced: " << qPrintable(typedTwice);
+    }
+    EXPECT_TRUE(Dovrak::Testing::messages().texts().isEmpty()) << qPrintable(Dovrak::Testing::messages().texts().join(u'|'));
+}
+
+// Every way into a cell that opens its editor on the text it holds (a key typed on the active cell, Tab,
+// Enter or Shift+Tab from a cell being typed into, a double-click, an arrow key, F2), then typing: what
+// is typed replaces the text in every kind of cell that takes typing, an editable list as a text.
+TEST_F(SheetClicks, EveryWayIntoACellThenTypingReplacesWhatItHeld)
+{
+    SheetModel *model = sheet.sheetModel();
+    const QPoint subject = sheet.visualRect(model->index(0, ClickSubject)).center();
+    const struct
+    {
+        const char *path;
+        std::function<void()> enter;
+        bool opened; // the cell's editor is open before anything is typed
+    } paths[] = {
+        {"a key typed on the active cell",
+         [&] {
+             ASSERT_TRUE(sheet.setCurrentCell(0, ClickSubject));
+             sheet.setFocus();
+         },
+         false},
+        {"Tab from the cell before",
+         [&] {
+             ASSERT_TRUE(sheet.setCurrentCell(0, ClickBefore));
+             sheet.setFocus();
+             press(Qt::Key_Tab);
+         },
+         false},
+        {"Tab from the cell before, being typed into", [&] { tabIntoSubject(); }, true},
+        {"Enter from the cell before, being typed into",
+         [&] {
+             ASSERT_TRUE(sheet.setCurrentCell(0, ClickBefore));
+             sheet.setFocus();
+             press(Qt::Key_F2);
+             press(Qt::Key_Return);
+         },
+         true},
+        {"Shift+Tab from the cell after, being typed into",
+         [&] {
+             ASSERT_TRUE(sheet.setCurrentCell(0, ClickAfter));
+             sheet.setFocus();
+             press(Qt::Key_F2);
+             press(Qt::Key_Backtab);
+         },
+         true},
+        {"Shift+Tab from the cell being typed into, then Tab",
+         [&] {
+             ASSERT_TRUE(sheet.setCurrentCell(0, ClickSubject));
+             sheet.setFocus();
+             press(Qt::Key_F2);
+             press(Qt::Key_Backtab);
+             ASSERT_EQ(sheet.currentColumn(), int(ClickBefore));
+             press(Qt::Key_Tab);
+         },
+         true},
+        {"a double-click",
+         [&] {
+             ASSERT_TRUE(sheet.setCurrentCell(0, ClickBefore));
+             // A press and a release, then the second press that makes the double-click, and its release.
+             QTest::mouseClick(sheet.viewport(), Qt::LeftButton, {}, subject);
+             QTest::mouseDClick(sheet.viewport(), Qt::LeftButton, {}, subject);
+             QTest::mouseRelease(sheet.viewport(), Qt::LeftButton, {}, subject);
+             QCoreApplication::processEvents();
+             ASSERT_TRUE(sheet.isEditing()) << "the double-click opens the cell";
+         },
+         true},
+        {"the Right arrow from the cell before",
+         [&] {
+             ASSERT_TRUE(sheet.setCurrentCell(0, ClickBefore));
+             sheet.setFocus();
+             press(Qt::Key_Right);
+         },
+         false},
+        {"F2",
+         [&] {
+             ASSERT_TRUE(sheet.setCurrentCell(0, ClickSubject));
+             sheet.setFocus();
+             press(Qt::Key_F2);
+         },
+         true},
+    };
+    const struct
+    {
+        const char *kind;
+        CellType type;
+        QVariant held;
+        QString typed;
+        QString stored;
+        QString committed; // Chinese through an input method; empty: the cell takes no Chinese
+    } kinds[] = {
+        {"a text of one line", CellType::text(), u"hello world"_s, u"Z9"_s, u"Z9"_s, u"钢材"_s},
+        {"a text of several lines", CellType::text(true), u"hello world"_s, u"Z9"_s, u"Z9"_s, u"钢材"_s},
+        {"an editable list", CellType::combo({u"甲"_s, u"乙"_s}, true), u"hello world"_s, u"Z9"_s, u"Z9"_s, u"钢材"_s},
+        {"an editable list holding one of its entries", CellType::combo({u"01.00"_s, u"02.00"_s}, true), u"01.00"_s, u"2"_s,
+         u"2"_s, u"钢材"_s},
+        {"a figure", CellType::number(2), 3900.0, u"45"_s, u"45.00"_s, QString()},
+    };
+    for (const auto &k : kinds) {
+        model->setCellType(0, ClickSubject, k.type);
+        for (const auto &p : paths) {
+            for (const bool throughInputMethod : {false, true}) {
+                // An input method's text commits into an open editor (on a cell only made the active one
+                // it opens the editor without the text, as Qt's views do).
+                if (throughInputMethod && (k.committed.isEmpty() || !p.opened))
+                    continue;
+                SCOPED_TRACE(std::string(k.kind) + ", " + p.path + (throughInputMethod ? ", an input method" : ", keys"));
+                model->setValue(0, ClickSubject, k.held);
+                p.enter();
+                ASSERT_EQ(sheet.currentColumn(), int(ClickSubject));
+                ASSERT_EQ(sheet.isEditing(), p.opened);
+                if (throughInputMethod)
+                    commit(k.committed);
+                else
+                    type(k.typed);
+                ASSERT_TRUE(sheet.isEditing()) << "typing opens the cell";
+                press(Qt::Key_Return);
+                EXPECT_EQ(sheet.currentColumn(), int(ClickAfter)) << "Enter leaves the cell";
+                EXPECT_EQ(model->text(0, ClickSubject), throughInputMethod ? k.committed : k.stored);
+            }
+        }
     }
     EXPECT_TRUE(Dovrak::Testing::messages().texts().isEmpty()) << qPrintable(Dovrak::Testing::messages().texts().join(u'|'));
 }
