@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QHeaderView>
 #include <QHelpEvent>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -35,6 +36,12 @@ bool emptiedByErasing(const CellType &type)
         break;
     }
     return false;
+}
+
+// The widget of a cell's editor that the keys typed into the cell go to, as the view hands them on.
+QWidget *typedInto(QWidget *editor)
+{
+    return editor->focusProxy() ? editor->focusProxy() : editor;
 }
 
 // Shows the whole text of the cell of `view` under a tooltip request when the cell cuts it; false
@@ -263,14 +270,41 @@ bool Sheet::eraseCurrentCell(QKeyEvent *event)
     QWidget *editor = indexWidget(current);
     if (!editor)
         return false;
-    QWidget *typedInto = editor->focusProxy() ? editor->focusProxy() : editor;
-    auto *line = qobject_cast<QLineEdit *>(typedInto);
-    if (auto *combo = qobject_cast<QComboBox *>(typedInto))
+    QWidget *target = typedInto(editor);
+    auto *line = qobject_cast<QLineEdit *>(target);
+    if (auto *combo = qobject_cast<QComboBox *>(target))
         line = combo->lineEdit();
     if (line)
         line->selectAll();
-    QCoreApplication::sendEvent(typedInto, event);
+    QCoreApplication::sendEvent(target, event);
     return true;
+}
+
+void Sheet::inputMethodEvent(QInputMethodEvent *event)
+{
+    // A cell being typed into: the input method talks to its editor, which has the focus.
+    if (state() == EditingState) {
+        FrozenTableView::inputMethodEvent(event);
+        return;
+    }
+    // A composition under way (the pinyin typed so far) leaves the cell as it is: the text the input
+    // method commits at its end opens it.
+    if (event->commitString().isEmpty()) {
+        event->ignore();
+        return;
+    }
+    // The text committed is typed into the cell as a key typed on it is: the cell opens, and its editor
+    // (its whole text selected) takes the text in place of what the cell held. Qt's view opens the
+    // editor without handing it the text. A cell that takes no typing (locked, a check box, a button,
+    // a read-only sheet) opens nothing; the text looks for a row in the column, as a key does.
+    const QModelIndex current = currentIndex();
+    QWidget *editor = edit(current, AnyKeyPressed, nullptr) ? indexWidget(current) : nullptr;
+    if (!editor) {
+        keyboardSearch(event->commitString());
+        event->ignore();
+        return;
+    }
+    QCoreApplication::sendEvent(typedInto(editor), event);
 }
 
 void Sheet::currentChanged(const QModelIndex &current, const QModelIndex &previous)

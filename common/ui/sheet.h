@@ -5,6 +5,7 @@
 
 #include <functional>
 
+class QInputMethodEvent;
 class QKeyEvent;
 
 namespace Dovrak {
@@ -26,7 +27,9 @@ struct CellMove
 // own SheetModel, edited through SheetDelegate. Typing into a cell starts editing it; Enter and Tab
 // finish the cell and move on to the next cell that can be typed into (to the next row after the
 // last one), Shift+Tab back; locked, formula and hidden cells (hidden rows and columns) are passed
-// over.
+// over. Chinese typed through an input method on a cell not being typed into opens the cell when the
+// input method commits the text, and the text replaces what the cell held, as a key typed on it does;
+// the composition before it (the pinyin) leaves the cell as it is.
 //
 // A number cell takes every key typed into it; what the cell cannot hold (no number, too many
 // decimals, beyond its bounds) is refused in words when the cell is left by a key, a click or
@@ -106,6 +109,7 @@ protected:
     QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
     void mousePressEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void inputMethodEvent(QInputMethodEvent *event) override;
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     bool viewportEvent(QEvent *event) override;

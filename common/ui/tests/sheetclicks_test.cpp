@@ -2,8 +2,9 @@
 // a click into the editor that Tab opened, before anything is typed, leaves its whole text selected, so
 // that what is typed replaces what the cell held, as it does in a cell that a click only made the
 // active one; once something is typed, a click places the cursor. So does typing after every other way
-// into a cell (a key, Tab, Enter, Shift+Tab, a double-click, an arrow key, F2). On the offscreen platform
-// (dovrak_ui_grid_tests) and under an X server (ui_sheet_screen_tests).
+// into a cell (a key, Tab, Enter, Shift+Tab, a double-click, an arrow key, F2), and so does Chinese that an
+// input method commits on the active cell. On the offscreen platform (dovrak_ui_grid_tests) and under an X
+// server (ui_sheet_screen_tests).
 
 #include "common/ui/sheet.h"
 #include "testsupport/qstringprinting.h"
@@ -81,6 +82,13 @@ protected:
         QInputMethodEvent committed;
         committed.setCommitString(text);
         QApplication::sendEvent(QApplication::focusWidget(), &committed);
+    }
+    // A composition under way: the input method shows what was typed so far (the pinyin) and commits
+    // nothing yet.
+    static void compose(const QString &preedit)
+    {
+        QInputMethodEvent composing(preedit, {{QInputMethodEvent::Cursor, int(preedit.size()), 1, QVariant()}});
+        QApplication::sendEvent(QApplication::focusWidget(), &composing);
     }
     static void press(Qt::Key key)
     {
@@ -242,9 +250,9 @@ TEST_F(SheetClicks, EveryWayIntoACellThenTypingReplacesWhatItHeld)
         model->setCellType(0, ClickSubject, k.type);
         for (const auto &p : paths) {
             for (const bool throughInputMethod : {false, true}) {
-                // An input method's text commits into an open editor (on a cell only made the active one
-                // it opens the editor without the text, as Qt's views do).
-                if (throughInputMethod && (k.committed.isEmpty() || !p.opened))
+                // An input method's text commits into an open editor, and into a cell only made the
+                // active one as a key typed on it.
+                if (throughInputMethod && k.committed.isEmpty())
                     continue;
                 SCOPED_TRACE(std::string(k.kind) + ", " + p.path + (throughInputMethod ? ", an input method" : ", keys"));
                 model->setValue(0, ClickSubject, k.held);
@@ -260,6 +268,84 @@ TEST_F(SheetClicks, EveryWayIntoACellThenTypingReplacesWhatItHeld)
                 EXPECT_EQ(sheet.currentColumn(), int(ClickAfter)) << "Enter leaves the cell";
                 EXPECT_EQ(model->text(0, ClickSubject), throughInputMethod ? k.committed : k.stored);
             }
+        }
+    }
+    EXPECT_TRUE(Dovrak::Testing::messages().texts().isEmpty()) << qPrintable(Dovrak::Testing::messages().texts().join(u'|'));
+}
+
+// Chinese typed on the active cell while no editor is open in it: the input method sends its composition
+// (the pinyin, typed key by key) and then commits the text, which opens the cell and replaces what it held,
+// as a key typed on the cell does, in every kind of cell that takes typing; a fixed list takes the entry
+// the text names. A locked cell and a read-only sheet take nothing, from a key or from the input method.
+TEST_F(SheetClicks, AnInputMethodsTextOnTheActiveCellReplacesWhatItHeld)
+{
+    SheetModel *model = sheet.sheetModel();
+    const QStringList pinyin = {u"g"_s, u"gang"_s, u"gangcai"_s};
+    const struct
+    {
+        const char *kind;
+        CellType type;
+        QVariant held;
+        QString committed;
+        QString stored;
+    } kinds[] = {
+        {"a text of one line", CellType::text(), u"hello world"_s, u"钢材"_s, u"钢材"_s},
+        {"a text of several lines", CellType::text(true), u"hello world"_s, u"钢材"_s, u"钢材"_s},
+        {"an editable list", CellType::combo({u"甲"_s, u"乙"_s}, true), u"hello world"_s, u"钢材"_s, u"钢材"_s},
+        {"an editable list holding one of its entries", CellType::combo({u"千克"_s, u"吨"_s}, true), u"千克"_s, u"钢材"_s,
+         u"钢材"_s},
+        {"a fixed list, given one of its entries", CellType::combo({u"千克"_s, u"吨"_s}), u"千克"_s, u"吨"_s, u"吨"_s},
+        {"a figure", CellType::number(2), 3900.0, u"45"_s, u"45.00"_s},
+        {"a date", CellType::date(), QDate(2024, 1, 15), u"2025-02-03"_s, u"2025-02-03"_s},
+    };
+    for (const auto &k : kinds) {
+        // An input method commits after its composition, or at once (a text it shows only in its own
+        // window, a punctuation mark).
+        for (const bool composed : {true, false}) {
+            SCOPED_TRACE(std::string(k.kind) + (composed ? ", composed" : ", committed at once"));
+            model->setCellType(0, ClickSubject, k.type);
+            model->setValue(0, ClickSubject, k.held);
+            ASSERT_TRUE(sheet.setCurrentCell(0, ClickSubject));
+            sheet.setFocus();
+            for (const QString &typed : composed ? pinyin : QStringList()) {
+                compose(typed);
+                EXPECT_FALSE(sheet.isEditing()) << "a composition under way opens no editor";
+                EXPECT_EQ(QApplication::focusWidget(), &sheet);
+            }
+            commit(k.committed);
+            ASSERT_TRUE(sheet.isEditing()) << "the committed text opens the cell";
+            press(Qt::Key_Return);
+            EXPECT_EQ(sheet.currentColumn(), int(ClickAfter)) << "Enter leaves the cell";
+            EXPECT_EQ(model->text(0, ClickSubject), k.stored);
+        }
+    }
+
+    const struct
+    {
+        const char *why;
+        std::function<void(bool)> refuse;
+    } refusing[] = {
+        {"a locked cell", [&](bool refused) { model->setCellLocked(0, ClickSubject, refused); }},
+        {"a read-only sheet", [&](bool refused) { sheet.setReadOnly(refused); }},
+    };
+    model->setCellType(0, ClickSubject, CellType::text());
+    for (const auto &r : refusing) {
+        for (const bool throughInputMethod : {false, true}) {
+            SCOPED_TRACE(std::string(r.why) + (throughInputMethod ? ", an input method" : ", a key"));
+            model->setValue(0, ClickSubject, u"hello world"_s);
+            ASSERT_TRUE(sheet.setCurrentCell(0, ClickSubject));
+            sheet.setFocus();
+            r.refuse(true);
+            if (throughInputMethod) {
+                for (const QString &typed : pinyin)
+                    compose(typed);
+                commit(u"钢材"_s);
+            } else
+                type(u"Z"_s);
+            EXPECT_FALSE(sheet.isEditing());
+            press(Qt::Key_Return);
+            EXPECT_EQ(model->text(0, ClickSubject), u"hello world"_s);
+            r.refuse(false);
         }
     }
     EXPECT_TRUE(Dovrak::Testing::messages().texts().isEmpty()) << qPrintable(Dovrak::Testing::messages().texts().join(u'|'));
