@@ -1,6 +1,7 @@
 #include "bench/plainimport.h"
 
 #include "bench/plainreading.h"
+#include "bench/referencerounding.h"
 
 #include <QByteArray>
 #include <QDate>
@@ -8,6 +9,8 @@
 #include <QString>
 
 #include <algorithm>
+#include <bit>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -361,6 +364,94 @@ bool isResidue(double sum, double magnitude)
     return std::fabs(sum) <= ResidueUlps * std::numeric_limits<double>::epsilon() * magnitude;
 }
 
+// A figure that counts as zero wherever figures are compared with zero.
+bool isZeroFigure(double figure)
+{
+    return std::fabs(figure) < ZeroTolerance;
+}
+
+// The digits of |figure| in scientific form (`precision` digits after the first, or its shortest form
+// that reads back as the same double without one) and the power of ten of the first.
+std::pair<std::string, int> scientificDigits(double figure, std::optional<int> precision = std::nullopt)
+{
+    char text[48];
+    const double magnitude = std::fabs(figure);
+    const char *end = precision
+        ? std::to_chars(text, text + sizeof text, magnitude, std::chars_format::scientific, *precision).ptr
+        : std::to_chars(text, text + sizeof text, magnitude, std::chars_format::scientific).ptr;
+    std::string digits;
+    const char *at = text;
+    for (; at != end && *at != 'e'; ++at) {
+        if (*at != '.')
+            digits += *at;
+    }
+    int exponent = 0;
+    if (at != end)
+        std::from_chars(at + 1 + (at[1] == '+' ? 1 : 0), end, exponent);
+    return {digits, exponent};
+}
+
+double figureOfDigits(const std::string &digits, int exponent, double sign)
+{
+    const std::string decimal = digits.substr(0, 1) + '.' + digits.substr(1) + 'e' + std::to_string(exponent);
+    return std::copysign(std::strtod(decimal.c_str(), nullptr), sign);
+}
+
+// The figure to 15 significant digits, halves away from zero, of the decimal it stands for: its
+// shortest form that reads back as the same double where that has 15 digits or fewer; else the figure
+// at 15 digits where that lies within 4 doubles of it (a quotient misses its decimal by a few units in
+// the last place); else its shortest form, whose 16th digit decides (366.6581853582555 is a tie).
+double fifteenDigits(double figure)
+{
+    if (isZeroFigure(figure) || !std::isfinite(figure))
+        return isZeroFigure(figure) ? 0.0 : figure;
+    auto [digits, exponent] = scientificDigits(figure);
+    if (digits.size() <= 15)
+        return figure;
+    const auto [held, heldExponent] = scientificDigits(figure, 14);
+    const double atFifteen = figureOfDigits(held, heldExponent, figure);
+    const auto bits = [](double value) { return std::bit_cast<std::int64_t>(std::fabs(value)); };
+    if (std::llabs(bits(atFifteen) - bits(figure)) <= 4)
+        return atFifteen;
+    const bool up = digits[15] >= '5';
+    digits.resize(15);
+    for (size_t k = digits.size(); up && k-- > 0;) {
+        if (digits[k] != '9') {
+            ++digits[k];
+            break;
+        }
+        digits[k] = '0';
+        if (k == 0) {
+            digits.insert(digits.begin(), '1');
+            digits.pop_back();
+            ++exponent;
+        }
+    }
+    return figureOfDigits(digits, exponent, figure);
+}
+
+// The price of an opening given by its quantity and amount, as the opening-balance window works it out
+// when they are typed over a row listed at `listed`: that price where the amount is what it comes to
+// (quantity × price, to cents, halves away from zero) or there is no quantity, else the amount over the
+// quantity to 15 significant digits.
+double givenPrice(double qty, double amount, double listed)
+{
+    if (isZeroFigure(qty))
+        return listed;
+    const double worked = roundedHeldFigure(qty * listed, 2, Halves::AwayFromZero).value_or(qty * listed);
+    return isZeroFigure(amount - worked) ? listed : fifteenDigits(amount / qty);
+}
+
+// An opening row of an item: an opening-data row of tblStockbal, in the order they were written.
+struct OpeningRow
+{
+    sqlite3_int64 rowId = 0;
+    StockKey stock;
+    double qty = 0;
+    double price = 0;
+    double amount = 0;
+};
+
 // An entry of the item class found by its code: its id and whether it is a record (not a category).
 struct Found
 {
@@ -409,7 +500,10 @@ private:
     bool writeRecord(sqlite3_int64 id, bool exists, const QByteArray &code, const QByteArray &name);
     bool bindRecord(Statement &statement, int first, const QByteArray &code, const QByteArray &name);
     bool writeOpeningStock(sqlite3_int64 id);
-    bool postOpeningChange(sqlite3_int64 id, double qty, double amount);
+    bool readOpeningRows(sqlite3_int64 id, std::vector<OpeningRow> *rows);
+    void spreadOpening(std::vector<OpeningRow> &rows, double qty, double price, double amount) const;
+    bool writeOpeningRows(const std::vector<OpeningRow> &before, const std::vector<OpeningRow> &after);
+    bool postOpeningChange(sqlite3_int64 id);
     bool postStock(sqlite3_int64 id, const StockKey &stock, double qty, double amount);
     bool removeEmptyStock();
     bool rebuildStock(sqlite3_int64 id);
@@ -491,12 +585,19 @@ private:
         "LEFT JOIN tblMeasureUnit AS own ON own.fitemid = i.funitid "
         "LEFT JOIN tblMeasureUnit AS named ON q.typed <> '' AND named.fitemid = CASE WHEN own.fname = q.typed THEN "
         "own.fitemid ELSE (SELECT min(u.fitemid) FROM tblMeasureUnit AS u WHERE u.fname = q.typed) END"};
+    // Lines, period rows, opening rows that hold a quantity or an amount (beyond ZeroTolerance), stock.
     Statement m_itemHistory{m_db,
                             "SELECT 1 WHERE EXISTS (SELECT 1 FROM icstockbillentry WHERE fitemid = ?1) "
-                            "OR EXISTS (SELECT 1 FROM tblStockbal WHERE fitemid = ?1) "
+                            "OR EXISTS (SELECT 1 FROM tblStockbal WHERE fitemid = ?1 AND (ifnull(ftypeid, 0) IN (1, 2) "
+                            "OR abs(ifnull(fqty, 0)) >= 1e-9 OR abs(ifnull(famount, 0)) >= 1e-9)) "
                             "OR EXISTS (SELECT 1 FROM tblTimeStock WHERE fitemid = ?1)"};
-    Statement m_openingDelete{m_db, "DELETE FROM tblStockbal WHERE fitemid = ? AND ifnull(ftypeid, 0) NOT IN (1, 2)"};
-    Statement m_openingInsert{m_db, "INSERT INTO tblStockbal (fitemid, fqty, famount) VALUES (?, ?, ?)"};
+    Statement m_openingInsert{m_db, "INSERT INTO tblStockbal (fitemid, fqty, fprice, famount, fmemory) VALUES (?, ?, ?, ?, '')"};
+    Statement m_openingRowsInOrder{m_db,
+                                   "SELECT rowid, fstockid, ifnull(fqty, 0), ifnull(fprice, 0), ifnull(famount, 0) "
+                                   "FROM tblStockbal WHERE fitemid = ? AND ifnull(ftypeid, 0) NOT IN (1, 2) ORDER BY rowid"};
+    Statement m_firstRowUpdate{m_db, "UPDATE tblStockbal SET fqty = ?, fprice = ?, famount = ? WHERE rowid = ?"};
+    Statement m_rowUpdate{m_db, "UPDATE tblStockbal SET fqty = ?, famount = ? WHERE rowid = ?"};
+    Statement m_rowDelete{m_db, "DELETE FROM tblStockbal WHERE rowid = ?"};
     Statement m_stockDelete{m_db, "DELETE FROM tblTimeStock WHERE fitemid = ?"};
     Statement m_openingRows{m_db,
                             "SELECT fstockid, fqty, famount FROM tblStockbal WHERE fitemid = ? "
@@ -522,12 +623,12 @@ private:
 bool PlainItemImport::ok() const
 {
     for (const Statement *statement :
-         {&m_begin,        &m_commit,       &m_rollback,    &m_savepoint,      &m_rollbackTo,     &m_release,
-          &m_counter,      &m_storeCounter, &m_itemsByCode, &m_openingSums,    &m_categoryByName, &m_categoryUnder,
-          &m_treeEntry,    &m_listEntry,    &m_insertItem,  &m_insertCategory, &m_updateItem,     &m_updateItemWithShortNumber,
-          &m_insertRecord, &m_updateRecord, &m_unitChange,  &m_itemHistory,    &m_openingDelete,  &m_openingInsert,
-          &m_stockDelete,  &m_openingRows,  &m_movements,   &m_stockInsert,    &m_stockUpdate,    &m_emptyDelete,
-          &m_emptied}) {
+         {&m_begin,          &m_commit,       &m_rollback,    &m_savepoint,      &m_rollbackTo,     &m_release,
+          &m_counter,        &m_storeCounter, &m_itemsByCode, &m_openingSums,    &m_categoryByName, &m_categoryUnder,
+          &m_treeEntry,      &m_listEntry,    &m_insertItem,  &m_insertCategory, &m_updateItem,     &m_updateItemWithShortNumber,
+          &m_insertRecord,   &m_updateRecord, &m_unitChange,  &m_itemHistory,    &m_openingInsert,  &m_openingRowsInOrder,
+          &m_firstRowUpdate, &m_rowUpdate,    &m_rowDelete,   &m_stockDelete,    &m_openingRows,    &m_movements,
+          &m_stockInsert,    &m_stockUpdate,  &m_emptyDelete, &m_emptied}) {
         if (!statement->ok())
             return false;
     }
@@ -862,8 +963,11 @@ bool PlainItemImport::writeRecord(sqlite3_int64 id, bool exists, const QByteArra
 }
 
 // Where the sheet's opening figures differ from what the item's opening rows come to (by half a unit
-// of the held decimals or more), the rows are replaced by one of the figures, and what that moves is
-// added to current stock.
+// of the held decimals or more, or an amount beyond ZeroTolerance), the rows change where they stand,
+// as the opening-balance window changes them for the same quantity and amount typed: a single row
+// takes the figures, of several rows an increase goes to the first and a decrease is taken from the
+// last up, none giving more than it holds. An item without rows gets one without warehouse, unless
+// both figures are zero. What each row's change moves is added to current stock at its warehouse.
 bool PlainItemImport::writeOpeningStock(sqlite3_int64 id)
 {
     if (m_layout.qtyValue < 0 || m_layout.amountValue < 0)
@@ -871,33 +975,133 @@ bool PlainItemImport::writeOpeningStock(sqlite3_int64 id)
     const double qty = m_values[size_t(m_layout.qtyValue)].number;
     const double amount = m_values[size_t(m_layout.amountValue)].number;
     const auto known = m_openings.find(id);
-    const StockSums now = known == m_openings.end() ? StockSums{} : known->second;
-    if (std::fabs(now.qty - qty) < m_qtyBound && std::fabs(now.amount - amount) < ZeroTolerance)
-        return true;
-    // What the old rows moved, each at its warehouse, taken away: an item without rows has none to read.
     m_change.clear();
-    if (known != m_openings.end()) {
-        if (!m_openingRows.reset() || !m_openingRows.bind(1, id))
+    if (known == m_openings.end()) {
+        if (isZeroFigure(qty) && isZeroFigure(amount))
+            return true;
+        const double price = givenPrice(qty, amount, 0);
+        if (!m_openingInsert.bind(1, id) || !m_openingInsert.bindNumber(2, qty) || !m_openingInsert.bindNumber(3, price)
+            || !m_openingInsert.bindNumber(4, amount) || !m_openingInsert.run())
             return false;
-        while (m_openingRows.next())
-            m_change.at(stockAt(m_openingRows, 0)).add(-m_openingRows.number(1), -m_openingRows.number(2));
-        if (!m_openingRows.finished())
+        m_change.at(StockKey{}).add(qty, amount);
+    } else {
+        const StockSums now = known->second;
+        if (std::fabs(now.qty - qty) < m_qtyBound && std::fabs(now.amount - amount) < ZeroTolerance)
+            return true;
+        std::vector<OpeningRow> rows;
+        if (!readOpeningRows(id, &rows))
+            return false;
+        double sumQty = 0;
+        double sumAmount = 0;
+        for (const OpeningRow &row : rows) {
+            sumQty += row.qty;
+            sumAmount += row.amount;
+        }
+        const double listed = rows.size() > 1 && !isZeroFigure(sumQty) ? sumAmount / sumQty : rows.front().price;
+        std::vector<OpeningRow> after = rows;
+        spreadOpening(after, qty, givenPrice(qty, amount, listed), amount);
+        if (!writeOpeningRows(rows, after))
             return false;
     }
-    if (!m_openingDelete.bind(1, id) || !m_openingDelete.run() || !m_openingInsert.bind(1, id)
-        || !m_openingInsert.bindNumber(2, qty) || !m_openingInsert.bindNumber(3, amount) || !m_openingInsert.run()
-        || !postOpeningChange(id, qty, amount))
+    if (!postOpeningChange(id))
         return false;
     // The last write of its row: from here on the row is written.
     m_openings[id] = {qty, amount};
     return true;
 }
 
-// The new opening row added at its place (no warehouse) to what the old rows moved, and each
-// warehouse's change posted; a change that is only a residue of its terms moves nothing.
-bool PlainItemImport::postOpeningChange(sqlite3_int64 id, double qty, double amount)
+// The item's opening rows; never none for an item whose rows were summed.
+bool PlainItemImport::readOpeningRows(sqlite3_int64 id, std::vector<OpeningRow> *rows)
 {
-    m_change.at(StockKey{}).add(qty, amount);
+    if (!m_openingRowsInOrder.reset() || !m_openingRowsInOrder.bind(1, id))
+        return false;
+    while (m_openingRowsInOrder.next()) {
+        rows->push_back({m_openingRowsInOrder.integer(0), stockAt(m_openingRowsInOrder, 1), m_openingRowsInOrder.number(2),
+                         m_openingRowsInOrder.number(3), m_openingRowsInOrder.number(4)});
+    }
+    return m_openingRowsInOrder.finished() && !rows->empty();
+}
+
+// The rows changed to come to `qty` and `amount`, the first taking `price` where it takes one.
+void PlainItemImport::spreadOpening(std::vector<OpeningRow> &rows, double qty, double price, double amount) const
+{
+    double sumQty = 0;
+    double sumAmount = 0;
+    for (const OpeningRow &row : rows) {
+        sumQty += row.qty;
+        sumAmount += row.amount;
+    }
+    const double qtyChange = qty - sumQty;
+    const double amountChange = amount - sumAmount;
+    const bool same = std::fabs(qtyChange) < m_qtyBound && std::fabs(amountChange) < ZeroTolerance;
+    if (rows.size() == 1) {
+        if (!same) {
+            rows.front().qty = qty;
+            rows.front().price = price;
+            rows.front().amount = amount;
+        } else if (std::fabs(qty) < m_qtyBound) {
+            rows.front().price = price;
+        }
+        return;
+    }
+    if (same)
+        return;
+    // A decrease taken from the last row up, each row giving no more than it holds, at its own price.
+    double takenQty = 0;
+    double takenAmount = 0;
+    if (qtyChange < 0 && std::fabs(qtyChange) >= m_qtyBound) {
+        const double wanted = -qtyChange;
+        for (size_t k = rows.size(); k-- > 0 && std::fabs(wanted - takenQty) >= m_qtyBound;) {
+            OpeningRow &row = rows[k];
+            if (std::fabs(row.qty) < m_qtyBound || row.qty < 0)
+                continue;
+            const double taken = std::min(wanted - takenQty, row.qty);
+            const double share = taken == row.qty ? row.amount : row.amount * taken / row.qty;
+            row.qty -= taken;
+            row.amount -= share;
+            takenQty += taken;
+            takenAmount += share;
+        }
+    }
+    OpeningRow &first = rows.front();
+    first.qty = first.qty + qtyChange + takenQty;
+    first.amount = first.amount + amountChange + takenAmount;
+    first.qty = isZeroFigure(first.qty) ? 0.0 : first.qty;
+    first.amount = isZeroFigure(first.amount) ? 0.0 : first.amount;
+    first.price = std::fabs(first.qty) < m_qtyBound ? price : first.amount / first.qty;
+}
+
+// Each row written as it changed: the first with its price, also where only the price changed; a
+// further row only where its figures changed, and deleted where it is left holding nothing. What each
+// changed row moves is gathered at its warehouse.
+bool PlainItemImport::writeOpeningRows(const std::vector<OpeningRow> &before, const std::vector<OpeningRow> &after)
+{
+    for (size_t k = 0; k < after.size(); ++k) {
+        const OpeningRow &row = after[k];
+        const double qtyChange = row.qty - before[k].qty;
+        const double amountChange = row.amount - before[k].amount;
+        const bool moved = qtyChange != 0 || amountChange != 0;
+        bool written = true;
+        if (k == 0 && (moved || row.price != before[k].price)) {
+            written = m_firstRowUpdate.bindNumber(1, row.qty) && m_firstRowUpdate.bindNumber(2, row.price)
+                && m_firstRowUpdate.bindNumber(3, row.amount) && m_firstRowUpdate.bind(4, row.rowId) && m_firstRowUpdate.run();
+        } else if (k > 0 && moved && isZeroFigure(row.qty) && isZeroFigure(row.amount)) {
+            written = m_rowDelete.bind(1, row.rowId) && m_rowDelete.run();
+        } else if (k > 0 && moved) {
+            written = m_rowUpdate.bindNumber(1, row.qty) && m_rowUpdate.bindNumber(2, row.amount)
+                && m_rowUpdate.bind(3, row.rowId) && m_rowUpdate.run();
+        }
+        if (!written)
+            return false;
+        if (moved)
+            m_change.at(row.stock).add(qtyChange, amountChange);
+    }
+    return true;
+}
+
+// Each warehouse's change posted; a change that is only a residue of its terms moves nothing.
+bool PlainItemImport::postOpeningChange(sqlite3_int64 id)
+{
     for (const auto &[stock, change] : m_change) {
         const double qtyChange = isResidue(change.qty, change.qtyMagnitude) ? 0 : change.qty;
         const double amountChange = isResidue(change.amount, change.amountMagnitude) ? 0 : change.amount;

@@ -2,10 +2,11 @@
 
 // The plain import of items, the reference the import benchmark sets importSummary beside. It owes
 // nothing to the program's code: neither this header nor plainimport.cpp includes a header of the
-// program (only Qt's, SQLite's, the standard library's and the benchmarks' own plainreading.h), and
-// every rule it follows (the sheet's layout, how a cell reads, which opening rows are the opening data,
-// how a bill type moves stock, when two figures are the same) is written out here again from the rules
-// themselves, so that a change of the program's structures moves the program alone.
+// program (only Qt's, SQLite's, the standard library's and the benchmarks' own plainreading.h and
+// referencerounding.h), and every rule it follows (the sheet's layout, how a cell reads, which opening
+// rows are the opening data, how an opening changes its rows, how a bill type moves stock, when two
+// figures are the same) is written out here again from the rules themselves, so that a change of the
+// program's structures moves the program alone.
 
 #include <QList>
 #include <QString>
@@ -25,8 +26,10 @@
 // counter, its unit record written with its unit's text (the item's own record where the text names
 // it; a unit its lines, opening rows or stock would read otherwise fails the row); its category and the
 // entries its fields name are found once a batch; where its opening figures changed, its opening rows
-// are replaced, and what that moves at each warehouse (the old rows taken away, the new one added) is
-// added to current stock. A row's writes go under a savepoint of its own, so that a row whose writes
+// change where they stand (an increase to the first, a decrease from the last up, the price as the
+// opening-balance window works it out from a quantity and an amount typed), or an item without rows
+// gets one without warehouse where a figure is given, and what each row's change moves at its
+// warehouse is added to current stock. A row's writes go under a savepoint of its own, so that a row whose writes
 // fail is undone alone (the connection's temporary store set to memory, so that the savepoint's journal
 // is not written to a temporary file page by page). When the batch ends, the current-stock rows that
 // hold nothing are removed (an item whose row may be a residue of its sums summed afresh from its

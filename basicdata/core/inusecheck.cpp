@@ -1,7 +1,10 @@
 #include "basicdata/core/inusecheck.h"
 
+#include "basicdata/core/classschema.h"
 #include "common/db/identifiers.h"
 #include "common/db/query.h"
+#include "common/db/statements.h"
+#include "common/stock/openingrows.h"
 
 namespace Dovrak::BasicData {
 
@@ -81,7 +84,10 @@ Result<bool> isRecordInUse(const QSqlDatabase &db, int classId, qint64 itemId)
         if (used->isValid())
             return true;
     }
-    return false;
+    if (classId != ItemClassId)
+        return false;
+    Db::Statements statements(db);
+    return Stock::hasStockHistory(statements, itemId);
 }
 
 } // namespace Dovrak::BasicData

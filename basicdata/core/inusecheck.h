@@ -21,7 +21,9 @@ struct BillReference
 // layouts mark as records of the class. A layout field that is not a column of its bill table fails.
 Result<QList<BillReference>> billReferences(const QSqlDatabase &db, int classId);
 
-// Whether any bill, of any type, checked or not, cancelled or not, refers to the record.
+// Whether any bill, of any type, checked or not, cancelled or not, refers to the record; and, for an
+// item (class 3), whether it has a history in stock (Stock::hasStockHistory: opening rows that hold
+// something, period rows or current stock), which no window would reach once the item is gone.
 Result<bool> isRecordInUse(const QSqlDatabase &db, int classId, qint64 itemId);
 
 } // namespace Dovrak::BasicData

@@ -1,6 +1,7 @@
 #include "basicdata/core/itemunit.h"
 
 #include "common/db/statements.h"
+#include "common/stock/openingrows.h"
 
 #include <optional>
 
@@ -66,19 +67,6 @@ bool measuresAlike(const MeasuredUnit &from, const MeasuredUnit &to)
     return from.unit.text.compare(to.unit.text, Qt::CaseInsensitive) == 0;
 }
 
-// Whether the item has lines of any bill, opening or period rows, or rows of current stock.
-Result<bool> hasStockHistory(Db::Statements &statements, qint64 itemId)
-{
-    const Result<QVariant> found = statements.scalar(
-        QStringLiteral("SELECT EXISTS (SELECT 1 FROM icstockbillentry WHERE fitemid = ?) "
-                       "OR EXISTS (SELECT 1 FROM tblStockbal WHERE fitemid = ?) "
-                       "OR EXISTS (SELECT 1 FROM tblTimeStock WHERE fitemid = ?)"),
-        {itemId, itemId, itemId});
-    if (!found)
-        return found.problem();
-    return found->toInt() != 0;
-}
-
 } // namespace
 
 QString unitChangeRefusedMessage(const QString &from, const QString &to)
@@ -103,7 +91,7 @@ Result<ItemUnit> takeItemUnit(Db::Statements &statements, qint64 itemId, const Q
     const bool hadNoUnit = before && before->unit.text.isEmpty() && !before->factor;
     if (!before || hadNoUnit || measuresAlike(*before, after))
         return after.unit;
-    const Result<bool> history = hasStockHistory(statements, itemId);
+    const Result<bool> history = Stock::hasStockHistory(statements, itemId);
     if (!history)
         return history.problem();
     if (*history)

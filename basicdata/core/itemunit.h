@@ -32,12 +32,14 @@ QString unitChangeRefusedMessage(const QString &from, const QString &to);
 // that names no record, or no text, is kept with no record.
 //
 // Quantities are stored in the unit of their day and never converted (only the daily report turns them
-// into the item's unit, by each unit's factor fxs). So an item that has bill lines (of any bill, in any
-// state), opening or period rows (tblStockbal) or current stock may only move to a unit of the factor
-// it has: its own record, another record of the same factor, or, where the item or the unit typed has
-// no record, the same text. Any other change is refused with unitChangeRefusedMessage. An item without
-// such history, or without a unit yet, takes any unit. Run it inside the transaction that writes the item, so that the history
-// it judges by is the one the write stands on.
+// into the item's unit, by each unit's factor fxs). So an item that has a history in stock
+// (Stock::hasStockHistory: bill lines of any bill in any state, period rows, current stock, or an
+// opening row that holds something; an opening row of no quantity and no amount is none) may only move
+// to a unit of the factor it has: its own record, another record of the same factor, or, where the item
+// or the unit typed has no record, the same text. Any other change is refused with
+// unitChangeRefusedMessage. An item without such history, or without a unit yet, takes any unit. Run it
+// inside the transaction that writes the item, so that the history it judges by is the one the write
+// stands on.
 Result<ItemUnit> takeItemUnit(Db::Statements &statements, qint64 itemId, const QString &typed);
 
 } // namespace Dovrak::BasicData

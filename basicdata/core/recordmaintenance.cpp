@@ -1,5 +1,6 @@
 #include "basicdata/core/recordmaintenance.h"
 
+#include "basicdata/core/classschema.h"
 #include "basicdata/core/inusecheck.h"
 
 #include "common/db/identifiers.h"
@@ -51,11 +52,18 @@ Status delDetail(const QSqlDatabase &db, const ItemClass &itemClass, qint64 item
     return Db::inTransaction(db, [&] {
         if (const Status deletable = checkDeletable(db, itemClass.id, itemId); !deletable)
             return deletable;
-        if (const Status deleted = Db::execute(db, QStringLiteral("DELETE FROM tblItem WHERE fitemid = ?"), {itemId});
-            !deleted || itemClass.table.isEmpty())
+        if (const Status deleted = Db::execute(db, QStringLiteral("DELETE FROM tblItem WHERE fitemid = ?"), {itemId}); !deleted)
             return deleted;
-        return Db::execute(db, QStringLiteral("DELETE FROM %1 WHERE fitemid = ?").arg(Db::quoteIdentifier(itemClass.table)),
-                           {itemId});
+        if (!itemClass.table.isEmpty()) {
+            if (const Status deleted = Db::execute(
+                    db, QStringLiteral("DELETE FROM %1 WHERE fitemid = ?").arg(Db::quoteIdentifier(itemClass.table)), {itemId});
+                !deleted)
+                return deleted;
+        }
+        // An item that may go has no opening rows but those that hold nothing: they go with it.
+        if (itemClass.id != ItemClassId)
+            return Status();
+        return Db::execute(db, QStringLiteral("DELETE FROM tblStockbal WHERE fitemid = ?"), {itemId});
     });
 }
 

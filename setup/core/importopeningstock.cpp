@@ -3,6 +3,7 @@
 #include "common/db/numbers.h"
 #include "common/db/query.h"
 #include "common/query/condition.h"
+#include "common/stock/openingrows.h"
 #include "common/stock/openingstock.h"
 
 #include <QStringList>
@@ -15,11 +16,11 @@ namespace {
 
 // The place of a negative-stock row as the import's log names it: the warehouse by its name, stock kept
 // without a warehouse as such.
-Result<QString> placeName(const QSqlDatabase &db, const QVariant &stockId)
+Result<QString> placeName(Db::Statements &statements, const QVariant &stockId)
 {
     if (stockId.isNull())
         return QStringLiteral("无仓库");
-    const Result<QVariant> name = Db::scalar(db, QStringLiteral("SELECT fname FROM tblStock WHERE fitemid = ?"), {stockId});
+    const Result<QVariant> name = statements.scalar(QStringLiteral("SELECT fname FROM tblStock WHERE fitemid = ?"), {stockId});
     if (!name)
         return name.problem();
     if (!name->isValid())
@@ -29,44 +30,44 @@ Result<QString> placeName(const QSqlDatabase &db, const QVariant &stockId)
 
 } // namespace
 
-ImportOpeningStock::ImportOpeningStock(const QSqlDatabase &db, bool negativeStockRefused)
-    : m_db(db), m_negativeStockRefused(negativeStockRefused), m_sums(db), m_openingRows(db), m_openingDelete(db),
-      m_openingInsert(db), m_poster(db)
+ImportOpeningStock::ImportOpeningStock(Db::Statements &statements, bool negativeStockRefused)
+    : m_statements(statements), m_negativeStockRefused(negativeStockRefused), m_sums(statements.database()),
+      m_poster(statements.database())
 { }
 
 Status ImportOpeningStock::prepare()
 {
-    const Result<Stock::OpeningStock> opening = Stock::OpeningStock::read(m_db);
+    const Result<Stock::OpeningStock> opening = Stock::OpeningStock::read(m_statements.database());
     if (!opening)
         return opening.status();
     const Query::Condition balances = opening->balanceCondition(QStringLiteral("tblStockbal"));
     m_openingValues = balances.values();
+    // What the period-opening rows of a carry-forward hold: the rows that are no opening data.
+    QString carried = QStringLiteral("0, 0");
+    if (opening->hasCarryForward()) {
+        const QString data = Stock::OpeningStock().balanceCondition(QStringLiteral("tblStockbal")).sql();
+        carried = QStringLiteral("ifnull(sum(CASE WHEN %1 THEN 0 ELSE fqty END), 0), "
+                                 "ifnull(sum(CASE WHEN %1 THEN 0 ELSE famount END), 0)")
+                      .arg(data);
+    }
     // The items found, through the item index one by one, and the ids above the counter, through its
     // range: an id the batch takes may hold opening rows that no item kept.
-    const auto sumsWhere = [&balances](const QString &items) -> QString {
-        return QStringLiteral("SELECT fitemid, ifnull(sum(fqty), 0), ifnull(sum(famount), 0) FROM tblStockbal WHERE ") + items
-            + QStringLiteral(" AND ") + balances.sql() + QStringLiteral(" GROUP BY fitemid");
+    const auto sumsWhere = [&](const QString &items) -> QString {
+        return QStringLiteral("SELECT fitemid, ifnull(sum(fqty), 0), ifnull(sum(famount), 0), ") + carried
+            + QStringLiteral(" FROM tblStockbal WHERE ") + items + QStringLiteral(" AND ") + balances.sql()
+            + QStringLiteral(" GROUP BY fitemid");
     };
-    Status prepared = m_sums.prepare(sumsWhere(QStringLiteral("fitemid IN (SELECT value FROM json_each(?))"))
-                                     + QStringLiteral(" UNION ALL ") + sumsWhere(QStringLiteral("fitemid > ?")));
-    if (prepared)
-        prepared = m_openingRows.prepare(
-            QStringLiteral("SELECT fstockid, ifnull(fqty, 0), ifnull(famount, 0) FROM tblStockbal WHERE fitemid = ? AND ")
-            + balances.sql());
-    if (prepared)
-        prepared = m_openingDelete.prepare(QStringLiteral("DELETE FROM tblStockbal WHERE fitemid = ? AND ") + balances.sql());
-    if (prepared)
-        prepared = m_openingInsert.prepare(QStringLiteral("INSERT INTO tblStockbal (fitemid, fqty, famount) VALUES (?, ?, ?)"));
-    return prepared;
+    return m_sums.prepare(sumsWhere(QStringLiteral("fitemid IN (SELECT value FROM json_each(?))")) + QStringLiteral(" UNION ALL ")
+                          + sumsWhere(QStringLiteral("fitemid > ?")));
 }
 
 Status ImportOpeningStock::beginBatch(const QList<qint64> &itemIds, qint64 lastId)
 {
-    m_figures.clear();
+    m_openings.clear();
     m_posted = false;
     // Read inside the batch's transaction: another program may have raised the decimals stock is held
     // with since the last batch.
-    const Result<Stock::ZeroRule> rule = Stock::ZeroRule::read(m_db);
+    const Result<Stock::ZeroRule> rule = Stock::ZeroRule::read(m_statements);
     if (!rule)
         return rule.status();
     m_zeroRule = *rule;
@@ -88,51 +89,40 @@ Status ImportOpeningStock::beginBatch(const QList<qint64> &itemIds, qint64 lastI
     if (!bound)
         return bound;
     int stepped = SQLITE_ROW;
-    while ((stepped = m_sums.step()) == SQLITE_ROW)
-        m_figures.insert(m_sums.integer(0), {m_sums.number(1), m_sums.number(2)});
+    while ((stepped = m_sums.step()) == SQLITE_ROW) {
+        m_openings.insert(m_sums.integer(0), {{m_sums.number(1), m_sums.number(2)}, {m_sums.number(3), m_sums.number(4)}});
+    }
     const Status done = stepped == SQLITE_DONE ? Status() : m_sums.failure();
     m_sums.reset();
     return done;
 }
 
-Status ImportOpeningStock::takeOldOpening(qint64 itemId, Stock::PostingPlan &plan)
-{
-    m_openingRows.reset();
-    Status bound = m_openingRows.bind(0, itemId);
-    if (bound)
-        bound = m_openingRows.bind(1, m_openingValues);
-    if (!bound)
-        return bound;
-    QList<Stock::StockMovement> rows;
-    int stepped = SQLITE_ROW;
-    while ((stepped = m_openingRows.step()) == SQLITE_ROW) {
-        const QVariant stockId = m_openingRows.isNull(0) ? QVariant() : QVariant(m_openingRows.integer(0));
-        rows.append(Stock::StockMovement{itemId, stockId, m_openingRows.number(1), m_openingRows.number(2)});
-    }
-    const Status done = stepped == SQLITE_DONE ? Status() : m_openingRows.failure();
-    m_openingRows.reset();
-    if (done)
-        plan.addMovements(rows, -1);
-    return done;
-}
-
 Status ImportOpeningStock::write(qint64 itemId, double qty, double amount)
 {
-    // An item the batch found without opening rows, or a new one, comes to nothing.
-    const auto known = m_figures.constFind(itemId);
-    const Figures now = known == m_figures.cend() ? Figures() : *known;
-    if (m_zeroRule.isEmptyRow(now.qty - qty, now.amount - amount))
-        return {};
-    Stock::PostingPlan plan(m_zeroRule);
-    if (known != m_figures.cend()) {
-        if (const Status taken = takeOldOpening(itemId, plan); !taken)
-            return taken;
+    const Stock::OpeningPrecision precision = Stock::OpeningPrecision::held(m_zeroRule);
+    // An item the batch found without opening rows, or a new one, has none to read: its figures make
+    // its first row, or none.
+    const auto known = m_openings.constFind(itemId);
+    Opening now;
+    QList<Stock::OpeningDataRow> rows;
+    if (known != m_openings.cend()) {
+        now = *known;
+        if (precision.isSame({now.all.qty, 0, now.all.amount}, {qty, 0, amount}))
+            return {};
+        const Result<QList<Stock::OpeningDataRow>> read = Stock::readOpeningRows(m_statements, itemId);
+        if (!read)
+            return read.status();
+        rows = *read;
     }
-    plan.addMovements({Stock::StockMovement{itemId, QVariant(), qty, amount}}, 1);
-    if (const Result<int> removed = m_openingDelete.run(itemId, m_openingValues); !removed)
-        return removed.status();
-    if (const Result<int> added = m_openingInsert.run(itemId, qty, amount); !added)
-        return added.status();
+    // The carried rows stay: the opening data takes what the sheet gives beyond them (all of it
+    // without a carry-forward, the figures then as the sheet has them).
+    const bool carried = now.carried.qty != 0 || now.carried.amount != 0;
+    const Figures data = carried ? Figures{qty - now.carried.qty, amount - now.carried.amount} : Figures{qty, amount};
+    Stock::PostingPlan plan(m_zeroRule);
+    if (const Status changed = Stock::changeOpening(
+            m_statements, rows, {itemId, Stock::givenOpening(rows, data.qty, data.amount), std::nullopt, precision}, plan);
+        !changed)
+        return changed;
     const QList<Stock::StockMovement> changes = plan.changes();
     if (!changes.isEmpty()) {
         if (const Status posted = m_poster.post(changes); !posted)
@@ -146,7 +136,9 @@ Status ImportOpeningStock::write(qint64 itemId, double qty, double amount)
         if (!below->isEmpty())
             return negativeStockRefusal(*below);
     }
-    m_figures.insert(itemId, {qty, amount});
+    // From here on the item has opening rows, unless it had none and was given nothing.
+    if (known != m_openings.cend() || !Stock::isEmptyOpening(data.qty, data.amount))
+        m_openings.insert(itemId, {{qty, amount}, now.carried});
     return {};
 }
 
@@ -154,7 +146,7 @@ Status ImportOpeningStock::negativeStockRefusal(const QList<Stock::NegativeStock
 {
     QStringList places;
     for (const Stock::NegativeStockRow &row : below) {
-        const Result<QString> place = placeName(m_db, row.stockId);
+        const Result<QString> place = placeName(m_statements, row.stockId);
         if (!place)
             return place.status();
         // At the decimals stock was judged at: -0.0035 below zero at four decimals shows as such.

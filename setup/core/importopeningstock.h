@@ -1,11 +1,11 @@
 #pragma once
 
 #include "common/db/sqlitestatement.h"
+#include "common/db/statements.h"
 #include "common/platform/result.h"
 #include "common/stock/postingplan.h"
 #include "common/stock/stockposting.h"
 #include "common/stock/zerorule.h"
-#include "setup/core/importstatement.h"
 
 #include <QHash>
 #include <QList>
@@ -16,15 +16,17 @@
 namespace Dovrak::Setup {
 
 // The opening figures the item rows of the import give, written as the items' opening stock, inside
-// the transaction of the import's batch. What the items' opening rows come to is read once a batch.
-// A row that changes an item's opening posts the change to current stock as every write does
-// (Stock::PostingPlan): what the item's old opening rows moved at each warehouse taken away, the new
-// row added. Where negative stock is refused, a row that leaves a place it lowers below zero is
-// refused with the places and their stock, and its savepoint takes back what it wrote. Current stock
-// equals a rebuild whenever a batch commits: the rows the batch's postings left empty are removed at
-// its end.
+// the transaction of the import's batch. An item's opening rows change by the one rule 货品初始数据
+// follows too (Stock::changeOpening, common/stock/openingrows.h): where they stand, each in its
+// warehouse, and each row's change posted to the current stock of its warehouse as every write posts
+// (Stock::PostingPlan); an item without opening rows gets one without warehouse, where a quantity or
+// an amount is given. What the items' opening rows come to is read once a batch. Where negative stock
+// is refused, a row that leaves a place it lowers below zero is refused with the places and their
+// stock, and its savepoint takes back what it wrote; a place the row does not lower is never judged.
+// Current stock equals a rebuild whenever a batch commits: the rows the batch's postings left empty
+// are removed at its end.
 //
-//   ImportOpeningStock opening(db, negativeStockRefused);
+//   ImportOpeningStock opening(statements, negativeStockRefused);
 //   opening.prepare();
 //   opening.beginBatch(itemsTheBatchFound, lastIdTaken);     // after the batch's BEGIN
 //   opening.write(itemId, qty, amount);                       // the last write of each item row
@@ -32,9 +34,10 @@ namespace Dovrak::Setup {
 class ImportOpeningStock
 {
 public:
+    // `statements`: the import's statements on its connection, which must outlive this.
     // `negativeStockRefused`: whether the account set refuses negative stock (允许负库存 off), as the
     // import's caller knows it.
-    ImportOpeningStock(const QSqlDatabase &db, bool negativeStockRefused);
+    ImportOpeningStock(Db::Statements &statements, bool negativeStockRefused);
 
     // Reads the opening-stock rule of the account set and prepares the statements.
     Status prepare();
@@ -44,14 +47,18 @@ public:
     // items).
     Status beginBatch(const QList<qint64> &itemIds, qint64 lastId);
 
-    // The item's opening rows are replaced by one row of the opening data, without warehouse; period
-    // rows stay. Figures that the item's opening rows already come to (ZeroRule::isEmptyRow of the
-    // difference: the quantity to the decimals stock is held with, the amount as stored) keep the rows
-    // as they are, with their warehouses, and so leave current stock as it is. What the replacement
-    // moves is posted to current stock; where negative stock is refused and that leaves a place it
-    // lowers below zero (at the held decimals), the row is refused with the reason, to be rolled back
-    // by its savepoint. `itemId` is an item the batch found or one it added (an id after the one
-    // beginBatch was given). To be the last write of its row: what it wrote counts from then on.
+    // The item's opening becomes `qty` and `amount`, as the sheet gives what all its opening rows come
+    // to (OpeningStock: after a carry-forward the period-opening rows of its base period too, which stay
+    // as they are; the opening-data rows take the rest). Figures that the item's opening rows already
+    // come to, each as stored (Stock::OpeningPrecision::held: the quantity to the decimals stock is held
+    // with, the amount within ZeroTolerance), keep the rows as they are. Otherwise the opening-data rows
+    // change where they stand, as 货品初始数据 changes them for the same figures typed there
+    // (Stock::givenOpening: the price the rows list, or one worked out from the amount; the memo kept);
+    // an item without them gets one without warehouse unless both figures are zero. What that moves is
+    // posted to current stock; where negative stock is refused and that leaves a place it lowers below
+    // zero (at the held decimals), the row is refused with the reason, to be rolled back by its
+    // savepoint. `itemId` is an item the batch found or one it added (an id after the one beginBatch was
+    // given). To be the last write of its row: what it wrote counts from then on.
     Status write(qint64 itemId, double qty, double amount);
 
     // The batch ends, before its commit: the current-stock rows its postings left empty are removed,
@@ -64,21 +71,23 @@ private:
         double qty = 0;
         double amount = 0;
     };
+    // What an item's opening rows come to, and of it what the period-opening rows of a carry-forward
+    // hold (none without a carry-forward).
+    struct Opening
+    {
+        Figures all;
+        Figures carried;
+    };
 
-    // What the item's opening rows move, taken away in `plan`: one movement a row, at its warehouse.
-    Status takeOldOpening(qint64 itemId, Stock::PostingPlan &plan);
     // The refusal of a row whose posting leaves the places `below` below zero.
     Status negativeStockRefusal(const QList<Stock::NegativeStockRow> &below);
 
-    QSqlDatabase m_db;
+    Db::Statements &m_statements;
     bool m_negativeStockRefused;
     Stock::ZeroRule m_zeroRule;
-    Db::SqliteStatement m_sums;        // what the opening rows of the batch's items come to, by item
-    Db::SqliteStatement m_openingRows; // an item's opening rows, one by one
+    Db::SqliteStatement m_sums; // what the opening rows of the batch's items come to, by item
     QVariantList m_openingValues;
-    ImportStatement m_openingDelete;
-    ImportStatement m_openingInsert;
-    QHash<qint64, Figures> m_figures; // what each item's opening rows come to now, of items that have them
+    QHash<qint64, Opening> m_openings; // what each item's opening rows come to now, of items that have them
     Stock::StockPoster m_poster;
     bool m_posted = false; // whether the batch has posted to current stock
 };

@@ -63,7 +63,7 @@ Status ImportRows::prepare()
     }
 
     if (items && m_qtyRow >= 0 && m_amountRow >= 0) {
-        m_openingStock = std::make_unique<ImportOpeningStock>(m_db, m_settings.negativeStockRefused);
+        m_openingStock = std::make_unique<ImportOpeningStock>(m_statements, m_settings.negativeStockRefused);
         if (const Status prepared = m_openingStock->prepare(); !prepared)
             return prepared;
     }

@@ -86,11 +86,12 @@ TEST_F(RecordSave, AnItemStoresTheUnitRecordItsTypedUnitNames)
 }
 
 // Quantities are stored in the unit of their day and never converted; only the daily report turns them
-// into the item's unit, by each unit's factor. So an item that has bill lines, opening or period rows or
-// current stock may take a unit only where its quantities read the same: its own record (typed again),
-// another record of the same factor, or, where either unit has no record, the same text. Any other unit
-// is refused with the reason, and nothing of the save is stored. An item without history, or without a
-// unit yet, takes any unit.
+// into the item's unit, by each unit's factor. So an item that has bill lines, opening rows that hold
+// something, period rows or current stock may take a unit only where its quantities read the same: its
+// own record (typed again), another record of the same factor, or, where either unit has no record, the
+// same text. Any other unit is refused with the reason, and nothing of the save is stored. An item
+// without history (an opening row of no quantity and no amount is none), or without a unit yet, takes
+// any unit.
 TEST_F(RecordSave, AnItemWithHistoryTakesOnlyAUnitOfTheFactorItHas)
 {
     // 吨 is record 1 (factor 1,000), 千克 2 and 块 4 (factor 1); 公吨 another record of factor 1,000.
@@ -99,16 +100,22 @@ TEST_F(RecordSave, AnItemWithHistoryTakesOnlyAUnitOfTheFactorItHas)
     {
         const char *history;
         QString sql; // writes the history of the item bound; empty: none
+        bool counts; // whether it is history that keeps the unit's factor
     } histories[] = {
-        {"no history", QString()},
+        {"no history", QString(), false},
         {"a bill line",
          u"INSERT INTO icstockbillentry (finterid, fentryid, fitemid, funitid, fqty) "
-         "SELECT fitemid, 1, fitemid, 1, 5 FROM icitem WHERE fitemid = ?"_s},
-        {"an opening row", u"INSERT INTO tblStockbal (fstockid, fitemid, funitid, fqty) VALUES (200, ?, 1, 5)"_s},
+         "SELECT fitemid, 1, fitemid, 1, 5 FROM icitem WHERE fitemid = ?"_s,
+         true},
+        {"an opening row", u"INSERT INTO tblStockbal (fstockid, fitemid, funitid, fqty) VALUES (200, ?, 1, 5)"_s, true},
+        {"an opening row of an amount alone", u"INSERT INTO tblStockbal (fitemid, fqty, famount) VALUES (?, 0, 20)"_s, true},
+        {"an opening row holding nothing",
+         u"INSERT INTO tblStockbal (fitemid, funitid, fqty, fprice, famount, fmemory) VALUES (?, 1, 0, 5, 0, '待盘')"_s, false},
         {"a period row",
          u"INSERT INTO tblStockbal (fyear, fperiod, ftypeid, fstockid, fitemid, funitid, fqty) "
-         "VALUES (2024, 3, 2, 200, ?, 1, 0)"_s},
-        {"current stock", u"INSERT INTO tblTimeStock (fitemid, fstockid, fqty) VALUES (?, 200, 5)"_s},
+         "VALUES (2024, 3, 2, 200, ?, 1, 0)"_s,
+         true},
+        {"current stock", u"INSERT INTO tblTimeStock (fitemid, fstockid, fqty) VALUES (?, 200, 5)"_s, true},
     };
     const struct
     {
@@ -136,7 +143,7 @@ TEST_F(RecordSave, AnItemWithHistoryTakesOnlyAUnitOfTheFactorItHas)
             const QString before = Dovrak::Testing::rowsText(db(), unitOf, {item});
             const Result<qint64> saved = update(
                 item, recordInput(3, 0, shortNumber, u"钢筋"_s, {{u"fUnit"_s, c.to}, {u"fModel"_s, u"Φ14"_s}}));
-            if (h.sql.isEmpty() || c.keptWithHistory) {
+            if (!h.counts || c.keptWithHistory) {
                 ASSERT_TRUE(saved.ok()) << saved.error().toStdString();
                 EXPECT_EQ(Dovrak::Testing::rowsText(db(), unitOf, {item}), c.stored + u"|Φ14"_s);
                 continue;

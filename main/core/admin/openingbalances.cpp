@@ -1,11 +1,11 @@
 #include "main/core/admin/openingbalances.h"
 
-#include "main/core/admin/openingrows.h"
-
 #include "common/db/identifiers.h"
 #include "common/db/numbers.h"
 #include "common/db/query.h"
+#include "common/db/statements.h"
 #include "common/db/transaction.h"
+#include "common/stock/openingrows.h"
 #include "common/stock/openingstock.h"
 #include "common/stock/postingplan.h"
 #include "common/stock/stockposting.h"
@@ -26,24 +26,6 @@ QString openingDataCondition(const QString &alias)
     return Stock::OpeningStock().balanceCondition(alias).sql();
 }
 
-Result<QList<OpeningRow>> oldOpenings(const QSqlDatabase &db, qint64 itemId)
-{
-    Result<QSqlQuery> query = Db::select(
-        db,
-        QStringLiteral("SELECT s.rowid, s.fstockid, ifnull(s.fqty, 0), ifnull(s.fprice, 0), ifnull(s.famount, 0) "
-                       "FROM tblStockbal AS s WHERE s.fitemid = ? AND %1 ORDER BY s.rowid")
-            .arg(openingDataCondition(QStringLiteral("s"))),
-        {itemId});
-    if (!query)
-        return Result<QList<OpeningRow>>::failure(query.error());
-    QList<OpeningRow> rows;
-    while (query->next()) {
-        rows.append({query->value(0).toLongLong(), query->value(1), query->value(2).toDouble(), query->value(3).toDouble(),
-                     query->value(4).toDouble()});
-    }
-    return rows;
-}
-
 // A figure that an opening row may store, and current stock may then hold.
 Status checkStorable(const OpeningEntry &entry)
 {
@@ -54,53 +36,11 @@ Status checkStorable(const OpeningEntry &entry)
     return {};
 }
 
-// The first opening of an item: one row without warehouse (also for an item without figures: it
-// keeps the memo and the price), its figures moving the item's stock without warehouse.
-Status writeFirstOpening(const QSqlDatabase &db, const OpeningEntry &entry, Stock::PostingPlan &plan)
+// The entry's item's opening rows changed as the item import changes them (Stock::changeOpening), the
+// figures set beside the rows as the window lists them.
+Status saveEntry(Db::Statements &statements, const Stock::ZeroRule &rule, const OpeningEntry &entry, Stock::PostingPlan &plan)
 {
-    const Status inserted = Db::execute(
-        db, QStringLiteral("INSERT INTO tblStockbal (fitemid, fqty, fprice, famount, fmemory) VALUES (?, ?, ?, ?, ?)"),
-        {entry.itemId, entry.qty, entry.price, entry.amount, entry.memo});
-    if (inserted)
-        plan.addMovements({Stock::StockMovement{entry.itemId, QVariant(), entry.qty, entry.amount}}, 1);
-    return inserted;
-}
-
-// Writes what one opening row holds after the save.
-Status writeOpeningRow(const QSqlDatabase &db, const Stock::ZeroRule &rule, const OpeningRow &after, const QString *memo)
-{
-    if (memo) {
-        return Db::execute(
-            db, QStringLiteral("UPDATE tblStockbal SET fqty = ?, fprice = ?, famount = ?, fmemory = ? WHERE rowid = ?"),
-            {after.qty, after.price, after.amount, *memo, after.rowId});
-    }
-    if (rule.isEmptyRow(after.qty, after.amount))
-        return Db::execute(db, QStringLiteral("DELETE FROM tblStockbal WHERE rowid = ?"), {after.rowId});
-    return Db::execute(db, QStringLiteral("UPDATE tblStockbal SET fqty = ?, famount = ? WHERE rowid = ?"),
-                       {after.qty, after.amount, after.rowId});
-}
-
-// Rewrites one opening row where it stands; what the row changed moves the stock of its warehouse.
-// The first row of an item takes the memo (`memo`, null for the others), also when its figures stay;
-// a further row is written only when it changed, and goes when that left it empty.
-Status rewriteOpeningRow(const QSqlDatabase &db, const Stock::ZeroRule &rule, qint64 itemId, const OpeningRow &before,
-                         const OpeningRow &after, const QString *memo, Stock::PostingPlan &plan)
-{
-    const double qtyChange = after.qty - before.qty;
-    const double amountChange = after.amount - before.amount;
-    const bool moved = qtyChange != 0 || amountChange != 0;
-    if (!memo && !moved)
-        return {};
-    if (Status written = writeOpeningRow(db, rule, after, memo); !written)
-        return written;
-    if (moved)
-        plan.addMovements({Stock::StockMovement{itemId, after.stockId, qtyChange, amountChange}}, 1);
-    return {};
-}
-
-Status saveEntry(const QSqlDatabase &db, const Stock::ZeroRule &rule, const OpeningEntry &entry, Stock::PostingPlan &plan)
-{
-    const Result<QList<OpeningRow>> old = oldOpenings(db, entry.itemId);
+    const Result<QList<Stock::OpeningDataRow>> old = Stock::readOpeningRows(statements, entry.itemId);
     if (!old)
         return Status::failure(old.error());
     if (!entry.changed && !old->isEmpty())
@@ -108,15 +48,9 @@ Status saveEntry(const QSqlDatabase &db, const Stock::ZeroRule &rule, const Open
     // Whatever the caller marked: every entry written is checked here, where it is known to be.
     if (Status storable = checkStorable(entry); !storable)
         return storable;
-    if (old->isEmpty())
-        return writeFirstOpening(db, entry, plan);
-    const QList<OpeningRow> spread = spreadOpening(*old, {entry.qty, entry.price, entry.amount}, rule);
-    for (qsizetype i = 0; i < spread.size(); ++i) {
-        if (Status s = rewriteOpeningRow(db, rule, entry.itemId, old->at(i), spread.at(i), i == 0 ? &entry.memo : nullptr, plan);
-            !s)
-            return s;
-    }
-    return {};
+    return Stock::changeOpening(
+        statements, *old,
+        {entry.itemId, {entry.qty, entry.price, entry.amount}, entry.memo, Stock::OpeningPrecision::shown(rule)}, plan);
 }
 
 // One attempt at the save, inside its transaction: every entry written, what they move posted to
@@ -128,8 +62,9 @@ Result<QList<Stock::NegativeStockRow>> writeOpenings(const QSqlDatabase &db, con
     if (!rule)
         return rule.problem();
     Stock::PostingPlan plan(*rule);
+    Db::Statements statements(db);
     for (const OpeningEntry &entry : entries) {
-        if (Status s = saveEntry(db, *rule, entry, plan); !s)
+        if (Status s = saveEntry(statements, *rule, entry, plan); !s)
             return s.problem();
     }
     const QList<Stock::StockMovement> changes = plan.changes();
@@ -180,9 +115,7 @@ Result<QList<OpeningBalance>> loadInitData(const QSqlDatabase &db, const QString
         b.amount = cleanZero(query->value(7).toDouble());
         b.price = query->value(8).toDouble();
         b.memo = query->value(9).toString();
-        // Several rows show one price: what the sums come to.
-        if (b.openingRows > 1 && !isZero(b.qty))
-            b.price = b.amount / b.qty;
+        b.price = Stock::listedOpeningPrice(b.openingRows, b.price, b.qty, b.amount);
         balances.append(b);
     }
     return balances;
@@ -218,20 +151,6 @@ Status saveInitData(const QSqlDatabase &db, const QList<OpeningEntry> &entries, 
             return Status::cancelled(Bills::BillRefusal::NegativeStock);
         agreed = below;
     }
-}
-
-double amountOf(double qty, double price)
-{
-    return roundShown(qty * price, 2);
-}
-
-std::optional<double> priceFromAmount(std::optional<double> qty, double price, std::optional<double> amount)
-{
-    if (!qty || !amount || isZero(*qty))
-        return std::nullopt;
-    if (isZero(*amount - amountOf(*qty, price)))
-        return std::nullopt;
-    return toFifteenDigits(*amount / *qty);
 }
 
 } // namespace Dovrak::Admin

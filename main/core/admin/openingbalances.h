@@ -2,6 +2,7 @@
 
 #include "bills/core/billdraft.h"
 #include "common/platform/result.h"
+#include "common/stock/openingrows.h"
 
 #include <QList>
 #include <QSqlDatabase>
@@ -47,15 +48,17 @@ struct OpeningEntry
     bool changed = true;
 };
 
-// The save, all items in one transaction or none. An item marked unchanged that has its opening
-// rows keeps them (and its current stock) untouched. An item without an opening row gets one
-// without warehouse and period, its figures added to its current stock without warehouse. An item
-// with opening rows keeps them where they stand, each in its warehouse: when its quantity and amount
-// equal what its rows hold (as the account set's ZeroRule judges the difference), only the memo is
+// The save, all items in one transaction or none, each item's opening rows changed by the one rule the
+// item import follows too (Stock::changeOpening, common/stock/openingrows.h). An item marked unchanged
+// that has its opening rows keeps them (and its current stock) untouched. An item without an opening
+// row gets one without warehouse and period, its figures added to its current stock without
+// warehouse, unless nothing was typed for it (no quantity, amount or price, no memo: it gets no row).
+// An item with opening rows keeps them where they stand, each in its warehouse: when its quantity and
+// amount equal what its rows hold as the window lists them (OpeningPrecision::shown), only the memo is
 // written, to its first row (and the price of a single row of no quantity); otherwise its rows change
-// as spreadOpening (openingrows.h) says, and the current stock of each row's warehouse changes by just
-// what that row changed, so that the item's total changes by the new opening less the old and no other
-// warehouse's stock moves. Period rows of tblStockbal never change.
+// as spreadOpening says, and the current stock of each row's warehouse changes by just what that row
+// changed, so that the item's total changes by the new opening less the old and no other warehouse's
+// stock moves. Period rows of tblStockbal never change.
 //
 // What the openings move is posted to current stock as one write, judged as every write of a bill is
 // (Stock::PostingPlan): a change below the held decimals moves nothing, a current-stock row left
@@ -74,16 +77,17 @@ struct OpeningEntry
 Status saveInitData(const QSqlDatabase &db, const QList<OpeningEntry> &entries, bool negativeStockRefused = false,
                     const Bills::NegativeStockHandler &handler = {});
 
-// The amount a row works out from its quantity and price: quantity × price to cents, rounded as the
-// amount is shown (halves away from zero), so that what the row shows is what it stores.
-double amountOf(double qty, double price);
-
-// The price of a row whose amount was typed: amount / quantity to 15 significant digits (halves away
-// from zero, as a bill line's price from its amount), when the amount differs from the
-// amount the row works out (amountOf) and the quantity is not zero; otherwise nothing (setSumCell),
-// so that a typed price of more decimals than cents is kept beside the amount worked out from it.
-// An empty quantity or amount leaves the price as it is.
-std::optional<double> priceFromAmount(std::optional<double> qty, double price, std::optional<double> amount);
+// The amount a row works out from its quantity and price, and the price of a row whose amount was
+// typed: Stock::openingAmountOf and Stock::openingPriceFromAmount, by which the item import takes its
+// figures as typed here too.
+inline double amountOf(double qty, double price)
+{
+    return Stock::openingAmountOf(qty, price);
+}
+inline std::optional<double> priceFromAmount(std::optional<double> qty, double price, std::optional<double> amount)
+{
+    return Stock::openingPriceFromAmount(qty, price, amount);
+}
 
 inline const QString MsgInitSaved = QStringLiteral("保存成功！");
 

@@ -422,12 +422,13 @@ TEST_F(ImExportFixture, OverwriteTakesTheChangesOfTheSheetAndLogsTheRowsThatFail
     EXPECT_EQ(value(u"SELECT funitid FROM icitem WHERE fitemid = 12"_s).toInt(), 7);
     EXPECT_DOUBLE_EQ(stockOf(12), 20);
     EXPECT_DOUBLE_EQ(stockOf(12, u"famount"_s), 160);
-    // A changed figure replaces the opening rows of both warehouses by one row; the period row stays.
+    // A changed figure changes the opening rows where they stand: the raise goes to the first
+    // warehouse's row; the period row stays.
     EXPECT_EQ(Testing::rowsText(m_db,
                                 u"SELECT ifnull(fstockid, '-'), fqty, famount FROM tblStockbal "
                                 "WHERE fitemid = 12 AND ifnull(ftypeid, 0) NOT IN (1, 2)"_s,
                                 {}, {u":"_s, u";"_s}),
-              u"-:20.0:160.0"_s);
+              u"1:15.0:100.0;2:5.0:60.0"_s);
     EXPECT_EQ(value(u"SELECT fqty FROM tblStockbal WHERE fitemid = 12 AND ftypeid = 2"_s).toDouble(), 99);
     EXPECT_EQ(value(u"SELECT count(*) FROM tblItem WHERE fitemid = 13"_s).toInt(), 1) << "the skipped row changed nothing";
 
@@ -807,11 +808,15 @@ TEST_F(ImExportFixture, CurrentStockCountsTheBillsAfterTheNewOpeningStock)
     }
 }
 
-// Where negative stock is refused, an item row whose opening change leaves a place it lowers below
-// zero fails alone, named in the log with the places and their stock before and after, and nothing of
-// it is stored; the other rows import. Where it is allowed, every such row imports. Either way current
-// stock is what a rebuild gives. The opening of 砂 (13) changes over its bills, in 总仓库 (1) and
-// 二号库 (2); each place of its current stock "warehouse:quantity/amount", "-" for no warehouse.
+// An item's opening rows change where they stand, each in its warehouse, as 货品初始数据 changes them:
+// an increase goes to the first row, a decrease is taken from the last row up, and each warehouse's
+// stock moves by its own row's change. Where negative stock is refused, an item row whose opening
+// change leaves a place it lowers below zero fails alone, named in the log with the places and their
+// stock before and after, and nothing of it is stored; the other rows import. A place the row does not
+// lower is never judged: a raise is never refused. Where negative stock is allowed, every such row
+// imports. Either way current stock is what a rebuild gives. The opening of 砂 (13) changes over its
+// bills, in 总仓库 (1) and 二号库 (2); each place of its current stock "warehouse:quantity/amount", and
+// each opening row "warehouse:quantity:amount", "-" for no warehouse.
 TEST_F(ImExportFixture, AnOpeningThatLeavesAPlaceItLowersBelowZeroFailsItsRowWhereNegativeStockIsRefused)
 {
     exec(u"INSERT INTO tblStock (fitemid, fnumber, fname) VALUES (1, '01', '总仓库'), (2, '02', '二号库')"_s);
@@ -825,7 +830,8 @@ TEST_F(ImExportFixture, AnOpeningThatLeavesAPlaceItLowersBelowZeroFailsItsRowWhe
         double amount;
         QStringList before; // 砂's current stock before the import, and after it where the row is imported
         QStringList after;
-        QString refusal; // the reason its row fails for where negative stock is refused; none: imported
+        QString rowsAfter; // 砂's opening rows where the row is imported
+        QString refusal;   // the reason its row fails for where negative stock is refused; none: imported
     };
     const QString issueAt1 = u"(1, 3, '2024-03-10', 0, 1, 0)"_s;
     const QList<Case> cases{
@@ -837,6 +843,7 @@ TEST_F(ImExportFixture, AnOpeningThatLeavesAPlaceItLowersBelowZeroFailsItsRowWhe
          0,
          {u"1:50/500"_s},
          {u"1:-350/-3500"_s},
+         u"1:0.0:0.0"_s,
          u"不允许负库存：仓库\"总仓库\" 出库前库存 50，出库后库存 -350"_s},
         {"an opening without warehouse raised where it stands",
          u"(13, NULL, 100, 1000)"_s,
@@ -846,34 +853,58 @@ TEST_F(ImExportFixture, AnOpeningThatLeavesAPlaceItLowersBelowZeroFailsItsRowWhe
          1500,
          {u"-:100/1000"_s},
          {u"-:150/1500"_s},
+         u"-:150.0:1500.0"_s,
          {}},
-        {"an opening raised, and so moved off the warehouse that issued it",
+        {"an opening raised in the warehouse that issued most of it",
          u"(13, 1, 400, 4000)"_s,
          issueAt1,
          u"(1, 1, 13, 350, 3500)"_s,
          500,
          5000,
          {u"1:50/500"_s},
-         {u"-:500/5000"_s, u"1:-350/-3500"_s},
-         u"不允许负库存：仓库\"总仓库\" 出库前库存 50，出库后库存 -350"_s},
-        {"an opening moved off two warehouses, one of which issued part of it",
+         {u"1:150/1500"_s},
+         u"1:500.0:5000.0"_s,
+         {}},
+        {"an opening of two warehouses raised in the first",
          u"(13, 1, 100, 1000), (13, 2, 300, 3000)"_s,
          issueAt1,
          u"(1, 1, 13, 50, 500)"_s,
          450,
          4500,
          {u"1:50/500"_s, u"2:300/3000"_s},
-         {u"-:450/4500"_s, u"1:-50/-500"_s},
-         u"不允许负库存：仓库\"总仓库\" 出库前库存 50，出库后库存 -50"_s},
-        {"an opening moved off two warehouses that issued nothing",
-         u"(13, 1, 100, 1000), (13, 2, 300, 3000)"_s,
-         {},
-         {},
-         450,
-         4500,
          {u"1:100/1000"_s, u"2:300/3000"_s},
-         {u"-:450/4500"_s},
+         u"1:150.0:1500.0;2:300.0:3000.0"_s,
          {}},
+        {"a raise where another warehouse is below zero",
+         u"(13, 1, 100, 1000), (13, 2, 300, 3000)"_s,
+         u"(1, 3, '2024-03-10', 0, 2, 0)"_s,
+         u"(1, 1, 13, 350, 3500)"_s,
+         500,
+         5000,
+         {u"1:100/1000"_s, u"2:-50/-500"_s},
+         {u"1:200/2000"_s, u"2:-50/-500"_s},
+         u"1:200.0:2000.0;2:300.0:3000.0"_s,
+         {}},
+        {"an opening of two warehouses lowered: the last gives its whole opening first",
+         u"(13, 1, 100, 1000), (13, 2, 300, 3000)"_s,
+         issueAt1,
+         u"(1, 1, 13, 50, 500)"_s,
+         100,
+         1000,
+         {u"1:50/500"_s, u"2:300/3000"_s},
+         {u"1:50/500"_s},
+         u"1:100.0:1000.0"_s,
+         {}},
+        {"an opening of two warehouses lowered below what the first still holds",
+         u"(13, 1, 100, 1000), (13, 2, 300, 3000)"_s,
+         issueAt1,
+         u"(1, 1, 13, 50, 500)"_s,
+         20,
+         200,
+         {u"1:50/500"_s, u"2:300/3000"_s},
+         {u"1:-30/-300"_s},
+         u"1:20.0:200.0"_s,
+         u"不允许负库存：仓库\"总仓库\" 出库前库存 50，出库后库存 -30"_s},
         {"a warehouse below zero that the row does not lower",
          {},
          issueAt1,
@@ -882,6 +913,7 @@ TEST_F(ImExportFixture, AnOpeningThatLeavesAPlaceItLowersBelowZeroFailsItsRowWhe
          1000,
          {u"1:-350/-3500"_s},
          {u"-:100/1000"_s, u"1:-350/-3500"_s},
+         u"-:100.0:1000.0"_s,
          {}},
         {"a warehouse below zero lowered further",
          u"(13, 1, 400, 4000)"_s,
@@ -891,6 +923,7 @@ TEST_F(ImExportFixture, AnOpeningThatLeavesAPlaceItLowersBelowZeroFailsItsRowWhe
          0,
          {u"1:-100/-1000"_s},
          {u"1:-500/-5000"_s},
+         u"1:0.0:0.0"_s,
          u"不允许负库存：仓库\"总仓库\" 出库前库存 -100，出库后库存 -500"_s},
         {"stock kept without warehouse below zero, raised and still below zero",
          {},
@@ -900,6 +933,7 @@ TEST_F(ImExportFixture, AnOpeningThatLeavesAPlaceItLowersBelowZeroFailsItsRowWhe
          1000,
          {u"-:-350/-3500"_s},
          {u"-:-250/-2500"_s},
+         u"-:100.0:1000.0"_s,
          {}},
         {"stock kept without warehouse taken below zero",
          u"(13, NULL, 400, 4000)"_s,
@@ -909,6 +943,7 @@ TEST_F(ImExportFixture, AnOpeningThatLeavesAPlaceItLowersBelowZeroFailsItsRowWhe
          1000,
          {u"-:50/500"_s},
          {u"-:-250/-2500"_s},
+         u"-:100.0:1000.0"_s,
          u"不允许负库存：无仓库 出库前库存 50，出库后库存 -250"_s},
     };
     const QString openingsOf13 = u"SELECT ifnull(fstockid, '-'), fqty, famount FROM tblStockbal WHERE fitemid = 13 "
@@ -958,8 +993,7 @@ TEST_F(ImExportFixture, AnOpeningThatLeavesAPlaceItLowersBelowZeroFailsItsRowWhe
                 EXPECT_EQ(Testing::rowsText(m_db, itemRowOf13), itemBefore);
                 EXPECT_EQ(stockRows(13), c.before);
             } else {
-                EXPECT_EQ(Testing::rowsText(m_db, openingsOf13, {}, {u":"_s, u";"_s}),
-                          u"-:%1:%2"_s.arg(QString::number(c.qty, 'f', 1), QString::number(c.amount, 'f', 1)));
+                EXPECT_EQ(Testing::rowsText(m_db, openingsOf13, {}, {u":"_s, u";"_s}), c.rowsAfter);
                 EXPECT_EQ(stockRows(13), c.after);
             }
             // The other rows imported.
@@ -1007,9 +1041,9 @@ TEST_F(ImExportFixture, ARowRefusedForNegativeStockLeavesTheOpeningAsTheLaterRow
 }
 
 // An opening is judged unchanged at the decimals stock is held with, not at those shown: in a set
-// that shows two quantity decimals but holds four, 水泥's 15 / 160 imported as 15.0004 is a new opening,
-// and so is 160.0004, an amount being held as it is stored; both go into current stock. A quantity
-// below the held decimals away leaves the rows where they stand.
+// that shows two quantity decimals but holds four, 水泥's 15 / 160 imported as 15.0004 is a change of
+// its opening, and so is 160.0004, an amount being held as it is stored; both go to its first row and
+// into current stock. A quantity below the held decimals away leaves the rows as they are.
 TEST_F(ImExportFixture, AnOpeningIsJudgedUnchangedAtTheDecimalsStockIsHeldWith)
 {
     exec(u"INSERT OR REPLACE INTO tblSystemInfo (ftypeid, fname, fvalue) VALUES (8, '小数点位数', '2'), "
@@ -1022,8 +1056,9 @@ TEST_F(ImExportFixture, AnOpeningIsJudgedUnchangedAtTheDecimalsStockIsHeldWith)
         QString openings; // 水泥's opening rows afterwards: warehouse:quantity:amount
     };
     const Case cases[] = {
-        {"a quantity finer than shown", 15.0004, 160, u"-:15.0004:160.0"_s},
-        {"an amount finer than cents", 15, 160.0004, u"-:15.0:160.0004"_s},
+        {"a quantity finer than shown", 15.0004, 160, u"1:10.0004:100.0;2:5.0:60.0"_s},
+        // The change added to the first row's amount: 100 + (160.0004 - 160) as doubles add.
+        {"an amount finer than cents", 15, 160.0004, u"1:10.0:100.00040000000001;2:5.0:60.0"_s},
         {"a quantity below the held decimals away", 15.00004, 160, u"1:10.0:100.0;2:5.0:60.0"_s},
     };
     for (const Case &c : cases) {
@@ -1042,6 +1077,48 @@ TEST_F(ImExportFixture, AnOpeningIsJudgedUnchangedAtTheDecimalsStockIsHeldWith)
                                     "AND ftypeid IS NULL ORDER BY fstockid"_s,
                                     {}, {u":"_s, u";"_s}),
                   c.openings);
+        expectStockAsRebuilt();
+    }
+}
+
+// After a carry-forward an item's opening, as the sheet gives it, counts the period-opening rows of the
+// base period too: those rows stay as they are, and the opening-data rows take the rest where they
+// stand. 水泥's opening is 15 / 160 of opening data and 3 / 30 carried forward in 总仓库 (1).
+TEST_F(ImExportFixture, AfterACarryForwardTheImportChangesTheOpeningDataAndLeavesThePeriodRows)
+{
+    exec(u"INSERT INTO tblSystemInfo (ftypeid, fname, fvalue) VALUES (46, '结转年度', '2024'), (47, '结转期间', '3')"_s);
+    exec(u"INSERT INTO tblStockbal (fyear, fperiod, ftypeid, fitemid, fstockid, fqty, famount) "
+         "VALUES (2024, 3, 1, 12, 1, 3, 30)"_s);
+    const QString rowsOf12 = u"SELECT ifnull(ftypeid, '-'), ifnull(fstockid, '-'), fqty, famount FROM tblStockbal "
+                             "WHERE fitemid = 12 ORDER BY ftypeid, fstockid"_s;
+    const QString periodRows = u"1:1:3.0:30.0;2:1:99.0:990.0"_s;
+    struct Case
+    {
+        const char *name;
+        double qty;
+        double amount;
+        QString rows; // 水泥's rows afterwards: type:warehouse:quantity:amount
+    };
+    const Case cases[] = {
+        {"as exported", 18, 190, u"-:1:10.0:100.0;-:2:5.0:60.0;"_s + periodRows},
+        {"raised", 20, 210, u"-:1:12.0:120.0;-:2:5.0:60.0;"_s + periodRows},
+        {"lowered to what was carried forward", 3, 30, u"-:1:0.0:0.0;"_s + periodRows},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        exec(u"DELETE FROM tblStockbal WHERE fitemid = 12 AND ftypeid IS NULL"_s);
+        exec(u"INSERT INTO tblStockbal (fitemid, fstockid, fqty, famount) VALUES (12, 1, 10, 100), (12, 2, 5, 60)"_s);
+        ASSERT_TRUE(Stock::rebuildTimeStock(m_db).ok());
+        QList<QVariantList> sheet = exported();
+        ASSERT_EQ(sheet[3][ColQty].toDouble(), 18) << "the opening as the sheet gives it";
+        ASSERT_EQ(sheet[3][ColAmount].toDouble(), 190);
+        sheet[3][ColQty] = c.qty;
+        sheet[3][ColAmount] = c.amount;
+        const auto outcome = import(sheet, Setup::ImportMode::Overwrite);
+        ASSERT_TRUE(outcome.ok()) << qPrintable(outcome.error());
+        EXPECT_EQ(outcome->counts.correct, 4);
+        EXPECT_EQ(Testing::rowsText(m_db, rowsOf12, {}, {u":"_s, u";"_s}), c.rows);
+        EXPECT_EQ(exported()[3][ColQty].toDouble(), c.qty) << "exported again as imported";
         expectStockAsRebuilt();
     }
 }
@@ -1174,7 +1251,7 @@ TEST_F(ImExportFixture, ALaterRowOfABatchFindsWhatAnEarlierRowWrote)
          {},
          u"12:001:水泥"_s,
          12,
-         u"-:15.0:160.0"_s,
+         u"1:15.0:160.0"_s, // raised in the first row, then lowered from the last up
          {}},
         {"a code whose first row failed",
          {{u"N2"_s, u"货一"_s, 99, 990}, {u"N2"_s, u"货二"_s, 3, 30}},
@@ -1188,7 +1265,7 @@ TEST_F(ImExportFixture, ALaterRowOfABatchFindsWhatAnEarlierRowWrote)
          u"INSERT INTO tblStockbal (fitemid, fstockid, fqty, famount) VALUES (101, 1, 5, 50)"_s,
          u"12:001:水泥;101:N3:货一"_s,
          101,
-         u"-:0.0:0.0"_s,
+         u"1:0.0:0.0"_s,
          {}},
     };
     refuseOpeningQuantity99(m_db);

@@ -487,7 +487,8 @@ TEST_F(InOutportWizard, CancelStopsTheImportAfterTheBatchItWasWritingAndSaysHowM
 
 // The import judges negative stock as the session holds the setting (gYXFKC 1: refused): 水泥's
 // opening of 400 in 总仓库, of which 350 were issued there, imported as 0 fails its row with the
-// warehouse and its stock where negative stock is refused, and is imported where it is allowed.
+// warehouse and its stock where negative stock is refused, and is imported where it is allowed, its
+// row emptied where it stands.
 TEST_F(InOutportWizard, TheImportRefusesAnOpeningThatLeavesAWarehouseBelowZeroWhereTheSessionRefusesNegativeStock)
 {
     exec(u"INSERT INTO tblStock (fitemid, fnumber, fname) VALUES (1, '01', '总仓库')"_s);
@@ -511,7 +512,7 @@ TEST_F(InOutportWizard, TheImportRefusesAnOpeningThatLeavesAWarehouseBelowZeroWh
          {u"行号：3  不允许负库存：仓库\"总仓库\" 出库前库存 50，出库后库存 -350"_s},
          u"1:400.0:4000.0"_s,
          50},
-        {0, u"导入完成，其中2条正确，0条失败"_s, {}, u"-:0.0:0.0"_s, -350},
+        {0, u"导入完成，其中2条正确，0条失败"_s, {}, u"1:0.0:0.0"_s, -350},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.gYXFKC);

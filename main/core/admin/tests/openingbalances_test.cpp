@@ -161,7 +161,9 @@ TEST_F(OpeningBalancesTest, TheOpeningChangesStockByNewLessOld)
     expectStockEqualsRebuild();
 }
 
-TEST_F(OpeningBalancesTest, UnchangedRowsKeepTheirOpeningAndEveryItemGetsOne)
+// Rows left as listed keep their openings; an item listed without one, nothing typed for it, gets no
+// opening row: a row holding nothing would be written for nothing.
+TEST_F(OpeningBalancesTest, UnchangedRowsKeepTheirOpeningAndNothingTypedWritesNoRow)
 {
     // Steel has an opening in a warehouse, with a receipt on top.
     exec(u"INSERT INTO tblStockbal (fitemid, fstockid, fqty, fprice, famount, fmemory) "
@@ -178,10 +180,44 @@ TEST_F(OpeningBalancesTest, UnchangedRowsKeepTheirOpeningAndEveryItemGetsOne)
     EXPECT_EQ(value(u"SELECT fstockid FROM tblStockbal WHERE fitemid = 502"_s).toInt(), Warehouse);
     EXPECT_EQ(stockQty(Steel, Warehouse), 6.125);
     for (int item : {Cement, Sand}) {
-        EXPECT_EQ(rows(u"tblStockbal"_s, item), 1) << item;
-        EXPECT_EQ(rows(u"tblTimeStock"_s, item), 0) << item << ": an opening of nothing makes no stock row";
+        EXPECT_EQ(rows(u"tblStockbal"_s, item), 0) << item << ": nothing typed, no opening row";
+        EXPECT_EQ(rows(u"tblTimeStock"_s, item), 0) << item;
     }
     expectStockEqualsRebuild();
+}
+
+// An item without an opening row gets one only where something is typed for it: a quantity, an amount,
+// a price or a memo that is not blank. Its row holds what was typed; whether marked changed or not.
+TEST_F(OpeningBalancesTest, AFirstOpeningIsWrittenOnlyWhereSomethingIsTyped)
+{
+    struct Case
+    {
+        const char *typed;
+        OpeningEntry entry; // of Cement, without opening rows
+        QString row;        // its opening row afterwards (quantity|price|amount|memo), none
+    };
+    const Case cases[] = {
+        {"nothing", {Cement, 0, 0, 0, QString()}, QString()},
+        {"a blank memo", {Cement, 0, 0, 0, u"  "_s}, QString()},
+        {"a quantity", {Cement, 0.001, 0, 0, QString()}, u"0.001|0.0|0.0|"_s},
+        {"an amount", {Cement, 0, 0, 20, QString()}, u"0.0|0.0|20.0|"_s},
+        {"a price", {Cement, 0, 5, 0, QString()}, u"0.0|5.0|0.0|"_s},
+        {"a memo", {Cement, 0, 0, 0, u"待盘"_s}, u"0.0|0.0|0.0|待盘"_s},
+    };
+    for (const Case &c : cases) {
+        for (const bool changed : {true, false}) {
+            SCOPED_TRACE(std::string(c.typed) + (changed ? ", changed" : ", unchanged"));
+            exec(u"DELETE FROM tblStockbal"_s);
+            exec(u"DELETE FROM tblTimeStock"_s);
+            OpeningEntry entry = c.entry;
+            entry.changed = changed;
+            ASSERT_TRUE(save({entry}).ok());
+            EXPECT_EQ(Testing::rowsText(m_db, u"SELECT fqty, fprice, famount, fmemory FROM tblStockbal WHERE fitemid = 501"_s),
+                      c.row);
+            EXPECT_EQ(rows(u"tblStockbal"_s, Cement), c.row.isEmpty() ? 0 : 1);
+            expectStockEqualsRebuild();
+        }
+    }
 }
 
 // An item without opening figures keeps its memo and price in its opening row and gets no stock
