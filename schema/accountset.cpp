@@ -36,6 +36,7 @@ const QList<UpgradeStep> UpgradeSteps = {
     {QStringLiteral(":/schema/v8-line-price-kept.sql")},
     {QStringLiteral(":/schema/v9-item-unit-record.sql"), rebuildLineUnitViews},
     {QStringLiteral(":/schema/v10-held-quantity-decimals.sql"), keepHeldQuantityDecimals},
+    {QStringLiteral(":/schema/v11-held-decimals-of-typed-figures.sql"), recountHeldQuantityDecimals},
 };
 
 const QStringList StandardRowScripts = {
