@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace Dovrak::Schema {
 
@@ -132,12 +133,17 @@ Result<int> heldRowDecimals(const QSqlDatabase &db)
 
 } // namespace
 
+// How many units in its last place a figure worked out of typed figures may lie from its decimal.
+constexpr double FigureResidueUlps = 64;
+
 int typedFigureDecimals(double figure)
 {
     if (!std::isfinite(figure))
         return 0;
-    // The most decimals whose half unit a residue of figures of this size stays below.
-    const double residue = Stock::ZeroRule::residueBound(std::fabs(figure));
+    // The most decimals whose half unit a residue of figures of this size stays below. A figure worked
+    // out of typed figures (a stocktake's difference, 100.7 - 99.6 = 1.1000000000000085) lies some tens
+    // of units in its last place from its decimal: 64 units are allowed for.
+    const double residue = FigureResidueUlps * std::numeric_limits<double>::epsilon() * std::fabs(figure);
     int decimals = 0;
     double halfUnit = 0.5;
     while (decimals < Stock::ZeroRule::MaxDecimals && halfUnit / 10 > residue) {

@@ -23,7 +23,8 @@ Status keepHeldQuantityDecimals(const QSqlDatabase &db);
 Status recountHeldQuantityDecimals(const QSqlDatabase &db);
 
 // The decimals of a typed figure as stored: those of the decimal it stands for (decimalText), read
-// at no more decimals than a residue of a sum of figures of its size can reach (ZeroRule::residueBound):
+// at no more decimals than a residue of a sum of figures of its size can reach (64 units in its last
+// place):
 //   typedFigureDecimals(0.0004)         -> 4
 //   typedFigureDecimals(12.3 - 10.1)    -> 1   (2.2000000000000011)
 //   typedFigureDecimals(100.7 - 99.6)   -> 1   (1.1000000000000085)
