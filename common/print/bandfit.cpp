@@ -1,5 +1,6 @@
 #include "common/print/bandfit.h"
 
+#include "common/print/fieldkind.h"
 #include "common/print/fontresolver.h"
 #include "common/print/itemcontent.h"
 #include "common/print/itempainter.h"
@@ -150,7 +151,7 @@ double narrowestBandWidth(const Band &band, const BandTexts &texts, const QPaint
                 order.append({metrics.horizontalAdvance(printed.at(k)), k});
         }
         std::sort(order.begin(), order.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
-        const Wrapping wrapping = item.wordWrap ? Wrapping::First : Wrapping::AfterShrinking;
+        const ColumnKind kind = texts.tmpl ? itemKind(item, *texts.tmpl) : ColumnKind::Words;
         const double height = item.height * unitsPerMm;
         const QSizeF designed((item.width - 2 * TextInnerMarginMm) * unitsPerMm, height);
         double needed = 0; // device units, the room the texts measured so far need
@@ -158,10 +159,10 @@ double narrowestBandWidth(const Band &band, const BandTexts &texts, const QPaint
             if (needed > 0 && atTheFloor <= needed)
                 break;
             const QString &text = printed.at(k);
-            if (!setsWhole(text, font, designed, &device, wrapping))
+            const LineBreaks breaks = itemLineBreaks(item, text, kind);
+            if (!setsWhole(text, font, designed, &device, breaks))
                 continue;
-            needed = std::max(needed,
-                              narrowestWholeWidth(text, font, height, &device, wrapping, PrecisionMm * unitsPerMm, needed));
+            needed = std::max(needed, narrowestWholeWidth(text, font, height, &device, breaks, PrecisionMm * unitsPerMm, needed));
         }
         if (needed > 0)
             share = std::max(share, (needed / unitsPerMm + 2 * TextInnerMarginMm) / item.width);

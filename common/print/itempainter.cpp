@@ -1,7 +1,7 @@
 #include "common/print/itempainter.h"
 
+#include "common/print/fieldkind.h"
 #include "common/print/textfit.h"
-#include "common/print/valueformat.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -40,7 +40,7 @@ double blockTop(const QRectF &rect, double height, VAlign valign)
 
 // Sets the text in the rectangle (less its inner margins) and adds the lines it paints.
 void appendFittedLines(QList<PaintedLine> &lines, const QPaintDevice *device, const QRectF &rect, const QString &text,
-                       const QFont &font, HAlign align, VAlign valign, Wrapping wrapping, PaintScale scale, TextSetter *setter)
+                       const QFont &font, HAlign align, VAlign valign, LineBreaks breaks, PaintScale scale, TextSetter *setter)
 {
     if (text.isEmpty())
         return;
@@ -48,8 +48,8 @@ void appendFittedLines(QList<PaintedLine> &lines, const QPaintDevice *device, co
     const QRectF inner = rect.adjusted(margin, 0, -margin, 0);
     SetText setHere;
     if (!setter)
-        setHere = setTextInBox(text, font, inner.size(), device, wrapping);
-    const SetText &set = setter ? setter->set(text, font, inner.size(), device, wrapping) : setHere;
+        setHere = setTextInBox(text, font, inner.size(), device, breaks);
+    const SetText &set = setter ? setter->set(text, font, inner.size(), device, breaks) : setHere;
     const double height = set.lineHeight + double(set.lines.size() - 1) * set.lineSpacing;
     double top = blockTop(inner, height, valign);
     const int flags = horizontalFlags(align) | Qt::AlignVCenter | Qt::TextSingleLine;
@@ -68,6 +68,27 @@ QPen linePen(double widthMm, PaintScale scale)
 }
 
 } // namespace
+
+LineBreaks itemLineBreaks(const Item &item, const QString &text, ColumnKind kind)
+{
+    const Wrapping designed = item.wordWrap ? Wrapping::First : Wrapping::AfterShrinking;
+    switch (item.kind) {
+    case ItemKind::Field:
+    case ItemKind::Summary:
+    case ItemKind::PrintDate:
+    case ItemKind::PageCount:
+        break;
+    default:
+        return designed;
+    }
+    // The value follows the caption (itemContent); without a record a field prints its caption alone.
+    const qsizetype caption = item.text.size();
+    if (text.size() <= caption || !text.startsWith(item.text) || !printsWhole(kind, text.mid(caption)))
+        return designed;
+    if (item.text.trimmed().isEmpty())
+        return Wrapping::Never;
+    return LineBreaks(designed, caption);
+}
 
 QList<PaintedLine> textPainting(const QPaintDevice *device, const QRectF &rect, const QString &text, const QFont &font,
                                 HAlign align, VAlign valign, bool wordWrap, PaintScale scale, TextSetter *setter)
@@ -103,7 +124,7 @@ void paintText(QPainter &painter, const QRectF &rect, const QString &text, const
 }
 
 PaintedPart itemPainting(const QPaintDevice *device, const Item &item, const QRectF &rect, const QString &text, const QFont &font,
-                         PaintScale scale, TextSetter *setter)
+                         PaintScale scale, TextSetter *setter, ColumnKind kind)
 {
     PaintedPart part;
     switch (item.kind) {
@@ -116,8 +137,8 @@ PaintedPart itemPainting(const QPaintDevice *device, const Item &item, const QRe
         part.rulePen = linePen(item.lineWidth, scale);
         break;
     default: {
-        appendFittedLines(part.lines, device, rect, text, font, item.align, item.valign,
-                          item.wordWrap ? Wrapping::First : Wrapping::AfterShrinking, scale, setter);
+        appendFittedLines(part.lines, device, rect, text, font, item.align, item.valign, itemLineBreaks(item, text, kind), scale,
+                          setter);
         const Borders &b = item.borders;
         if (b.left)
             part.rules.append(QLineF(rect.topLeft(), rect.bottomLeft()));
@@ -141,7 +162,8 @@ void paintItem(QPainter &painter, const Item &item, const QRectF &rect, const QS
 }
 
 PaintedPart tableRowPainting(const QPaintDevice *device, const Table &table, QPointF topLeft, double height,
-                             const QStringList &texts, const QFont &font, bool titleRow, PaintScale scale, TextSetter *setter)
+                             const QStringList &texts, const QFont &font, bool titleRow, PaintScale scale, TextSetter *setter,
+                             const QList<ColumnKind> &kinds)
 {
     PaintedPart row;
     double x = topLeft.x();
@@ -154,10 +176,12 @@ PaintedPart tableRowPainting(const QPaintDevice *device, const Table &table, QPo
         const double width = scale.mm(column.width);
         const QRectF cell(x, top, width, height);
         // The renderer fits a column to its figures; a text too long for its cell is set smaller, then
-        // over lines, and only then ends in "…". A figure is never split over lines.
+        // over lines, and only then ends in "…". A number, a date, a code or a figure is never split
+        // over lines.
         const QString text = texts.value(c);
+        const ColumnKind kind = titleRow ? ColumnKind::Words : kinds.value(c, ColumnKind::Words);
         appendFittedLines(row.lines, device, cell, text, font, titleRow ? HAlign::Center : column.align, VAlign::Middle,
-                          printsAsFigure(text) ? Wrapping::Never : Wrapping::AfterShrinking, scale, setter);
+                          printsWhole(kind, text) ? Wrapping::Never : Wrapping::AfterShrinking, scale, setter);
         // Each cell's left rule; the right one is the next cell's left, or the row's last rule.
         if (table.gridLines)
             row.rules.append(QLineF(x, top, x, bottom));

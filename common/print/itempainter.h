@@ -1,6 +1,8 @@
 #pragma once
 
 #include "common/print/printtemplate.h"
+#include "common/print/textfit.h"
+#include "common/ui/columnkind.h"
 
 #include <QFont>
 #include <QLineF>
@@ -15,8 +17,6 @@ class QPaintDevice;
 // Painting of single items and table rows, shared by the renderer and the designer's canvas so that
 // the design shows what prints.
 namespace Dovrak::Print {
-
-class TextSetter;
 
 // The inner margin a text keeps from either side of its item's box or its cell, in mm.
 inline constexpr double TextInnerMarginMm = 0.6;
@@ -33,6 +33,12 @@ struct PaintScale
 // in a box of the same size and font is set once (textfit.h).
 void paintText(QPainter &painter, const QRectF &rect, const QString &text, const QFont &font, HAlign align, VAlign valign,
                bool wordWrap, PaintScale scale, TextSetter *setter = nullptr);
+
+// How an item's `text` may be broken over lines: as its design says (`wordWrap` wraps at its own size
+// first), but the value it prints after its caption — a field's, a summary's, the print date, the number
+// of pages — never where it prints whole (printsWhole: numbers, dates and codes, and figures), its
+// caption alone wrapping (LineBreaks). `kind` is the value's (itemKind).
+LineBreaks itemLineBreaks(const Item &item, const QString &text, ColumnKind kind);
 
 // An item whose content is `text`; lines and boxes ignore it.
 void paintItem(QPainter &painter, const Item &item, const QRectF &rect, const QString &text, const QFont &font, PaintScale scale,
@@ -57,22 +63,24 @@ struct PaintedPart
     QPen rulePen;
 };
 
-// What paintText, paintItem and paintTableRow paint on `device`, worked out without painting.
+// What paintText, paintItem and paintTableRow paint on `device`, worked out without painting. An item's
+// value is of `kind` (itemKind); a row's cells of `kinds`, indexed like table.columns (a cell without
+// one is judged by its text, as a title is).
 QList<PaintedLine> textPainting(const QPaintDevice *device, const QRectF &rect, const QString &text, const QFont &font,
                                 HAlign align, VAlign valign, bool wordWrap, PaintScale scale, TextSetter *setter = nullptr);
 PaintedPart itemPainting(const QPaintDevice *device, const Item &item, const QRectF &rect, const QString &text, const QFont &font,
-                         PaintScale scale, TextSetter *setter = nullptr);
+                         PaintScale scale, TextSetter *setter = nullptr, ColumnKind kind = ColumnKind::Words);
 PaintedPart tableRowPainting(const QPaintDevice *device, const Table &table, QPointF topLeft, double height,
                              const QStringList &texts, const QFont &font, bool titleRow, PaintScale scale,
-                             TextSetter *setter = nullptr);
+                             TextSetter *setter = nullptr, const QList<ColumnKind> &kinds = {});
 // Paints what was worked out; a painter with a clip paints only the texts that reach into it.
 void paintLines(QPainter &painter, const QList<PaintedLine> &lines);
 void paintPart(QPainter &painter, const PaintedPart &part);
 
 // One row of the detail table, starting at `topLeft`, `height` high: one cell per visible column,
-// `texts` indexed like table.columns, each set in its cell as paintText sets a text, except that a
-// figure is never split over lines. Title rows centre their texts. With `setter`, a text that comes
-// again in the same column is set once.
+// `texts` indexed like table.columns, each set in its cell as paintText sets a text, except that a text
+// of a column of numbers, dates or codes, and a figure, is never split over lines (printsWhole). Title
+// rows centre their texts. With `setter`, a text that comes again in the same column is set once.
 void paintTableRow(QPainter &painter, const Table &table, QPointF topLeft, double height, const QStringList &texts,
                    const QFont &font, bool titleRow, PaintScale scale, TextSetter *setter = nullptr);
 

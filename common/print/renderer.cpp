@@ -1,6 +1,7 @@
 #include "common/print/renderer.h"
 
 #include "common/platform/clock.h"
+#include "common/print/fieldkind.h"
 #include "common/print/fontresolver.h"
 #include "common/print/itemcontent.h"
 #include "common/print/itempainter.h"
@@ -42,11 +43,15 @@ Renderer::Renderer(Template tmpl, const RecordSet &records, std::function<bool(c
 {
     for (int kind = 0; kind < BandKindCount; ++kind) {
         QList<int> fields;
+        QList<ColumnKind> kinds;
         if (const Band *band = m_template.band(BandKind(kind))) {
-            for (const Item &item : band->items)
+            for (const Item &item : band->items) {
                 fields.append(records.fieldIndex(item.field));
+                kinds.append(itemKind(item, m_template));
+            }
         }
         m_itemFields.append(fields);
+        m_itemKinds.append(kinds);
     }
     m_titleFont = resolveFont(m_template.table.titleFont, m_pdfFonts);
     m_contentFont = resolveFont(m_template.table.contentFont, m_pdfFonts);
@@ -186,6 +191,7 @@ void Renderer::addBand(BandKind kind, const Cursor &cursor, int record) const
     if (!band)
         return;
     const QList<int> &fields = m_itemFields.at(int(kind));
+    const QList<ColumnKind> &kinds = m_itemKinds.at(int(kind));
     const double left = m_template.page.marginLeft;
     const BandPlacement &placed = m_placements.at(int(kind));
     for (qsizetype i = 0; i < band->items.size(); ++i) {
@@ -193,15 +199,16 @@ void Renderer::addBand(BandKind kind, const Cursor &cursor, int record) const
         const QRectF rect(cursor.scale.mm(left + placed.x(item.x)), cursor.scale.mm(cursor.top + item.y),
                           cursor.scale.mm(placed.width(item.width)), cursor.scale.mm(item.height));
         cursor.parts->append(itemPainting(cursor.device, item, rect, itemText(item, fields.value(i, -1), cursor, record),
-                                          font(item.font), cursor.scale, &m_textSetter));
+                                          font(item.font), cursor.scale, &m_textSetter, kinds.value(i, ColumnKind::Words)));
     }
 }
 
-void Renderer::addTableRow(const Cursor &cursor, double height, const QStringList &texts, const QFont &font, bool titleRow) const
+void Renderer::addTableRow(const Cursor &cursor, double height, const QStringList &texts, const QFont &font, bool titleRow,
+                           const QList<ColumnKind> &kinds) const
 {
     cursor.parts->append(tableRowPainting(cursor.device, cursor.table->table,
                                           QPointF(cursor.scale.mm(m_template.page.marginLeft), cursor.scale.mm(cursor.top)),
-                                          cursor.scale.mm(height), texts, font, titleRow, cursor.scale, &m_textSetter));
+                                          cursor.scale.mm(height), texts, font, titleRow, cursor.scale, &m_textSetter, kinds));
 }
 
 void Renderer::paintPage(QPainter &painter, int index)
@@ -257,12 +264,12 @@ QList<PaintedPart> Renderer::pagePainting(const QPaintDevice &device, int index,
     const double rowHeight = m_template.bandHeight(BandKind::Detail);
     for (int record = plan.firstRecord; record < plan.firstRecord + plan.recordCount; ++record) {
         if (hasTable)
-            addTableRow(cursor, rowHeight, m_rowTexts.record(record), cursor.table->contentFont, false);
+            addTableRow(cursor, rowHeight, m_rowTexts.record(record), cursor.table->contentFont, false, m_rowTexts.kinds());
         addBand(BandKind::Detail, cursor, record);
         cursor.top += rowHeight;
     }
     if (plan.totalRow) {
-        addTableRow(cursor, rowHeight, m_rowTexts.totals(), cursor.table->titleFont, false);
+        addTableRow(cursor, rowHeight, m_rowTexts.totals(), cursor.table->titleFont, false, m_rowTexts.totalKinds());
         cursor.top += rowHeight;
     }
     if (plan.reportFooter)

@@ -97,7 +97,8 @@ private:
     void placeBands();
     // Add what a band and a row of the table paint at the cursor to its parts.
     void addBand(BandKind kind, const Cursor &cursor, int record) const;
-    void addTableRow(const Cursor &cursor, double height, const QStringList &texts, const QFont &font, bool titleRow) const;
+    void addTableRow(const Cursor &cursor, double height, const QStringList &texts, const QFont &font, bool titleRow,
+                     const QList<ColumnKind> &kinds = {}) const;
     QFont font(const FontSpec &fontSpec) const;
     // What an item shows on a page; a summary over the whole report is worked out once.
     QString itemText(const Item &item, int fieldIndex, const Cursor &cursor, int record) const;
@@ -106,8 +107,9 @@ private:
     const RecordSet &m_records;
     std::function<bool(const StepProgress &)> m_fillRecords;
     RowTexts m_rowTexts;
-    // Per band kind, the index in the records of each item's field (-1 none).
+    // Per band kind, the index in the records of each item's field (-1 none), and what its value holds.
     QList<QList<int>> m_itemFields;
+    QList<QList<ColumnKind>> m_itemKinds;
     QList<PagePlan> m_pages;
     QList<BandPlacement> m_placements;
     QDate m_today;

@@ -1,6 +1,7 @@
 #include "common/print/tablefit.h"
 
 #include "common/platform/widesttexts.h"
+#include "common/print/fieldkind.h"
 #include "common/print/pieces.h"
 #include "common/print/printcolumns.h"
 #include "common/print/summary.h"
@@ -24,12 +25,12 @@ constexpr double CellPaddingMm = 2 * 0.6 + 0.2;
 constexpr double TitlePrecisionMm = 0.05;
 
 // The texts of a column, in the content font (records) or the title font (the total row), figures
-// apart from words.
+// apart from words: a text of a column of `kind` as its cell prints it, whole on one line or not.
 enum TextTag { ContentWords, ContentFigure, TitleWords, TitleFigure };
 
-int tagOf(const QString &text, bool titleFont)
+int tagOf(const QString &text, bool titleFont, ColumnKind kind)
 {
-    const bool figure = printsAsFigure(text);
+    const bool figure = printsWhole(kind, text);
     return titleFont ? (figure ? TitleFigure : TitleWords) : (figure ? ContentFigure : ContentWords);
 }
 
@@ -185,7 +186,16 @@ RowTexts::RowTexts(const Table &table, const RecordSet &records) : m_table(table
     for (const Column &column : table.columns) {
         m_fields.append(records.fieldIndex(column.field));
         m_formats.append(ValueFormat(column.format));
+        m_kinds.append(columnKind(column, records.fields()));
     }
+}
+
+QList<ColumnKind> RowTexts::totalKinds() const
+{
+    QList<ColumnKind> kinds;
+    for (qsizetype c = 0; c < m_table.columns.size(); ++c)
+        kinds.append(m_table.columns.at(c).sum ? m_kinds.at(c) : ColumnKind::Words);
+    return kinds;
 }
 
 const QString *RowTexts::unchangedText(int record, qsizetype column) const
@@ -259,11 +269,11 @@ std::optional<QList<WidestTexts>> widestColumnTexts(const Table &table, const Re
                 if (held->constData() == before.data() && held->size() == before.size())
                     continue;
                 before = *held;
-                widest[c].offer(*held, tagOf(*held, false));
+                widest[c].offer(*held, tagOf(*held, false, rows.kinds().at(c)));
                 continue;
             }
             const QString text = rows.text(int(record), c);
-            widest[c].offer(text, tagOf(text, false));
+            widest[c].offer(text, tagOf(text, false, rows.kinds().at(c)));
         }
     });
     if (!read)
@@ -278,8 +288,9 @@ std::optional<QList<WidestTexts>> widestColumnTexts(const Table &table, const Re
     }
     if (table.totalRow) {
         const QStringList totals = rows.totals();
+        const QList<ColumnKind> kinds = rows.totalKinds();
         for (qsizetype c = 0; c < totals.size(); ++c)
-            widest[c].offer(totals.at(c), tagOf(totals.at(c), true));
+            widest[c].offer(totals.at(c), tagOf(totals.at(c), true, kinds.at(c)));
     }
     return widest;
 }

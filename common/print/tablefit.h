@@ -5,6 +5,7 @@
 #include "common/print/printtemplate.h"
 #include "common/print/recordset.h"
 #include "common/print/valueformat.h"
+#include "common/ui/columnkind.h"
 
 #include <QFont>
 #include <QStringList>
@@ -14,10 +15,11 @@
 class QPaintDevice;
 
 // The detail table of a template as it prints on a device. Its columns are fitted to the paper by the
-// rule of every printed grid (printcolumns.h): a figure (a text without letters: a number, a date, a
-// code) is never cut short, the room no text (nor title) needs goes first, to the figures and then to
-// the texts that would be cut, then the room a column of figures keeps for its title on one line (the
-// title is then set smaller or over the lines the header holds, never cut short), then text columns
+// rule of every printed grid (printcolumns.h): a figure (every text of a column of numbers, dates or
+// codes, whatever its characters, and a text without letters in any other: fieldkind.h) is never cut
+// short, the room no text (nor title) needs goes first, to the figures and then to the texts that would
+// be cut, then the room a column of figures keeps for its title on one line (the title is then set
+// smaller or over the lines the header holds, never cut short), then text columns
 // give way, and when the figures alone are too wide the type is set smaller. A table marked fitToPage
 // spans the printable width; any other keeps its designed width where the paper has room for it (else
 // it is fitted into the printable width), and its columns their designed widths where every text fits.
@@ -31,7 +33,7 @@ struct FittedTable
 };
 
 // The texts of a table's rows: each column's field is found in the record set once and its format
-// read once, not for every cell.
+// and kind (fieldkind.h) read once, not for every cell.
 class RowTexts
 {
 public:
@@ -44,22 +46,28 @@ public:
     const QString *unchangedText(int record, qsizetype column) const;
     // The texts of the total row: the sums of the summed columns, the caption in the first visible one.
     QStringList totals() const;
+    // What each column's cells hold, indexed like the table's columns: in a record's row, and in the
+    // total row (the sums of its summed columns; its caption is words, whatever column it stands in).
+    const QList<ColumnKind> &kinds() const { return m_kinds; }
+    QList<ColumnKind> totalKinds() const;
 
 private:
     const Table &m_table;
     const RecordSet &m_records;
     QList<int> m_fields;
     QList<ValueFormat> m_formats;
+    QList<ColumnKind> m_kinds;
 };
 
 // The texts a record's row and the total row print, indexed like the table's columns.
 QStringList recordRowTexts(const Table &table, const RecordSet &records, int record);
 QStringList totalRowTexts(const Table &table, const RecordSet &records);
 
-// Per table column, the texts that may be its widest: the records' and the total row's. This reads
-// every record, and is what takes long before a large report's first page: a large report is read in
-// a few pieces at once, on threads of their own; `progress` is told the records read, and stops the
-// reading (nothing is returned then).
+// Per table column, the texts that may be its widest: the records' and the total row's, each tagged a
+// figure or words as its cell prints it (RowTexts::kinds, printsWhole). This reads every record, and is
+// what takes long before a large report's first page: a large report is read in a few pieces at once,
+// on threads of their own; `progress` is told the records read, and stops the reading (nothing is
+// returned then).
 std::optional<QList<WidestTexts>> widestColumnTexts(const Table &table, const RecordSet &records,
                                                     const StepProgress &progress = {});
 

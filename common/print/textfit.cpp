@@ -81,13 +81,24 @@ QList<WrappedLine> wrapText(const QString &flowing, const QFont &font, double wi
     return lines;
 }
 
-// A text and the box it is set in, on its device.
+// A text and the box it is set in, on its device, and where the part of it read whole begins
+// (LineBreaks::wholeFrom).
 class Setting
 {
 public:
-    Setting(const QString &text, const QFont &font, QSizeF box, const QPaintDevice *device)
-        : m_flowing(flowingText(text)), m_oneLine(oneLineOf(m_flowing)), m_font(font), m_box(box), m_device(device)
-    { }
+    Setting(const QString &text, const QFont &font, QSizeF box, const QPaintDevice *device, qsizetype wholeFrom = -1)
+        : m_font(font), m_box(box), m_device(device)
+    {
+        if (wholeFrom > 0 && wholeFrom < text.size()) {
+            // The part read whole is one line, whatever line breaks it holds.
+            const QString caption = flowingText(text.left(wholeFrom));
+            m_flowing = caption + oneLineOf(flowingText(text.mid(wholeFrom)));
+            m_wholeFrom = caption.size();
+        } else {
+            m_flowing = flowingText(text);
+        }
+        m_oneLine = oneLineOf(m_flowing);
+    }
 
     double designedPoints() const { return m_font.pointSizeF(); }
 
@@ -99,7 +110,7 @@ public:
     bool fitsWrapped(double points) const
     {
         const QFont font = sizedOn(m_font, points, m_device);
-        const QList<WrappedLine> lines = wrapText(m_flowing, font, m_box.width(), m_device);
+        const QList<WrappedLine> lines = wrappedLines(font);
         const QFontMetricsF metrics(font, m_device);
         for (const WrappedLine &line : lines) {
             if (metrics.horizontalAdvance(line.text) > m_box.width())
@@ -112,7 +123,7 @@ public:
     SetText wrapped(double points) const
     {
         SetText set{sizedOn(m_font, points, m_device), {}, 0, 0};
-        for (const WrappedLine &line : wrapText(m_flowing, set.font, m_box.width(), m_device))
+        for (const WrappedLine &line : wrappedLines(set.font))
             set.lines.append(line.text);
         return set;
     }
@@ -122,7 +133,7 @@ public:
         SetText set{sizedOn(m_font, points, m_device), {}, 0, 0};
         const QFontMetricsF metrics(set.font, m_device);
         const QList<WrappedLine> lines = wrapping == Wrapping::Never ? QList<WrappedLine>{{0, m_oneLine}}
-                                                                     : wrapText(m_flowing, set.font, m_box.width(), m_device);
+                                                                     : wrappedLines(set.font);
         const qsizetype kept = std::min(lines.size(), linesThatFit(metrics));
         for (qsizetype k = 0; k + 1 < kept; ++k)
             set.lines.append(lines.at(k).text);
@@ -132,6 +143,28 @@ public:
     }
 
 private:
+    // The lines of the text broken at the box's width in `font`: anywhere wrapText breaks it, but for
+    // the part read whole, which follows the last line before it where it fits there and else takes a
+    // line of its own.
+    QList<WrappedLine> wrappedLines(const QFont &font) const
+    {
+        if (m_wholeFrom < 0)
+            return wrapText(m_flowing, font, m_box.width(), m_device);
+        QList<WrappedLine> lines = wrapText(m_flowing.left(m_wholeFrom), font, m_box.width(), m_device);
+        if (!lines.isEmpty()) {
+            const QString joined = m_flowing.mid(lines.last().start);
+            if (QFontMetricsF(font, m_device).horizontalAdvance(joined) <= m_box.width()) {
+                lines.last().text = joined;
+                return lines;
+            }
+            // A caption's last line of blanks alone is no line.
+            if (lines.last().text.isEmpty())
+                lines.removeLast();
+        }
+        lines.append({int(m_wholeFrom), m_flowing.mid(m_wholeFrom)});
+        return lines;
+    }
+
     // How many lines the box's height holds; always one.
     qsizetype linesThatFit(const QFontMetricsF &metrics) const
     {
@@ -141,6 +174,7 @@ private:
 
     QString m_flowing;
     QString m_oneLine;
+    qsizetype m_wholeFrom = -1; // in m_flowing; -1: none
     QFont m_font;
     QSizeF m_box;
     const QPaintDevice *m_device;
@@ -197,12 +231,12 @@ std::optional<SetText> setWhole(const Setting &setting, Wrapping wrapping)
     return std::nullopt;
 }
 
-SetText setTextLines(const QString &text, const QFont &font, QSizeF box, const QPaintDevice *device, Wrapping wrapping)
+SetText setTextLines(const QString &text, const QFont &font, QSizeF box, const QPaintDevice *device, LineBreaks breaks)
 {
-    const Setting setting(text, font, box, device);
-    if (std::optional<SetText> set = setWhole(setting, wrapping))
+    const Setting setting(text, font, box, device, breaks.wholeFrom);
+    if (std::optional<SetText> set = setWhole(setting, breaks.wrapping))
         return *set;
-    return setting.cutShort(floorPoints(setting), wrapping);
+    return setting.cutShort(floorPoints(setting), breaks.wrapping);
 }
 
 } // namespace
@@ -240,21 +274,21 @@ double typeScaleThatFits(double scale, double floorScale, const std::function<do
     return scale;
 }
 
-SetText setTextInBox(const QString &text, const QFont &font, QSizeF box, const QPaintDevice *device, Wrapping wrapping)
+SetText setTextInBox(const QString &text, const QFont &font, QSizeF box, const QPaintDevice *device, LineBreaks breaks)
 {
-    return withMetrics(setTextLines(text, font, box, device, wrapping), device);
+    return withMetrics(setTextLines(text, font, box, device, breaks), device);
 }
 
-bool setsWhole(const QString &text, const QFont &font, QSizeF box, const QPaintDevice *device, Wrapping wrapping)
+bool setsWhole(const QString &text, const QFont &font, QSizeF box, const QPaintDevice *device, LineBreaks breaks)
 {
-    return setWhole(Setting(text, font, box, device), wrapping).has_value();
+    return setWhole(Setting(text, font, box, device, breaks.wholeFrom), breaks.wrapping).has_value();
 }
 
-double narrowestWholeWidth(const QString &text, const QFont &font, double height, const QPaintDevice *device, Wrapping wrapping,
+double narrowestWholeWidth(const QString &text, const QFont &font, double height, const QPaintDevice *device, LineBreaks breaks,
                            double precision, double atLeast)
 {
     const auto whole = [&](double width) {
-        return setWhole(Setting(text, font, QSizeF(width, height), device), wrapping).has_value();
+        return setWhole(Setting(text, font, QSizeF(width, height), device, breaks.wholeFrom), breaks.wrapping).has_value();
     };
     // Each step sets the text at several sizes; most titles are set whole in the width their column
     // has anyway, which one step tells.
@@ -272,11 +306,11 @@ double narrowestWholeWidth(const QString &text, const QFont &font, double height
     return kept;
 }
 
-const SetText &TextSetter::set(const QString &text, const QFont &font, QSizeF box, const QPaintDevice *device, Wrapping wrapping)
+const SetText &TextSetter::set(const QString &text, const QFont &font, QSizeF box, const QPaintDevice *device, LineBreaks breaks)
 {
     const int dpi = device->logicalDpiY();
     const auto sameBox = [&](const Box &kept) {
-        return kept.size == box && kept.dpi == dpi && kept.wrapping == wrapping && kept.font == font;
+        return kept.size == box && kept.dpi == dpi && kept.breaks == breaks && kept.font == font;
     };
     // The boxes are looked for from the one used last on: the cells of a row come in the order of
     // their columns, so that the next cell's box is the next one, also in a table of many columns.
@@ -288,7 +322,7 @@ const SetText &TextSetter::set(const QString &text, const QFont &font, QSizeF bo
             boxFound = at;
     }
     if (boxFound == boxes)
-        m_boxes.append(Box{font, fontOnDevice(font, device), box, dpi, wrapping, {}, {}});
+        m_boxes.append(Box{font, fontOnDevice(font, device), box, dpi, breaks, {}, {}});
     m_lastBox = boxFound;
     Box &kept = m_boxes[m_lastBox];
     QHash<QString, SetText> &texts = kept.texts;
@@ -305,7 +339,7 @@ const SetText &TextSetter::set(const QString &text, const QFont &font, QSizeF bo
     if (!text.contains(u'\n') && !text.contains(QChar(QChar::LineSeparator)) && metrics.horizontalAdvance(text) <= box.width()
         && metrics.height() <= box.height())
         return *texts.insert(text, SetText{kept.shown, {text}, metrics.height(), metrics.lineSpacing()});
-    return *texts.insert(text, setTextInBox(text, font, box, device, wrapping));
+    return *texts.insert(text, setTextInBox(text, font, box, device, breaks));
 }
 
 } // namespace Dovrak::Print

@@ -55,6 +55,20 @@ enum class Wrapping {
     First,
 };
 
+// How a text may be broken over lines: its wrapping, and where a part of it that is read whole or not
+// at all begins — a code, a date or a figure after its caption ("单据编号: RK26110005"). The caption may
+// wrap as `wrapping` says; the part from `wholeFrom` on is never broken: it follows the caption's last
+// line where it fits there, else takes a line of its own, set smaller where even that is too narrow.
+// -1 (or a part that is all the text or none of it): no such part. A Wrapping converts to it.
+struct LineBreaks
+{
+    LineBreaks(Wrapping wrapping = Wrapping::AfterShrinking, qsizetype wholeFrom = -1) : wrapping(wrapping), wholeFrom(wholeFrom)
+    { }
+    Wrapping wrapping;
+    qsizetype wholeFrom;
+    friend bool operator==(const LineBreaks &, const LineBreaks &) = default;
+};
+
 // A text as it is set in its box: the font it takes and its lines, each as wide as the box at most
 // (the last ending in "…" when the text was cut short), and in that font on the device the height of a
 // line and the distance from one line to the next.
@@ -66,16 +80,17 @@ struct SetText
     double lineSpacing = 0;
 };
 
-// Sets `text` in a box of `box` device units on `device`, in `font` or smaller.
-SetText setTextInBox(const QString &text, const QFont &font, QSizeF box, const QPaintDevice *device, Wrapping wrapping);
+// Sets `text` in a box of `box` device units on `device`, in `font` or smaller, broken over lines only
+// where `breaks` lets it.
+SetText setTextInBox(const QString &text, const QFont &font, QSizeF box, const QPaintDevice *device, LineBreaks breaks);
 
 // Whether setTextInBox sets `text` whole in `box`: at its size, smaller or over lines, but not cut short.
-bool setsWhole(const QString &text, const QFont &font, QSizeF box, const QPaintDevice *device, Wrapping wrapping);
+bool setsWhole(const QString &text, const QFont &font, QSizeF box, const QPaintDevice *device, LineBreaks breaks);
 
 // The narrowest width (device units, to within `precision`), no narrower than `atLeast`, of a box
 // `height` units high in which setTextInBox sets `text` whole, smaller or over lines but not cut short;
 // the text's width on one line at its own size when it is cut short even there.
-double narrowestWholeWidth(const QString &text, const QFont &font, double height, const QPaintDevice *device, Wrapping wrapping,
+double narrowestWholeWidth(const QString &text, const QFont &font, double height, const QPaintDevice *device, LineBreaks breaks,
                            double precision, double atLeast = 0);
 
 // setTextInBox for the many texts of a report, keeping what it set: a text that comes again in a box of
@@ -86,7 +101,7 @@ double narrowestWholeWidth(const QString &text, const QFont &font, double height
 class TextSetter
 {
 public:
-    const SetText &set(const QString &text, const QFont &font, QSizeF box, const QPaintDevice *device, Wrapping wrapping);
+    const SetText &set(const QString &text, const QFont &font, QSizeF box, const QPaintDevice *device, LineBreaks breaks);
     void clear() { m_boxes.clear(); }
 
 private:
@@ -96,7 +111,7 @@ private:
         QFont shown; // the font as the box's device sets it (fontOnDevice)
         QSizeF size;
         int dpi = 0;
-        Wrapping wrapping = Wrapping::Never;
+        LineBreaks breaks;
         QHash<QString, SetText> texts;
         // The font on the box's device, once a text was set in it.
         std::optional<QFontMetricsF> metrics;

@@ -1,19 +1,16 @@
 #include "common/print/defaulttemplates.h"
 #include "common/print/report.h"
 #include "common/print/templateformat.h"
+#include "common/print/tests/shippedtemplates.h"
 
 #include <QFile>
 
 #include <gtest/gtest.h>
 
 using namespace Dovrak::Print;
+using namespace Dovrak::Print::Testing;
 
 namespace {
-
-QString shippedFile(const QString &name)
-{
-    return QStringLiteral(DOVRAK_SOURCE_DIR "/schema/templates/") + name;
-}
 
 // The files the demonstration account set is made from must be what the builders produce, so that a
 // change to the builders is carried into the files (dovrak_render --write-defaults schema/templates).
@@ -26,7 +23,7 @@ TEST(ShippedTemplates, FilesParseAndMatchTheBuilders)
         expected.append({name, stockLedgerTemplate()});
     expected.append({DetailListFileName, detailListTemplate()});
     for (const auto &[name, tmpl] : expected) {
-        const Dovrak::Result<Template> read = readTemplateFile(shippedFile(name));
+        const Dovrak::Result<Template> read = readTemplateFile(shippedTemplatePath(name));
         ASSERT_TRUE(read.ok()) << name.toStdString() << ": " << read.error().toStdString();
         EXPECT_EQ(read.value(), tmpl) << name.toStdString() << " differs from its builder";
     }

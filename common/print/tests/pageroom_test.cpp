@@ -14,6 +14,7 @@
 #include "common/print/tests/billrows.h"
 #include "common/print/tests/paintrecorder.h"
 #include "common/print/tests/pdftext.h"
+#include "common/print/tests/shippedtemplates.h"
 
 #include <QPainter>
 #include <QRegularExpression>
@@ -632,6 +633,87 @@ TEST_F(PageRoom, AtTheLeastRoomAColumnOfWordsHoldsAChineseCharacterAndTheSign)
         EXPECT_FALSE(texts.contains(u"…"_s)) << texts.join(u'|').toStdString();
         EXPECT_EQ(texts.join(QString()).count(u'蒸'), 2) << texts.join(u'|').toStdString();
         EXPECT_EQ(texts.join(QString()).count(u'滨'), 2) << texts.join(u'|').toStdString();
+    }
+}
+
+// A code prints as a list print prints it: whole on one line, whatever its characters, and the room
+// check measures it so. At the least room across its page set-up takes, the shipped receipt (bill
+// RK26110005) and the shipped 入库汇总表 by item set the item codes 08.G-100A (letters and a hyphen) and
+// 08.001 each whole on one line, in 7 pt or more, on screen and on paper, and the receipt its bill's
+// number in its page header; so does a receipt designed with the number after its caption in one
+// field ("单据编号: "), whose caption may wrap. 入库汇总表, whose table is what needs the room there,
+// needs more of it for 08.G-100A than where its widest code is 08.001.
+TEST_F(PageRoom, ACodeAtTheLeastRoomPrintsWholeOnOneLine)
+{
+    const QString billNumber = u"RK26110005"_s;
+    const QStringList codes{u"08.G-100A"_s, u"08.001"_s};
+
+    Printed receipt{u"采购入库单"_s, shippedTemplate(u"bill-1.grf"_s), {}};
+    BillRows bill = longNamesReceipt();
+    const qsizetype billNumberColumn = bill.columns.indexOf(u"fbillno"_s);
+    const qsizetype codeColumn = bill.columns.indexOf(u"fitemidNumber"_s);
+    ASSERT_EQ(bill.rows.size(), codes.size());
+    for (qsizetype r = 0; r < bill.rows.size(); ++r) {
+        bill.rows[r][billNumberColumn] = billNumber;
+        bill.rows[r][codeColumn] = codes.at(r);
+    }
+    receipt.records = RecordSet(receipt.layout.fields);
+    fetchRecordsFromRows(receipt.records, bill.columns, bill.rows);
+
+    Printed captioned = receipt;
+    captioned.name = u"采购入库单, the bill's number after its caption"_s;
+    QList<Item> &header = captioned.layout.ensureBand(BandKind::PageHeader).items;
+    const auto caption = std::find_if(header.begin(), header.end(), [](const Item &item) { return item.text == u"单据编号:"_s; });
+    const auto number = std::find_if(header.begin(), header.end(), [](const Item &item) { return item.field == u"fbillno"_s; });
+    ASSERT_TRUE(caption != header.end() && number != header.end());
+    number->text = caption->text + u' ';
+    number->width += number->x - caption->x;
+    number->x = caption->x;
+    header.erase(caption);
+
+    // As its result window prints it, across the page; without criteria, which would need more room
+    // than its table.
+    Template summaryLayout = shippedTemplate(u"report-110.grf"_s);
+    summaryLayout.table.fitToPage = true;
+    const auto summaryRow = [](const QString &code) {
+        return QStringList{code, u"螺纹钢"_s, u"HRB400"_s, u"吨"_s, u"20"_s, u"3950"_s, u"79000"_s};
+    };
+    const Printed summary = resultPrint(u"入库汇总表"_s, summaryLayout, {}, {summaryRow(codes.at(0)), summaryRow(codes.at(1))});
+    const Printed plainSummary = resultPrint(u"入库汇总表"_s, summaryLayout, {}, {summaryRow(codes.at(1))});
+
+    const auto roomNeeded = [](const Printed &printed) {
+        const std::optional<QList<WidestTexts>> widest = widestColumnTexts(printed.layout.table, printed.records);
+        return pageRoomNeeded(printed.layout, KnownRecords{&printed.records, &*widest, Dovrak::Clock::today()});
+    };
+    const RoomNeeded summaryRoom = roomNeeded(summary);
+    ASSERT_EQ(summaryRoom.widthHolds, u"表格"_s);
+    EXPECT_GT(summaryRoom.width, roomNeeded(plainSummary).width + 1) << "08.G-100A is measured as the figure it prints as";
+
+    const struct
+    {
+        const Printed *printed;
+        QStringList whole;
+    } cases[] = {{&receipt, codes + QStringList{billNumber}}, {&captioned, codes + QStringList{billNumber}}, {&summary, codes}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.printed->name.toStdString());
+        const std::optional<QList<WidestTexts>> widest = widestColumnTexts(c.printed->layout.table, c.printed->records);
+        const KnownRecords known{&c.printed->records, &*widest, Dovrak::Clock::today()};
+        const Template layout = atTheLeastRoomAcross(c.printed->layout, known);
+        ASSERT_TRUE(checkPageRoom(layout, known).ok());
+        for (const Output &output : Outputs) {
+            SCOPED_TRACE(output.what);
+            const PrintedPage page = printedFirstPage(output, layout, c.printed->records, m_dir.filePath(u"codes.pdf"_s));
+            // A text broken over lines, or cut short, is not among the lines painted (a PDF's words),
+            // alone or after its caption.
+            for (const QString &text : c.whole) {
+                const auto shown = [&text](const QString &line) { return line == text || line.endsWith(u' ' + text); };
+                EXPECT_EQ(std::count_if(page.texts.begin(), page.texts.end(), shown), 1)
+                    << text.toStdString() << " in " << page.texts.join(u'|').toStdString();
+            }
+            ASSERT_FALSE(page.points.isEmpty());
+            for (const double points : page.points)
+                EXPECT_GE(points, ReadableFloorPoints);
+        }
     }
 }
 

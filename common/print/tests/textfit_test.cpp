@@ -158,7 +158,7 @@ TEST_F(TextSetting, TheSetterKeepsWhatItSetForEachBoxApart)
         QString text;
         QFont font;
         QSizeF box;
-        Wrapping wrapping;
+        LineBreaks breaks;
     };
     const QList<Setting> settings = {
         {name, designed, QSizeF(50 * mm, 6 * mm), Wrapping::AfterShrinking},
@@ -173,13 +173,16 @@ TEST_F(TextSetting, TheSetterKeepsWhatItSetForEachBoxApart)
         {u"南京宁钢"_s + QChar(QChar::LineSeparator) + u"物资贸易"_s, designed, QSizeF(50 * mm, 12 * mm),
          Wrapping::AfterShrinking},
         {u"南京"_s, designed, QSizeF(50 * mm, 2 * mm), Wrapping::AfterShrinking},
+        // A bill's number after its caption, broken anywhere, and never within the number.
+        {u"单据编号: RK26110005"_s, designed, QSizeF(15 * mm, 12 * mm), Wrapping::First},
+        {u"单据编号: RK26110005"_s, designed, QSizeF(15 * mm, 12 * mm), LineBreaks(Wrapping::First, 6)},
     };
     TextSetter setter;
     // Twice over, the second time from what was kept; and past what a box keeps.
     for (int round = 0; round < 2; ++round) {
         for (const Setting &s : settings) {
-            const SetText kept = setter.set(s.text, s.font, s.box, &m_device, s.wrapping);
-            const SetText fresh = setTextInBox(s.text, s.font, s.box, &m_device, s.wrapping);
+            const SetText kept = setter.set(s.text, s.font, s.box, &m_device, s.breaks);
+            const SetText fresh = setTextInBox(s.text, s.font, s.box, &m_device, s.breaks);
             EXPECT_EQ(kept.lines, fresh.lines) << s.box.width() / mm << " mm, round " << round;
             EXPECT_EQ(kept.font, fresh.font) << s.box.width() / mm << " mm, round " << round;
             EXPECT_DOUBLE_EQ(kept.lineHeight, fresh.lineHeight);
@@ -191,8 +194,72 @@ TEST_F(TextSetting, TheSetterKeepsWhatItSetForEachBoxApart)
     // On a device of another resolution the same text in a box of the same size is set anew.
     PaintRecorder coarse{210, 297, 72};
     const Setting &first = settings.at(1);
-    EXPECT_EQ(setter.set(first.text, first.font, first.box, &coarse, first.wrapping).font,
-              setTextInBox(first.text, first.font, first.box, &coarse, first.wrapping).font);
+    EXPECT_EQ(setter.set(first.text, first.font, first.box, &coarse, first.breaks).font,
+              setTextInBox(first.text, first.font, first.box, &coarse, first.breaks).font);
+}
+
+// A value read whole after its caption — a bill's number, a code, a date — as an item prints a field's:
+// the caption wraps, the value is never broken over lines. It follows the caption's last line where it
+// fits there, else takes a line of its own, in a smaller type where even that line is too narrow, and
+// where it is too wide for the box even at the floor, it ends in "…" on its line. Where the control
+// says so, the same text without the value read whole breaks the value.
+struct WholeAfterCaptionCase
+{
+    const char *name;
+    QString caption;
+    QString value;
+    double widthMm;
+    double heightMm;
+    Wrapping wrapping;
+    bool cutShort;
+    bool brokenWithoutIt; // the control
+};
+
+using WholeAfterCaption = SetInTheFont<WholeAfterCaptionCase>;
+
+// At 10.5 pt RK26110005 is about 20 mm wide, 单据编号: about 16; at the floor 13 and 11.
+INSTANTIATE_TEST_SUITE_P(Cases, WholeAfterCaption,
+                         ::testing::Values(WholeAfterCaptionCase{"aBillNumberOnALineOfItsOwn", u"单据编号: "_s, u"RK26110005"_s,
+                                                                 15, 12, Wrapping::First, false, true},
+                                           WholeAfterCaptionCase{"aCodeOfLettersAndAHyphen", u"代码: "_s, u"08.G-100A"_s, 12, 12,
+                                                                 Wrapping::AfterShrinking, false, true},
+                                           WholeAfterCaptionCase{"afterTheCaptionWhereItFits", u"编号: "_s, u"08.001"_s, 40, 6,
+                                                                 Wrapping::AfterShrinking, false, false},
+                                           WholeAfterCaptionCase{"cutShortOnItsLine", u"单据编号: "_s, u"RK26110005RK26110005"_s,
+                                                                 12, 12, Wrapping::AfterShrinking, true, false}),
+                         [](const ::testing::TestParamInfo<WholeAfterCaptionCase> &info) {
+                             return std::string(info.param.name);
+                         });
+
+TEST_P(WholeAfterCaption, TheCaptionWrapsAndTheValueIsNeverBroken)
+{
+    const WholeAfterCaptionCase &c = GetParam();
+    const QFont designed = resolveFont(FontSpec{u"宋体"_s, 10.5}, true);
+    const QSizeF box(c.widthMm * m_device.dotsPerMm(), c.heightMm * m_device.dotsPerMm());
+    const QString text = c.caption + c.value;
+    const SetText set = setTextInBox(text, designed, box, &m_device, LineBreaks(c.wrapping, c.caption.size()));
+    ASSERT_FALSE(set.lines.isEmpty());
+    const QFontMetricsF metrics(set.font, &m_device);
+    for (const QString &line : set.lines)
+        EXPECT_LE(metrics.horizontalAdvance(line), box.width()) << line.toStdString();
+    EXPECT_GE(set.font.pointSizeF(), ReadableFloorPoints);
+    EXPECT_LE(set.font.pointSizeF(), 10.5);
+    const auto withoutBlanks = [](QString shown) { return shown.remove(u' '); };
+    const QString before = set.lines.mid(0, set.lines.size() - 1).join(QString());
+    EXPECT_TRUE(withoutBlanks(c.caption).startsWith(withoutBlanks(before))) << set.lines.join(u'|').toStdString();
+    if (c.cutShort) {
+        EXPECT_DOUBLE_EQ(set.font.pointSizeF(), FloorAt300Dpi);
+        EXPECT_TRUE(set.lines.last().endsWith(u'…')) << set.lines.join(u'|').toStdString();
+        EXPECT_TRUE(c.value.startsWith(set.lines.last().chopped(1))) << set.lines.join(u'|').toStdString();
+    } else {
+        EXPECT_TRUE(set.lines.last().endsWith(c.value)) << set.lines.join(u'|').toStdString();
+        EXPECT_EQ(withoutBlanks(set.lines.join(QString())), withoutBlanks(text));
+        EXPECT_LE(metrics.height() + (set.lines.size() - 1) * metrics.lineSpacing(), box.height());
+    }
+    if (c.brokenWithoutIt) {
+        const SetText broken = setTextInBox(text, designed, box, &m_device, c.wrapping);
+        EXPECT_FALSE(broken.lines.last().endsWith(c.value)) << broken.lines.join(u'|').toStdString();
+    }
 }
 
 // The narrowest box a text is set whole in (not cut short), as a column's title asks it of the header:
@@ -204,7 +271,7 @@ struct NarrowestCase
     const char *name;
     QString text;
     double heightMm;
-    Wrapping wrapping;
+    LineBreaks breaks;
     // What the narrowest box holds: this text on a line at `points`.
     QString widestLine;
     double points;
@@ -215,7 +282,8 @@ using NarrowestWhole = SetInTheFont<NarrowestCase>;
 // 期初结存数量 at 9 pt: a line is 3.77 mm high at 9 pt, 2.96 mm at the floor (7.2 pt at 300 dpi). A box
 // 4 mm high holds one line even at the floor; one 7 mm high holds two lines at the floor, three
 // characters each; one 2 mm high holds one line of text, and no figure: a figure is set only where its
-// line fits.
+// line fits. A bill's number after its caption, in a box 12 mm high, takes a line of its own below the
+// caption at the floor: the narrowest box is the number's width there.
 INSTANTIATE_TEST_SUITE_P(
     Cases, NarrowestWhole,
     ::testing::Values(
@@ -223,7 +291,9 @@ INSTANTIATE_TEST_SUITE_P(
         NarrowestCase{"overTheLinesTheBoxHolds", u"期初结存数量"_s, 7, Wrapping::AfterShrinking, u"期初结"_s, FloorAt300Dpi},
         NarrowestCase{"aFigureOnOneLine", u"2026.12"_s, 7, Wrapping::Never, u"2026.12"_s, FloorAt300Dpi},
         NarrowestCase{"aBoxLowerThanALine", u"期初结存数量"_s, 2, Wrapping::AfterShrinking, u"期初结存数量"_s, FloorAt300Dpi},
-        NarrowestCase{"aFigureCutEvenAsDesigned", u"2026.12"_s, 2, Wrapping::Never, u"2026.12"_s, 9}),
+        NarrowestCase{"aFigureCutEvenAsDesigned", u"2026.12"_s, 2, Wrapping::Never, u"2026.12"_s, 9},
+        NarrowestCase{"aCodeAfterItsCaption", u"单据编号:RK26110005"_s, 12, LineBreaks(Wrapping::AfterShrinking, 5),
+                      u"RK26110005"_s, FloorAt300Dpi}),
     [](const ::testing::TestParamInfo<NarrowestCase> &info) { return std::string(info.param.name); });
 
 TEST_P(NarrowestWhole, IsTheNarrowestBoxTheTextIsSetWholeIn)
@@ -233,7 +303,7 @@ TEST_P(NarrowestWhole, IsTheNarrowestBoxTheTextIsSetWholeIn)
     const double mm = m_device.dotsPerMm();
     const double height = c.heightMm * mm;
     const double precision = 0.05 * mm;
-    const double narrowest = narrowestWholeWidth(c.text, designed, height, &m_device, c.wrapping, precision);
+    const double narrowest = narrowestWholeWidth(c.text, designed, height, &m_device, c.breaks, precision);
     QFont font = designed;
     font.setPointSizeF(c.points);
     const double line = QFontMetricsF(font, &m_device).horizontalAdvance(c.widestLine);
@@ -241,18 +311,18 @@ TEST_P(NarrowestWhole, IsTheNarrowestBoxTheTextIsSetWholeIn)
     EXPECT_LE(narrowest, line + precision + 0.5) << narrowest / mm << " mm";
     if (c.points < designed.pointSizeF()) {
         // Set whole there, and cut short a little narrower.
-        const SetText set = setTextInBox(c.text, designed, QSizeF(narrowest, height), &m_device, c.wrapping);
+        const SetText set = setTextInBox(c.text, designed, QSizeF(narrowest, height), &m_device, c.breaks);
         EXPECT_EQ(set.lines.join(QString()), c.text);
-        const SetText narrower = setTextInBox(c.text, designed, QSizeF(narrowest - 2 * precision, height), &m_device, c.wrapping);
+        const SetText narrower = setTextInBox(c.text, designed, QSizeF(narrowest - 2 * precision, height), &m_device, c.breaks);
         EXPECT_TRUE(narrower.lines.last().endsWith(u'…')) << narrower.lines.join(u'|').toStdString();
     }
     // Asked for no narrower than a width: that width where the text is set whole in it, the same
     // narrowest box where it is not.
     if (narrowest < line) {
-        EXPECT_EQ(narrowestWholeWidth(c.text, designed, height, &m_device, c.wrapping, precision, narrowest + 3 * mm),
+        EXPECT_EQ(narrowestWholeWidth(c.text, designed, height, &m_device, c.breaks, precision, narrowest + 3 * mm),
                   narrowest + 3 * mm);
     }
-    const double fromBelow = narrowestWholeWidth(c.text, designed, height, &m_device, c.wrapping, precision, narrowest / 2);
+    const double fromBelow = narrowestWholeWidth(c.text, designed, height, &m_device, c.breaks, precision, narrowest / 2);
     EXPECT_GE(fromBelow, line - 0.5);
     EXPECT_LE(fromBelow, line + precision + 0.5);
 }
