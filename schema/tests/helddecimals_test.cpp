@@ -67,8 +67,8 @@ const char *const CloseOfResidues =
 // A bill of `type` with one line of `qty` (an SQL expression).
 QString billWithLine(int type, const char *qty)
 {
-    const QString bill =
-        u"INSERT INTO icstockbill (finterid, fbillno, ftrantype, fdate, fcancellation) VALUES (21, 'B-21', %1, '2024-03-05', 0)"_s;
+    const QString bill = u"INSERT INTO icstockbill (finterid, fbillno, ftrantype, fdate, fcancellation) "
+                         "VALUES (21, 'B-21', %1, '2024-03-05', 0)"_s;
     const QString line = u"INSERT INTO icstockbillentry (finterid, fentryid, forderid, fitemid, fqty) VALUES (21, 1, 1, 7, %1)"_s;
     return bill.arg(type) + u"; "_s + line.arg(QString::fromUtf8(qty));
 }
