@@ -211,7 +211,8 @@ TEST(MakeSynthetic, ARunBrokenOffLeavesTheSetThereWasAndTheNextRunMakesItAgain)
         } else {
             QString said;
             place.write([&] { EXPECT_EQ(makeSynthetic(dir.path(), {path, u"10000"_s, u"20"_s, u"3000000"_s}, &said), 1); });
-            EXPECT_FALSE(said.isEmpty()) << "the failure is told";
+            EXPECT_TRUE(said.endsWith(QString::fromLocal8Bit(std::strerror(place.error))))
+                << "the system's reason: " << said.toStdString();
             EXPECT_EQ(Dovrak::Testing::filesIn(place.folder), before) << "no work file is left";
         }
         EXPECT_EQ(Dovrak::Testing::contentOf(path), set) << "the set there was";
