@@ -12,7 +12,8 @@
 //     style loaded) is opened on another receipt before, and its time reported apart.
 // Once all is timed, every cell of the lines and of the totals the viewer shows for the receipt is set
 // beside a plain reading on the SQLite C API: the bill's columns read from the receipt's definition,
-// its lines as stored in their order with their items' code, name, model and unit, each figure of a
+// its lines as stored in their order with their items' code, name and model and the unit each line was
+// stored in, each figure of a
 // quantity, price or amount column as its value without its sign, the summed columns added up, each
 // figure written at the decimals the definition gives its column beside the text the viewer shows, and
 // the decimals each sheet's number columns show beside the definition's. Ends with 1 where a cell
@@ -154,7 +155,8 @@ bool viewerSameCells(const QSqlDatabase &db, int billId)
                                        " ifnull(fIsInsert, 0), ifnull(fColId, 0), fType, ifnull(fNumberDec, 0)"
                                        " FROM tblBillInfoEntry WHERE ftypeid = 1 ORDER BY fCol");
     std::vector<PlainBillColumn> columns;
-    std::string fields = "SELECT i.fnumber, i.fname, i.fmodel, i.funit";
+    // A line is named by the unit it was stored in: its unit record's name, else the item's own unit text.
+    std::string fields = "SELECT i.fnumber, i.fname, i.fmodel, coalesce(u.fname, i.funit)";
     while (definition.next()) {
         PlainBillColumn column{int(definition.integer(0)),
                                std::string(definition.text(1)),
@@ -182,7 +184,8 @@ bool viewerSameCells(const QSqlDatabase &db, int billId)
     if (!definition.finished())
         return Bench::Plain::failed(handle, "receipt definition");
     const std::string sql = fields
-        + " FROM icstockbillentry AS e LEFT JOIN icitem AS i ON i.fitemid = e.fitemid WHERE e.finterid = ? ORDER BY e.forderid";
+        + " FROM icstockbillentry AS e LEFT JOIN icitem AS i ON i.fitemid = e.fitemid"
+          " LEFT JOIN tblMeasureUnit AS u ON u.fitemid = e.funitid WHERE e.finterid = ? ORDER BY e.forderid";
     Bench::Plain::Statement lines(handle, sql.c_str());
     if (!lines.bind(1, sqlite3_int64(billId)))
         return Bench::Plain::failed(handle, "receipt lines");

@@ -228,7 +228,12 @@ int main(int argc, char **argv)
         Dovrak::Bench::SyntheticSize size;
         size.items = items;
         size.lines = 1000;
-        const QString path = QDir(folder).filePath(QStringLiteral("classschema-%1.kx").arg(items));
+        const Dovrak::Result<QString> kept = Dovrak::Bench::keptSetPath(folder, QStringLiteral("classschema-%1.kx").arg(items));
+        if (!kept) {
+            std::fprintf(stderr, "%s\n", qPrintable(kept.error()));
+            return 1;
+        }
+        const QString path = *kept;
         if (!QFile::exists(path)) {
             std::printf("making %d items in %s\n", items, qPrintable(path));
             if (const Dovrak::Status made = Dovrak::Bench::makeSyntheticAccountSet(path, size); !made) {

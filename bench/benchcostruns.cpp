@@ -12,8 +12,9 @@
 // The memory of each is measured once more in a process of its own that does only that (--memory-of,
 // --set: how this program runs itself for it). What the last run of each leaves — every bill line's
 // price, amount and mark of where its price came from, every bill's change stamp, every row of current
-// stock — is set beside what its reference leaves, both read in
-// order a row at a time, each figure of both written at the decimals the set shows it with (the
+// stock, kept or removed by the references' rule of a stock row (plainstockrule.h) — is set beside
+// what its reference leaves, both read in order a row at a time and set side by side by their keys (a
+// row one side lacks is one row that differs), each figure of both written at the decimals the set shows it with (the
 // reference's own knowledge of them, not the program's formats; two figures are one only where they
 // show the same text, the receipts' prices varied in sixty-fourths so that sums stay exact in any
 // order), each difference printed (the line or row, the column, both values), to show that run and
@@ -30,7 +31,6 @@
 #include "common/db/connection.h"
 #include "common/db/query.h"
 #include "common/db/systeminfo.h"
-#include "common/db/transaction.h"
 #include "common/report/table.h"
 #include "common/stock/stockrebuild.h"
 #include "main/core/costing/averagerun.h"
@@ -48,6 +48,7 @@
 #include <iterator>
 #include <memory>
 #include <optional>
+#include <tuple>
 
 using namespace Dovrak;
 
@@ -72,30 +73,16 @@ Result<QString> variedPriceSet(const QString &source)
     const QString path = source.chopped(3) + QStringLiteral("-varied-receipts.kx");
     if (QFile::exists(path))
         return path;
-    const QString partial = path + QStringLiteral(".partial");
-    QFile::remove(partial);
-    if (!QFile::copy(source, partial))
-        return Result<QString>::failure(QStringLiteral("copy ") + partial);
-    Status done;
-    {
-        Db::Connection connection(QStringLiteral("bench-costruns-vary"));
-        connection.setConnectionString(partial);
-        done = connection.open();
-        if (done)
-            done = Db::inTransaction(connection.database(), [&]() -> Status {
-                const Status varied = Db::execute(
-                    connection.database(),
-                    QStringLiteral("UPDATE icstockbillentry SET fprice = fprice * (0.75 + (finterid % 33) / 64.0),"
-                                   " famount = fqty * fprice * (0.75 + (finterid % 33) / 64.0)"
-                                   " WHERE finterid IN (SELECT finterid FROM icstockbill WHERE ftrantype = 1)"));
-                return varied ? Stock::rebuildTimeStock(connection.database()) : varied;
-            });
-        connection.close();
-    }
-    if (!done || !QFile::rename(partial, path)) {
-        QFile::remove(partial);
-        return Result<QString>::failure(done ? QStringLiteral("cannot keep ") + path : done.error());
-    }
+    const Status made = Bench::makeSetFrom(source, path, [](const QSqlDatabase &db) -> Status {
+        const Status varied = Db::execute(
+            db,
+            QStringLiteral("UPDATE icstockbillentry SET fprice = fprice * (0.75 + (finterid % 33) / 64.0),"
+                           " famount = fqty * fprice * (0.75 + (finterid % 33) / 64.0)"
+                           " WHERE finterid IN (SELECT finterid FROM icstockbill WHERE ftrantype = 1)"));
+        return varied ? Stock::rebuildTimeStock(db) : varied;
+    });
+    if (!made)
+        return Result<QString>::failure(made.error());
     return path;
 }
 
@@ -303,6 +290,7 @@ public:
                 m_rows = std::make_unique<Bench::Plain::Statement>(m_db, Statements[m_statement]);
             if (m_rows->next()) {
                 row->cells = {Bench::textCell(m_rows->text(0)), cellOf(1), cellOf(2), cellOf(3), cellOf(4)};
+                m_key = {m_statement, m_rows->integer(1), m_rows->integer(2)};
                 return true;
             }
             m_failed = !m_rows->finished();
@@ -313,6 +301,9 @@ public:
     }
     bool failed() const { return m_failed; }
     sqlite3 *handle() const { return m_db; }
+    // The row's kind (its statement) and its key, in the order the rows come.
+    using Key = std::tuple<size_t, sqlite3_int64, sqlite3_int64>;
+    const Key &key() const { return m_key; }
 
 private:
     Bench::Cell cellOf(int column) const
@@ -323,6 +314,7 @@ private:
     sqlite3 *m_db = nullptr;
     std::unique_ptr<Bench::Plain::Statement> m_rows;
     size_t m_statement = 0;
+    Key m_key{};
     bool m_failed = false;
 };
 
@@ -335,8 +327,9 @@ int shownDecimalsOfSet(sqlite3 *db, const Db::SystemInfo::Row &row)
 }
 
 // Every line's price, amount and mark, every bill's stamp and every row of current stock the last run
-// left beside what its reference left, read side by side as they come; each price and quantity written at the decimals the set
-// shows them with, each amount at the cent. True when every cell is the same.
+// left beside what its reference left, read side by side by their keys; each price and quantity
+// written at the decimals the set shows them with, each amount at the cent. True when every cell is the
+// same.
 bool sameLeft(const QString &what, const Measurement &measured)
 {
     LeftRows run(measured.run.left);
@@ -355,14 +348,23 @@ bool sameLeft(const QString &what, const Measurement &measured)
     Bench::ShownRow referenced{Report::RowKind::Data};
     qint64 runRows = 0;
     qint64 referenceRows = 0;
-    for (;;) {
-        const bool fromRun = run.next(&left);
-        const bool fromReference = reference.next(&referenced);
-        if (!fromRun && !fromReference)
-            break;
-        runRows += fromRun ? 1 : 0;
-        referenceRows += fromReference ? 1 : 0;
-        comparison.compare(std::max(runRows, referenceRows), fromRun ? &left : nullptr, fromReference ? &referenced : nullptr);
+    qint64 place = 0;
+    // Side by side by their keys: a row one side lacks is one row that differs, the rows after it are
+    // set beside their own.
+    bool fromRun = run.next(&left);
+    bool fromReference = reference.next(&referenced);
+    while (fromRun || fromReference) {
+        const bool both = fromRun && fromReference && run.key() == reference.key();
+        const bool runFirst = fromRun && (!fromReference || run.key() < reference.key());
+        comparison.compare(++place, both || runFirst ? &left : nullptr, both || !runFirst ? &referenced : nullptr);
+        if (both || runFirst) {
+            ++runRows;
+            fromRun = run.next(&left);
+        }
+        if (both || !runFirst) {
+            ++referenceRows;
+            fromReference = reference.next(&referenced);
+        }
     }
     if (run.failed() || reference.failed())
         return failed(what, QStringLiteral("what a run left could not be read"));

@@ -91,11 +91,11 @@ struct PlainDailyRow
 // The fastest plain way to make a report's rows on the SQLite C API: the units, items and warehouses
 // read once into tables by id, the counted bills up to the end once into a table by id, then the opening
 // rows and every line once each in the order they are stored, each item's few warehouses summed in a
-// short list (the lists in a table by item id) into opening, receipts and issues, each line in its
-// item's unit. The lines are read from the table rather than through the covering item index in the
-// order of the item: the unit each line needs is not in that index, and fetching it line by line from
-// the table costs many times the whole scan. The rows with nothing left out and the rest sorted by
-// item and warehouse code in memory.
+// short list (the lists in a table by item id) into opening, receipts and issues, each line and each
+// opening row turned from the unit it was stored in into its item's unit. The lines are read from the
+// table rather than through the covering item index in the order of the item: the unit each line needs
+// is not in that index, and fetching it line by line from the table costs many times the whole scan.
+// The rows with nothing left out and the rest sorted by item and warehouse code in memory.
 bool plainDaily(sqlite3 *db, const StockSummary::DailyCriteria &criteria, int decimals, Bench::Plain::ClosingFigures *figures,
                 const std::function<void(const PlainDailyRow &)> &listed = {})
 {
@@ -106,7 +106,8 @@ bool plainDaily(sqlite3 *db, const StockSummary::DailyCriteria &criteria, int de
     Plain::Statement billRows(db,
                               "SELECT finterid, ftrantype, fstockid1, fstockid2, fdate FROM icstockbill"
                               " WHERE fcancellation = 0 AND ftrantype BETWEEN 1 AND 9 AND fdate < ?");
-    Plain::Statement openings(db, "SELECT fitemid, fstockid, fqty FROM tblStockbal WHERE ifnull(ftypeid, 0) NOT IN (1, 2)");
+    Plain::Statement openings(db,
+                              "SELECT fitemid, fstockid, funitid, fqty FROM tblStockbal WHERE ifnull(ftypeid, 0) NOT IN (1, 2)");
     Plain::Statement lines(db, "SELECT fitemid, finterid, funitid, fqty FROM icstockbillentry");
     const QDate to = criteria.report == StockSummary::DailyReport::Daily ? criteria.from : criteria.to;
     if (!billRows.bind(1, Db::dayAfter(to).toStdString()))
@@ -126,7 +127,8 @@ bool plainDaily(sqlite3 *db, const StockSummary::DailyCriteria &criteria, int de
     if (!read)
         return Plain::failed(db, "daily names");
 
-    // A line's quantity in its item's unit: 1 where either unit is unknown or has no factor above 0.
+    // What turns a quantity of a line or an opening row, in the unit it was stored in, into one of its
+    // item's unit: 1 where either unit is unknown or has no factor above 0.
     const auto factorOf = [&](sqlite3_int64 itemId, sqlite3_int64 unitId) {
         if (unitId == 0)
             return 1.0;
@@ -144,8 +146,10 @@ bool plainDaily(sqlite3 *db, const StockSummary::DailyCriteria &criteria, int de
     if (!bills.read(billRows))
         return false;
     Plain::TableById<Plain::WarehouseSums<PlainDailySums>> sums; // by item
-    while (openings.next())
-        sums.at(openings.integer(0)).at(openings.integer(1)).qty1 += openings.number(2);
+    while (openings.next()) {
+        const sqlite3_int64 item = openings.integer(0);
+        sums.at(item).at(openings.integer(1)).qty1 += openings.number(3) * factorOf(item, openings.integer(2));
+    }
     while (lines.next()) {
         const Plain::Bill &bill = bills[lines.integer(1)];
         if (bill.type == 0)

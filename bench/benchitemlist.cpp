@@ -306,7 +306,12 @@ int main(int argc, char **argv)
     const int runs = args.value(1, QStringLiteral("15")).toInt();
     QTemporaryDir scratch;
     const QString folder = args.size() > 2 ? args.at(2) : scratch.path();
-    const QString path = QDir(folder).filePath(QStringLiteral("itemlist-%1-fractions.kx").arg(size.items));
+    const Result<QString> kept = Bench::keptSetPath(folder, QStringLiteral("itemlist-%1-fractions.kx").arg(size.items));
+    if (!kept) {
+        std::fprintf(stderr, "%s\n", qPrintable(kept.error()));
+        return 1;
+    }
+    const QString path = *kept;
     if (!QFile::exists(path)) {
         std::printf("making %d items in %s\n", size.items, qPrintable(path));
         if (const Status made = Bench::makeSyntheticAccountSet(path, size); !made) {

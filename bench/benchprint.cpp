@@ -1,7 +1,7 @@
 // Times printing a user report of the synthetic set's bill lines with their bills (select b.*, e.*: 35
 // columns), as the user-defined report window fills it (its default layout, its records):
 //   dovrak_bench_print [--pages 500,5000] [--runs N] [the synthetic set's options]
-// For each page count, the lines that fill that many pages are
+// For each page count, the lines that fill that many pages (all the set's lines where they fill fewer) are
 //   - printed to a PDF through the renderer: the columns fitted over every record, the pages laid
 //     out, every page drawn (Renderer::render on a QPdfWriter at 300 dpi, as a print to PDF writes it);
 //   - drawn by a plain loop on the same PDF writer (plainreportpages.h), which shares no code with the
@@ -254,10 +254,14 @@ bool measure(const QSqlDatabase &db, int pages, int runs, const QString &folder)
     SelfReport::QueryResult result;
     if (!readLines(db, wanted, result))
         return false;
-    if (result.rows.size() < wanted) {
-        std::fprintf(stderr, "the set has %lld lines, %d are needed for %d pages\n", qint64(result.rows.size()), wanted, pages);
+    if (result.rows.isEmpty()) {
+        std::fprintf(stderr, "the set has no lines to print\n");
         return false;
     }
+    // A set of fewer lines prints the pages its lines fill.
+    if (result.rows.size() < wanted)
+        std::printf("the set has %lld lines, %d are needed for %d pages: its lines are printed\n", qint64(result.rows.size()),
+                    wanted, pages);
     SelfReport::fillReport(report, result);
     result = {};
     const int pageCount = int(paginate(report.layout(), report.records().count()).size());

@@ -9,8 +9,10 @@
 // every kind and colour are stored (receipts, issues, stocktakes, transfers; red receipts, issues and
 // transfers), and the copy is copied again for the reference. Then each bill is opened in a bill model
 // as the entry window opens it, the case's lines' quantities raised by one (on every third bill its
-// first changed line also takes another item) and the draft the model makes saved through the bill
-// engine (updateBill), beside the plainest write of those changes on the SQLite C API (plainchange.h)
+// first changed line also takes another item; on one bill in four its first changed line keeps its
+// quantity and its amount grows by a 256th, a change below half a held unit; on one in four the list of
+// stored lines the draft names leaves out a line) and the draft saved through the bill engine
+// (updateBill), beside the plainest write of those changes on the SQLite C API (plainchange.h)
 // on the other copy, the two in turn, each going first in every other round. Each save is timed in the
 // processor time of the saving thread (the figure compared: the wait for the disk at the commit is
 // both sides' alike) and in wall time; each case is printed on a line of its own with its ratio. The
@@ -118,10 +120,26 @@ int roleColumn(const Bills::BillModel &model, int role)
     return column;
 }
 
+// How a round's change differs from the usual one, that the save must take as it comes.
+enum class ChangeShape {
+    Usual,
+    // The first changed line's amount grows by a 256th and its quantity stays: a change below half a
+    // held unit (and half a cent), which moves stock by exactly that.
+    BelowHalfAUnit,
+    // The list of the bill's stored lines that the draft names leaves out a line that is not changed:
+    // the save cannot take the list for the bill's lines and reads them.
+    StoredLineLeftOut,
+};
+
+// The amount a change below half a held unit adds.
+constexpr double BelowHalfACent = 1.0 / 256;
+
 // Opens `round`'s bill in a bill model as the entry window does, raises the quantity of each of `lines`
 // by one shown unit (the amount following at the line's price) and puts on each line of `otherItems`
-// (by line) that item; the draft the model makes and the changes as the reference writes them.
-bool changeInModel(const QSqlDatabase &db, Round &round, const QList<int> &lines, const QMap<int, Bills::CodeRecord> &otherItems)
+// (by line) that item, as `shape` asks; the draft the model makes and the changes as the reference
+// writes them.
+bool changeInModel(const QSqlDatabase &db, Round &round, const QList<int> &lines, const QMap<int, Bills::CodeRecord> &otherItems,
+                   ChangeShape shape)
 {
     const Result<Bills::BillLayout> layout = Bills::readEntryLayout(db, round.type);
     if (!layout) {
@@ -139,16 +157,31 @@ bool changeInModel(const QSqlDatabase &db, Round &round, const QList<int> &lines
     if (qty <= 0 || price <= 0 || amount <= 0)
         return false;
     for (const int line : lines) {
+        if (shape == ChangeShape::BelowHalfAUnit && line == lines.first())
+            continue;
         const double shownQty = model.cell(line, qty).number().value_or(0) + 1;
         model.setCell(line, qty, Bills::BillCell::number(shownQty));
         model.setCell(line, amount, Bills::BillCell::number(shownQty * model.cell(line, price).number().value_or(0)));
         if (otherItems.contains(line))
             model.setItem(line, otherItems.value(line));
     }
-    const Result<Bills::BillDraft> draft = model.makeDraft();
+    Result<Bills::BillDraft> draft = model.makeDraft();
     if (!draft) {
         std::fprintf(stderr, "draft: %s\n", qPrintable(draft.error()));
         return false;
+    }
+    if (shape == ChangeShape::BelowHalfAUnit) {
+        Bills::BillLine &line = draft->lines[lines.first()];
+        QVariant &amount = line.values[draft->lineColumns.indexOf(QStringLiteral("famount"))];
+        amount = amount.toDouble() + BelowHalfACent;
+        line.asStored = false;
+    }
+    if (shape == ChangeShape::StoredLineLeftOut && draft->storedLines) {
+        int kept = int(draft->lines.size()) - 1;
+        while (kept >= 0 && lines.contains(kept))
+            --kept;
+        const int leftOut = kept >= 0 ? draft->lines.at(kept).entryId : 0;
+        draft->storedLines->removeIf([leftOut](const Bills::StoredLine &stored) { return stored.entryId == leftOut; });
     }
     round.draft = *draft;
     round.plain = {round.bill, {}};
@@ -224,6 +257,11 @@ bool makeChanges(const QString &path, QList<Round> &rounds, const Bench::Synthet
                     lines.append(line);
             }
             QMap<int, Bills::CodeRecord> otherItems;
+            // One round in four changes a line by less than half a held unit, one in four names its
+            // stored lines leaving one out; every third puts another item on a line.
+            const ChangeShape shape = i % 4 == 1 && i % 3 != 0 ? ChangeShape::BelowHalfAUnit
+                : i % 4 == 2                                   ? ChangeShape::StoredLineLeftOut
+                                                               : ChangeShape::Usual;
             if (i % 3 == 0) {
                 // An item the bill does not hold.
                 const Result<QVariant> code = Db::scalar(
@@ -238,7 +276,7 @@ bool makeChanges(const QString &path, QList<Round> &rounds, const Bench::Synthet
                         otherItems.insert(lines.first(), **record);
                 }
             }
-            made = changeInModel(*db, round, lines, otherItems);
+            made = changeInModel(*db, round, lines, otherItems, shape);
         }
     }
     Db::closeConnection(Connection);

@@ -12,11 +12,13 @@
 //     view scrolled the same steps,
 //   - exported through 导出到Excel's writer (exportTable, row by row from the table): target within
 //     1.5x of writeSpreadsheet alone on the same rows made ready beforehand,
-// and the peak memory of the process after showing and exporting (target <= 200 MiB) is printed
-// before the rows for writeSpreadsheet alone are made. Prints one line per figure. Once all is timed,
-// every row the window holds and every row of the exported file (read back) is set beside the rows the
-// table was built from, worked out again on their own, each figure written at its column's decimals
-// beside the text the window shows or the number the file holds; ends with 1 where a cell differs.
+// and the peak memory of the process after the result window's runs of building, showing and exporting
+// (target <= 200 MiB) is printed before anything else runs; the process's peak after everything (the
+// plain views, the rows made ready for writeSpreadsheet alone, the comparison) is printed last. Prints
+// one line per figure. Once all is timed, every row the window holds and every row of the exported file
+// (read back) is set beside the rows the table was built from, worked out again on their own, each
+// figure written at its column's decimals beside the text the window shows or the number the file
+// holds; ends with 1 where a cell differs.
 
 #include "bench/benchsupport.h"
 #include "bench/benchtiming.h"
@@ -331,7 +333,9 @@ int main(int argc, char **argv)
     std::printf("table of %d rows x %d columns\n", rows, ResultGridColumns);
     std::printf("%-40s %9.1f ms\n", "built (Report::Table)", build);
     std::printf("%-40s %9.1f ms   ratio to building %.2f\n", "shown (frmReportResult)", show, build > 0 ? show / build : 0.0);
-    std::printf("peak memory after showing and exporting: %.1f MiB (target <= 200 MiB)\n", peakShown);
+    std::printf("peak memory of the process after the result window's runs (the table built, shown and exported, "
+                "%d times; nothing else had run): %.1f MiB (target <= 200 MiB)\n",
+                runs, peakShown);
     QList<double> plainShows;
     QList<double> floorShows;
     qint64 figuresRead = 0;
@@ -417,6 +421,8 @@ int main(int argc, char **argv)
     window.fill(buildResultGridTable(rows), Report::Run{});
     const bool shownSame = sameShownRows(window, rows);
     const bool exportedSame = sameExportedRows(path, rows);
+    Bench::printPeakMemory(QStringLiteral("everything: the plain views, the rows made ready for writeSpreadsheet alone and "
+                                          "the comparison of the cells"));
     if (!shownSame || !exportedSame)
         std::printf("the result window's or the exported file's cells differ from the table's rows\n");
     return ok && shownSame && exportedSame ? 0 : 1;

@@ -6,7 +6,8 @@
 // the rebuild of current stock (three times, each beside the fastest plain way to do its work and a
 // flat GROUP BY that writes a row per item and warehouse, its memory in a process of its own; with
 // --lines above 1,000,000 also on the default set, and the growth), and the save of 20-line bills of
-// each kind through the bill engine
+// each kind (a stocktake with two lines more that move a place without stock by less than half a held
+// unit) through the bill engine
 // (number, lines, posting, zero-row clean-up, negative-stock check, commit) beside a plain prototype
 // of the same statements on the SQLite C API in the same run. Both sides work on the connection as
 // the program opens an account set; --synchronous sets that pragma on both, to tell the engine's own
@@ -34,6 +35,8 @@
 #include <QFile>
 #include <QMap>
 #include <QRandomGenerator>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -61,7 +64,11 @@ void report(const QString &what, QList<double> milliseconds)
 }
 
 // The bills both sides save: for each round one bill of a kind (in turn receipt, issue, stocktake,
-// transfer) with 20 lines of items spread over the whole set.
+// transfer) with 20 lines of items spread over the whole set. A stocktake whose warehouse has a place
+// without stock (emptyPlaces) takes two lines more there that move it by less than half a held unit: 3
+// in and 3 out, the amount a 256th apart. The place is left without quantity and with an amount below
+// half a cent that is no residue, a row stock keeps: a save that took such a change for none would
+// leave the place without its row, or with another amount than a rebuild gives it.
 struct PlannedBill
 {
     int type = 0;
@@ -70,7 +77,9 @@ struct PlannedBill
     QList<Bench::PrototypeLine> lines;
 };
 
-QList<PlannedBill> planBills(int count, const Bench::SyntheticSize &size, quint32 seed)
+constexpr double BelowHalfACent = 1.0 / 256;
+
+QList<PlannedBill> planBills(int count, const Bench::SyntheticSize &size, quint32 seed, const QMap<int, int> &emptyPlaces)
 {
     QRandomGenerator random(seed);
     QList<PlannedBill> bills;
@@ -87,9 +96,32 @@ QList<PlannedBill> planBills(int count, const Bench::SyntheticSize &size, quint3
                 qty = -qty;
             bill.lines.append({item, qty, 10.0, qty * 10.0});
         }
+        if (const auto place = emptyPlaces.constFind(bill.stock1); bill.type == 5 && place != emptyPlaces.cend()) {
+            bill.lines.append({*place, 3, 10.0, 30.0});
+            bill.lines.append({*place, -3, 10.0, -30.0 + BelowHalfACent});
+        }
         bills.append(bill);
     }
     return bills;
+}
+
+// For each warehouse an item that holds no stock there, where one does not.
+QMap<int, int> emptyPlaces(const QSqlDatabase &db)
+{
+    QMap<int, int> places;
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    if (!query.exec(QStringLiteral("SELECT w.fitemid, (SELECT min(i.fitemid) FROM icitem AS i WHERE NOT EXISTS ("
+                                   "SELECT 1 FROM tblTimeStock AS t WHERE t.fitemid = i.fitemid AND t.fstockid = w.fitemid)) "
+                                   "FROM tblStock AS w"))) {
+        std::fprintf(stderr, "places without stock: %s\n", qPrintable(query.lastError().text()));
+        return places;
+    }
+    while (query.next()) {
+        if (!query.isNull(1))
+            places.insert(query.value(0).toInt(), query.value(1).toInt());
+    }
+    return places;
 }
 
 Bills::BillDraft draftOf(const PlannedBill &bill)
@@ -495,8 +527,11 @@ int main(int argc, char **argv)
         std::printf("bill lines %lld, current-stock rows %lld, journal mode %s, synchronous %s\n",
                     lineRows ? lineRows->toLongLong() : -1LL, stockRows ? stockRows->toLongLong() : -1LL,
                     journal ? qPrintable(journal->toString()) : "?", sync ? qPrintable(sync->toString()) : "?");
-        timings = timeSaves(*db, path, synchronous, planBills(billCount + blocks * warmUp, size, 7), blocks, warmUp,
-                            parser.isSet(profileOption));
+        const QMap<int, int> placesWithoutStock = emptyPlaces(*db);
+        std::printf("stocktakes take a change below half a held unit at a place without stock in %lld of %d warehouses\n",
+                    qint64(placesWithoutStock.size()), size.warehouses);
+        timings = timeSaves(*db, path, synchronous, planBills(billCount + blocks * warmUp, size, 7, placesWithoutStock), blocks,
+                            warmUp, parser.isSet(profileOption));
     }
     Db::closeConnection(Connection);
     if (!timings)

@@ -75,6 +75,13 @@ void readCommandLine(QCommandLineParser &parser, const QCoreApplication &app, co
     CommandLine::read(parser, app);
 }
 
+Result<QString> keptSetPath(const QString &folder, const QString &fileName)
+{
+    if (!QDir().mkpath(folder))
+        return Result<QString>::failure(QStringLiteral("%1: cannot make the folder").arg(folder));
+    return QDir(folder).filePath(fileName);
+}
+
 Result<QString> readySyntheticSet(const QString &cacheFolder, const SyntheticSize &size)
 {
     QElapsedTimer timer;

@@ -51,6 +51,10 @@ void preferOffscreen();
 // --help print the usage and end the process with 0).
 void readCommandLine(QCommandLineParser &parser, const QCoreApplication &app, const QList<QCommandLineOption> &options);
 
+// The path of `fileName` in `folder`, where a benchmark keeps a set between runs: the folder is made
+// where it is not there yet. The failure names the folder where it cannot be made.
+Result<QString> keptSetPath(const QString &folder, const QString &fileName);
+
 // The synthetic set of `size`, found in or made into `cacheFolder`; prints where it is, its size and
 // how long it took to have ready. Returns its path.
 Result<QString> readySyntheticSet(const QString &cacheFolder, const SyntheticSize &size);

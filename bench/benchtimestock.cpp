@@ -397,9 +397,14 @@ int main(int argc, char **argv)
     const int warehouses = args.value(1, QStringLiteral("20")).toInt();
     QTemporaryDir scratch;
     const QString folder = args.size() > 2 ? args.at(2) : scratch.path();
-    const QString path = QDir(folder).filePath(QStringLiteral("timestock-%1x%2-fractions.kx").arg(items).arg(warehouses));
+    const Result<QString> path = Bench::keptSetPath(folder,
+                                                    QStringLiteral("timestock-%1x%2-fractions.kx").arg(items).arg(warehouses));
+    if (!path) {
+        std::fprintf(stderr, "%s\n", qPrintable(path.error()));
+        return 1;
+    }
 
-    const bool ok = run(path, items, warehouses);
+    const bool ok = run(*path, items, warehouses);
     Db::closeConnection(QStringLiteral("bench"));
     Bench::printPeakMemory();
     return ok ? 0 : 1;

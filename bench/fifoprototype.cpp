@@ -310,6 +310,8 @@ struct ProtoWriter
     sqlite3_stmt *insert = nullptr;
     std::vector<ProtoPrice> prices;
     std::map<std::pair<sqlite3_int64, sqlite3_int64>, double> stockChanges;
+    // Every item and warehouse posted to, for the clean-up at the run's end.
+    std::vector<std::pair<qint64, qint64>> posted;
 
     bool flush(QString *error)
     {
@@ -332,6 +334,7 @@ struct ProtoWriter
         }
         prices.clear();
         for (const auto &[key, change] : stockChanges) {
+            posted.emplace_back(key);
             sqlite3_bind_double(post, 1, change);
             sqlite3_bind_int64(post, 2, key.first);
             sqlite3_bind_int64(post, 3, key.second);
@@ -350,8 +353,19 @@ struct ProtoWriter
     }
 };
 
+// The places `writer` posted to, each once, in the order of item and warehouse.
+std::vector<std::pair<qint64, qint64>> placesPosted(ProtoWriter &writer)
+{
+    std::vector<std::pair<qint64, qint64>> posted = std::move(writer.posted);
+    std::sort(posted.begin(), posted.end());
+    posted.erase(std::unique(posted.begin(), posted.end()), posted.end());
+    return posted;
+}
+
+// The first-in-first-out run; the places it posted to, each once, ascending, in `posted`.
 bool runInTransaction(sqlite3 *db, ProtoStatements &sql, const QByteArray &from, const QByteArray &to, int userId,
-                      const QElapsedTimer &started, FifoPrototype::Outcome *outcome, QString *error)
+                      const QElapsedTimer &started, FifoPrototype::Outcome *outcome,
+                      std::vector<std::pair<qint64, qint64>> *posted, QString *error)
 {
     // The items issued in the range, sorted here: ordered by SQLite as well as made distinct, they took
     // two and a half times as long on a year of 4,000,000 lines.
@@ -494,17 +508,16 @@ bool runInTransaction(sqlite3 *db, ProtoStatements &sql, const QByteArray &from,
         if (!sql.done(dated, error))
             return false;
     }
-    // The rows of current stock left empty (two quantity decimals, as the synthetic set has).
-    return sql.exec("DELETE FROM tblTimeStock WHERE abs(ifnull(fqty, 0)) < 0.5 AND abs(ifnull(famount, 0)) < 0.005"
-                    " AND abs(ifnull(fqty, 0)) < 0.005",
-                    error);
+    *posted = placesPosted(writer);
+    return true;
 }
 
 // The weighted-average month: each item's pool summed in a table by item id in one pass over its opening rows and
 // its lines up to the end, the range's issue lines priced by their key in key order, the changes of
-// their amounts posted to current stock, the rows left empty removed and the date written.
+// their amounts posted to current stock and the date written; the places it posted to, each once,
+// ascending, in `posted`.
 bool averageInTransaction(sqlite3 *db, ProtoStatements &sql, const QByteArray &from, const QByteArray &dayAfterTo,
-                          const QByteArray &to, QString *error)
+                          const QByteArray &to, std::vector<std::pair<qint64, qint64>> *posted, QString *error)
 {
     struct Pool
     {
@@ -571,10 +584,10 @@ bool averageInTransaction(sqlite3 *db, ProtoStatements &sql, const QByteArray &f
             writer.stockChanges[{issue.item, issue.stock}] += issue.amount - issue.qty * price;
     }
     sqlite3_bind_text(dated, 1, to.constData(), int(to.size()), SQLITE_STATIC);
-    return writer.flush(error) && sql.done(dated, error)
-        && sql.exec("DELETE FROM tblTimeStock WHERE abs(ifnull(fqty, 0)) < 0.5 AND abs(ifnull(famount, 0)) < 0.005"
-                    " AND abs(ifnull(fqty, 0)) < 0.005",
-                    error);
+    if (!writer.flush(error) || !sql.done(dated, error))
+        return false;
+    *posted = placesPosted(writer);
+    return true;
 }
 
 // Runs `work` as one transaction on `db`: committed when it succeeds, rolled back otherwise.
@@ -597,7 +610,7 @@ bool PrototypeConnection::open(const QString &path, QString *error)
     if (!PlainConnection::open(path, QString(), error))
         return false;
     sqlite3_exec(m_db, "PRAGMA cache_size = -65536", nullptr, nullptr, nullptr);
-    return true;
+    return readZeroBounds(error);
 }
 
 bool FifoPrototype::run(const QString &from, const QString &to, int userId, Outcome *outcome, QString *error)
@@ -608,7 +621,9 @@ bool FifoPrototype::run(const QString &from, const QString &to, int userId, Outc
     return inPrototypeTransaction(
         m_db,
         [&](ProtoStatements &sql) {
-            return runInTransaction(m_db, sql, from.toUtf8(), to.toUtf8(), userId, started, outcome, error);
+            std::vector<std::pair<qint64, qint64>> posted;
+            return runInTransaction(m_db, sql, from.toUtf8(), to.toUtf8(), userId, started, outcome, &posted, error)
+                && removeEmptyRows(posted, error);
         },
         error);
 }
@@ -619,7 +634,12 @@ bool AveragePrototype::run(const QDate &from, const QDate &to, QString *error)
     const QByteArray end = to.toString(Qt::ISODate).toUtf8();
     const QByteArray dayAfterEnd = to.addDays(1).toString(Qt::ISODate).toUtf8();
     return inPrototypeTransaction(
-        m_db, [&](ProtoStatements &sql) { return averageInTransaction(m_db, sql, start, dayAfterEnd, end, error); }, error);
+        m_db,
+        [&](ProtoStatements &sql) {
+            std::vector<std::pair<qint64, qint64>> posted;
+            return averageInTransaction(m_db, sql, start, dayAfterEnd, end, &posted, error) && removeEmptyRows(posted, error);
+        },
+        error);
 }
 
 } // namespace Dovrak::Bench

@@ -23,7 +23,9 @@ public:
 // once into a table by id, then the opening rows and the lines through the covering item index, both
 // in item order, one item at a time; walks each item's layers by the run's rules; writes the prices a
 // batch at a time in the order of bill and line with their changes of current stock, then the work
-// rows of the last item, the date of the run, and removes the rows left empty.
+// rows of the last item and the date of the run, and removes the rows left empty and keeps or removes
+// those it posted to that may hold nothing as their places' figures decide
+// (PlainConnection::removeEmptyRows).
 class FifoPrototype : public PrototypeConnection
 {
 public:
@@ -43,7 +45,8 @@ public:
 
 // Weighted average: each item's pool summed in a table by item id in one pass over the opening rows and the lines
 // up to the end, the range's issue lines priced by their key in key order, the changes of their
-// amounts posted to current stock, the rows left empty removed and the date written.
+// amounts posted to current stock and the date written, and the rows posted to cleaned up as first in,
+// first out cleans them up.
 class AveragePrototype : public PrototypeConnection
 {
 public:

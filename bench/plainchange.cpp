@@ -28,10 +28,6 @@ bool PlainChange::open(const QString &path, const QString &synchronous, QString 
                        "WHERE fitemid = ? AND fstockid = ?",
                        error);
     m_insert = prepare("INSERT INTO tblTimeStock (fitemid, fstockid, fqty, famount) VALUES (?, ?, ?, ?)", error);
-    // The first two conditions are those of the partial index of empty rows, so that it serves.
-    m_removeEmpty = prepare("DELETE FROM tblTimeStock WHERE abs(ifnull(fqty, 0)) < 0.5 AND abs(ifnull(famount, 0)) < 0.005 "
-                            "AND abs(ifnull(fqty, 0)) < ? AND abs(ifnull(famount, 0)) < ?",
-                            error);
     if (!error->isEmpty())
         return false;
 
@@ -136,10 +132,16 @@ bool PlainChange::saveInTransaction(const BillChange &change, qint64 operatorId,
             return false;
     }
 
-    // The rows left empty at the decimals kept.
-    sqlite3_bind_double(m_removeEmpty, 1, m_bounds.heldQuantity);
-    sqlite3_bind_double(m_removeEmpty, 2, m_bounds.emptyAmount);
-    if (!runToEnd(m_removeEmpty, error))
+    // The rows left empty at the decimals kept, and the rows posted to that may still hold nothing, as
+    // their places' figures decide.
+    std::vector<std::pair<qint64, qint64>> posted;
+    for (const Moved &m : std::as_const(moved)) {
+        if (m.qty != 0 || m.amount != 0)
+            posted.emplace_back(m.item, m.stock);
+    }
+    std::sort(posted.begin(), posted.end());
+    posted.erase(std::unique(posted.begin(), posted.end()), posted.end());
+    if (!removeEmptyRows(posted, error))
         return false;
 
     // Below zero wherever the change lowers a warehouse's stock, for every kind (a receipt cut or its

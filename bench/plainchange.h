@@ -32,7 +32,8 @@ struct BillChange
 // operator written; each line's item (and with another item its unit, the item's), quantity and
 // amount written; the stock of the items and warehouses the lines move changed by what they move now
 // less what they moved, a row inserted where there is none; the rows left empty deleted through the
-// partial index of empty rows; for every kind, the stock read wherever the change lowers it and a
+// partial index of empty rows, and those posted to that may hold nothing summed afresh and kept or
+// removed by the rule of plainstockrule.h; for every kind, the stock read wherever the change lowers it and a
 // change leaving it below zero handled as the save must handle it (the item read for the list, rolled
 // back, the list put to the user, who answers 继续, and written again in a new transaction that
 // commits when the list is the same); commit. It uses nothing of the program's own code.
@@ -55,7 +56,6 @@ private:
     sqlite3_stmt *m_writeLineAndItem = nullptr;
     sqlite3_stmt *m_update = nullptr;
     sqlite3_stmt *m_insert = nullptr;
-    sqlite3_stmt *m_removeEmpty = nullptr;
 };
 
 } // namespace Dovrak::Bench

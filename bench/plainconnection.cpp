@@ -1,28 +1,18 @@
 #include "bench/plainconnection.h"
 
+#include "bench/plainstockrule.h"
+
 #include <QByteArray>
 
 #include <sqlite3.h>
 
-#include <algorithm>
-
 namespace Dovrak::Bench {
 
-namespace {
-
-// Half a unit of the last of `decimals` decimals, never closer to zero than 1e-9.
-double halfUnitOfDecimals(int decimals)
-{
-    double scale = 1;
-    for (int i = 0; i < std::clamp(decimals, 0, 15); ++i)
-        scale *= 10;
-    return std::max(0.5 / scale, 1e-9);
-}
-
-} // namespace
+PlainConnection::PlainConnection() = default;
 
 PlainConnection::~PlainConnection()
 {
+    m_postedRows.reset();
     for (sqlite3_stmt *statement : std::as_const(m_statements))
         sqlite3_finalize(statement);
     if (m_db)
@@ -76,6 +66,13 @@ bool PlainConnection::open(const QString &path, const QString &synchronous, QStr
     m_rollback = prepare("ROLLBACK", error);
     m_stockOf = prepare("SELECT sum(fqty) FROM tblTimeStock WHERE fitemid = ? AND fstockid IS ?", error);
     m_item = prepare("SELECT fnumber, fname, ifnull(fmodel, ''), ifnull(funit, '') FROM icitem WHERE fitemid = ?", error);
+    // The first two conditions are those of the partial index of empty rows, so that it serves.
+    m_removeEmpty = prepare("DELETE FROM tblTimeStock WHERE abs(ifnull(fqty, 0)) < 0.5 AND abs(ifnull(famount, 0)) < 0.005 "
+                            "AND abs(ifnull(fqty, 0)) < ? AND abs(ifnull(famount, 0)) < ?",
+                            error);
+    m_postedRows = std::make_unique<Plain::PostedRows>(m_db);
+    if (!m_postedRows->ok() && error->isEmpty())
+        *error = lastError();
     return error->isEmpty();
 }
 
@@ -101,24 +98,25 @@ void PlainConnection::listIfBelowZero(qint64 item, qint64 stock, double qty, QLi
 
 bool PlainConnection::readZeroBounds(QString *error)
 {
-    sqlite3_stmt *decimals = nullptr;
-    if (sqlite3_prepare_v2(
-            m_db,
-            "SELECT (SELECT fvalue FROM tblSystemInfo WHERE ftypeid = 8), "
-            "(SELECT max(fNumberDec) FROM tblBillInfoEntry WHERE ftypeid IN (1, 3, 5, 9) AND fFieldName = 'fqty'), "
-            "(SELECT fvalue FROM tblSystemInfo WHERE ftypeid = 48)",
-            -1, &decimals, nullptr)
-            != SQLITE_OK
-        || sqlite3_step(decimals) != SQLITE_ROW) {
+    const std::optional<double> held = Plain::heldQuantityBound(m_db);
+    if (!held) {
         *error = lastError();
-        sqlite3_finalize(decimals);
         return false;
     }
-    const int shown = sqlite3_column_type(decimals, 0) == SQLITE_NULL ? 2 : sqlite3_column_int(decimals, 0);
-    m_bounds.heldQuantity = halfUnitOfDecimals(
-        std::max({shown, sqlite3_column_int(decimals, 1), sqlite3_column_int(decimals, 2)}));
-    sqlite3_finalize(decimals);
+    m_bounds.heldQuantity = *held;
     return true;
+}
+
+bool PlainConnection::removeEmptyRows(const std::vector<std::pair<qint64, qint64>> &posted, QString *error)
+{
+    sqlite3_bind_double(m_removeEmpty, 1, m_bounds.heldQuantity);
+    sqlite3_bind_double(m_removeEmpty, 2, m_bounds.emptyAmount);
+    if (!runToEnd(m_removeEmpty, error))
+        return false;
+    if (m_postedRows && m_postedRows->settleAll(posted, m_bounds.heldQuantity))
+        return true;
+    *error = lastError();
+    return false;
 }
 
 } // namespace Dovrak::Bench

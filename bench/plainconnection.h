@@ -4,12 +4,19 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <optional>
+#include <utility>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
 
 namespace Dovrak::Bench {
+
+namespace Plain {
+class PostedRows;
+}
 
 // What the plain save references share: a connection to an account set on the SQLite C API opened as
 // the program opens one, the statements prepared on it (finalized when it closes), and the save's
@@ -17,7 +24,7 @@ namespace Dovrak::Bench {
 class PlainConnection
 {
 public:
-    PlainConnection() = default;
+    PlainConnection();
     ~PlainConnection();
     PlainConnection(const PlainConnection &) = delete;
     PlainConnection &operator=(const PlainConnection &) = delete;
@@ -35,17 +42,23 @@ protected:
     QString lastError() const;
 
     // Half a unit of the last of the decimals stock's quantities are held with, what a plain program
-    // judges "below zero" and "empty" by; and how close to zero an empty row's amount lies: amounts are
-    // held as stored, so only a residue of float sums is none.
+    // judges "below zero" and "empty" by; and how close to zero a row's amount lies that surely holds
+    // nothing whatever its figures: amounts are held as stored, so only a residue of its figures is none
+    // (plainstockrule.h).
     struct ZeroBounds
     {
         double heldQuantity = 0;
         double emptyAmount = 1e-9;
     };
-    // Reads the decimals once into m_bounds: the most of the set's quantity decimals (2 without the
-    // row), those of the quantity columns of the kinds that move stock and the decimals stock was held
-    // with.
+    // Reads the decimals once into m_bounds (Plain::heldQuantityBound).
     bool readZeroBounds(QString *error);
+
+    // The clean-up after a write's posting, at the decimals read by readZeroBounds: the rows that surely
+    // hold nothing (no quantity at those decimals, an amount within emptyAmount of zero) deleted through
+    // the partial index of empty rows; then the rows the write posted to (`posted`: item and warehouse,
+    // each once, ascending) that may still hold nothing summed afresh from their places' figures and
+    // removed or written as the rule keeps them (Plain::PostedRows).
+    bool removeEmptyRows(const std::vector<std::pair<qint64, qint64>> &posted, QString *error);
 
     // A row of the negative-stock list: the item and warehouse, its stock after the write, what the
     // write takes out there and the item as the list shows it (code, name, model, unit).
@@ -94,6 +107,8 @@ private:
     sqlite3_stmt *m_rollback = nullptr;
     sqlite3_stmt *m_stockOf = nullptr;
     sqlite3_stmt *m_item = nullptr;
+    sqlite3_stmt *m_removeEmpty = nullptr;
+    std::unique_ptr<Plain::PostedRows> m_postedRows;
 };
 
 } // namespace Dovrak::Bench

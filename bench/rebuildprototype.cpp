@@ -1,14 +1,15 @@
 #include "bench/rebuildprototype.h"
 
 #include "bench/plainreading.h"
+#include "bench/plainstockrule.h"
 
 #include <QElapsedTimer>
 
 #include <sqlite3.h>
 
-#include <cmath>
 #include <cstdio>
 #include <functional>
+#include <optional>
 
 namespace Dovrak::Bench {
 
@@ -16,15 +17,9 @@ namespace {
 
 using Plain::failed;
 
-struct PlainGroup
-{
-    double qty = 0;
-    double amount = 0;
-};
-
 // The rebuild read in the order of the item: the bills that count in a table by id, then the opening
 // rows and the lines (through the covering item index) side by side, each item's few warehouses summed
-// in a short list and written before the next item is read.
+// in a short list (plainstockrule.h) and written, as the rule keeps a row, before the next item is read.
 bool plainRebuild(sqlite3 *db)
 {
     Plain::Statement billRows(db,
@@ -40,13 +35,14 @@ bool plainRebuild(sqlite3 *db)
     if (!billRows.ok() || !openings.ok() || !lines.ok() || !insert.ok()
         || sqlite3_exec(db, "DELETE FROM tblTimeStock", nullptr, nullptr, nullptr) != SQLITE_OK)
         return failed(db, "rebuild");
+    const std::optional<double> held = Plain::heldQuantityBound(db);
+    if (!held)
+        return false;
     Plain::Bills bills;
-    Plain::WarehouseSums<PlainGroup> groups;
+    Plain::WarehouseSums<Plain::PlaceSums> groups;
     bool written = true;
     const auto add = [&groups](sqlite3_int64 stock, double sign, double qty, double amount) {
-        PlainGroup &group = groups.at(stock);
-        group.qty += sign * qty;
-        group.amount += sign * amount;
+        groups.at(stock).add(sign, qty, amount);
     };
     const bool done = bills.read(billRows)
         && Plain::forEachItem(openings, lines,
@@ -65,11 +61,11 @@ bool plainRebuild(sqlite3 *db)
                                   [&](sqlite3_int64 item) {
                                       groups.sort();
                                       for (const auto &[stock, group] : groups) {
-                                          // Two quantity decimals, as the synthetic set has.
-                                          if (!written || (std::fabs(group.qty) < 0.005 && std::fabs(group.amount) < 0.005))
+                                          const std::optional<Plain::HeldStock> row = Plain::heldStock(group, *held);
+                                          if (!written || !row)
                                               continue;
                                           written = insert.bind(1, item) && insert.bind(2, stock)
-                                              && insert.bindNumber(3, group.qty) && insert.bindNumber(4, group.amount)
+                                              && insert.bindNumber(3, row->qty) && insert.bindNumber(4, row->amount)
                                               && insert.run();
                                       }
                                   }});

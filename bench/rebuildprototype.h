@@ -10,8 +10,8 @@ namespace Dovrak::Bench {
 // The fastest plain way to do the rebuild's work: on the SQLite C API, the bills that count read into a
 // table by id, then the opening rows and every line (through the covering item index) read once each,
 // side by side in the order of the item, each item's warehouses summed in a short list (a transfer line
-// at both its warehouses), the groups that add up to nothing left out and the rows written as each
-// item is done.
+// at both its warehouses), the groups that hold nothing by the references' rule of a stock row
+// (plainstockrule.h) left out and the rows written as each item is done.
 double timedPlainRebuild(const QString &path);
 
 // A flat GROUP BY that writes a row per item and warehouse: every line that moves stock read once,

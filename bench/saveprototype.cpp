@@ -48,11 +48,6 @@ bool SavePrototype::open(const QString &path, const QString &synchronous, QStrin
                        "WHERE fitemid = ? AND fstockid IS ?",
                        error);
     m_insert = prepare("INSERT INTO tblTimeStock (fitemid, fqty, famount, fstockid) VALUES (?, ?, ?, ?)", error);
-    // The first two conditions are those of the partial index of empty rows, so that it serves; the
-    // bounds are those of the decimals read once.
-    m_removeZero = prepare("DELETE FROM tblTimeStock WHERE abs(ifnull(fqty, 0)) < 0.5 AND abs(ifnull(famount, 0)) < 0.005 "
-                           "AND abs(ifnull(fqty, 0)) < ? AND abs(ifnull(famount, 0)) < ?",
-                           error);
     return error->isEmpty() && readZeroBounds(error);
 }
 
@@ -188,9 +183,11 @@ bool SavePrototype::saveInTransaction(int type, int stock1, int stock2, const QL
                 return false;
         }
     }
-    sqlite3_bind_double(m_removeZero, 1, m_bounds.heldQuantity);
-    sqlite3_bind_double(m_removeZero, 2, m_bounds.emptyAmount);
-    if (!runToEnd(m_removeZero, error))
+    std::vector<std::pair<qint64, qint64>> posted;
+    posted.reserve(movements.size());
+    for (const auto &[key, change] : movements)
+        posted.emplace_back(key);
+    if (!removeEmptyRows(posted, error))
         return false;
 
     // The negative-stock list: wherever the bill lowers a warehouse's stock, for every kind (a

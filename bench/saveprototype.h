@@ -18,8 +18,9 @@ struct PrototypeLine
 
 // The reference of the save benchmark: the fastest plain way to do the work of the bill engine's save of a
 // new bill (counter, numbering rule, number check, serial, header, lines in their items' units, posting,
-// zero-row clean-up through the partial index, negative-stock check wherever the bill lowers stock,
-// commit), written on the SQLite C API, each statement prepared once. The decimals stock is judged at (the
+// zero-row clean-up through the partial index, the rows posted to that may hold nothing summed afresh
+// and kept or removed by the rule of plainstockrule.h, negative-stock check wherever the bill lowers
+// stock, commit), written on the SQLite C API, each statement prepared once. The decimals stock is judged at (the
 // set's quantity decimals, those of its bill columns and those stock was held with) are read once, when the
 // set is opened, as a program that alone changes nothing of them would hold them; it uses nothing of the
 // program's own code. A bill that takes stock below zero is handled as the engine must handle it: rolled
@@ -51,7 +52,6 @@ private:
     sqlite3_stmt *m_movements = nullptr;
     sqlite3_stmt *m_update = nullptr;
     sqlite3_stmt *m_insert = nullptr;
-    sqlite3_stmt *m_removeZero = nullptr;
     qint64 m_lastBillId = 0;
 };
 

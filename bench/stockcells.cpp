@@ -2,6 +2,7 @@
 
 #include "bench/cellcomparison.h"
 #include "bench/plainreading.h"
+#include "bench/plainstockrule.h"
 #include "common/report/table.h"
 
 #include <cstdlib>
@@ -27,14 +28,14 @@ int plainQuantityDecimals(sqlite3 *db)
 
 bool currentStockSameCells(sqlite3 *db, const QString &what)
 {
-    std::map<std::pair<sqlite3_int64, sqlite3_int64>, std::pair<double, double>> sums;
+    const std::optional<double> heldBound = Plain::heldQuantityBound(db);
+    if (!heldBound)
+        return false;
+    std::map<std::pair<sqlite3_int64, sqlite3_int64>, Plain::PlaceSums> sums;
     Plain::Statement openings(db,
                               "SELECT fitemid, fstockid, fqty, famount FROM tblStockbal WHERE ifnull(ftypeid, 0) NOT IN (1, 2)");
-    while (openings.next()) {
-        auto &sum = sums[{openings.integer(0), openings.integer(1)}];
-        sum.first += openings.number(2);
-        sum.second += openings.number(3);
-    }
+    while (openings.next())
+        sums[{openings.integer(0), openings.integer(1)}].add(1, openings.number(2), openings.number(3));
     Plain::Statement billRows(db,
                               "SELECT finterid, ftrantype, fstockid1, fstockid2 FROM icstockbill"
                               " WHERE fcancellation = 0 AND ftrantype IN (1, 3, 5, 9)");
@@ -44,9 +45,7 @@ bool currentStockSameCells(sqlite3 *db, const QString &what)
         return false;
     while (lines.next()) {
         Plain::forEachSide(bills[lines.integer(0)], [&](sqlite3_int64 stock, int, double sign) {
-            auto &sum = sums[{lines.integer(1), stock}];
-            sum.first += sign * lines.number(2);
-            sum.second += sign * lines.number(3);
+            sums[{lines.integer(1), stock}].add(sign, lines.number(2), lines.number(3));
         });
     }
     if (!openings.finished() || !lines.finished())
@@ -63,10 +62,11 @@ bool currentStockSameCells(sqlite3 *db, const QString &what)
             {Cell(double(stock.integer(0))), Cell(double(stock.integer(1))), Cell(stock.number(2)), Cell(stock.number(3))}};
     };
     for (const auto &[key, sum] : sums) {
-        if (Plain::roundsToZero(sum.first, decimals) && Plain::roundsToZero(sum.second, 2))
+        const std::optional<Plain::HeldStock> held = Plain::heldStock(sum, *heldBound);
+        if (!held)
             continue;
         const ShownRow expected{Report::RowKind::Data,
-                                {Cell(double(key.first)), Cell(double(key.second)), Cell(sum.first), Cell(sum.second)}};
+                                {Cell(double(key.first)), Cell(double(key.second)), Cell(held->qty), Cell(held->amount)}};
         ++expectedRows;
         // Rows of current stock before this group are rows the plain rebuild lacks.
         for (; more && std::pair(stock.integer(0), stock.integer(1)) < key; more = stock.next()) {

@@ -7,8 +7,9 @@ struct sqlite3;
 // How a benchmark shows that current stock equals a rebuild from the bills: every row of tblTimeStock
 // set beside a plain rebuild on the SQLite C API — the opening data's balance rows (no period type 1
 // or 2) and the lines of the uncancelled bills, receipts and stocktakes at fstockid1, issues out of
-// it, transfers into fstockid1 and out of fstockid2, summed by item and warehouse, the groups whose
-// quantity and amount both show as zero left out — each figure of both written at its shown decimals
+// it, transfers into fstockid1 and out of fstockid2, summed by item and warehouse, the groups that hold
+// nothing by the references' rule of a stock row left out (plainstockrule.h: a row of no quantity and
+// 0.000698 that its figures do not make 0 is kept) — each figure of both written at its shown decimals
 // (quantities at the set's quantity decimals, amounts in cents), each difference printed. The set has
 // had no carry-forward (a synthetic one never has).
 //

@@ -1,5 +1,6 @@
 #include "bench/synthetic.h"
 
+#include "bench/refusedwrites.h"
 #include "common/db/connection.h"
 #include "common/db/dates.h"
 #include "common/db/query.h"
@@ -17,7 +18,16 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include <sqlite3.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
+#include <functional>
+#include <optional>
 #include <utility>
 
 namespace Dovrak::Bench {
@@ -36,6 +46,20 @@ constexpr int Projects = 20;
 constexpr int FirstProjectId = 600;
 constexpr int Departments = 10;
 constexpr int FirstDepartmentId = 700;
+// The items' unit (吨, of factor 1000 in the set's list of units) and a second unit of the same kind and
+// another factor (a bulk bag of half a ton), in which some items keep their opening rows and some of
+// their lines: only the daily report turns a quantity into its item's unit, by each unit's factor.
+constexpr int ItemUnitId = 1;
+constexpr int SecondUnitId = 15;
+constexpr double SecondUnitFactor = 500;
+// The items whose opening row, and every other line, are in the second unit: one in eight.
+bool inSecondUnit(int itemId)
+{
+    return itemId % 8 == 3;
+}
+// An amount below half a cent that the figures of a place do not make 0: what a place without quantity
+// keeps (an amount is held as stored), where a clean-up by shown cents would remove the row.
+constexpr double KeptSubCentAmount = 1.0 / 1024;
 
 // A prepared INSERT run many times with new values.
 class BulkInsert
@@ -75,6 +99,8 @@ public:
             done = openingBalances();
         if (done)
             done = bills();
+        if (done)
+            done = plantedPlaces();
         return done;
     }
 
@@ -88,7 +114,8 @@ private:
         BulkInsert item(m_db,
                         QStringLiteral("INSERT INTO icitem (fitemid, fnumber, fname, fmodel, funit, funitid, fInPrice, "
                                        "fMinQty, fMaxQty) VALUES (?, ?, ?, ?, '吨', 1, ?, ?, ?)"));
-        Status done;
+        Status done = BulkInsert(m_db, QStringLiteral("INSERT INTO tblMeasureUnit (fitemid, fname, fxs) VALUES (?, ?, ?)"))
+                          .run({SecondUnitId, QStringLiteral("吨袋"), SecondUnitFactor});
         for (int w = 0; done && w < m_size.warehouses; ++w) {
             const int id = FirstWarehouseId + w;
             const QString code = QStringLiteral("%1").arg(w + 1, 3, 10, QChar(u'0'));
@@ -177,12 +204,13 @@ private:
     {
         BulkInsert balance(m_db,
                            QStringLiteral("INSERT INTO tblStockbal (fstockid, fitemid, funitid, fqty, fprice, famount) "
-                                          "VALUES (?, ?, 1, ?, ?, ?)"));
+                                          "VALUES (?, ?, ?, ?, ?, ?)"));
         Status done;
         for (int i = 0; done && i < m_size.items; ++i) {
             const int id = FirstItemId + i;
             const double qty = 100 + m_random.bounded(900) + fraction();
-            done = balance.run({FirstWarehouseId + i % m_size.warehouses, id, qty, price(id), qty * price(id)});
+            done = balance.run({FirstWarehouseId + i % m_size.warehouses, id, inSecondUnit(id) ? SecondUnitId : ItemUnitId, qty,
+                                price(id), qty * price(id)});
         }
         return done;
     }
@@ -197,7 +225,7 @@ private:
                 "(?, ?, ?, ?, ?, ?, ?, ?, ?, 1, ?, ?, ?, ?, ?, ?, ?)"));
         BulkInsert line(m_db,
                         QStringLiteral("INSERT INTO icstockbillentry (finterid, fentryid, forderid, fitemid, funitid, fqty, "
-                                       "fprice, famount) VALUES (?, ?, ?, ?, 1, ?, ?, ?)"));
+                                       "fprice, famount) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"));
         const QDate first(m_size.year, 1, 1);
         const int days = first.daysInYear();
         int serials[10] = {};
@@ -217,14 +245,78 @@ private:
                                            int(red), stock1, stock2}
                               + partiesOf(type));
             for (int l = 1; done && l <= count; ++l) {
-                const int item = FirstItemId + int(m_random.bounded(m_size.items));
+                int item = FirstItemId + int(m_random.bounded(m_size.items));
+                // The planted places' items have no lines but those planted.
+                if (item >= firstPlantedItem())
+                    item = FirstItemId;
                 double qty = 1 + m_random.bounded(50) + fraction();
                 if (red || (type == 5 && m_random.bounded(2) == 0))
                     qty = -qty;
-                done = line.run({bill, l, l, item, qty, price(item), qty * price(item)});
+                const int unit = inSecondUnit(item) && l % 2 == 0 ? SecondUnitId : ItemUnitId;
+                done = line.run({bill, l, l, item, unit, qty, price(item), qty * price(item)});
             }
             written += count;
         }
+        return done;
+    }
+
+    // The first of the items of the planted places (plantedPlaces): the last two, where the set has
+    // an item besides them; past the last item where it has not.
+    int firstPlantedItem() const { return FirstItemId + (m_size.items >= 3 ? m_size.items - 2 : m_size.items); }
+
+    // Two places planted for the clean-up of stock rows, at the warehouse of each item's opening row,
+    // where the set has the bills to carry them (the first line of a bill that is neither red nor
+    // cancelled takes the planted item): the row each leaves is what the account set's rule keeps, and
+    // a reference that keeps or removes rows by another rule parts from the program there.
+    // - The last item: 700 at an amount of 1,000 in its opening row, all of it issued in June. The
+    //   cost runs price that issue — the weighted average at 1000/700 unrounded, which leaves no
+    //   quantity and a residue of the sums or none; first in, first out at 1.428571429 (a price has
+    //   nine decimals), which leaves no quantity and -0.0000003, an amount its figures do not make 0.
+    // - The one before it: its opening row a 1,024th above its quantity at its price, and a stocktake
+    //   that takes the whole quantity out at that price: no quantity and 0.0009765625 are left, which
+    //   no cost run touches (the item is never issued).
+    Status plantedPlaces()
+    {
+        if (m_size.items < 3)
+            return {};
+        const int issued = FirstItemId + m_size.items - 1;
+        const int counted = issued - 1;
+        const QString june = QStringLiteral("a.fdate BETWEEN '%1-06-01' AND '%1-06-30'").arg(m_size.year);
+        Status done = plantLine(issued, 3, june, 700, 700, 1000);
+        if (done) {
+            const Result<QVariant> opening = Db::scalar(m_db, QStringLiteral("SELECT fqty FROM tblStockbal WHERE fitemid = ?"),
+                                                        {counted});
+            const double qty = opening ? opening->toDouble() : 0;
+            done = opening ? plantLine(counted, 5, QStringLiteral("1"), -qty, qty, qty * price(counted) + KeptSubCentAmount)
+                           : opening.status();
+        }
+        return done;
+    }
+
+    // The first line of the first bill of `type` that matches `when` and is neither red nor cancelled
+    // given to `item`, `lineQty` of it at its price, and the item's opening row moved to the bill's
+    // warehouse with `openingQty` at `openingAmount`; nothing where there is no such bill.
+    Status plantLine(int item, int type, const QString &when, double lineQty, double openingQty, double openingAmount)
+    {
+        const Result<QVariant> bill = Db::scalar(
+            m_db,
+            QStringLiteral("SELECT min(a.finterid) FROM icstockbill AS a WHERE a.ftrantype = ? AND a.frob = 0 "
+                           "AND a.fcancellation = 0 AND %1")
+                .arg(when),
+            {type});
+        if (!bill)
+            return bill.status();
+        if (bill->isNull())
+            return {};
+        Status done = Db::execute(m_db,
+                                  QStringLiteral("UPDATE icstockbillentry SET fitemid = ?, funitid = ?, fqty = ?, fprice = ?, "
+                                                 "famount = ? WHERE finterid = ? AND fentryid = 1"),
+                                  {item, ItemUnitId, lineQty, price(item), lineQty * price(item), *bill});
+        if (done)
+            done = Db::execute(m_db,
+                               QStringLiteral("UPDATE tblStockbal SET fstockid = (SELECT fstockid1 FROM icstockbill WHERE "
+                                              "finterid = ?), funitid = ?, fqty = ?, famount = ? WHERE fitemid = ?"),
+                               {*bill, ItemUnitId, openingQty, openingAmount, item});
         return done;
     }
 
@@ -270,24 +362,214 @@ Status checkSize(const SyntheticSize &size)
     return {};
 }
 
-// Fills the empty work file at `path`: the schema of a new set, then, opened as the program opens an
-// account set, the generator's records and bills.
-Status fillWorkFile(const QString &path, const SyntheticSize &size)
+// A file that could not be written: which, and the system's reason, on one line.
+Status notWritten(const Status &status)
+{
+    return Status::failure(status.error() + u' ' + status.details());
+}
+
+// What SQLite keeps beside a database, found by the database's name: its log and the log's index, or
+// its rollback journal.
+const QString SideSuffixes[] = {QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-journal")};
+
+// A step of SQLite's on the work file failed (`failed`): in the system's words where the system refused
+// a write (RefusedWrites), else in the step's own.
+Status workFileFailure(WholeFile &work, const RefusedWrites &refused, const Status &failed)
+{
+    if (refused.first() != 0)
+        return notWritten(work.fail(refused.first()));
+    return failed;
+}
+
+// The result of `sql`'s first row on `db`, as text; the failure in SQLite's words.
+Result<QString> pragmaText(const QSqlDatabase &db, const QString &sql)
+{
+    QSqlQuery query(db);
+    if (!query.exec(sql))
+        return Result<QString>::failure(query.lastError().text());
+    return query.next() ? query.value(0).toString() : QString();
+}
+
+// Ends the log of the set on `db` for good: every page written into the file by a checkpoint that must
+// finish, the file turned to a rollback journal (SQLite removes the log and its index), and its pages
+// checked. A set put in place so is whole in its one file. A failure says what went wrong.
+Status endLog(const QSqlDatabase &db)
+{
+    const Result<QString> checkpoint = pragmaText(db, QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+    if (!checkpoint)
+        return checkpoint.status();
+    // The first column: another connection kept the checkpoint from finishing.
+    if (*checkpoint != u'0')
+        return Status::failure(QStringLiteral("wal_checkpoint: busy"));
+    const Result<QString> mode = pragmaText(db, QStringLiteral("PRAGMA journal_mode = DELETE"));
+    if (!mode)
+        return mode.status();
+    if (mode->compare(QLatin1String("delete"), Qt::CaseInsensitive) != 0)
+        return Status::failure(QStringLiteral("journal_mode: ") + *mode);
+    const Result<QString> check = pragmaText(db, QStringLiteral("PRAGMA quick_check"));
+    if (!check)
+        return check.status();
+    if (*check != u"ok")
+        return Status::failure(QStringLiteral("quick_check: ") + *check);
+    return {};
+}
+
+// Runs `step` on the work file opened by `open`, ends its log (endLog) and closes it. A failure, in
+// the system's words where it refused a write (workFileFailure).
+Status onWorkFile(WholeFile &work, const RefusedWrites &refused,
+                  const std::function<Result<QSqlDatabase>(const QString &path)> &open,
+                  const std::function<Status(const QSqlDatabase &)> &step)
 {
     Status done;
     {
-        const Result<QSqlDatabase> empty = Db::openDatabaseFile(path, Connection, Db::FileAccess::ReadWrite);
-        done = empty ? Schema::fillNewAccountSet(*empty, QDate(size.year, 12, 31)) : empty.status();
+        const Result<QSqlDatabase> db = open(work.path());
+        done = db ? step(*db) : db.status();
+        if (done && db)
+            done = endLog(*db);
     }
     Db::closeConnection(Connection);
-    if (!done)
-        return done;
+    return done ? done : workFileFailure(work, refused, done);
+}
+
+Result<QSqlDatabase> openWorkFileAsItIs(const QString &path)
+{
+    return Db::openDatabaseFile(path, Connection, Db::FileAccess::ReadWrite);
+}
+
+Result<QSqlDatabase> openWorkFileAsAccountSet(const QString &path)
+{
+    return Db::openAccountSet(path, Connection);
+}
+
+// Fills the empty work file: the schema of a new set, then, opened as the program opens an account
+// set, the generator's records and bills.
+Status fillWorkFile(WholeFile &work, const RefusedWrites &refused, const SyntheticSize &size)
+{
+    const Status schema = onWorkFile(work, refused, openWorkFileAsItIs, [&size](const QSqlDatabase &db) {
+        return Schema::fillNewAccountSet(db, QDate(size.year, 12, 31));
+    });
+    if (!schema)
+        return schema;
+    return onWorkFile(work, refused, openWorkFileAsAccountSet, [&size](const QSqlDatabase &db) { return fill(db, size); });
+}
+
+// Removes what SQLite keeps beside `path`, where it is there; the system's reason where it cannot.
+Status removeSideFiles(const QString &path)
+{
+    for (const QString &suffix : SideSuffixes) {
+        const QByteArray side = QFile::encodeName(path + suffix);
+        if (::unlink(side.constData()) != 0 && errno != ENOENT)
+            return Status::failure(path + suffix + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno)));
+    }
+    return {};
+}
+
+// The set at a path that a new set replaces, held from before the new set takes its name until after.
+// SQLite finds a database's log by the database's name: the earlier set's log would be read into the new
+// set, and removing the log loses what was committed to it and not yet written into the set's file. So
+// the earlier set is opened, which reads its log back; the log is written into the file and ended (a
+// rollback journal: SQLite removes the log and its index); and an exclusive transaction is begun, which
+// SQLite grants only where no other connection has the set open, and held, without a write, until the
+// new set has the name. Killed at any moment, the earlier set holds all that was committed to it.
+// Where there is no earlier set, what SQLite kept beside its name belongs to nothing: it is removed.
+class EarlierSet
+{
+public:
+    EarlierSet(const QString &path, const RefusedWrites &refused) : m_path(path), m_refused(refused) { m_status = hold(); }
+    ~EarlierSet()
     {
-        const Result<QSqlDatabase> db = Db::openAccountSet(path, Connection);
-        done = db ? fill(*db, size) : db.status();
+        if (m_inTransaction)
+            sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr); // nothing was written: no file is touched
+        sqlite3_close(m_db);
     }
-    Db::closeConnection(Connection);
-    return done;
+    EarlierSet(const EarlierSet &) = delete;
+    EarlierSet &operator=(const EarlierSet &) = delete;
+
+    const Status &status() const { return m_status; }
+
+private:
+    Status hold()
+    {
+        if (!QFileInfo::exists(m_path))
+            return removeSideFiles(m_path);
+        if (sqlite3_open_v2(QFile::encodeName(m_path).constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+            return failure();
+        sqlite3_busy_timeout(m_db, 5000);
+        // The first read recovers the log.
+        std::optional<QString> busy;
+        if (!stepped("SELECT count(*) FROM sqlite_master") || !(busy = stepped("PRAGMA wal_checkpoint(TRUNCATE)")))
+            return failure();
+        if (*busy != u'0')
+            return Status::failure(m_path + QStringLiteral(": in use (wal_checkpoint: busy)"));
+        const std::optional<QString> mode = stepped("PRAGMA journal_mode = DELETE");
+        if (!mode)
+            return failure();
+        if (mode->compare(QLatin1String("delete"), Qt::CaseInsensitive) != 0)
+            return Status::failure(m_path + QStringLiteral(": in use (journal_mode: %1)").arg(*mode));
+        if (sqlite3_exec(m_db, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) != SQLITE_OK)
+            return failure();
+        m_inTransaction = true;
+        // No other connection uses the set: its log must be gone, and an index or journal there is stale.
+        if (QFileInfo::exists(m_path + SideSuffixes[0]))
+            return Status::failure(m_path + QStringLiteral("-wal: the log did not end"));
+        return removeSideFiles(m_path);
+    }
+
+    // The first column of the first row of `sql`; none where it failed.
+    std::optional<QString> stepped(const char *sql)
+    {
+        sqlite3_stmt *statement = nullptr;
+        std::optional<QString> value;
+        if (sqlite3_prepare_v2(m_db, sql, -1, &statement, nullptr) == SQLITE_OK) {
+            const int step = sqlite3_step(statement);
+            if (step == SQLITE_ROW)
+                value = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, 0)));
+            else if (step == SQLITE_DONE)
+                value = QString();
+        }
+        sqlite3_finalize(statement);
+        return value;
+    }
+
+    // The last failure on the set: the system's reason where it refused a write, else SQLite's words.
+    Status failure() const
+    {
+        const int error = m_refused.first();
+        const QString why = error != 0 ? QString::fromLocal8Bit(std::strerror(error))
+            : m_db                     ? QString::fromUtf8(sqlite3_errmsg(m_db))
+                                       : QStringLiteral("cannot be opened");
+        return Status::failure(m_path + QStringLiteral(": ") + why);
+    }
+
+    QString m_path;
+    const RefusedWrites &m_refused;
+    sqlite3 *m_db = nullptr;
+    bool m_inTransaction = false;
+    Status m_status;
+};
+
+// Puts the finished work file at its target, holding the earlier set there meanwhile (EarlierSet). The
+// work file must hold nothing beside it: no log, no index, no journal.
+Status placeWorkFile(WholeFile &work, const RefusedWrites &refused, const QString &path)
+{
+    for (const QString &suffix : SideSuffixes) {
+        if (QFileInfo::exists(work.path() + suffix))
+            return Status::failure(work.path() + suffix + QStringLiteral(": left beside the finished set"));
+    }
+    const EarlierSet earlier(path, refused);
+    if (!earlier.status())
+        return earlier.status();
+    if (const Status placed = work.commit(); !placed)
+        return notWritten(placed);
+    return {};
+}
+
+// The work file of a set at `path`, named for SQLite, which writes it by its name.
+WholeFile::Options namedWorkFile()
+{
+    WholeFile::Options aside;
+    aside.named = true;
+    return aside;
 }
 
 } // namespace
@@ -314,29 +596,40 @@ Status makeSyntheticAccountSet(const QString &path, const SyntheticSize &size)
 {
     if (const Status sized = checkSize(size); !sized)
         return sized;
-    // A file that could not be written: which, and the system's reason, on one line.
-    const auto notWritten = [](const Status &status) { return Status::failure(status.error() + u' ' + status.details()); };
-    WholeFile::Options aside;
-    aside.named = true; // SQLite writes the set by its name
-    WholeFile work(path, aside);
+    const RefusedWrites refused; // outlives every connection below
+    WholeFile work(path, namedWorkFile());
     if (!work.isValid())
         return notWritten(work.status());
-    if (const Status filled = fillWorkFile(work.path(), size); !filled)
+    if (const Status filled = fillWorkFile(work, refused, size); !filled)
         return filled;
-    // SQLite finds a database's log by its name: the earlier set's log and its index would be read
-    // into the new set.
-    for (const QString &suffix : {QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-journal")})
-        QFile::remove(path + suffix);
-    if (const Status placed = work.commit(); !placed)
-        return notWritten(placed);
-    return {};
+    return placeWorkFile(work, refused, path);
+}
+
+Status makeSetFrom(const QString &source, const QString &path, const std::function<Status(const QSqlDatabase &)> &change)
+{
+    const RefusedWrites refused; // outlives every connection below
+    WholeFile work(path, namedWorkFile());
+    if (!work.isValid())
+        return notWritten(work.status());
+    // VACUUM INTO writes one consistent state of the source into the empty work file.
+    Status done;
+    {
+        const Result<QSqlDatabase> db = Db::openDatabaseFile(source, Connection, Db::FileAccess::ReadOnly);
+        done = db ? Db::execute(*db, QStringLiteral("VACUUM INTO ?"), {work.path()}) : db.status();
+    }
+    Db::closeConnection(Connection);
+    if (!done)
+        return workFileFailure(work, refused, done);
+    done = onWorkFile(work, refused, openWorkFileAsAccountSet,
+                      [&change](const QSqlDatabase &db) { return Db::inTransaction(db, [&] { return change(db); }); });
+    return done ? placeWorkFile(work, refused, path) : done;
 }
 
 Result<QString> cachedSyntheticAccountSet(const QString &cacheFolder, const SyntheticSize &size)
 {
     // "-parties2": receipts name suppliers and projects, issues projects and departments; "-fractions":
-    // quantities and prices have sixty-fourths.
-    const QString name = QStringLiteral("synthetic-%1i-%2w-%3l-s%4-v%5-parties2-fractions.kx")
+    // quantities and prices have sixty-fourths; "-units2": a second unit; "-planted": the planted places.
+    const QString name = QStringLiteral("synthetic-%1i-%2w-%3l-s%4-v%5-parties2-fractions-units2-planted.kx")
                              .arg(size.items)
                              .arg(size.warehouses)
                              .arg(size.lines)

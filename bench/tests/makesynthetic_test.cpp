@@ -11,16 +11,26 @@
 
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
+#include <cerrno>
+#include <cstring>
+#include <functional>
+
 using namespace Qt::StringLiterals;
 
 namespace {
 
 // The generator run in `folder` with `arguments`: its exit status, or -1 when it did not end by itself;
-// what it wrote to its error output into `said`, where given.
-int makeSynthetic(const QString &folder, const QStringList &arguments, QString *said = nullptr)
+// what it wrote to its error output into `said`, where given. `inChild` runs in its process before it
+// starts (a limit on the size of its files).
+int makeSynthetic(const QString &folder, const QStringList &arguments, QString *said = nullptr,
+                  const std::function<void()> &inChild = {})
 {
     QProcess generator;
     generator.setWorkingDirectory(folder);
+    if (inChild)
+        generator.setChildProcessModifier(inChild);
     generator.start(QStringLiteral(DOVRAK_MAKE_SYNTHETIC), arguments);
     if (!generator.waitForFinished(120000) || generator.exitStatus() != QProcess::NormalExit)
         return -1;
@@ -29,18 +39,52 @@ int makeSynthetic(const QString &folder, const QStringList &arguments, QString *
     return generator.exitCode();
 }
 
-qint64 itemsOf(const QString &path)
+// The first value `sql` gives on the set at `path`; none where it fails.
+QVariant valueOf(const QString &path, const QString &sql)
 {
-    qint64 items = -1;
+    QVariant value;
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"makesynthetic-items"_s);
+        QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"makesynthetic-value"_s);
         db.setDatabaseName(path);
         QSqlQuery query(db);
-        if (db.open() && query.exec(u"SELECT count(*) FROM icitem"_s) && query.next())
-            items = query.value(0).toLongLong();
+        if (db.open() && query.exec(sql) && query.next())
+            value = query.value(0);
     }
-    QSqlDatabase::removeDatabase(u"makesynthetic-items"_s);
-    return items;
+    QSqlDatabase::removeDatabase(u"makesynthetic-value"_s);
+    return value;
+}
+
+qint64 itemsOf(const QString &path)
+{
+    const QVariant items = valueOf(path, u"SELECT count(*) FROM icitem"_s);
+    return items.isValid() ? items.toLongLong() : -1;
+}
+
+// A change committed to the log of the set at `path` and not yet written into its file, as a program
+// ended while it had the set open leaves it: item 1001 named "改过".
+void commitToLogOnly(const QString &path)
+{
+    sqlite3 *db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    EXPECT_EQ(sqlite3_exec(db, "PRAGMA journal_mode = WAL; UPDATE icitem SET fname = '改过' WHERE fitemid = 1001", nullptr,
+                           nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+    ASSERT_GT(QFileInfo(path + u"-wal"_s).size(), 0);
+}
+
+// The name of item 1001 in the set at `path` and what its check of every page says.
+struct SetState
+{
+    QString item;
+    QString integrity;
+};
+
+SetState stateOf(const QString &path)
+{
+    return {valueOf(path, u"SELECT fname FROM icitem WHERE fitemid = 1001"_s).toString(),
+            valueOf(path, u"PRAGMA integrity_check"_s).toString()};
 }
 
 // The generator started on `path` with a size that takes it a while, killed as a crash or `kill -9`
@@ -167,7 +211,8 @@ TEST(MakeSynthetic, ARunBrokenOffLeavesTheSetThereWasAndTheNextRunMakesItAgain)
         } else {
             QString said;
             place.write([&] { EXPECT_EQ(makeSynthetic(dir.path(), {path, u"10000"_s, u"20"_s, u"3000000"_s}, &said), 1); });
-            EXPECT_FALSE(said.isEmpty()) << "the failure is told";
+            EXPECT_TRUE(said.endsWith(QString::fromLocal8Bit(std::strerror(place.error))))
+                << "the system's reason: " << said.toStdString();
             EXPECT_EQ(Dovrak::Testing::filesIn(place.folder), before) << "no work file is left";
         }
         EXPECT_EQ(Dovrak::Testing::contentOf(path), set) << "the set there was";
@@ -177,4 +222,100 @@ TEST(MakeSynthetic, ARunBrokenOffLeavesTheSetThereWasAndTheNextRunMakesItAgain)
         EXPECT_EQ(Dovrak::Testing::filesIn(place.folder), before) << "nothing beside the set";
         QFile::remove(path);
     }
+}
+
+// A limit on the size of a file that strikes at any step of the write — the schema, the bills, the
+// checkpoint that writes the finished set's log into its file — fails with the system's reason and
+// leaves the set there was and its log as they were, with nothing beside them; the cache's route
+// alike. The new set takes the place only once it is whole, with no log of its own.
+TEST(MakeSynthetic, PastAFileLimitAtAnyStepTheSetThereWasAndItsLogStayAsTheyWere)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"g.kx"_s);
+    ASSERT_EQ(makeSynthetic(dir.path(), {path, u"100"_s, u"2"_s, u"1000"_s}), 0);
+    commitToLogOnly(path);
+    const QStringList before = Dovrak::Testing::filesIn(dir.path());
+    ASSERT_EQ(before, (QStringList{u"g.kx"_s, u"g.kx-shm"_s, u"g.kx-wal"_s}));
+    const QByteArray set = Dovrak::Testing::contentOf(path);
+    const QByteArray log = Dovrak::Testing::contentOf(path + u"-wal"_s);
+    const QString tooLarge = QString::fromLocal8Bit(std::strerror(EFBIG));
+    const QStringList larger{path, u"200"_s, u"3"_s, u"2000"_s};
+
+    // Limits 48 KiB apart from one the schema does not fit in to one the new set fits in: the checkpoint
+    // alone grows the set's file by more than 100 KiB, so that some limits strike there.
+    int failures = 0;
+    qint64 lastFailing = 0;
+    int status = 1;
+    for (qint64 limit = 64 * 1024; status != 0 && limit < 4 * 1024 * 1024; limit += 48 * 1024) {
+        SCOPED_TRACE(limit);
+        QString said;
+        status = makeSynthetic(dir.path(), larger, &said, Dovrak::Testing::fileSizeLimit(limit));
+        if (status == 0)
+            break;
+        ++failures;
+        lastFailing = limit;
+        EXPECT_EQ(status, 1);
+        EXPECT_TRUE(said.endsWith(tooLarge)) << said.toStdString();
+        EXPECT_EQ(Dovrak::Testing::filesIn(dir.path()), before) << "no work file is left";
+        EXPECT_EQ(Dovrak::Testing::contentOf(path), set);
+        EXPECT_EQ(Dovrak::Testing::contentOf(path + u"-wal"_s), log);
+    }
+    ASSERT_EQ(status, 0) << "a limit the set fits in";
+    EXPECT_GT(failures, 8);
+    // The new set, whole in its file; the log of the set there was went with that set.
+    EXPECT_EQ(Dovrak::Testing::filesIn(dir.path()), QStringList{u"g.kx"_s});
+    EXPECT_EQ(itemsOf(path), 200);
+    EXPECT_EQ(stateOf(path).integrity, u"ok"_s);
+
+    // The set there was, as every failed run left it, holds what was committed to its log.
+    QTemporaryDir kept;
+    Dovrak::Testing::writeFile(kept.filePath(u"g.kx"_s), set);
+    Dovrak::Testing::writeFile(kept.filePath(u"g.kx-wal"_s), log);
+    const SetState earlier = stateOf(kept.filePath(u"g.kx"_s));
+    EXPECT_EQ(earlier.item, u"改过"_s);
+    EXPECT_EQ(earlier.integrity, u"ok"_s);
+
+    // Readied in a cache past the last limit that failed: it fails alike, and the cache holds nothing.
+    QTemporaryDir cache;
+    QString said;
+    EXPECT_EQ(
+        makeSynthetic(cache.path(),
+                      {u"--cache"_s, cache.path(), u"--items"_s, u"200"_s, u"--warehouses"_s, u"3"_s, u"--lines"_s, u"2000"_s},
+                      &said, Dovrak::Testing::fileSizeLimit(lastFailing)),
+        1);
+    EXPECT_TRUE(said.endsWith(tooLarge)) << said.toStdString();
+    EXPECT_EQ(Dovrak::Testing::filesIn(cache.path()), QStringList());
+}
+
+// A run killed just as the new set takes the place of the set there was leaves that set with all that
+// was committed to it, written into its file, with no log beside it for the new set to read; the next
+// run makes the set and leaves nothing else.
+TEST(MakeSynthetic, KilledAsTheNewSetTakesItsPlaceTheSetThereWasKeepsAllCommittedToIt)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"g.kx"_s);
+    ASSERT_EQ(makeSynthetic(dir.path(), {path, u"100"_s, u"2"_s, u"1000"_s}), 0);
+    commitToLogOnly(path);
+
+    QProcess placer;
+    placer.setWorkingDirectory(dir.path());
+    placer.start(QStringLiteral(DOVRAK_SYNTHETIC_PLACER), {path, u"200"_s, u"3"_s, u"2000"_s});
+    ASSERT_TRUE(placer.waitForStarted());
+    QByteArray said;
+    while (!said.contains('\n') && placer.waitForReadyRead(60000))
+        said += placer.readAllStandardOutput();
+    ASSERT_EQ(said, QByteArray("placing\n"));
+    placer.kill();
+    placer.waitForFinished();
+
+    for (const char *side : {"-wal", "-shm", "-journal"})
+        EXPECT_FALSE(QFileInfo::exists(path + QLatin1String(side))) << side;
+    const SetState earlier = stateOf(path);
+    EXPECT_EQ(earlier.item, u"改过"_s);
+    EXPECT_EQ(earlier.integrity, u"ok"_s);
+    EXPECT_EQ(itemsOf(path), 100);
+
+    ASSERT_EQ(makeSynthetic(dir.path(), {path, u"7"_s, u"1"_s, u"20"_s}), 0);
+    EXPECT_EQ(itemsOf(path), 7);
+    EXPECT_EQ(Dovrak::Testing::filesIn(dir.path()), QStringList{u"g.kx"_s});
 }
