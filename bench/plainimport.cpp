@@ -1,5 +1,7 @@
 #include "bench/plainimport.h"
 
+#include "bench/plainstockrule.h"
+
 #include "bench/plainreading.h"
 #include "bench/referencerounding.h"
 
@@ -46,11 +48,6 @@ constexpr const char *BlankDate = "1900-01-01";
 // as zero whatever the decimals: an amount, held as stored, is no change within it.
 constexpr double StoredNumberLimit = 1e12;
 constexpr double ZeroTolerance = 1e-9;
-
-// How far a sum of doubles may miss its exact value, in units of the last place of the magnitudes of
-// its terms added up; and the half cent below which a summed amount may be such a residue.
-constexpr double ResidueUlps = 64;
-constexpr double HalfCent = 0.005;
 
 bool storable(double number)
 {
@@ -333,36 +330,12 @@ StockKey stockAt(const Statement &row, int column)
     return sqlite3_column_type(row.handle(), column) == SQLITE_NULL ? StockKey{} : StockKey{false, row.integer(column)};
 }
 
+// What an item's opening rows come to.
 struct StockSums
 {
     double qty = 0;
     double amount = 0;
-    double amountMagnitude = 0; // the magnitudes of the amounts summed, added up
 };
-
-// What an opening change moves at one warehouse: the figures added, and the magnitudes of the figures
-// added up, by which a sum that is only a residue of its terms is told from a change.
-struct StockChange
-{
-    double qty = 0;
-    double amount = 0;
-    double qtyMagnitude = 0;
-    double amountMagnitude = 0;
-
-    void add(double addedQty, double addedAmount)
-    {
-        qty += addedQty;
-        amount += addedAmount;
-        qtyMagnitude += std::fabs(addedQty);
-        amountMagnitude += std::fabs(addedAmount);
-    }
-};
-
-// A sum of terms whose magnitudes add up to `magnitude` that is only a residue of them.
-bool isResidue(double sum, double magnitude)
-{
-    return std::fabs(sum) <= ResidueUlps * std::numeric_limits<double>::epsilon() * magnitude;
-}
 
 // A figure that counts as zero wherever figures are compared with zero.
 bool isZeroFigure(double figure)
@@ -525,11 +498,13 @@ private:
     std::unordered_map<sqlite3_int64, StockSums> m_openings;
     std::unordered_map<std::string, Parent> m_categories;
     std::unordered_map<std::string, sqlite3_int64> m_entries; // by field row and name
-    // The places of current stock the batch posted to, by item: where a posting left a row without
-    // quantity and with less than half a cent, the item's stock is summed afresh at the batch's end.
+    // The places of current stock the batch posted to, by item: where a posting left a row below half
+    // a unit and half a cent, which may be a residue, the item's stock is summed afresh at the batch's end.
     std::unordered_map<sqlite3_int64, std::vector<StockKey>> m_posted;
-    WarehouseSums<StockChange, StockKey> m_change;
-    WarehouseSums<StockSums, StockKey> m_stock;
+    // What an opening change moves at each warehouse, and an item's stock summed afresh, each with
+    // the figures it adds, by which a residue of them is told from a change (the references' rule).
+    WarehouseSums<Plain::PlaceSums, StockKey> m_change;
+    WarehouseSums<Plain::PlaceSums, StockKey> m_stock;
 
     Statement m_begin{m_db, "BEGIN IMMEDIATE"};
     Statement m_commit{m_db, "COMMIT"};
@@ -611,13 +586,13 @@ private:
                             "UPDATE tblTimeStock SET fqty = ifnull(fqty, 0) + ?, famount = ifnull(famount, 0) + ? "
                             "WHERE fitemid = ? AND fstockid IS ?"};
     // The rows that hold nothing (through the partial index of rows below half a unit and half a cent),
-    // and of the rows left there, those without quantity.
+    // and the rows left there, which may hold a residue of their figures.
     Statement m_emptyDelete{m_db,
                             "DELETE FROM tblTimeStock WHERE abs(ifnull(fqty, 0)) < 0.5 AND abs(ifnull(famount, 0)) < 0.005 "
                             "AND abs(ifnull(fqty, 0)) < ? AND abs(ifnull(famount, 0)) < ?"};
     Statement m_emptied{m_db,
                         "SELECT fitemid, fstockid FROM tblTimeStock WHERE abs(ifnull(fqty, 0)) < 0.5 "
-                        "AND abs(ifnull(famount, 0)) < 0.005 AND abs(ifnull(fqty, 0)) < ? ORDER BY fitemid"};
+                        "AND abs(ifnull(famount, 0)) < 0.005 ORDER BY fitemid"};
 };
 
 bool PlainItemImport::ok() const
@@ -983,7 +958,7 @@ bool PlainItemImport::writeOpeningStock(sqlite3_int64 id)
         if (!m_openingInsert.bind(1, id) || !m_openingInsert.bindNumber(2, qty) || !m_openingInsert.bindNumber(3, price)
             || !m_openingInsert.bindNumber(4, amount) || !m_openingInsert.run())
             return false;
-        m_change.at(StockKey{}).add(qty, amount);
+        m_change.at(StockKey{}).add(1, qty, amount);
     } else {
         const StockSums now = known->second;
         if (std::fabs(now.qty - qty) < m_qtyBound && std::fabs(now.amount - amount) < ZeroTolerance)
@@ -1094,7 +1069,7 @@ bool PlainItemImport::writeOpeningRows(const std::vector<OpeningRow> &before, co
         if (!written)
             return false;
         if (moved)
-            m_change.at(row.stock).add(qtyChange, amountChange);
+            m_change.at(row.stock).add(1, qtyChange, amountChange);
     }
     return true;
 }
@@ -1103,8 +1078,8 @@ bool PlainItemImport::writeOpeningRows(const std::vector<OpeningRow> &before, co
 bool PlainItemImport::postOpeningChange(sqlite3_int64 id)
 {
     for (const auto &[stock, change] : m_change) {
-        const double qtyChange = isResidue(change.qty, change.qtyMagnitude) ? 0 : change.qty;
-        const double amountChange = isResidue(change.amount, change.amountMagnitude) ? 0 : change.amount;
+        const double qtyChange = change.qty.isResidue() ? 0 : change.qty.value();
+        const double amountChange = change.amount.isResidue() ? 0 : change.amount.value();
         if ((qtyChange != 0 || amountChange != 0) && !postStock(id, stock, qtyChange, amountChange))
             return false;
     }
@@ -1128,14 +1103,14 @@ bool PlainItemImport::postStock(sqlite3_int64 id, const StockKey &stock, double 
 }
 
 // The current-stock rows that hold nothing removed: a quantity none at the held decimals and an amount
-// within the tolerance of zero. A row the batch posted to that is left without quantity and with less
-// than half a cent may be a residue of its sums or an amount a cost run left: its item's stock is
+// within the tolerance of zero. A row the batch posted to that is left below half a unit and half a cent
+// may be a residue of its sums, stock held finer or an amount a cost run left: its item's stock is
 // summed afresh from its opening rows and bills.
 bool PlainItemImport::removeEmptyStock()
 {
     if (!m_emptyDelete.bindNumber(1, m_qtyBound) || !m_emptyDelete.bindNumber(2, ZeroTolerance) || !m_emptyDelete.run())
         return false;
-    if (!m_emptied.reset() || !m_emptied.bindNumber(1, m_qtyBound))
+    if (!m_emptied.reset())
         return false;
     std::vector<sqlite3_int64> emptied;
     while (m_emptied.next()) {
@@ -1163,39 +1138,26 @@ bool PlainItemImport::rebuildStock(sqlite3_int64 id)
     m_stock.clear();
     if (!m_openingRows.reset() || !m_openingRows.bind(1, id))
         return false;
-    while (m_openingRows.next()) {
-        StockSums &sums = m_stock.at(stockAt(m_openingRows, 0));
-        sums.qty += m_openingRows.number(1);
-        sums.amount += m_openingRows.number(2);
-        sums.amountMagnitude += std::fabs(m_openingRows.number(2));
-    }
+    while (m_openingRows.next())
+        m_stock.at(stockAt(m_openingRows, 0)).add(1, m_openingRows.number(1), m_openingRows.number(2));
     if (!m_openingRows.finished() || !m_movements.reset() || !m_movements.bind(1, id))
         return false;
     while (m_movements.next()) {
         const StockSigns signs = stockSigns(int(m_movements.integer(0)));
-        const auto add = [&](int column, int sign) {
-            StockSums &sums = m_stock.at(stockAt(m_movements, column));
-            sums.qty += sign * m_movements.number(3);
-            sums.amount += sign * m_movements.number(4);
-            sums.amountMagnitude += std::fabs(m_movements.number(4));
-        };
         if (signs.stock1 != 0)
-            add(1, signs.stock1);
+            m_stock.at(stockAt(m_movements, 1)).add(signs.stock1, m_movements.number(3), m_movements.number(4));
         if (signs.stock2 != 0)
-            add(2, signs.stock2);
+            m_stock.at(stockAt(m_movements, 2)).add(signs.stock2, m_movements.number(3), m_movements.number(4));
     }
     if (!m_movements.finished())
         return false;
     for (const auto &[stock, sums] : m_stock) {
-        // Nothing where the quantity is none at the held decimals and the amount none, or below half a
-        // cent and a residue of its terms.
-        const double amount = std::fabs(sums.amount);
-        const bool residue = amount <= ResidueUlps * std::numeric_limits<double>::epsilon() * sums.amountMagnitude;
-        if (std::fabs(sums.qty) < m_qtyBound && amount < HalfCent && (amount < ZeroTolerance || residue))
+        const std::optional<Plain::HeldStock> row = Plain::heldStock(sums, m_qtyBound);
+        if (!row)
             continue;
         const bool bound = m_stockInsert.bind(1, id)
             && (stock.none ? sqlite3_bind_null(m_stockInsert.handle(), 2) == SQLITE_OK : m_stockInsert.bind(2, stock.id));
-        if (!bound || !m_stockInsert.bindNumber(3, sums.qty) || !m_stockInsert.bindNumber(4, sums.amount) || !m_stockInsert.run())
+        if (!bound || !m_stockInsert.bindNumber(3, row->qty) || !m_stockInsert.bindNumber(4, row->amount) || !m_stockInsert.run())
             return false;
     }
     return true;

@@ -31,7 +31,7 @@ std::optional<HeldStock> heldStock(const PlaceSums &sums, double heldQuantityBou
     const bool noAmount = std::fabs(amount) < HalfCent && (amountResidue || std::fabs(amount) <= NoAmount);
     if (noQty && noAmount)
         return std::nullopt;
-    return HeldStock{qtyResidue ? 0.0 : qty, amountResidue ? 0.0 : amount};
+    return HeldStock{qty, amount};
 }
 
 double halfUnitOfDecimals(int decimals)

@@ -14,8 +14,8 @@
 //     held with (heldQuantityBound).
 //   - The amount is nothing where it lies below half a cent and is a residue or within 1e-9 of zero:
 //     an amount is held as stored, and 0.000698 that the sums do not make 0 is kept.
-//   - A place whose quantity and amount are both nothing holds no row; any other holds a row, each of
-//     its figures that is a residue written as 0.
+//   - A place whose quantity and amount are both nothing holds no row; any other holds a row of its
+//     figures as they sum (a residue beside a figure that is not nothing stays, as posting leaves it).
 //
 //   Plain::PlaceSums sums;
 //   sums.add(+1, openingQty, openingAmount);   // an opening row

@@ -1,7 +1,7 @@
 // The references' rule of a row of current stock: a place's figures summed with compensation beside
 // their magnitudes, a residue of them nothing, a quantity below half a held unit nothing, an amount
 // nothing only below half a cent and where its figures make it 0 (or within 1e-9); a row is left out
-// only where both are nothing, and a figure of a kept row that is a residue is written as 0.
+// only where both are nothing, a kept row holding its figures as they sum.
 
 #include "bench/plainstockrule.h"
 
@@ -56,11 +56,11 @@ TEST(PlainStockRule, KeepsARowUnlessItsQuantityAndAmountAreBothNothing)
         {"a quantity below half a held unit of two decimals", {{0.004, 0}}, 0.005, std::nullopt},
         {"the same held at four decimals", {{0.004, 0}}, 0.00005, Plain::HeldStock{0.004, 0}},
         {"a quantity below half a unit with an amount of 0.006", {{0.004, 0.006}}, 0.005, Plain::HeldStock{0.004, 0.006}},
-        {"a residue of quantities beside an amount: the quantity written as 0",
+        {"a residue of quantities beside an amount: the row is kept for its amount",
          {{0.1, 10}, {0.2, 0}, {-0.3, 0}},
          0.005,
-         Plain::HeldStock{0, 10}},
-        {"a residue of amounts beside a quantity: the amount written as 0",
+         Plain::HeldStock{2.7755575615628914e-17, 10}},
+        {"a residue of amounts beside a quantity: the row is kept for its quantity",
          {{3, 0.1}, {0, 0.2}, {0, -0.3}},
          0.005,
          Plain::HeldStock{3, 0}},
