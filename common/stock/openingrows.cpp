@@ -11,13 +11,6 @@ namespace Dovrak::Stock {
 
 namespace {
 
-// The condition that makes a tblStockbal row of alias `alias` an opening-data row: the one definition
-// of opening stock without its carry-forward rows, which belong to a period.
-QString openingDataCondition(const QString &alias)
-{
-    return OpeningStock().balanceCondition(alias).sql();
-}
-
 OpeningFigures sumOf(const QList<OpeningDataRow> &rows)
 {
     OpeningFigures sum;
@@ -81,6 +74,11 @@ Status writeFirstOpening(Db::Statements &statements, const OpeningChange &change
 }
 
 } // namespace
+
+QString openingDataCondition(const QString &alias)
+{
+    return OpeningStock().balanceCondition(alias).sql();
+}
 
 bool isEmptyOpening(double qty, double amount)
 {
@@ -210,8 +208,12 @@ Status changeOpening(Db::Statements &statements, const QList<OpeningDataRow> &ro
             continue;
         if (const Status written = writeOpeningRow(statements, after, first, change.memo); !written)
             return written;
-        if (moved)
-            plan.addMovements({StockMovement{change.itemId, after.stockId, qtyChange, amountChange}}, 1);
+        // The row's figures before and after, so that the plan judges what they move by the figures
+        // themselves, as it judges a bill line typed over.
+        if (moved) {
+            plan.addMovements({StockMovement{change.itemId, before.stockId, before.qty, before.amount}}, -1);
+            plan.addMovements({StockMovement{change.itemId, after.stockId, after.qty, after.amount}}, 1);
+        }
     }
     return {};
 }

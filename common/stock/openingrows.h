@@ -29,6 +29,10 @@ class Statements;
 // item's unit (hasStockHistory) nor stops its delete.
 namespace Dovrak::Stock {
 
+// The condition that makes a tblStockbal row of alias `alias` an opening-data row: the one definition
+// of opening stock without its carry-forward rows, which belong to a period.
+QString openingDataCondition(const QString &alias);
+
 // One opening-data row of an item, with the warehouse it stands in (null for none).
 struct OpeningDataRow
 {

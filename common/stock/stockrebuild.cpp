@@ -394,12 +394,11 @@ Status ItemStockRebuild::sum(qint64 itemId)
 
 Status ItemStockRebuild::rebuild(qint64 itemId)
 {
-    Status done = sum(itemId);
+    if (const Status summed = sum(itemId); !summed)
+        return summed;
     Statements &s = *m_statements;
-    if (done)
-        done = runForItem(s.remove, itemId, {}, [] {});
-    if (!done)
-        return done;
+    if (const Status removed = runForItem(s.remove, itemId, {}, [] {}); !removed)
+        return removed;
     return s.stock.visitHeld(itemId, s.rule,
                              [&s](qint64 item, const RebuildGroup &group) { return s.writer.write(item, group); });
 }

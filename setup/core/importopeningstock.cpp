@@ -45,7 +45,7 @@ Status ImportOpeningStock::prepare()
     // What the period-opening rows of a carry-forward hold: the rows that are no opening data.
     QString carried = QStringLiteral("0, 0");
     if (opening->hasCarryForward()) {
-        const QString data = Stock::OpeningStock().balanceCondition(QStringLiteral("tblStockbal")).sql();
+        const QString data = Stock::openingDataCondition(QStringLiteral("tblStockbal"));
         carried = QStringLiteral("ifnull(sum(CASE WHEN %1 THEN 0 ELSE fqty END), 0), "
                                  "ifnull(sum(CASE WHEN %1 THEN 0 ELSE famount END), 0)")
                       .arg(data);

@@ -6,7 +6,6 @@
 #include "common/db/statements.h"
 #include "common/db/transaction.h"
 #include "common/stock/openingrows.h"
-#include "common/stock/openingstock.h"
 #include "common/stock/postingplan.h"
 #include "common/stock/stockposting.h"
 #include "common/stock/zerorule.h"
@@ -18,13 +17,6 @@
 namespace Dovrak::Admin {
 
 namespace {
-
-// The condition that makes a tblStockbal row of alias `alias` an opening-data row: the one
-// definition of opening stock without its carry-forward rows, which belong to a period.
-QString openingDataCondition(const QString &alias)
-{
-    return Stock::OpeningStock().balanceCondition(alias).sql();
-}
 
 // A figure that an opening row may store, and current stock may then hold.
 Status checkStorable(const OpeningEntry &entry)
@@ -82,7 +74,7 @@ Result<QList<Stock::NegativeStockRow>> writeOpenings(const QSqlDatabase &db, con
 
 Result<QList<OpeningBalance>> loadInitData(const QSqlDatabase &db, const QString &codeContains)
 {
-    const QString opening = openingDataCondition(QStringLiteral("s"));
+    const QString opening = Stock::openingDataCondition(QStringLiteral("s"));
     QString sql =
         QStringLiteral(
             "SELECT a.fitemid, a.fnumber, a.fname, ifnull(a.fmodel, ''), ifnull(a.funit, ''), "
