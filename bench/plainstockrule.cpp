@@ -59,10 +59,11 @@ std::optional<double> heldQuantityBound(sqlite3 *db)
 
 PostedRows::PostedRows(sqlite3 *db)
     : m_db(db),
-      // The condition of the partial index of such rows, so that it serves.
+      // The condition of the partial index of such rows, so that it serves; ordered by its column alone,
+      // since an order by warehouse as well makes SQLite scan every row through the item index instead.
       m_row(db,
             "SELECT fitemid, fstockid FROM tblTimeStock"
-            " WHERE abs(ifnull(fqty, 0)) < 0.5 AND abs(ifnull(famount, 0)) < 0.005 ORDER BY fitemid, fstockid"),
+            " WHERE abs(ifnull(fqty, 0)) < 0.5 AND abs(ifnull(famount, 0)) < 0.005 ORDER BY fitemid"),
       m_openings(db,
                  "SELECT fqty, famount FROM tblStockbal"
                  " WHERE fitemid = ? AND fstockid = ? AND ifnull(ftypeid, 0) NOT IN (1, 2) ORDER BY rowid"),
