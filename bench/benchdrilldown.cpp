@@ -189,7 +189,7 @@ bool timeSummaries(const QString &path, const QString &what, const Stock::ItemSe
                 // movements after the opening stock of the same items.
                 ms = timed([&] {
                     for (int pass = 0; pass < 2; ++pass) {
-                        const Result<Stock::StockSums> sums = Stock::sumMovements(*db, year);
+                        const Result<Stock::PlaceTotals> sums = Stock::sumMovements(*db, year);
                         if (!sums)
                             return false;
                         groups = sums->size();

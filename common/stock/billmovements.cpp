@@ -78,7 +78,7 @@ Result<QList<qint64>> itemsWithLines(const QSqlDatabase &db, const MovementQuery
 
 namespace {
 
-void addIntoStockSums(StockSums &sums, qint64 itemId, qint64 stockId, double qty, double amount)
+void addIntoPlaceTotals(PlaceTotals &sums, qint64 itemId, qint64 stockId, double qty, double amount)
 {
     QtyAmount &sum = sums[ItemStock{itemId, stockId}];
     sum.qty += qty;
@@ -86,22 +86,22 @@ void addIntoStockSums(StockSums &sums, qint64 itemId, qint64 stockId, double qty
 }
 
 // Adds every movement the query selects to `sums`, by item and warehouse.
-Status addMovementsIntoSums(const QSqlDatabase &db, const MovementQuery &query, StockSums &sums)
+Status addMovementsIntoSums(const QSqlDatabase &db, const MovementQuery &query, PlaceTotals &sums)
 {
     return forEachMovement(db, query, [&](const Movement &movement) {
-        addIntoStockSums(sums, movement.itemId, movement.stockId, movement.qty, movement.amount);
+        addIntoPlaceTotals(sums, movement.itemId, movement.stockId, movement.qty, movement.amount);
         return true;
     });
 }
 
 } // namespace
 
-Result<StockSums> sumMovements(const QSqlDatabase &db, const MovementQuery &query)
+Result<PlaceTotals> sumMovements(const QSqlDatabase &db, const MovementQuery &query)
 {
-    StockSums sums;
+    PlaceTotals sums;
     const Status done = addMovementsIntoSums(db, query, sums);
     if (!done)
-        return Result<StockSums>(done.problem());
+        return Result<PlaceTotals>(done.problem());
     return sums;
 }
 
@@ -185,19 +185,19 @@ Status readOpeningRows(const QSqlDatabase &db, const OpeningStock &opening, cons
     return Status();
 }
 
-Result<StockSums> openingSums(const QSqlDatabase &db, const ItemSelection &items, const QDate &day, bool checkedOnly)
+Result<PlaceTotals> openingSums(const QSqlDatabase &db, const ItemSelection &items, const QDate &day, bool checkedOnly)
 {
     const Result<OpeningStock> opening = OpeningStock::read(db);
     if (!opening)
-        return Result<StockSums>(opening.problem());
+        return Result<PlaceTotals>(opening.problem());
 
-    StockSums sums;
+    PlaceTotals sums;
     const Status rows = forEachOpeningRow(db, *opening, items, [&](const OpeningRow &row) {
-        addIntoStockSums(sums, row.itemId, row.stockId, row.qty, row.amount);
+        addIntoPlaceTotals(sums, row.itemId, row.stockId, row.qty, row.amount);
         return true;
     });
     if (!rows)
-        return Result<StockSums>(rows.problem());
+        return Result<PlaceTotals>(rows.problem());
     if (!day.isValid())
         return sums;
 
@@ -208,7 +208,7 @@ Result<StockSums> openingSums(const QSqlDatabase &db, const ItemSelection &items
     before.bills = opening->billCondition(QStringLiteral("a"));
     const Status done = addMovementsIntoSums(db, before, sums);
     if (!done)
-        return Result<StockSums>(done.problem());
+        return Result<PlaceTotals>(done.problem());
     return sums;
 }
 

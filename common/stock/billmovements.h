@@ -31,8 +31,8 @@
 //   query.items.codes = {u"01"_s, u"02"_s};
 //   query.from = from;
 //   query.to = to;
-//   Result<Stock::StockSums> moved = Stock::sumMovements(db, query);
-//   Result<Stock::StockSums> opening = Stock::openingSums(db, query.items, from);
+//   Result<Stock::PlaceTotals> moved = Stock::sumMovements(db, query);
+//   Result<Stock::PlaceTotals> opening = Stock::openingSums(db, query.items, from);
 namespace Dovrak::Stock {
 
 class OpeningStock;
@@ -162,10 +162,12 @@ struct QtyAmount
     double amount = 0;
 };
 
-using StockSums = QHash<ItemStock, QtyAmount>;
+// The quantity and amount of each place (item and warehouse), added up plainly: what reports and the
+// cost runs read, not a StockSum that knows what its figures miss.
+using PlaceTotals = QHash<ItemStock, QtyAmount>;
 
 // The movements of the query, summed by item and warehouse.
-Result<StockSums> sumMovements(const QSqlDatabase &db, const MovementQuery &query);
+Result<PlaceTotals> sumMovements(const QSqlDatabase &db, const MovementQuery &query);
 
 // One opening row of the opening-stock rule (openingstock.h): a tblStockbal row, as stored.
 struct OpeningRow
@@ -189,7 +191,7 @@ Status forEachOpeningRow(const QSqlDatabase &db, const OpeningStock &opening, co
 // Stock of the selected items at the start of `day`, by item and warehouse, from the one opening-stock
 // rule (openingstock.h): the opening rows, plus the movements of the bills that count after them
 // dated before `day` (`checkedOnly`: of audited bills only). An invalid day gives the opening rows alone.
-Result<StockSums> openingSums(const QSqlDatabase &db, const ItemSelection &items, const QDate &day, bool checkedOnly = false);
+Result<PlaceTotals> openingSums(const QSqlDatabase &db, const ItemSelection &items, const QDate &day, bool checkedOnly = false);
 
 // Writes new prices into bill lines, as the cost runs do: a line's price, and its amount as its
 // quantity times that price. The price is then the program's: the line reads as filled in

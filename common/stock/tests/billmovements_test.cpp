@@ -62,7 +62,7 @@ protected:
         list.sort();
         return list;
     }
-    static QStringList sums(const Stock::StockSums &sums)
+    static QStringList sums(const Stock::PlaceTotals &sums)
     {
         QStringList list;
         for (auto it = sums.cbegin(); it != sums.cend(); ++it)
@@ -92,7 +92,7 @@ TEST_F(Movements, SignsEveryLineByItsBillTypeAndSplitsATransfer)
               (QStringList{u"7@1 t1 20/200 1.1"_s, u"7@1 t10 -4/-40 3.1"_s, u"7@1 t3 -5/-50 2.1"_s, u"7@2 t5 -1/-10 4.1"_s,
                            u"7@2 t9 4/40 3.1"_s, u"8@1 t1 3/30 1.2"_s}));
 
-    const Result<Stock::StockSums> summed = Stock::sumMovements(m_db, {});
+    const Result<Stock::PlaceTotals> summed = Stock::sumMovements(m_db, {});
     ASSERT_TRUE(summed.ok());
     EXPECT_EQ(sums(*summed), (QStringList{u"7@1 11/110"_s, u"7@2 3/30"_s, u"8@1 3/30"_s}));
 }
@@ -326,10 +326,10 @@ TEST_F(Movements, OpeningStockFollowsTheOneOpeningRule)
     line(2, 1, 7, 2, 20);
     line(2, 2, 8, 1, 10);
 
-    const Result<Stock::StockSums> atFebruary = Stock::openingSums(m_db, {}, QDate(2024, 2, 10));
+    const Result<Stock::PlaceTotals> atFebruary = Stock::openingSums(m_db, {}, QDate(2024, 2, 10));
     ASSERT_TRUE(atFebruary.ok());
     EXPECT_EQ(sums(*atFebruary), (QStringList{u"7@1 15/150"_s}));
-    const Result<Stock::StockSums> afterIt = Stock::openingSums(m_db, {.prefix = u"01.008"_s}, QDate(2024, 2, 11));
+    const Result<Stock::PlaceTotals> afterIt = Stock::openingSums(m_db, {.prefix = u"01.008"_s}, QDate(2024, 2, 11));
     ASSERT_TRUE(afterIt.ok());
     EXPECT_EQ(sums(*afterIt), (QStringList{u"8@1 -1/-10"_s}));
 
@@ -341,7 +341,7 @@ TEST_F(Movements, OpeningStockFollowsTheOneOpeningRule)
     exec(u"INSERT OR REPLACE INTO tblSystemInfo (ftypeid, fname, fvalue, fdescription) VALUES (46, '结转年度', '2024', "
          u"'结转年度'), "
          "(47, '结转期间', '2', '结转期间')"_s);
-    const Result<Stock::StockSums> carried = Stock::openingSums(m_db, {.prefix = u"01.007"_s}, QDate(2024, 3, 1));
+    const Result<Stock::PlaceTotals> carried = Stock::openingSums(m_db, {.prefix = u"01.007"_s}, QDate(2024, 3, 1));
     ASSERT_TRUE(carried.ok());
     EXPECT_EQ(sums(*carried), (QStringList{u"7@1 13/130"_s}));
 }

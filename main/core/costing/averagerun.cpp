@@ -43,7 +43,7 @@ Status readPools(const QSqlDatabase &db, const DateRange &range, QHash<qint64, P
     const Result<Stock::OpeningStock> opening = Stock::OpeningStock::read(db);
     if (!opening)
         return opening.status();
-    const Result<Stock::StockSums> openings = Stock::openingSums(db, {}, QDate());
+    const Result<Stock::PlaceTotals> openings = Stock::openingSums(db, {}, QDate());
     if (!openings)
         return openings.status();
     for (auto it = openings->cbegin(); it != openings->cend(); ++it) {

@@ -1,14 +1,14 @@
-#include "main/core/admin/openingrows.h"
+#include "common/stock/openingrows.h"
 
 #include <gtest/gtest.h>
 
 using namespace Dovrak;
-using namespace Dovrak::Admin;
+using namespace Dovrak::Stock;
 
 namespace {
 
 // A row as the cases write it: warehouse (0 for none), quantity, price, amount.
-struct Row
+struct SpreadRow
 {
     int stock;
     double qty;
@@ -16,10 +16,10 @@ struct Row
     double amount;
 };
 
-QList<OpeningRow> openingRows(const QList<Row> &rows)
+QList<OpeningDataRow> spreadRows(const QList<SpreadRow> &rows)
 {
-    QList<OpeningRow> made;
-    for (const Row &r : rows)
+    QList<OpeningDataRow> made;
+    for (const SpreadRow &r : rows)
         made.append({made.size() + 1, r.stock ? QVariant(r.stock) : QVariant(), r.qty, r.price, r.amount});
     return made;
 }
@@ -31,9 +31,9 @@ TEST(SpreadOpening, EachRowKeepsItsWarehouseAndNoneGivesMoreThanItHolds)
     struct Case
     {
         const char *what;
-        QList<Row> before;
+        QList<SpreadRow> before;
         OpeningFigures figures;
-        QList<Row> after;
+        QList<SpreadRow> after;
     };
     const Case cases[] = {
         {"figures as listed: nothing moves, the price of a row with quantity stays",
@@ -75,11 +75,11 @@ TEST(SpreadOpening, EachRowKeepsItsWarehouseAndNoneGivesMoreThanItHolds)
     const Stock::ZeroRule rule(2);
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        const QList<OpeningRow> after = spreadOpening(openingRows(c.before), c.figures, rule);
+        const QList<OpeningDataRow> after = spreadOpening(spreadRows(c.before), c.figures, rule);
         ASSERT_EQ(after.size(), c.after.size());
         for (qsizetype i = 0; i < after.size(); ++i) {
             SCOPED_TRACE(i);
-            const OpeningRow expected = openingRows(c.after).at(i);
+            const OpeningDataRow expected = spreadRows(c.after).at(i);
             EXPECT_EQ(after[i].rowId, expected.rowId);
             EXPECT_EQ(after[i].stockId, expected.stockId);
             EXPECT_DOUBLE_EQ(after[i].qty, expected.qty);
