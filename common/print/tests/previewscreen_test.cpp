@@ -103,13 +103,16 @@ TEST(PreviewScreen, WindowsAreRepaintedOnTheScreenWhileALongPdfIsWritten)
 {
     if (QGuiApplication::platformName() != u"xcb"_s)
         GTEST_SKIP() << "needs an X server (xvfb-run), as CTest runs it";
+    // The progress window shows centred over its parent once a print takes a while (on a loaded
+    // machine, before the new picture has reached the screen), so the patch is far larger than it and
+    // is read near its corner, where the progress window never covers it.
     ColourPatch patch;
-    patch.resize(200, 120);
+    patch.resize(800, 600);
     patch.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&patch));
     const auto shownColour = [&patch] {
-        const QPoint middle = patch.mapToGlobal(patch.rect().center());
-        return patch.screen()->grabWindow(0, middle.x(), middle.y(), 1, 1).toImage().pixelColor(0, 0);
+        const QPoint corner = patch.mapToGlobal(QPoint(10, 10));
+        return patch.screen()->grabWindow(0, corner.x(), corner.y(), 1, 1).toImage().pixelColor(0, 0);
     };
     ASSERT_TRUE(QTest::qWaitFor([&] { return shownColour() == QColor(Qt::red); }));
 
