@@ -2,6 +2,7 @@
 
 #include "basicdata/windows/codelistgrid.h"
 #include "basicdata/windows/frmjczltype.h"
+#include "basicdata/windows/listexport.h"
 
 #include "basicdata/core/codelists.h"
 
@@ -194,7 +195,7 @@ void frmJCBasicInfo::MenuJCZLUpdate1_Click()
 
 void frmJCBasicInfo::exportToExcel()
 {
-    BasicData::exportToExcel(this, *m_vsf1, m_lastExportFile, chooseSaveFile);
+    BasicData::exportToExcel(this, *m_vsf1, m_lastExportFile);
 }
 
 } // namespace Dovrak::BasicData

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "basicdata/windows/listexport.h"
 #include "basicdata/windows/windowcontext.h"
 
 #include <QDialog>
@@ -35,9 +34,6 @@ public:
     CodeListGrid *grid() const { return m_vsf1; }
     QTreeWidget *tree() const { return m_tv1; }
     const CallContext &call() const { return m_call; }
-
-    // The save dialog of the export; tests replace it.
-    SaveFileChooser chooseSaveFile = defaultSaveFileChooser();
 
 private:
     void buildMenus(QVBoxLayout *layout);

@@ -39,7 +39,7 @@ ListGrid *ListCommands::grid() const
 
 void ListCommands::exportToExcel_Click()
 {
-    BasicData::exportToExcel(m_window, *grid(), m_lastExportFile, chooseSaveFile);
+    BasicData::exportToExcel(m_window, *grid(), m_lastExportFile);
 }
 
 void ListCommands::preview_Click()

@@ -39,9 +39,6 @@ public:
     void preview_Click();
     void print_Click();
 
-    // The save dialog of the export; tests replace it.
-    SaveFileChooser chooseSaveFile = defaultSaveFileChooser();
-
 private:
     // The selected row lowest in the grid; none when the grid is empty or nothing is selected.
     std::optional<int> selectedRecordRow() const;

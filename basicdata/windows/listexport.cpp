@@ -3,37 +3,26 @@
 #include "common/platform/messages.h"
 #include "common/print/gridprint.h"
 #include "common/print/gridprintpreview.h"
+#include "common/ui/filedialogs.h"
 #include "common/ui/gridexport.h"
 #include "common/ui/waitcursor.h"
 
-#include <QFileDialog>
-#include <QFileInfo>
 #include <QTableView>
 
 namespace Dovrak::BasicData {
 
-namespace {
-
-QString withExcelSuffix(const QString &fileName)
+bool exportToExcel(QWidget *owner, const QTableView &grid, QString &lastFile)
 {
-    return QFileInfo(fileName).suffix().isEmpty() ? fileName + QStringLiteral(".xlsx") : fileName;
-}
-
-} // namespace
-
-SaveFileChooser defaultSaveFileChooser()
-{
-    return [](QWidget *owner, const QString &lastFile) {
-        return QFileDialog::getSaveFileName(owner, QStringLiteral("另存为"), lastFile, ExcelFileFilter);
-    };
-}
-
-bool exportToExcel(QWidget *owner, const QTableView &grid, QString &lastFile, const SaveFileChooser &choose)
-{
-    const QString chosen = choose(owner, lastFile);
-    if (chosen.trimmed().isEmpty())
+    FileDialogs::Request request;
+    request.kind = FileDialogs::Request::Save;
+    request.title = QStringLiteral("另存为");
+    request.fileName = lastFile;
+    request.filter = ExcelFileFilter;
+    request.suffix = QStringLiteral("xlsx");
+    const QString chosen = FileDialogs::choose(owner, request);
+    if (chosen.isEmpty())
         return false;
-    lastFile = withExcelSuffix(chosen);
+    lastFile = chosen;
     Status written;
     {
         const WaitCursor wait;

@@ -7,8 +7,6 @@
 #include <QString>
 #include <QVariant>
 
-#include <functional>
-
 class QTableView;
 class QWidget;
 
@@ -17,17 +15,13 @@ namespace Dovrak::BasicData {
 inline const QString ExcelFileFilter = QStringLiteral("Excel文件(*.xlsx)");
 inline const QString MsgExported = QStringLiteral("导出成功!");
 
-// Asks for the file to save to; an empty name means cancelled. Tests replace it.
-using SaveFileChooser = std::function<QString(QWidget *owner, const QString &lastFile)>;
-SaveFileChooser defaultSaveFileChooser();
-
-// exportToExcel: asks for a file (the one chosen last time is offered again), writes the grid as
-// exportGrid does (the header row, then every row over the visible columns; numbers as numbers in
-// their column's format, codes and other texts as the text shown, so codes keep their leading
-// zeros) and
-// reports "导出成功!" only after the file was written; a failed write says why. Cancelling writes
-// nothing and says nothing. True when the file was written.
-bool exportToExcel(QWidget *owner, const QTableView &grid, QString &lastFile, const SaveFileChooser &choose);
+// exportToExcel: asks for a file (FileDialogs::choose: the one chosen last time is offered again, and
+// a file already there is replaced only when the user says so), writes the grid as exportGrid does
+// (the header row, then every row over the visible columns; numbers as numbers in their column's
+// format, codes and other texts as the text shown, so codes keep their leading zeros) and reports
+// "导出成功!" only after the file was written; a failed write says why. Cancelling, or keeping the
+// file there, writes nothing and says nothing more. True when the file was written.
+bool exportToExcel(QWidget *owner, const QTableView &grid, QString &lastFile);
 
 // printList: the grid as a paged document on `setup` with the class name in the page header and the
 // page numbers "第 n 页  共 N 页" at the foot of each page.

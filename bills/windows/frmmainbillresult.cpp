@@ -17,7 +17,6 @@
 #include "common/ui/twips.h"
 
 #include <QApplication>
-#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QInputDialog>
@@ -576,11 +575,10 @@ void frmMainBillResult::MenuExcel_Click()
     FileDialogs::Request request;
     request.kind = FileDialogs::Request::Save;
     request.filter = QStringLiteral("Excel文件(*.xlsx)");
-    QString path = FileDialogs::choose(this, request);
-    if (path.trimmed().isEmpty())
+    request.suffix = QStringLiteral("xlsx");
+    const QString path = FileDialogs::choose(this, request);
+    if (path.isEmpty())
         return;
-    if (QFileInfo(path).suffix().isEmpty())
-        path += QStringLiteral(".xlsx");
 
     // Every row, the header first and the totals last, and every column but the bill id, through the
     // export of every grid: numbers as numbers in their columns' formats, texts (codes, the bill

@@ -1,12 +1,12 @@
 #include "common/ui/gridexport.h"
 
+#include "common/ui/filedialogs.h"
 #include "common/ui/waitcursor.h"
 
 #include "common/io/modelexport.h"
 
 #include "common/platform/messages.h"
 
-#include <QFileDialog>
 #include <QHeaderView>
 #include <QTableView>
 
@@ -58,15 +58,15 @@ bool exportGridToFile(const QTableView &view, const QString &path, const QList<i
 
 bool exportGridWithDialog(QWidget *parent, const QTableView &view, QString &lastFileName, const QList<int> &columns)
 {
-    QFileDialog dialog(parent, QString(), lastFileName, QStringLiteral("Excel文件(*.xlsx)"));
-    dialog.setObjectName(QStringLiteral("cd1"));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setDefaultSuffix(QStringLiteral("xlsx"));
-    if (!lastFileName.isEmpty())
-        dialog.selectFile(lastFileName);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().value(0).trimmed().isEmpty())
+    FileDialogs::Request request;
+    request.kind = FileDialogs::Request::Save;
+    request.fileName = lastFileName;
+    request.filter = QStringLiteral("Excel文件(*.xlsx)");
+    request.suffix = QStringLiteral("xlsx");
+    const QString path = FileDialogs::choose(parent, request);
+    if (path.isEmpty())
         return false;
-    lastFileName = dialog.selectedFiles().constFirst();
+    lastFileName = path;
     return exportGridToFile(view, lastFileName, columns);
 }
 

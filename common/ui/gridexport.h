@@ -28,10 +28,10 @@ Status exportGrid(const QTableView &view, const QString &path, const QList<int> 
 // its reason (error icon, the system's title). True when the file was written.
 bool exportGridToFile(const QTableView &view, const QString &path, const QList<int> &columns = {});
 
-// The export behind a window's "导出到Excel" command: a save dialog with the filter
-// "Excel文件(*.xlsx)" that starts at `lastFileName` (the name chosen last time in that window, which
-// it updates), then exportGridToFile. Cancel or an empty name returns false and shows nothing; on
-// true the window shows its success message.
+// The export behind a window's "导出到Excel" command: a save dialog (FileDialogs::choose) with the
+// filter "Excel文件(*.xlsx)" that starts at `lastFileName` (the name chosen last time in that window,
+// which it updates), then exportGridToFile. Cancel, an empty name or a file there the user keeps
+// returns false and writes nothing; on true the window shows its success message.
 //
 //   if (exportGridWithDialog(this, *m_vsf1, m_lastExportFile)) information(u"导出成功!"_s);
 bool exportGridWithDialog(QWidget *parent, const QTableView &view, QString &lastFileName, const QList<int> &columns = {});

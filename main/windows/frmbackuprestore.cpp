@@ -11,7 +11,6 @@
 #include "main/core/accountsets/backuprestore.h"
 
 #include <QAbstractButton>
-#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -48,6 +47,8 @@ void frmBackupRestore::ImgSeek_Click()
     request.folder = gAppPath();
     request.fileName = proposedBackupName(Clock::today());
     request.filter = QStringLiteral("(Velno仓库管理软件数据库备份)*.kx (*.kx)");
+    // The name may still be typed over: 备份 asks about a file already there.
+    request.existingFile = FileDialogs::Request::CallerDecides;
     const QString chosen = FileDialogs::choose(this, request);
     if (!chosen.isEmpty())
         m_txt0->setText(chosen);
@@ -72,7 +73,7 @@ void frmBackupRestore::backupAccountSet()
         warning(MsgBackupIsOpenFile);
         return;
     }
-    if (QFileInfo::exists(target) && !ask(MsgBackupExists))
+    if (!FileDialogs::mayReplace(target))
         return;
     FileStatus copied;
     {

@@ -54,6 +54,8 @@ QString frmBackupRestore1::chooseFile(bool save) const
     request.title = QStringLiteral("Velno仓库管理软件数据恢复");
     request.folder = gAppPath();
     request.filter = save ? QStringLiteral("(数据库)*.kx (*.kx)") : QStringLiteral("(数据库)*.kxb (*.kxb)");
+    // The name may still be typed over: 恢复 asks about an account set already there.
+    request.existingFile = FileDialogs::Request::CallerDecides;
     return FileDialogs::choose(const_cast<frmBackupRestore1 *>(this), request);
 }
 

@@ -19,6 +19,8 @@ static QString chooseNewFile(QWidget *parent)
     request.folder = gAppPath();
     request.fileName = proposedNewFileName(Clock::today());
     request.filter = QStringLiteral("(Velno仓库管理新建账套)*.kx (*.kx)");
+    // A new account set never takes the place of a file: the creation refuses one that is there.
+    request.existingFile = FileDialogs::Request::CallerDecides;
     return FileDialogs::choose(parent, request);
 }
 

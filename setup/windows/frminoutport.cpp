@@ -13,7 +13,6 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QEventLoop>
-#include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -35,7 +34,6 @@ namespace {
 
 const QString MsgNoOutFile = QStringLiteral("请输入引出文件名称!");
 const QString MsgNoInFile = QStringLiteral("请输入引入文件的名称！");
-const QString MsgReplaceFile = QStringLiteral("文件已经存在,是否替换?");
 const QString ExcelFilter = QStringLiteral("Excel文件(*.xlsx)");
 const QString ExcelOpenFilter = QStringLiteral("Excel文件(*.xlsx *.xls)");
 
@@ -659,12 +657,9 @@ void frmInOutport::cmdOutButton_Click()
     FileDialogs::Request request;
     request.kind = FileDialogs::Request::Save;
     request.filter = ExcelFilter;
-    QString path = FileDialogs::choose(this, request).trimmed();
+    request.suffix = QStringLiteral("xlsx");
+    const QString path = FileDialogs::choose(this, request);
     if (path.isEmpty())
-        return;
-    if (QFileInfo(path).suffix().isEmpty())
-        path += QStringLiteral(".xlsx");
-    if (QFileInfo::exists(path) && !ask(MsgReplaceFile))
         return;
     m_txtOutFileName->setText(path);
 }

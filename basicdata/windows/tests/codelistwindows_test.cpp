@@ -14,6 +14,7 @@
 #include "common/platform/callertokens.h"
 #include "common/platform/componentregistry.h"
 #include "common/platform/interfaces/ijczl.h"
+#include "common/ui/filedialogs.h"
 #include "testsupport/modal.h"
 #include "testsupport/testenvironment.h"
 
@@ -36,6 +37,11 @@ namespace {
 class CodeListWindows : public BasicData::Testing::BasicDataTest
 {
 protected:
+    void TearDown() override
+    {
+        FileDialogs::setChooser({});
+        BasicDataTest::TearDown();
+    }
     static MessageRecorder &messages() { return Dovrak::Testing::messages(); }
     // What a call of clsJCZL hands to its windows.
     CallContext call() const { return {accountSetPath(), u"Z"_s}; }
@@ -183,7 +189,7 @@ TEST_F(CodeListWindows, TheMaintenanceWindowKeepsAListOfUnits)
     // Export: two columns, code then name, as text.
     messages().clear();
     const QString path = QDir(Dovrak::Testing::programFolder()).filePath(u"单位.xlsx"_s);
-    window.chooseSaveFile = [&](QWidget *, const QString &) { return path; };
+    FileDialogs::setChooser([&](const FileDialogs::Request &) { return path; });
     window.findChild<QAction *>(u"Excel"_s)->trigger();
     EXPECT_EQ(messages().texts(), QStringList{u"导出成功!"_s});
     const Result<QList<QVariantList>> rows = readSpreadsheet(path);

@@ -3,8 +3,8 @@
 
 #include "basicdata/windows/frmbasicinfolist.h"
 #include "basicdata/windows/frmparent.h"
-#include "basicdata/windows/listcommands.h"
 #include "basicdata/windows/listexport.h"
+#include "common/ui/filedialogs.h"
 
 #include "basicdata/core/recordmaintenance.h"
 #include "basicdata/core/tests/basicdatatest.h"
@@ -21,6 +21,7 @@
 #include "testsupport/modal.h"
 #include "testsupport/pagesetupdialog.h"
 #include "testsupport/pdftext.h"
+#include "testsupport/replacequestion.h"
 #include "testsupport/testenvironment.h"
 #include "testsupport/testfiles.h"
 
@@ -323,6 +324,11 @@ TEST_F(CategoryEditorWindow, TypedWorkIsNotLostWithoutAQuestion)
 class ListOutput : public ListWindow
 {
 protected:
+    void TearDown() override
+    {
+        FileDialogs::setChooser({});
+        ListWindow::TearDown();
+    }
     QString file(const QString &name) const { return QDir(Dovrak::Testing::programFolder()).filePath(name); }
 };
 
@@ -337,9 +343,8 @@ TEST_F(ListOutput, ExportWritesCodesAsTextAndNumbersAsNumbersAndReadsBack)
     Q_EMIT window->tree()->itemClicked(node(*window, category), 0);
     ASSERT_EQ(window->grid()->listModel()->rowCount(), 2);
 
-    auto *commands = window->findChild<ListCommands *>();
     const QString path = file(u"货品.xlsx"_s);
-    commands->chooseSaveFile = [&](QWidget *, const QString &) { return file(u"货品"_s); };
+    FileDialogs::setChooser([&](const FileDialogs::Request &) { return file(u"货品"_s); });
     trigger(*window, u"Excel"_s);
     EXPECT_EQ(messages().texts(), QStringList{MsgExported});
 
@@ -385,8 +390,7 @@ TEST_F(ListOutput, ABlankStartDateIsListedExportedAndPrintedEmpty)
     for (const int id : {blank, started})
         EXPECT_EQ(model->text(selectRecord(*window, id), startColumn), shownStart.value(id)) << id;
 
-    auto *commands = window->findChild<ListCommands *>();
-    commands->chooseSaveFile = [&](QWidget *, const QString &) { return file(u"工程.xlsx"_s); };
+    FileDialogs::setChooser([&](const FileDialogs::Request &) { return file(u"工程.xlsx"_s); });
     trigger(*window, u"Excel"_s);
     const Result<QList<QVariantList>> rows = readSpreadsheet(file(u"工程.xlsx"_s));
     ASSERT_TRUE(rows.ok()) << rows.error().toStdString();
@@ -408,15 +412,21 @@ TEST_F(ListOutput, ABlankStartDateIsListedExportedAndPrintedEmpty)
     EXPECT_FALSE(printed.contains(u"1900"_s));
 }
 
+TEST_F(ListOutput, ExportAsksBeforeReplacingAFile)
+{
+    auto window = openList();
+    Dovrak::Testing::expectAsksBeforeReplacing(
+        file(u"货品.xlsx"_s), [&] { trigger(*window, u"Excel"_s); }, MsgExported);
+}
+
 TEST_F(ListOutput, ACancelledOrFailedExportSaysSoOrNothing)
 {
     auto window = openList();
-    auto *commands = window->findChild<ListCommands *>();
-    commands->chooseSaveFile = [](QWidget *, const QString &) { return QString(); };
+    FileDialogs::setChooser([](const FileDialogs::Request &) { return QString(); });
     trigger(*window, u"Excel"_s);
     EXPECT_TRUE(messages().texts().isEmpty());
 
-    commands->chooseSaveFile = [&](QWidget *, const QString &) { return file(u"no/such/folder/货品.xlsx"_s); };
+    FileDialogs::setChooser([&](const FileDialogs::Request &) { return file(u"no/such/folder/货品.xlsx"_s); });
     trigger(*window, u"Excel"_s);
     ASSERT_EQ(messages().messages().size(), 1);
     EXPECT_EQ(messages().messages().first().icon, MessageIcon::Error);
@@ -428,14 +438,13 @@ TEST_F(ListOutput, ACancelledOrFailedExportSaysSoOrNothing)
 TEST_F(ListOutput, AFailedExportSaysWhichFileAndTheSystemsReason)
 {
     auto window = openList();
-    auto *commands = window->findChild<ListCommands *>();
     const Dovrak::Testing::UnwritableTargets targets(
         Dovrak::Testing::programFolder(), {.missingFolder = true, .fileLimit = 2048, .diskBytes = 64 * 1024, .diskFilled = true});
     for (const Dovrak::Testing::UnwritableTarget &target : targets.targets()) {
         SCOPED_TRACE(target.what);
         const QString path = target.file(u"货品.xlsx"_s);
         messages().clear();
-        commands->chooseSaveFile = [&](QWidget *, const QString &) { return path; };
+        FileDialogs::setChooser([&](const FileDialogs::Request &) { return path; });
         target.write([&] { trigger(*window, u"Excel"_s); });
         ASSERT_EQ(messages().messages().size(), 1);
         EXPECT_EQ(messages().messages().first().text, u"无法写入文件: "_s + path);

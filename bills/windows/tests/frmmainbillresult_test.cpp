@@ -14,6 +14,7 @@
 #include "testsupport/cellfit.h"
 #include "testsupport/exportwidths.h"
 #include "testsupport/headerdrag.h"
+#include "testsupport/replacequestion.h"
 #include "testsupport/sheettyping.h"
 
 #include <QAction>
@@ -628,6 +629,13 @@ TEST_F(ListWindow, ExportWritesEveryRowButTheBillIdWithNumbersAsNumbers)
     for (int column = 1; column < model->columnCount(); ++column)
         sheetColumns.append(column);
     Testing::expectSheetColumnsAsWideAsTheGrid(path + u".xlsx"_s, *open.grid(), sheetColumns);
+}
+
+TEST_F(ListWindow, ExportAsksBeforeReplacingAFile)
+{
+    OpenList open = openList();
+    Testing::expectAsksBeforeReplacing(
+        Testing::programFolder() + u"/调拨单列表.xlsx"_s, [&] { open.list->MenuExcel_Click(); }, u"导出成功!"_s);
 }
 
 // A line date saved blank (stored as the set's blank date, or NULL in a column added later) is listed

@@ -9,10 +9,10 @@
 #include "common/print/printrun.h"
 #include "common/print/renderer.h"
 #include "common/print/templateformat.h"
+#include "common/ui/filedialogs.h"
 
 #include <QAction>
 #include <QCloseEvent>
-#include <QFileDialog>
 #include <QMenuBar>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -30,9 +30,6 @@ frmUserDesign::frmUserDesign(std::unique_ptr<DesignTarget> target, QWidget *pare
     setWindowFlags(windowFlags() | Qt::WindowMaximizeButtonHint | Qt::WindowMinimizeButtonHint);
     setWindowState(windowState() | Qt::WindowMaximized);
     m_designer = new TemplateDesigner;
-    chooseSaveFile = [](QWidget *owner, const QString &filter) {
-        return QFileDialog::getSaveFileName(owner, QStringLiteral("另存为文件"), QString(), filter);
-    };
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     buildMenus();
@@ -156,7 +153,8 @@ void frmUserDesign::MenuFileSaveAS_Click()
 {
     if (!m_designer->panel()->takeTyped())
         return;
-    const QString path = chooseSaveFile(this, m_target->fileFilter());
+    const QString path = FileDialogs::choose(
+        this, {FileDialogs::Request::Save, QStringLiteral("另存为文件"), QString(), QString(), m_target->fileFilter()});
     if (path.isEmpty())
         return;
     if (Status written = writeTemplateFile(path, m_designer->currentTemplate()); !written) {

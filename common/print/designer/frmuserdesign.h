@@ -4,7 +4,6 @@
 
 #include <QDialog>
 
-#include <functional>
 #include <memory>
 
 class QAction;
@@ -42,9 +41,6 @@ public:
     // could not read.
     bool isLoaded() const { return m_loaded; }
     int exec() override;
-
-    // Asks for the file of 另存为文件; tests replace it. Empty means cancelled.
-    std::function<QString(QWidget *parent, const QString &filter)> chooseSaveFile;
 
     void reject() override;
 

@@ -15,8 +15,10 @@
 #include "common/print/tests/pdftext.h"
 #include "common/print/tests/storetables.h"
 #include "common/ui/figureedit.h"
+#include "common/ui/filedialogs.h"
 #include "common/ui/sheet.h"
 #include "testsupport/modal.h"
+#include "testsupport/replacequestion.h"
 #include "testsupport/sheettyping.h"
 #include "testsupport/testenvironment.h"
 
@@ -68,6 +70,7 @@ protected:
         QSqlDatabase::removeDatabase(QStringLiteral("setup"));
         m_connection.setConnectionString(path);
     }
+    void TearDown() override { FileDialogs::setChooser({}); }
 
     std::unique_ptr<frmUserDesign> openDesigner(std::optional<QString> fileName = QStringLiteral("bill-1.grf"))
     {
@@ -244,18 +247,22 @@ TEST_F(Designer, PreviewWithoutRecordsAndSaveAsFile)
     window->findChild<QAction *>(QStringLiteral("MenuPreview"))->trigger();
     EXPECT_TRUE(previewed);
 
-    window->chooseSaveFile = [](QWidget *, const QString &) { return QString(); };
+    FileDialogs::setChooser([](const FileDialogs::Request &) { return QString(); });
     window->MenuFileSaveAS_Click();
     EXPECT_TRUE(recorder().messages().isEmpty());
 
     const QString path = m_dir.filePath(QStringLiteral("导出.grf"));
-    window->chooseSaveFile = [&](QWidget *, const QString &filter) {
-        EXPECT_EQ(filter, QStringLiteral("单据打印模板文件(*.grf)"));
+    FileDialogs::setChooser([&](const FileDialogs::Request &request) {
+        EXPECT_EQ(request.kind, FileDialogs::Request::Save);
+        EXPECT_EQ(request.filter, QStringLiteral("单据打印模板文件(*.grf)"));
         return path;
-    };
+    });
     window->MenuFileSaveAS_Click();
     EXPECT_EQ(recorder().lastText(), MsgExported);
     EXPECT_EQ(readTemplateFile(path).value(), window->designer()->currentTemplate());
+
+    Dovrak::Testing::expectAsksBeforeReplacing(
+        path, [&] { window->MenuFileSaveAS_Click(); }, MsgExported);
 }
 
 TEST_F(Designer, PanelToolsViewsAndPageSetupEditTheTemplate)

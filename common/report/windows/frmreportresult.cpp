@@ -19,7 +19,6 @@
 #include "common/ui/waitcursor.h"
 
 #include <QAction>
-#include <QFileInfo>
 #include <QInputDialog>
 #include <QLabel>
 #include <QMenuBar>
@@ -329,16 +328,16 @@ Result<bool> frmReportResult::exportGridToExcel()
     request.title = QStringLiteral("导出到Excel");
     request.fileName = m_lastExportFile;
     request.filter = QStringLiteral("Excel文件(*.xlsx)");
-    QString path = FileDialogs::choose(this, request).trimmed();
+    request.suffix = QStringLiteral("xlsx");
+    const QString path = FileDialogs::choose(this, request);
     if (path.isEmpty())
         return false;
-    if (QFileInfo(path).suffix().isEmpty())
-        path += QStringLiteral(".xlsx");
     m_lastExportFile = path;
     // The sheet holds every column but 0, hidden ones too, at the widths the grid shows them.
     QList<int> sheetColumns;
     for (int column = 1; column < m_vsf1->source().columnCount(); ++column)
         sheetColumns.append(column);
+    const WaitCursor wait;
     const Status written = exportTable(m_vsf1->source(), path,
                                        m_definition.exportCellsAsText ? ExportCells::AsText : ExportCells::Typed,
                                        columnWidthsInCharacters(*m_vsf1, sheetColumns));
@@ -349,11 +348,7 @@ Result<bool> frmReportResult::exportGridToExcel()
 
 void frmReportResult::MenuExportExcel_Click()
 {
-    Result<bool> exported = false;
-    {
-        const WaitCursor wait;
-        exported = exportGridToExcel();
-    }
+    const Result<bool> exported = exportGridToExcel();
     if (!exported)
         error(exported.error(), exported.details());
     else if (*exported)

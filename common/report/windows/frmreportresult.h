@@ -87,8 +87,9 @@ public:
     // The drill-down of the current row; a member that opens something else (a bill) overrides it.
     virtual void MenuRelationReport_Click();
 
-    // Writes the grid to the file the user chooses (.xlsx): true when written, false when the user
-    // cancelled; a failure says why.
+    // Writes the grid to the file the user chooses (.xlsx; the dialog starts at the last one chosen,
+    // and a file already there is replaced only when the user says so): true when written, false when
+    // the user cancelled or kept the file; a failure says why.
     Result<bool> exportGridToExcel();
     // A new report object for a print or preview, over the run's template, or over `design` (a
     // template's bytes) in its place.

@@ -2,15 +2,18 @@
 
 #include "common/io/modelexport.h"
 #include "common/io/spreadsheetreader.h"
+#include "common/ui/filedialogs.h"
 #include "common/ui/gridexport.h"
 #include "common/ui/sheet.h"
 #include "testsupport/exportwidths.h"
 #include "testsupport/testenvironment.h"
+#include "testsupport/testfiles.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QHeaderView>
+#include <QMessageBox>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -22,6 +25,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 using namespace Dovrak;
 
@@ -250,6 +254,8 @@ TEST_F(ListGridTest, ColumnsTellTheirNumberPatternForTheExport)
 }
 
 // Answers the save dialog that the export opens: with a file name, or with Cancel when it is empty.
+// A question of the dialog's own about a file there is a fault (the program asks its own): it is
+// answered No.
 void answerSaveDialog(const QString &fileName)
 {
     QTimer::singleShot(0, [fileName] {
@@ -262,6 +268,12 @@ void answerSaveDialog(const QString &fileName)
             return;
         }
         dialog->selectFile(fileName);
+        QTimer::singleShot(0, [] {
+            if (auto *own = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                ADD_FAILURE() << "the dialog asked: " << own->text().toStdString();
+                own->done(QMessageBox::No);
+            }
+        });
         static_cast<QDialog *>(dialog)->accept();
     });
 }
@@ -280,6 +292,22 @@ TEST_F(ListGridTest, ExportCommandAsksForTheFileAndRemembersIt)
     EXPECT_EQ(lastFile, dir.filePath(QStringLiteral("货品.xlsx"))) << "the suffix is added";
     EXPECT_TRUE(QFileInfo::exists(lastFile));
     EXPECT_TRUE(Testing::messages().messages().isEmpty()) << "the window shows the success message";
+
+    // The file there: the program asks, once, for the name typed whole or without its suffix, and
+    // the dialog asks nothing of its own.
+    for (const auto &[typed, answer] :
+         {std::pair{QStringLiteral("货品"), MessageAnswer::No}, std::pair{QStringLiteral("货品.xlsx"), MessageAnswer::No},
+          std::pair{QStringLiteral("货品"), MessageAnswer::Yes}}) {
+        SCOPED_TRACE(typed.toStdString() + (answer == MessageAnswer::No ? " 否" : " 是"));
+        Testing::writeFile(lastFile, "kept");
+        Testing::messages().clear();
+        Testing::messages().answerNext(answer);
+        answerSaveDialog(dir.filePath(typed));
+        EXPECT_EQ(exportGridWithDialog(&grid, grid, lastFile), answer == MessageAnswer::Yes);
+        EXPECT_EQ(Testing::messages().texts(), QStringList{FileDialogs::MsgReplaceFile});
+        EXPECT_EQ(Testing::contentOf(lastFile) == "kept", answer == MessageAnswer::No);
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("货品.xlsx")});
+    }
 }
 
 TEST_F(ListGridTest, FailedExportSaysWhy)

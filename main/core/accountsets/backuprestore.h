@@ -12,7 +12,6 @@
 namespace Dovrak::AccountSets {
 
 inline const QString MsgEnterBackupName = QStringLiteral("请输入要备份的文件名！");
-inline const QString MsgBackupExists = QStringLiteral("文件已存在,确认替换它！");
 inline const QString MsgBackupDone = QStringLiteral("数据备份成功！");
 inline const QString MsgBackupIsOpenFile = QStringLiteral("选定的文件是当前登陆的账套文件,不能备份!");
 inline const QString MsgChooseBackup = QStringLiteral("请选择备份文件！");

@@ -13,7 +13,6 @@
 #include "common/ui/twips.h"
 
 #include <QAction>
-#include <QFileInfo>
 #include <QFont>
 #include <QHeaderView>
 #include <QLabel>
@@ -170,10 +169,6 @@ void frmBillPrint::MenuExportModule_Click()
     const QString path = FileDialogs::choose(
         this, {FileDialogs::Request::Save, QStringLiteral("导出模板文件"), QString(), selectedFileName(), TemplateFileFilter});
     if (path.isEmpty())
-        return;
-    if (QFileInfo::exists(path)
-        && showMessage(MsgReplaceExistingFile.arg(QFileInfo(path).fileName()), MessageIcon::Warning, MessageButtons::YesNo)
-            != MessageAnswer::Yes)
         return;
     const Status exported = withProgramDB([&](const QSqlDatabase &db) { return Admin::exportBillPrint(db, type, path); });
     if (exported.is(Db::ConnectionProblem::CannotOpen)) {

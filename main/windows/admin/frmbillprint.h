@@ -52,7 +52,6 @@ private:
 inline const QString MsgChooseTemplate = QStringLiteral("请选择要导出的模板文件!");
 inline const QString MsgTemplateExported = QStringLiteral("模板导出成功!");
 inline const QString MsgTemplateReplaced = QStringLiteral("模板文件替换成功!");
-inline const QString MsgReplaceExistingFile = QStringLiteral("%1 已存在，要替换它吗？");
 inline const QString TemplateFileFilter = QStringLiteral("单据打印模板文件(*.grf)");
 
 } // namespace Dovrak

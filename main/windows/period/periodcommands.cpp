@@ -19,7 +19,6 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QFileInfo>
 #include <QPointer>
 
 namespace Dovrak::PeriodCommands {
@@ -166,6 +165,8 @@ void exportData(QWidget *caller)
     request.folder = gAppPath();
     request.fileName = proposedCopyName();
     request.filter = QStringLiteral("(账套结转)*.kxb (*.kxb)");
+    // The open set is refused before any question about the file there.
+    request.existingFile = FileDialogs::Request::CallerDecides;
     const QString target = FileDialogs::choose(caller, request);
     if (target.isEmpty())
         return;
@@ -174,7 +175,7 @@ void exportData(QWidget *caller)
         warning(MsgOpenSetChosen);
         return;
     }
-    if (QFileInfo::exists(target) && !ask(MsgReplaceFile))
+    if (!FileDialogs::mayReplace(target))
         return;
     // No other program may work on the set while its old bills are copied and deleted.
     Db::SetLock lock(openSet, Db::SetLock::Exclusive);

@@ -17,7 +17,6 @@ inline const QString MsgAskUnClose = QStringLiteral("确定要反结账吗？");
 inline const QString MsgClosed = QStringLiteral("结账成功！");
 inline const QString MsgUnClosed = QStringLiteral("反结账成功！");
 inline const QString MsgAskCarryForward = QStringLiteral("确定要结转当前账套吗？\n建议：在每年年底进行账套结转！");
-inline const QString MsgReplaceFile = QStringLiteral("文件已存在,确认替换它！");
 inline const QString MsgOpenSetChosen = QStringLiteral("选定的文件是当前登陆的账套文件,不能备份!");
 inline const QString MsgConnectFailed = QStringLiteral("数据库连接失败！");
 inline const QString MsgCarriedForward = QStringLiteral("账套结转成功！");

@@ -88,8 +88,9 @@ TEST_F(AccountSetWindowsTest, NewStockProposesTheDateAndMakesTheSet)
     EXPECT_EQ(Testing::messages().lastText(), u"账套新建成功！"_s);
 
     answers = {openFile};
+    Testing::messages().clear();
     EXPECT_TRUE(cmdNewStock_Click(nullptr).isEmpty());
-    EXPECT_EQ(Testing::messages().lastText(), u"文件已经存在！新建账套不成功"_s);
+    EXPECT_EQ(Testing::messages().texts(), QStringList{u"文件已经存在！新建账套不成功"_s}) << "refused, never offered to replace";
 }
 
 TEST_F(AccountSetWindowsTest, BackupAsksBeforeReplacingAndNeverTouchesTheOpenSet)
@@ -106,7 +107,11 @@ TEST_F(AccountSetWindowsTest, BackupAsksBeforeReplacingAndNeverTouchesTheOpenSet
     ASSERT_TRUE(old.open(QIODevice::WriteOnly));
     old.write("keep me");
     old.close();
+    // Choosing the file there asks nothing yet: 备份 asks, once, for the name the box holds then.
+    answers = {old.fileName()};
     Testing::messages().clear();
+    click(&backup, u"ImgSeek"_s);
+    EXPECT_TRUE(Testing::messages().texts().isEmpty());
     Testing::messages().answerNext(MessageAnswer::No);
     click(&backup, u"cmdXPClose"_s);
     EXPECT_EQ(Testing::messages().texts(), QStringList{u"文件已存在,确认替换它！"_s});
@@ -155,8 +160,10 @@ TEST_F(AccountSetWindowsTest, RestoreOverTheOpenSetAsksThenRefuses)
     EXPECT_EQ(Testing::messages().lastText(), u"请输入账套文件名！"_s);
 
     answers = {openFile};
+    Testing::messages().clear();
     click(&restore, u"Image1"_s);
     EXPECT_EQ(requests.last().kind, FileDialogs::Request::Save);
+    EXPECT_TRUE(Testing::messages().texts().isEmpty()) << "恢复 asks about the file there, once";
     const QByteArray before = contentOf(openFile);
     Testing::messages().clear();
     Testing::messages().answerNext(MessageAnswer::Yes);

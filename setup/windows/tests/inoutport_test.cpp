@@ -145,6 +145,18 @@ TEST_F(InOutportWizard, ExportWritesTheChosenClassAndReportsItsCount)
     wizard.goBack();
     EXPECT_EQ(wizard.currentPage(), 3) << "back from the result of an export";
 
+    // The same name again, typed without its suffix: the file there is named only when the user says so.
+    auto *outFile = Testing::control<QLineEdit>(&wizard, u"txtOutFileName"_s);
+    outFile->clear();
+    Testing::messages().clear();
+    Testing::messages().answerNext(MessageAnswer::No);
+    wizard.cmdOutButton_Click();
+    EXPECT_EQ(Testing::messages().texts(), QStringList{FileDialogs::MsgReplaceFile});
+    EXPECT_TRUE(outFile->text().isEmpty());
+    Testing::messages().answerNext(MessageAnswer::Yes);
+    wizard.cmdOutButton_Click();
+    EXPECT_EQ(outFile->text(), path + u".xlsx"_s);
+
     // A file that cannot be written: the writer's reason, and no claim of success.
     Testing::messages().clear();
     chooseFile(file(u"无此目录/货品.xlsx"_s));

@@ -19,6 +19,7 @@
 #include "common/ui/filedialogs.h"
 #include "testsupport/exportwidths.h"
 #include "testsupport/headerdrag.h"
+#include "testsupport/replacequestion.h"
 #include "testsupport/testfiles.h"
 
 #include <QAbstractItemModelTester>
@@ -319,6 +320,23 @@ TEST_F(ResultWindow, ExportWritesTheFileAndSaysSoOnlyWhenItIsWritten)
     ASSERT_EQ(Dovrak::Testing::messages().messages().size(), 1);
     EXPECT_NE(Dovrak::Testing::messages().lastText(), u"导出成功!"_s);
     EXPECT_EQ(Dovrak::Testing::messages().messages().first().icon, MessageIcon::Error);
+}
+
+// The dialog starts at the last export's name, so that one Return takes last month's file: a file
+// there is replaced only when the user says so.
+TEST_F(ResultWindow, ExportAsksBeforeReplacingAFileTheLastOneToo)
+{
+    frmReportResult *w = open(u"frmResult1"_s);
+    const QString path = Dovrak::Testing::programFolder() + u"/采购汇总.xlsx"_s;
+    Dovrak::Testing::expectAsksBeforeReplacing(
+        path, [w] { w->MenuExportExcel_Click(); }, u"导出成功!"_s);
+    QString proposed;
+    FileDialogs::setChooser([&](const FileDialogs::Request &request) {
+        proposed = request.fileName;
+        return QString();
+    });
+    w->MenuExportExcel_Click();
+    EXPECT_EQ(proposed, path) << "the cases above took the name the dialog proposed";
 }
 
 // An export that cannot be written says which file and, under its details, the system's reason: a

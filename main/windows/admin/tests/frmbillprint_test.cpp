@@ -99,7 +99,7 @@ TEST_F(BillPrintWindow, ExportWritesTheTemplateAndAsksBeforeReplacingAFile)
     messages().clear();
     messages().answerNext(MessageAnswer::No);
     triggerAction(&window, u"MenuExportModule"_s);
-    EXPECT_EQ(messages().texts().size(), 1) << "only the question";
+    EXPECT_EQ(messages().texts(), QStringList{FileDialogs::MsgReplaceFile}) << "the one question, once";
     EXPECT_EQ(readAll(target), QByteArray("kept"));
     messages().answerNext(MessageAnswer::Yes);
     triggerAction(&window, u"MenuExportModule"_s);

@@ -305,7 +305,7 @@ TEST_F(PeriodCommandsTest, CarryForwardCopiesTheSetThenDeletesWhatLiesBeforeTheP
     messages().answerNext(MessageAnswer::Yes);
     messages().answerNext(MessageAnswer::No);
     main.action(ProgramWindows::ExportData)->trigger();
-    EXPECT_EQ(messages().texts(), (QStringList{PeriodCommands::MsgAskCarryForward, PeriodCommands::MsgReplaceFile}));
+    EXPECT_EQ(messages().texts(), (QStringList{PeriodCommands::MsgAskCarryForward, FileDialogs::MsgReplaceFile}));
     EXPECT_EQ(QFileInfo(target).size(), 3);
 
     // Close February first, so that its bill is summed in the opening rows of March.
@@ -317,9 +317,8 @@ TEST_F(PeriodCommandsTest, CarryForwardCopiesTheSetThenDeletesWhatLiesBeforeTheP
     messages().answerNext(MessageAnswer::Yes);
     messages().answerNext(MessageAnswer::Yes);
     main.action(ProgramWindows::ExportData)->trigger();
-    EXPECT_EQ(
-        messages().texts(),
-        (QStringList{PeriodCommands::MsgAskCarryForward, PeriodCommands::MsgReplaceFile, PeriodCommands::MsgCarriedForward}));
+    EXPECT_EQ(messages().texts(),
+              (QStringList{PeriodCommands::MsgAskCarryForward, FileDialogs::MsgReplaceFile, PeriodCommands::MsgCarriedForward}));
     EXPECT_EQ(text(u"SELECT group_concat(finterid) FROM (SELECT finterid FROM icstockbill ORDER BY finterid)"_s), u"2,3,4"_s);
     EXPECT_EQ(balances(), u"2024/3/1/10.0"_s);
     EXPECT_EQ(main.statusPanel(1), panel);
