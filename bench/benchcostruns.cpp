@@ -103,10 +103,8 @@ struct Side
 std::optional<QString> freshCopy(const QString &source, const QTemporaryDir &folder, const QString &name)
 {
     const QString path = folder.filePath(name);
-    for (const QString &suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
-        QFile::remove(path + suffix);
-    if (!QFile::copy(source, path)) {
-        failed(QStringLiteral("copy"), path);
+    if (const Status copied = Bench::copyAccountSet(source, path); !copied) {
+        failed(QStringLiteral("copy"), copied.error());
         return std::nullopt;
     }
     return path;
@@ -270,7 +268,7 @@ class LeftRows
 public:
     explicit LeftRows(const QString &path)
     {
-        if (sqlite3_open_v2(path.toUtf8().constData(), &m_db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+        if (Bench::openPlainConnection(path, SQLITE_OPEN_READONLY, &m_db) != SQLITE_OK)
             m_failed = true;
     }
     ~LeftRows() { sqlite3_close(m_db); }

@@ -71,12 +71,20 @@ Setup::BillDesign widenedTransferDesign(const QSqlDatabase &db, bool *ok)
     return design;
 }
 
+// A copy of `source` at `copy` (Bench::copyAccountSet); false, the reason printed, where it cannot be made.
+bool copied(const QString &source, const QString &copy)
+{
+    const Status done = Bench::copyAccountSet(source, copy);
+    if (!done)
+        std::fprintf(stderr, "%s\n", qPrintable(done.error()));
+    return done.ok();
+}
+
 // The designer's save on a copy of `source`; with `statements`, the statements it ran go there (the
 // trace takes time of its own: a timed save runs without it).
 double timedDesignSave(const QString &source, const QString &copy, QStringList *statements = nullptr)
 {
-    QFile::remove(copy);
-    if (!QFile::copy(source, copy))
+    if (!copied(source, copy))
         return -1;
     double elapsed = -1;
     {
@@ -111,8 +119,7 @@ double timedDesignSave(const QString &source, const QString &copy, QStringList *
 // every statement prepared, stepped to its end and finalised.
 double timedBareOnCopy(const QString &source, const QString &copy, const QStringList &statements)
 {
-    QFile::remove(copy);
-    if (!QFile::copy(source, copy))
+    if (!copied(source, copy))
         return -1;
     return Bench::timedBareStatements(copy, statements, false);
 }
@@ -148,8 +155,7 @@ bool measureDesignSave(const QString &source, const QString &scratch, qint64 lin
 bool keepWidenedListSet(const QString &source, const QString &target)
 {
     QDir().mkpath(QFileInfo(target).absolutePath());
-    QFile::remove(target);
-    if (!QFile::copy(source, target))
+    if (!copied(source, target))
         return false;
     bool ok = false;
     {

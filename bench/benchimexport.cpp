@@ -67,10 +67,10 @@ void reportImExport(const char *what, QList<double> milliseconds)
 // import commits would make the import's syncs wait for them.
 bool freshCopy(const QString &source, const QString &copy)
 {
-    for (const QString &suffix : {u""_s, u"-wal"_s, u"-shm"_s})
-        QFile::remove(copy + suffix);
-    if (!QFile::copy(source, copy))
+    if (const Status copiedSet = Bench::copyAccountSet(source, copy); !copiedSet) {
+        std::fprintf(stderr, "%s\n", qPrintable(copiedSet.error()));
         return false;
+    }
     QFile copied(copy);
     return copied.open(QIODevice::ReadWrite) && ::fsync(copied.handle()) == 0;
 }
@@ -167,12 +167,27 @@ QString entryKey(const Bench::CellRow &cells)
 bool onPlainConnection(const QString &path, const std::function<bool(sqlite3 *)> &check)
 {
     sqlite3 *db = nullptr;
-    const bool opened = sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK;
+    const bool opened = Bench::openPlainConnection(path, SQLITE_OPEN_READONLY, &db) == SQLITE_OK;
     if (!opened)
         std::printf("the account set cannot be read plainly: %s\n", sqlite3_errmsg(db));
     const bool checked = opened && check(db);
     sqlite3_close(db);
     return checked;
+}
+
+// The end of the comparison of `what`'s cells with the plain reading on `db`: where the reading failed,
+// that it failed with its error (no cell was found to differ); else whether a cell differs, said in a line.
+bool comparedCells(const char *what, bool read, const Bench::RowComparison &comparison, qint64 checkedRows, qint64 expectedRows,
+                   sqlite3 *db)
+{
+    if (!read) {
+        std::printf("%s's cells could not be compared: the plain reading failed: %s\n", what, sqlite3_errmsg(db));
+        return false;
+    }
+    if (comparison.finish(checkedRows, expectedRows))
+        return true;
+    std::printf("%s's cells differ from their plain reading's\n", what);
+    return false;
 }
 
 // Whether every cell of the exported file `sheet` (read back) is the plain reading's of the set on
@@ -192,11 +207,11 @@ bool sameExportedCells(sqlite3 *db, const QList<QVariantList> &sheet)
         comparison.compare(row + 1, row < sheet.size() ? &shown : nullptr, &expected);
         ++row;
     });
-    for (qsizetype extra = row; extra < sheet.size(); ++extra) {
+    for (qsizetype extra = read ? row : sheet.size(); extra < sheet.size(); ++extra) {
         const Bench::ShownRow shown = sheetRow(sheet.at(extra), columns);
         comparison.compare(extra + 1, &shown, nullptr);
     }
-    return comparison.finish(sheet.size(), row) && read;
+    return comparedCells("the exported file", read, comparison, sheet.size(), row, db);
 }
 
 // Whether the item class on `db` after an import in overwrite mode holds every entry of `sheet` with
@@ -231,13 +246,14 @@ bool sameImportedEntries(sqlite3 *db, const QList<QVariantList> &sheet)
         }
         comparison.compare(*found + 1, &left, &expected);
     });
-    for (qsizetype r = 1; r < sheet.size(); ++r) {
+    for (qsizetype r = 1; read && r < sheet.size(); ++r) {
         if (!met[size_t(r)]) {
             const Bench::ShownRow expected = sheetRow(sheet.at(r), columns);
             comparison.compare(r + 1, nullptr, &expected);
         }
     }
-    return comparison.finish(entries, sheet.size() - 1) && read && places.size() == sheet.size() - 1;
+    return comparedCells("the imported entries", read, comparison, entries, sheet.size() - 1, db)
+        && places.size() == sheet.size() - 1;
 }
 
 // What an import on a fresh copy did: its time, its rows written and the batches it committed, and
@@ -500,10 +516,7 @@ int main(int argc, char **argv)
     // The cells, once all is timed: the import's last copy is still in `work`.
     const bool exportSame = onPlainConnection(*cached, [&](sqlite3 *db) { return sameExportedCells(db, *exportedSheet); });
     const bool importSame = onPlainConnection(work, [&](sqlite3 *db) { return sameImportedEntries(db, sheet); });
-    if (!sameData || !exportSame || !importSame) {
-        std::printf("the import and the plain import left different data, or the exported file's or the imported entries' cells "
-                    "differ from their plain reading's\n");
-        return 1;
-    }
-    return 0;
+    if (!sameData)
+        std::printf("the import and the plain import left different data\n");
+    return sameData && exportSame && importSame ? 0 : 1;
 }

@@ -117,9 +117,8 @@ Result<Copy> freshCopy(const QString &source, const QString &folder, const QStri
 {
     const QString path = QDir(folder).filePath(name);
     Db::closeConnection(name);
-    QFile::remove(path);
-    if (!QFile::copy(source, path))
-        return Result<Copy>::failure(u"cannot copy "_s + source);
+    if (const Status copied = Bench::copyAccountSet(source, path); !copied)
+        return Result<Copy>::failure(copied.error());
     const Result<QSqlDatabase> db = Db::openAccountSet(path, name);
     if (!db)
         return Result<Copy>(db.problem());

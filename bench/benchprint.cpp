@@ -376,12 +376,13 @@ int main(int argc, char **argv)
     QList<int> pageCounts;
     for (const QString &count : parser.value(pagesOption).split(u','))
         pageCounts.append(std::max(1, count.toInt()));
-    const Result<QString> set = Bench::readySyntheticSet(parser.value(options.cache), options.size(parser));
+    QTemporaryDir scratch;
+    // On a copy of its own: the program's connection sets the file it opens up as every account set's.
+    const Result<QString> set = Bench::freshSyntheticCopy(parser.value(options.cache), options.size(parser), scratch.path());
     if (!set) {
         std::fprintf(stderr, "%s\n", qPrintable(set.error()));
         return 1;
     }
-    QTemporaryDir scratch;
     const bool ok = Bench::onReadingConnection(*set, QStringLiteral("benchprint"), [&](const QSqlDatabase &db) {
         for (int pages : pageCounts) {
             if (!measure(db, pages, runs, scratch.path()))

@@ -537,8 +537,8 @@ int main(int argc, char **argv)
     // Both sides left the same bills, lines and stock, and each one's stock is a rebuild from its bills.
     sqlite3 *engineFile = nullptr;
     sqlite3 *referenceFile = nullptr;
-    bool same = sqlite3_open_v2(path.toUtf8().constData(), &engineFile, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK
-        && sqlite3_open_v2(referencePath.toUtf8().constData(), &referenceFile, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK;
+    bool same = Bench::openPlainConnection(path, SQLITE_OPEN_READONLY, &engineFile) == SQLITE_OK
+        && Bench::openPlainConnection(referencePath, SQLITE_OPEN_READONLY, &referenceFile) == SQLITE_OK;
     same = same && sameRows(engineFile, referenceFile, "SELECT * FROM icstockbill ORDER BY finterid", "bills");
     same = same
         && sameRows(engineFile, referenceFile, "SELECT * FROM icstockbillentry ORDER BY finterid, fentryid", "bill lines");

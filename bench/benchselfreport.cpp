@@ -73,28 +73,40 @@ void printTimes(const char *what, QList<double> milliseconds)
                 milliseconds.first(), Bench::median(milliseconds), milliseconds.last());
 }
 
-// The statement with the dates written in, on a bare read-only connection; every value read.
+// Prints that `what` failed on `db` with SQLite's words; false.
+bool readFailed(const char *what, sqlite3 *db)
+{
+    std::fprintf(stderr, "%s failed: %s\n", what, db ? sqlite3_errmsg(db) : "out of memory");
+    return false;
+}
+
+// The statement with the dates written in, on a bare read-only connection; every value read. A
+// statement that fails is printed with its error.
 bool bareRun(const QString &path, qint64 *rows)
 {
     QString sql = ReportSql;
     sql.replace(QStringLiteral("{起始日期}"), QStringLiteral("2024-01-01"));
     sql.replace(QStringLiteral("{截止日期}"), QStringLiteral("2025-01-01"));
     sqlite3 *db = nullptr;
-    if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+    if (Bench::openPlainConnection(path, SQLITE_OPEN_READONLY, &db) != SQLITE_OK) {
+        readFailed("the bare statement's opening", db);
         sqlite3_close(db);
         return false;
     }
     sqlite3_stmt *stmt = nullptr;
     const QByteArray text = sql.toUtf8();
-    bool ok = sqlite3_prepare_v2(db, text.constData(), int(text.size()), &stmt, nullptr) == SQLITE_OK;
+    int step = sqlite3_prepare_v2(db, text.constData(), int(text.size()), &stmt, nullptr);
     qint64 count = 0;
-    while (ok && sqlite3_step(stmt) == SQLITE_ROW) {
+    while (step == SQLITE_OK || step == SQLITE_ROW) {
+        if ((step = sqlite3_step(stmt)) != SQLITE_ROW)
+            break;
         (void)QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, 0)));
         (void)QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, 1)));
         (void)sqlite3_column_double(stmt, 2);
         (void)sqlite3_column_double(stmt, 3);
         ++count;
     }
+    const bool ok = step == SQLITE_DONE || readFailed("the bare statement", db);
     sqlite3_finalize(stmt);
     sqlite3_close(db);
     *rows = count;
@@ -160,16 +172,20 @@ bool reportRun(const QString &path, qint64 *rows)
 
 // Every cell the report prints — each column of its layout, record by record — beside the plain
 // reading of the year's lines summed by item code and name in the order of the codes. True when every
-// cell is the same.
+// cell is the same; where a cell differs, or a side could not be read (its error printed), says so.
 bool reportSameCells(const QString &path)
 {
     qint64 rows = 0;
     Print::Report report;
-    if (!reportRun(path, &rows, report))
+    if (!reportRun(path, &rows, report)) {
+        std::printf("the user report's cells could not be compared: the report did not run\n");
         return false;
+    }
     sqlite3 *db = nullptr;
-    if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+    if (Bench::openPlainConnection(path, SQLITE_OPEN_READONLY, &db) != SQLITE_OK) {
+        readFailed("the plain reading's opening", db);
         sqlite3_close(db);
+        std::printf("the user report's cells could not be compared: the plain reading failed\n");
         return false;
     }
     // The sums by item code and name, the codes compared as the account set compares them.
@@ -198,10 +214,14 @@ bool reportSameCells(const QString &path)
             sum.second += lines.number(3);
         }
         read = read && billRows.finished() && lines.finished();
+        if (!read)
+            readFailed("the plain reading of the year's lines", db);
     }
     sqlite3_close(db);
-    if (!read)
+    if (!read) {
+        std::printf("the user report's cells could not be compared: the plain reading failed\n");
         return false;
+    }
 
     // The report's columns: the code and the name texts, the quantity and the amount figures that the
     // default layout of a user report prints to two decimals.
@@ -248,7 +268,10 @@ bool reportSameCells(const QString &path)
         const Bench::ShownRow shown = printed(extra);
         comparison.compare(extra + 1, &shown, nullptr);
     }
-    return comparison.finish(records.count(), qint64(sums.size()));
+    if (comparison.finish(records.count(), qint64(sums.size())))
+        return true;
+    std::printf("the user report's cells differ from the plain reading's\n");
+    return false;
 }
 
 // How soon after 取消 a statement that held the window must have ended.
@@ -357,9 +380,5 @@ int main(int argc, char **argv)
         printStopped(*path, sql, 1500);
     Bench::printPeakMemory(QStringLiteral("the runs (target <= 200 MiB)"));
     // The cells once all is timed.
-    if (!reportSameCells(*path)) {
-        std::printf("the user report's cells differ from the plain reading's\n");
-        return 1;
-    }
-    return 0;
+    return reportSameCells(*path) ? 0 : 1;
 }

@@ -413,7 +413,7 @@ QList<double> all(const QHash<int, QList<double>> &byKind)
 bool sameTwins(const QString &file, const QList<std::pair<qint64, qint64>> &twins)
 {
     sqlite3 *db = nullptr;
-    if (sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+    if (Bench::openPlainConnection(file, SQLITE_OPEN_READONLY, &db) != SQLITE_OK) {
         std::printf("cannot open %s\n", qPrintable(file));
         sqlite3_close(db);
         return false;
@@ -579,8 +579,8 @@ int main(int argc, char **argv)
     for (const auto &[file, what] : {std::pair(saved, QStringLiteral("the stock the saves left")),
                                      std::pair(path, QStringLiteral("the stock the rebuild left"))}) {
         sqlite3 *db = nullptr;
-        same = sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK
-            && Bench::currentStockSameCells(db, what) && same;
+        same = Bench::openPlainConnection(file, SQLITE_OPEN_READONLY, &db) == SQLITE_OK && Bench::currentStockSameCells(db, what)
+            && same;
         sqlite3_close(db);
     }
     if (!same) {

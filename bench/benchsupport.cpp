@@ -97,9 +97,28 @@ Result<QString> readySyntheticSet(const QString &cacheFolder, const SyntheticSiz
 Result<QString> copySyntheticSet(const QString &cached, const QString &folder, const QString &fileName)
 {
     const QString path = QDir(folder).filePath(fileName);
-    if (!QFile::copy(cached, path))
-        return Result<QString>::failure(QStringLiteral("cannot copy the synthetic set"));
+    if (const Status copied = copyAccountSet(cached, path); !copied)
+        return Result<QString>::failure(copied.error());
     return path;
+}
+
+Status copyAccountSet(const QString &source, const QString &target)
+{
+    for (const char *suffix : {"", "-wal", "-shm", "-journal"})
+        QFile::remove(target + QLatin1String(suffix));
+    sqlite3 *db = nullptr;
+    // The transaction holds the shared lock from its first read until the connection closes.
+    const bool locked = openPlainConnection(source, SQLITE_OPEN_READONLY, &db) == SQLITE_OK
+        && sqlite3_exec(db, "BEGIN; SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) == SQLITE_OK;
+    const QString locking = locked ? QString() : QString::fromUtf8(sqlite3_errmsg(db));
+    QFile file(source);
+    const bool copied = locked && file.copy(target);
+    sqlite3_close(db);
+    if (!locked)
+        return Status::failure(QStringLiteral("%1: cannot be read: %2").arg(source, locking));
+    if (!copied)
+        return Status::failure(QStringLiteral("cannot copy %1 to %2: %3").arg(source, target, file.errorString()));
+    return {};
 }
 
 Result<QString> freshSyntheticCopy(const QString &cacheFolder, const SyntheticSize &size, const QString &folder)
@@ -204,8 +223,10 @@ qint64 bareSelect(const QSqlDatabase &db, const QString &sql, const QVariantList
 double timedBareStatements(const QString &path, const QStringList &statements, bool readColumns)
 {
     sqlite3 *db = nullptr;
-    if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+    if (openPlainConnection(path, SQLITE_OPEN_READWRITE, &db) != SQLITE_OK) {
+        sqlite3_close(db);
         return -1;
+    }
     sqlite3_exec(db, "PRAGMA journal_mode = WAL; PRAGMA synchronous = FULL;", nullptr, nullptr, nullptr);
     QElapsedTimer timer;
     timer.start();
@@ -376,6 +397,14 @@ qint64 PlainStatement::run(const QVariantList &values)
     }
     // What was read is used, so that no read can be left out.
     return rows + (bytes < 0 || sum != sum ? 1 : 0);
+}
+
+int openPlainConnection(const QString &path, int flags, sqlite3 **db)
+{
+    const int opened = sqlite3_open_v2(path.toUtf8().constData(), db, flags, nullptr);
+    if (opened == SQLITE_OK)
+        sqlite3_busy_timeout(*db, Db::busyTimeout());
+    return opened;
 }
 
 qint64 plainSelect(const QSqlDatabase &db, const QString &sql, const QVariantList &values)

@@ -59,10 +59,17 @@ Result<QString> keptSetPath(const QString &folder, const QString &fileName);
 // how long it took to have ready. Returns its path.
 Result<QString> readySyntheticSet(const QString &cacheFolder, const SyntheticSize &size);
 
-// A copy of the set at `cached` as `fileName` in `folder`, so that a run never changes the kept set.
-// Returns the copy's path.
+// A copy of the set at `cached` as `fileName` in `folder` (copyAccountSet), so that a run never changes
+// the kept set. Returns the copy's path.
 Result<QString> copySyntheticSet(const QString &cached, const QString &folder,
                                  const QString &fileName = QStringLiteral("bench.kx"));
+
+// Copies the account set at `source`, whole in its file, to `target`: a file there before and what SQLite
+// kept beside it are removed first, and the set's bytes are read while a read transaction holds its
+// shared lock (openPlainConnection), so that no connection writes it meanwhile and one that holds its
+// write lock is waited for. The kept sets are shared by every benchmark run at once: each copies them
+// so, and works on its copy. The failure says why.
+Status copyAccountSet(const QString &source, const QString &target);
 
 // The set ready as by readySyntheticSet, copied as by copySyntheticSet under its default name.
 Result<QString> freshSyntheticCopy(const QString &cacheFolder, const SyntheticSize &size, const QString &folder);
@@ -228,6 +235,13 @@ private:
     ::sqlite3_stmt *m_statement = nullptr;
     ::sqlite3 *m_handle = nullptr;
 };
+
+// Opens the SQLite file at `path` on the C API with `flags` (SQLITE_OPEN_READONLY or
+// SQLITE_OPEN_READWRITE) for a plain reference; its statements wait for another connection's lock as
+// the program's connections wait (Db::busyTimeout), so that a set another program holds for a moment
+// is read once it is let go rather than failed as busy. SQLite's result code; `*db` is closed with
+// sqlite3_close whatever it says.
+int openPlainConnection(const QString &path, int flags, sqlite3 **db);
 
 // `sql` with `values` prepared, run and read to the end as PlainStatement reads it, on `db`'s handle:
 // the rows it gave, or -1 with the error printed.

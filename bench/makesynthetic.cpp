@@ -13,6 +13,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <QUrl>
 
 #include <sqlite3.h>
@@ -33,8 +34,7 @@ int refuse(const QString &why)
     return 2;
 }
 
-// One row's text of the file's statement, read without writing anything beside the file (no journal,
-// no lock: the file is opened as one that does not change).
+// One row's text of a statement on `db`; none where it fails.
 std::optional<QString> storedName(sqlite3 *db, const char *sql)
 {
     sqlite3_stmt *statement = nullptr;
@@ -45,23 +45,61 @@ std::optional<QString> storedName(sqlite3 *db, const char *sql)
     return name;
 }
 
+// Whether the database that `name` opens with `flags` names its first warehouse and its first item as the
+// generator names them.
+bool namesAsGenerated(const QByteArray &name, int flags)
+{
+    sqlite3 *db = nullptr;
+    bool generated = false;
+    if (sqlite3_open_v2(name.constData(), &db, flags, nullptr) == SQLITE_OK) {
+        generated = storedName(db, "SELECT fname FROM tblStock WHERE fitemid = 100") == QStringLiteral("仓库001")
+            && storedName(db, "SELECT fname FROM icitem WHERE fitemid = 1000") == QStringLiteral("材料1000");
+    }
+    sqlite3_close(db);
+    return generated;
+}
+
+// What SQLite keeps beside a database that holds what its file lacks: a log not yet written back into
+// it, or the journal of a write broken off, whose pages the file must be rolled back to.
+const char *const LogSuffixes[] = {"-wal", "-journal"};
+
 // Whether the file at `path` is an account set this generator made: its first warehouse and its first
-// item as the generator names them. Anything else (a user's account set, any other file) is not.
-bool isSyntheticSet(const QString &path)
+// item as the generator names them. Anything else (a user's account set, any other file) is not. The
+// set is read as SQLite reads it, with the log or journal beside it: a run broken off while it wrote the
+// earlier set's log back leaves part of that log in the file and all of it beside it. Nothing at `path`
+// or beside it is changed, since it may be no synthetic set: the file alone is read as one that does not
+// change (no lock, no journal); with a log or journal beside it, the file and those are copied into a
+// scratch folder and read there, where SQLite writes the log's index or rolls the journal back. (Read in
+// place, a reading connection would still write the log's index beside the file, and cannot roll a
+// journal back at all.) A copy that cannot be made fails with the reason.
+Result<bool> isSyntheticSet(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly) || file.read(16) != QByteArray("SQLite format 3", 16))
         return false;
     file.close();
-    const QByteArray uri = "file:" + QUrl::toPercentEncoding(QFileInfo(path).absoluteFilePath(), "/") + "?immutable=1";
-    sqlite3 *db = nullptr;
-    bool synthetic = false;
-    if (sqlite3_open_v2(uri.constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) == SQLITE_OK) {
-        synthetic = storedName(db, "SELECT fname FROM tblStock WHERE fitemid = 100") == QStringLiteral("仓库001")
-            && storedName(db, "SELECT fname FROM icitem WHERE fitemid = 1000") == QStringLiteral("材料1000");
+    QStringList logs;
+    for (const char *suffix : LogSuffixes) {
+        if (QFileInfo(path + QLatin1String(suffix)).size() > 0)
+            logs.append(QLatin1String(suffix));
     }
-    sqlite3_close(db);
-    return synthetic;
+    if (logs.isEmpty()) {
+        const QByteArray uri = "file:" + QUrl::toPercentEncoding(QFileInfo(path).absoluteFilePath(), "/") + "?immutable=1";
+        return namesAsGenerated(uri, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI);
+    }
+    const auto unread = [&path](const QString &why) {
+        return Result<bool>::failure(QStringLiteral("%1: cannot be read with what lies beside it: %2").arg(path, why));
+    };
+    const QTemporaryDir scratch;
+    if (!scratch.isValid())
+        return unread(scratch.errorString());
+    const QString copy = scratch.filePath(QStringLiteral("set.kx"));
+    for (const QString &suffix : QStringList{QString()} + logs) {
+        QFile original(path + suffix);
+        if (!original.copy(copy + suffix))
+            return unread(original.errorString());
+    }
+    return namesAsGenerated(QFile::encodeName(copy), SQLITE_OPEN_READWRITE);
 }
 
 int readyInCache(const QCommandLineParser &parser, const Bench::SyntheticOptions &options)
@@ -103,8 +141,15 @@ int makeAt(const QStringList &args)
     size.lines = *figures[2];
     size.seed = quint32(*figures[3]);
     const QFileInfo existing(path);
-    if ((existing.exists() || existing.isSymLink()) && (!existing.isFile() || existing.isSymLink() || !isSyntheticSet(path)))
-        return refuse(QStringLiteral("%1 exists and is no synthetic account set: it is left as it is").arg(path));
+    if (existing.exists() || existing.isSymLink()) {
+        const Result<bool> synthetic = existing.isFile() && !existing.isSymLink() ? isSyntheticSet(path) : false;
+        if (!synthetic) {
+            std::fprintf(stderr, "%s\n", qPrintable(synthetic.error()));
+            return 1;
+        }
+        if (!*synthetic)
+            return refuse(QStringLiteral("%1 exists and is no synthetic account set: it is left as it is").arg(path));
+    }
     // A synthetic set there is replaced only once the new one is whole (makeSyntheticAccountSet).
     const Status made = Bench::makeSyntheticAccountSet(path, size);
     if (!made) {

@@ -1,5 +1,6 @@
 #include "bench/plainconnection.h"
 
+#include "bench/benchsupport.h"
 #include "bench/plainstockrule.h"
 
 #include <QByteArray>
@@ -49,11 +50,10 @@ bool PlainConnection::runToEnd(sqlite3_stmt *statement, QString *error)
 
 bool PlainConnection::open(const QString &path, const QString &synchronous, QString *error)
 {
-    if (sqlite3_open_v2(path.toUtf8().constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+    if (openPlainConnection(path, SQLITE_OPEN_READWRITE, &m_db) != SQLITE_OK) {
         *error = lastError();
         return false;
     }
-    sqlite3_busy_timeout(m_db, 5000);
     // As Db::openAccountSet sets up every connection to an account set.
     sqlite3_exec(m_db, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr);
     sqlite3_exec(m_db, "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr);

@@ -1,5 +1,6 @@
 #include "bench/rebuildprototype.h"
 
+#include "bench/benchsupport.h"
 #include "bench/plainreading.h"
 #include "bench/plainstockrule.h"
 
@@ -87,7 +88,7 @@ bool flatGroupBy(sqlite3 *db)
 double timedInTransaction(const QString &path, const std::function<bool(sqlite3 *)> &work)
 {
     sqlite3 *db = nullptr;
-    if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+    if (openPlainConnection(path, SQLITE_OPEN_READWRITE, &db) != SQLITE_OK) {
         failed(db, "open");
         sqlite3_close(db);
         return -1;

@@ -8,6 +8,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -61,17 +62,64 @@ qint64 itemsOf(const QString &path)
 }
 
 // A change committed to the log of the set at `path` and not yet written into its file, as a program
-// ended while it had the set open leaves it: item 1001 named "改过".
-void commitToLogOnly(const QString &path)
+// ended while it had the set open leaves it: `change`, by default item 1001 named "改过".
+void commitToLogOnly(const QString &path, const char *change = "UPDATE icitem SET fname = '改过' WHERE fitemid = 1001")
 {
     sqlite3 *db = nullptr;
     ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
     sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-    EXPECT_EQ(sqlite3_exec(db, "PRAGMA journal_mode = WAL; UPDATE icitem SET fname = '改过' WHERE fitemid = 1001", nullptr,
-                           nullptr, nullptr),
-              SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db, change, nullptr, nullptr, nullptr), SQLITE_OK) << change;
     sqlite3_close(db);
     ASSERT_GT(QFileInfo(path + u"-wal"_s).size(), 0);
+}
+
+// The set at `path` with its log holding what its file lacks, as a run broken off while it wrote the log
+// back leaves it: the file names the first item "改过", its log names it again as the generator did.
+void logHoldsWhatTheFileLacks(const QString &path)
+{
+    ASSERT_TRUE(valueOf(path, u"UPDATE icitem SET fname = '改过' WHERE fitemid = 1000"_s).isNull());
+    commitToLogOnly(path, "UPDATE icitem SET fname = '材料1000' WHERE fitemid = 1000");
+}
+
+// The set at `path` with the journal of a write broken off beside it, as a program killed in the middle
+// of a write leaves it: its file holds the write's pages (the first item named "改过"), the journal the
+// pages as they were. The write is made on a copy of the set, its cache of two pages spilling them into
+// the file, and the copy and its journal are put at `path` while it is under way.
+void journalOfABrokenOffWrite(const QString &path)
+{
+    const QString writing = path + u".writing"_s;
+    ASSERT_TRUE(QFile::copy(path, writing));
+    sqlite3 *db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(writing).constData(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db,
+                           "PRAGMA cache_size = 2; BEGIN; UPDATE icitem SET fname = '改过' WHERE fitemid = 1000;"
+                           " UPDATE icstockbillentry SET fqty = fqty + 1",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    for (const QString &side : {QString(), u"-journal"_s}) {
+        QFile::remove(path + side);
+        EXPECT_TRUE(QFile::copy(writing + side, path + side)) << side.toStdString();
+    }
+    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    QFile::remove(writing);
+}
+
+// The name of the first item as the file at `path` alone holds it, whatever lies beside it.
+QString firstItemInTheFileAlone(const QString &path)
+{
+    const QByteArray uri = "file:" + QUrl::toPercentEncoding(QFileInfo(path).absoluteFilePath(), "/") + "?immutable=1";
+    sqlite3 *db = nullptr;
+    sqlite3_stmt *statement = nullptr;
+    QString name;
+    if (sqlite3_open_v2(uri.constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) == SQLITE_OK
+        && sqlite3_prepare_v2(db, "SELECT fname FROM icitem WHERE fitemid = 1000", -1, &statement, nullptr) == SQLITE_OK
+        && sqlite3_step(statement) == SQLITE_ROW)
+        name = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, 0)));
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
+    return name;
 }
 
 // The name of item 1001 in the set at `path` and what its check of every page says.
@@ -318,4 +366,75 @@ TEST(MakeSynthetic, KilledAsTheNewSetTakesItsPlaceTheSetThereWasKeepsAllCommitte
     ASSERT_EQ(makeSynthetic(dir.path(), {path, u"7"_s, u"1"_s, u"20"_s}), 0);
     EXPECT_EQ(itemsOf(path), 7);
     EXPECT_EQ(Dovrak::Testing::filesIn(dir.path()), QStringList{u"g.kx"_s});
+}
+
+// A set left with what its file lacks beside it — its log half written back by a run that failed past
+// a file limit as it held the set (the set's file alone then reads as damaged), its log not written back,
+// the journal of a write broken off — is read with that log or journal, as the generator's own: the next
+// run makes the set anew and leaves nothing beside it. Another account set with its log beside it is
+// still refused, and it, its log and what else lies beside it stay as they were.
+TEST(MakeSynthetic, ASetWithWhatItsFileLacksBesideItIsMadeAgainAndAnotherSetStillRefused)
+{
+    const QStringList small{u"7"_s, u"1"_s, u"20"_s}; // items, warehouses, lines
+    const struct
+    {
+        const char *what;
+        QStringList size; // of the set made first
+        std::function<void(const QString &path)> leave;
+        QString fileAlone; // the first item's name in the file alone, past what lies beside it
+        int status;
+    } cases[] = {
+        {"its log half written back past a file limit",
+         {u"2000"_s, u"2"_s, u"1000"_s},
+         [&small](const QString &path) {
+             // The log grows the set by a megabyte; the limit lets the new set be made and the earlier set be
+             // read, and strikes as its log is written back into it.
+             commitToLogOnly(path, "UPDATE icitem SET fmodel = printf('%.500c', 'x') WHERE fitemid > 1000");
+             const qint64 limit = QFileInfo(path).size() + 300 * 1024;
+             QString said;
+             EXPECT_EQ(makeSynthetic(QFileInfo(path).absolutePath(), QStringList{path} + small, &said,
+                                     Dovrak::Testing::fileSizeLimit(limit)),
+                       1);
+             EXPECT_TRUE(said.endsWith(QString::fromLocal8Bit(std::strerror(EFBIG)))) << said.toStdString();
+         },
+         QString(),
+         0},
+        {"its log not written back", {u"100"_s, u"2"_s, u"1000"_s}, logHoldsWhatTheFileLacks, u"改过"_s, 0},
+        {"the journal of a write broken off", {u"100"_s, u"2"_s, u"1000"_s}, journalOfABrokenOffWrite, u"改过"_s, 0},
+        {"another account set, its log beside it",
+         {u"100"_s, u"2"_s, u"1000"_s},
+         [](const QString &path) {
+             QFile::remove(path);
+             ASSERT_TRUE(QFile::copy(Dovrak::Testing::demoAccountSetTemplate(), path));
+             QFile(path).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+             commitToLogOnly(path, "CREATE TABLE kept_in_log (x INTEGER)");
+         },
+         QString(),
+         2},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(u"g.kx"_s);
+        ASSERT_EQ(makeSynthetic(dir.path(), QStringList{path} + c.size), 0);
+        c.leave(path);
+        ASSERT_EQ(firstItemInTheFileAlone(path), c.fileAlone);
+        const QStringList left = Dovrak::Testing::filesIn(dir.path());
+        ASSERT_GT(left.size(), 1) << "something lies beside the set";
+        QList<QByteArray> contents;
+        for (const QString &file : left)
+            contents.append(Dovrak::Testing::contentOf(dir.filePath(file)));
+
+        QString said;
+        EXPECT_EQ(makeSynthetic(dir.path(), QStringList{path} + small, &said), c.status) << said.toStdString();
+        if (c.status == 0) {
+            EXPECT_EQ(itemsOf(path), 7);
+            EXPECT_EQ(Dovrak::Testing::filesIn(dir.path()), QStringList{u"g.kx"_s});
+        } else {
+            EXPECT_EQ(said, path + u" exists and is no synthetic account set: it is left as it is"_s);
+            EXPECT_EQ(Dovrak::Testing::filesIn(dir.path()), left);
+            for (qsizetype f = 0; f < left.size(); ++f)
+                EXPECT_EQ(Dovrak::Testing::contentOf(dir.filePath(left.at(f))), contents.at(f)) << left.at(f).toStdString();
+        }
+    }
 }
