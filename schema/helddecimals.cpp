@@ -231,7 +231,8 @@ int quantityDecimals(double qty)
 
 // The decimals at which each current stock row is a quantity, of the rows that stock held at `held`
 // takes for no quantity while the figures of their place hold them (no residue of them, such as the
-// -7.45e-9 that receipts of 38,424,956.33 and 2,550.69 less an issue of 38,427,507.02 leave).
+// -7.45e-9 that receipts of 38,424,956.33 and 2,550.69 less an issue of 38,427,507.02 leave). Where
+// the set's carry-forward period cannot be read, no figures can be summed, and each such row counts.
 Result<int> stockRowDecimals(const QSqlDatabase &db, int held)
 {
     const Stock::ZeroRule rule(0, held);
@@ -239,16 +240,26 @@ Result<int> stockRowDecimals(const QSqlDatabase &db, int held)
         db, QStringLiteral("SELECT fitemid, fstockid, fqty FROM tblTimeStock WHERE fqty <> 0 AND abs(fqty) < 0.5"));
     if (!rows)
         return rows.problem();
+    Stock::ItemStockRebuild itemStock(db);
+    std::optional<bool> summable;
     int most = 0;
     while (rows->next()) {
         const double qty = rows->value(2).toDouble();
         if (!rule.isNoQuantity(qty))
             continue;
-        const Result<Stock::PlaceSums> sums = Stock::placeSums(db, rows->value(0).toLongLong(), rows->value(1));
-        if (!sums)
-            return sums.problem();
-        if (!sums->qty.isResidue())
-            most = std::max(most, quantityDecimals(qty));
+        if (!summable) {
+            summable = Stock::OpeningStock::read(db).ok();
+            if (const Status ready = *summable ? itemStock.prepare() : Status(); !ready)
+                return ready.problem();
+        }
+        if (*summable) {
+            const Result<Stock::PlaceSums> sums = itemStock.placeSums(rows->value(0).toLongLong(), rows->value(1));
+            if (!sums)
+                return sums.problem();
+            if (sums->qty.isResidue())
+                continue;
+        }
+        most = std::max(most, quantityDecimals(qty));
     }
     return most;
 }

@@ -265,6 +265,11 @@ INSTANTIATE_TEST_SUITE_P(
             u"INSERT INTO tblSystemInfo (ftypeid, fname, fvalue) VALUES (46, '结转年度', '2024'), (47, '结转期间', '13'); "
             "INSERT INTO tblStockbal (fyear, fperiod, ftypeid, fitemid, fstockid, fqty) VALUES (2024, 5, 1, 7, 1, 0.0004)"_s,
             "2", 4, "4"},
+        RecountCase{
+            "a_stock_row_of_a_set_whose_carry_forward_cannot_be_read",
+            u"INSERT INTO tblSystemInfo (ftypeid, fname, fvalue) VALUES (46, '结转年度', '2024'), (47, '结转期间', '13'); "
+            "INSERT INTO tblTimeStock (fitemid, fstockid, fqty, famount) VALUES (7, 1, 0.0004, 0)"_s,
+            "2", 4, "4"},
         // What a close left of 40,000,000.000001 less 40,000,000 (9.98377799987793e-07): its seventh and
         // later digits are the residue of the figures it summed, which were held at six decimals.
         RecountCase{"what_a_carry_forward_kept_of_forty_million", carriedForward("40000000.000001 - 40000000"), "6", 6, "6"},
