@@ -40,14 +40,15 @@ QString shownDecimalsSql()
         .arg(Stock::ZeroRule::DefaultQuantityDecimals);
 }
 
-// The decimals row 48 holds (none where the set has no row 48), and those a value of a row written
-// as row 48 holds.
+// The decimals row 48 holds (none where the set has no row 48).
 QString heldRowDecimalsSql()
 {
     return QStringLiteral("ifnull((SELECT %1 FROM tblSystemInfo WHERE ftypeid = %2), 0)")
         .arg(decimalsSql(QStringLiteral("ifnull(fvalue, '')")))
         .arg(SystemInfo::HeldQuantityDecimals.id);
 }
+
+// The decimals the value of `row` (OLD or NEW, in a trigger) holds.
 QString valueDecimalsSql(const QString &row)
 {
     return decimalsSql(QStringLiteral("ifnull(%1.fvalue, '')").arg(row));
