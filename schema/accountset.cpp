@@ -37,6 +37,7 @@ const QList<UpgradeStep> UpgradeSteps = {
     {QStringLiteral(":/schema/v9-item-unit-record.sql"), rebuildLineUnitViews},
     {QStringLiteral(":/schema/v10-held-quantity-decimals.sql"), keepHeldQuantityDecimals},
     {QStringLiteral(":/schema/v11-held-decimals-of-typed-figures.sql"), recountHeldQuantityDecimals},
+    {QStringLiteral(":/schema/v12-held-decimals-kept-as-typed.sql"), keepHeldQuantityDecimals},
 };
 
 const QStringList StandardRowScripts = {

@@ -4,7 +4,7 @@
 -- writes among the rows of tblStockbal, whose residues (19,127,803.16 + 603.92 - 19,128,407.08 is
 -- 3.7e-9, not 0) version 10 counted as figures of fifteen decimals. The step
 -- (Schema::recountHeldQuantityDecimals) counts row 48 again as the most of the decimals the set shows,
--- those of its quantity columns and those of the typed quantities, each read at no more decimals than
--- a residue of its size can reach, and writes it where the set held stock at other decimals. It also
--- makes the triggers of version 10 afresh, which now also catch row 8 written over by an update of
--- another row (UPDATE OR REPLACE) and a row 8 of fewer decimals inserted where the set had none.
+-- those of its quantity columns and those of the figures its stock starts from (helddecimals.h), and
+-- writes it where the set held stock at other decimals. It also makes the triggers of version 10
+-- afresh, which now also catch row 8 written over by an update of another row (UPDATE OR REPLACE) and a
+-- row 8 of fewer decimals inserted where the set had none.

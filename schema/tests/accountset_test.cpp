@@ -407,7 +407,7 @@ TEST_F(AccountSet, AStepThatFailsSaysSoInWordsAndChangesNothing)
 TEST_F(AccountSet, VersionTenHoldsTheDecimalsTheStoredQuantitiesHave)
 {
     const QString triggers = value(u"SELECT group_concat(name) FROM sqlite_master WHERE type = 'trigger'"_s).toString();
-    EXPECT_EQ(triggers.split(u',').size(), 6) << qPrintable(triggers);
+    EXPECT_EQ(triggers.split(u',').size(), 10) << qPrintable(triggers);
     for (const QString &trigger : triggers.split(u',', Qt::SkipEmptyParts))
         exec(u"DROP TRIGGER "_s + trigger);
     exec(u"DELETE FROM tblSystemInfo WHERE ftypeid IN (48, 49)"_s);

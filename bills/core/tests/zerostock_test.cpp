@@ -288,26 +288,25 @@ TEST_F(ZeroAsShown, TheBookCostOfStockHeldFinerThanShownTakesAllOfItsAmount)
     EXPECT_TRUE(Testing::stockIsARebuild(m_db));
 }
 
-// Another program lowers the decimals stock is judged at while this connection keeps them from its
-// last save: the set's 数量小数位 and every 数量 column from 4 to 2, and then the decimals stock was held
-// with (row 48, which the set's triggers raised to 4 on the way), as a tool that mends a set may. The
-// next save judges at 2, as a rebuild does: an issue of 0.001 more than was received leaves -0.001,
-// which shows as 0 and is no stock.
-TEST_F(ZeroAsShown, DecimalsAnotherProgramLowersAreReadAgainBeforeTheNextSave)
+// Another program changes the decimals stock is judged at while this connection keeps them from its
+// last save: the set's 数量小数位 and every 数量 column from 2 to 4 and back to 2 (the set's triggers
+// raise row 48 to 4 on the way), and then row 48 to 2, as a tool that mends a set may, which the set
+// passes over. The next save judges at 4, as a rebuild does: an issue of 0.001 more than was received
+// leaves -0.001, stock below zero.
+TEST_F(ZeroAsShown, DecimalsAnotherProgramChangesAreReadAgainBeforeTheNextSave)
 {
-    exec(u"UPDATE tblSystemInfo SET fvalue = '4' WHERE ftypeid = 8"_s);
-    exec(u"UPDATE tblBillInfoEntry SET fNumberDec = 4 WHERE fFieldName = 'fqty'"_s);
     save(Testing::billDraft(Receipt, MainWarehouse, 0, {{Steel, 5, 50}}));
-    Testing::run(m_path, u"UPDATE tblSystemInfo SET fvalue = '2' WHERE ftypeid = 8"_s);
-    Testing::run(m_path, u"UPDATE tblBillInfoEntry SET fNumberDec = 2 WHERE fFieldName = 'fqty'"_s);
-    ASSERT_EQ(Testing::queryText(m_path, u"SELECT fvalue FROM tblSystemInfo WHERE ftypeid = 48"_s), u"4"_s);
+    for (const char *decimals : {"4", "2"}) {
+        Testing::run(m_path, u"UPDATE tblSystemInfo SET fvalue = ? WHERE ftypeid = 8"_s, {QString::fromUtf8(decimals)});
+        Testing::run(m_path, u"UPDATE tblBillInfoEntry SET fNumberDec = ? WHERE fFieldName = 'fqty'"_s,
+                     {QString::fromUtf8(decimals)});
+    }
     Testing::run(m_path, u"UPDATE tblSystemInfo SET fvalue = '2' WHERE ftypeid = 48"_s);
+    ASSERT_EQ(Testing::queryText(m_path, u"SELECT fvalue FROM tblSystemInfo WHERE ftypeid = 48"_s), u"4"_s);
 
-    const Result<Bills::SavedBill> issue = saveRefusingNegativeStock(
-        Testing::billDraft(Issue, MainWarehouse, 0, {{Steel, 5.001, 50}}));
-    EXPECT_TRUE(issue.ok()) << qPrintable(issue.error());
-    EXPECT_TRUE(m_listed.isEmpty()) << "-0.001 shows as 0.00";
-    EXPECT_TRUE(std::isnan(stock(Steel, MainWarehouse).first)) << "no row of -0.001";
+    const Stock::NegativeStockRow row = refusedForOnePlace(Testing::billDraft(Issue, MainWarehouse, 0, {{Steel, 5.001, 50}}));
+    EXPECT_NEAR(row.stockQty, -0.001, 1e-12);
+    EXPECT_EQ(row.heldDecimals, 4);
     EXPECT_TRUE(Testing::stockIsARebuild(m_db));
 }
 

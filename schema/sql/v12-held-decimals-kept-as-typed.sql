@@ -1,0 +1,11 @@
+-- Schema version 12.
+-- The held decimals (row 48 of tblSystemInfo, 库存数量最多小数位) count every figure stock starts
+-- from by the decimals it was typed with: the lines of the bills that move stock, the opening data and,
+-- after a carry-forward, the period-opening rows of its base period, each read by its shortest
+-- round-trip text (100,000,000.000001 has six decimals, not none), and the current stock rows that
+-- their figures hold. Version 11 read a figure of fifteen significant digits at fewer decimals than it
+-- has and left the carry-forward's rows out, and so may have written row 48 lower than the set's stock
+-- needs. The step (Schema::keepHeldQuantityDecimals) counts it again, raises it where it holds fewer,
+-- never lowers it, and rebuilds current stock where it raised it. Its triggers now also keep row 48
+-- itself: a write of any program that deletes it, moves it to another row or writes it with fewer
+-- decimals is passed over.
