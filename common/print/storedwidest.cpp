@@ -248,8 +248,8 @@ Result<StoredWidest> readStoredWidest(const QSqlDatabase &db, const Template &tm
 {
     if (!Db::isValidIdentifier(bills.viewName))
         return Result<StoredWidest>::failure(QStringLiteral("视图名称“%1”无效").arg(bills.viewName));
-    const Result<QVariant> billCount = Db::scalar(
-        db, QStringLiteral("SELECT count(*) FROM icstockbill WHERE ftrantype = ?"), {bills.billType});
+    const Result<QVariant> billCount = Db::scalar(db, QStringLiteral("SELECT count(*) FROM icstockbill WHERE ftrantype = ?"),
+                                                  {bills.billType});
     if (!billCount)
         return Result<StoredWidest>::failure(billCount.error(), billCount.details());
     QList<FieldReading> readings = readingsOf(tmpl, db.record(bills.viewName));

@@ -16,6 +16,7 @@
 #include "common/print/templateformat.h"
 #include "common/print/templatestore.h"
 #include "common/print/tests/billrows.h"
+#include "common/print/tests/pagesetuptyping.h"
 #include "common/print/tests/pdftext.h"
 #include "common/print/tests/storetables.h"
 #include "common/print/valueformat.h"
@@ -674,31 +675,6 @@ protected:
         return pageRoomNeeded(report->layout(), KnownRecords{&report->records(), &widest, {}, nullptr}).width;
     }
 
-    // The refusals 页面设置 gives the paper and the margins typed into it; the set-up is taken where none.
-    QStringList pageSetUp(frmUserDesign &window, const QString &paper, double width, double height, double left, double right)
-    {
-        recorder().clear();
-        QStringList refusals;
-        whenOpen<PageSetupDialog>([&](PageSetupDialog *dialog) {
-            dialog->findChild<QComboBox *>(QStringLiteral("cboPaper"))->setCurrentText(paper);
-            const std::pair<const char *, double> figures[] = {
-                {"txtPaperWidth", width}, {"txtPaperHeight", height}, {"txtMargin0", left}, {"txtMargin2", right}};
-            for (const auto &[name, value] : figures) {
-                auto *edit = dialog->findChild<FigureEdit *>(QString::fromLatin1(name));
-                if (!edit->isEnabled())
-                    continue;
-                edit->setText(QString::number(value));
-                edit->setModified(true);
-            }
-            dialog->accept();
-            refusals = recorder().texts();
-            if (dialog->isVisible())
-                dialog->reject();
-        });
-        window.MenuPrintSetup_Click();
-        return refusals;
-    }
-
     QString m_path;
     Db::Connection m_connection{QStringLiteral("stored-receipts")};
     QHash<QString, int> m_decimals;
@@ -737,7 +713,12 @@ TEST_F(StoredReceipts, APageSetUpIsTakenExactlyWhereEveryStoredReceiptPrints)
         SCOPED_TRACE(c.what);
         auto window = openDesigner();
         const PageSetup before = window->designer()->currentTemplate().page;
-        const QStringList refusals = pageSetUp(*window, c.paper, c.width, c.height, c.left, c.right);
+        const QStringList refusals = pageSetUpRefusals([&] { window->MenuPrintSetup_Click(); },
+                                                       {c.paper,
+                                                        {{QStringLiteral("txtPaperWidth"), c.width},
+                                                         {QStringLiteral("txtPaperHeight"), c.height},
+                                                         {QStringLiteral("txtMargin0"), c.left},
+                                                         {QStringLiteral("txtMargin2"), c.right}}});
         const PageSetup after = window->designer()->currentTemplate().page;
         if (!c.taken) {
             ASSERT_EQ(refusals.size(), 1) << refusals.join(u'\n').toStdString();
