@@ -26,8 +26,8 @@ namespace {
 constexpr int LinesPerStep = 512;
 
 // How the fields of a template print: whether some use sums them, and whether every use prints its
-// numbers with a fixed number of decimals (the width of such a number grows with its size alone, so
-// that the largest and the least are the widest).
+// numbers with a fixed number of decimals (the width of such a number follows its sign and its whole
+// digits alone: NumberLadder).
 struct FieldUse
 {
     QString name;
@@ -149,9 +149,8 @@ struct FieldReading
     NumberLadder numbers;
     std::string lastText; // the text offered last: a bill's lines repeat its header's
 
-    void offerNumber(const Db::SqliteStatement &row)
+    void offerNumber(const Db::SqliteStatement &row, bool whole)
     {
-        const bool whole = row.type(column) == SQLITE_INTEGER;
         const double value = row.number(column);
         numbers.offer(value, whole ? QVariant(row.integer(column)) : QVariant(value));
         // A number printed without a fixed number of decimals is as wide as its digits.
@@ -177,11 +176,11 @@ struct BillSums
     double negative = 0;
 };
 
-// A summed field's value in a line, read as a summary reads it (summary.h); nothing for a value that
-// reads as no number.
-std::optional<double> summedValue(const Db::SqliteStatement &row, int column)
+// A summed field's value in a line, stored as `type`, read as a summary reads it (summary.h); nothing for
+// a value that reads as no number.
+std::optional<double> summedValue(const Db::SqliteStatement &row, int column, int type)
 {
-    switch (row.type(column)) {
+    switch (type) {
     case SQLITE_INTEGER:
     case SQLITE_FLOAT:
         return row.number(column);
@@ -281,24 +280,19 @@ Result<StoredWidest> readStoredWidest(const QSqlDatabase &db, const Template &tm
         const qsizetype index = *known;
         ++billLines[size_t(index)];
         for (FieldReading &reading : readings) {
-            switch (lines.type(reading.column)) {
-            case SQLITE_INTEGER:
-            case SQLITE_FLOAT:
-                reading.offerNumber(lines);
-                break;
-            case SQLITE_TEXT:
+            // The stored type first: a number read as text is a text from then on.
+            const int type = lines.type(reading.column);
+            if (reading.sum >= 0) {
+                if (const std::optional<double> value = summedValue(lines, reading.column, type)) {
+                    BillSums &sums = billSums[size_t(index * summed + reading.sum)];
+                    sums.total += *value;
+                    (*value < 0 ? sums.negative : sums.positive) += *value;
+                }
+            }
+            if (type == SQLITE_INTEGER || type == SQLITE_FLOAT)
+                reading.offerNumber(lines, type == SQLITE_INTEGER);
+            else if (type == SQLITE_TEXT)
                 reading.offerText(lines);
-                break;
-            default:
-                break;
-            }
-            if (reading.sum < 0)
-                continue;
-            if (const std::optional<double> value = summedValue(lines, reading.column)) {
-                BillSums &sums = billSums[size_t(index * summed + reading.sum)];
-                sums.total += *value;
-                (*value < 0 ? sums.negative : sums.positive) += *value;
-            }
         }
     }
     if (stepped != SQLITE_DONE) {
