@@ -110,6 +110,14 @@ void formatAsTheWindowShows(Print::Template &tmpl, const BillLayout &layout)
 
 } // namespace
 
+Print::BillPrinting billPrinting(const QString &billName, const QString &viewName, const BillLayout &layout)
+{
+    return {viewName, [billName, layout](Print::Template &tmpl) {
+                tmpl.title = billName;
+                formatAsTheWindowShows(tmpl, layout);
+            }};
+}
+
 Print::Template defaultBillTemplate(const QString &billName, const BillLayout &layout)
 {
     QList<Print::ColumnSpec> printColumns;
@@ -156,8 +164,7 @@ Result<BillReport> makeBillReport(const QSqlDatabase &db, const BillPrintRequest
     }
     if (!printed.usesTemplate)
         printed.report->setTemplate(defaultBillTemplate(request.billName, layout));
-    printed.report->setTitle(request.billName);
-    formatAsTheWindowShows(printed.report->layout(), layout);
+    billPrinting(request.billName, request.viewName, layout).asPrinted(printed.report->layout());
 
     if (!Db::isValidIdentifier(view))
         return Result<BillReport>::failure(QStringLiteral("视图名称“%1”无效").arg(view));

@@ -2,6 +2,7 @@
 
 #include "common/billlayout/billlayout.h"
 #include "common/platform/result.h"
+#include "common/print/designer/designtarget.h"
 #include "common/print/report.h"
 
 #include <QSqlDatabase>
@@ -41,6 +42,11 @@ struct BillReport
 
 // Fails only when the account set cannot be read (the template row or the bill's lines).
 Result<BillReport> makeBillReport(const QSqlDatabase &db, const BillPrintRequest &request, const BillLayout &layout);
+
+// How the bills of a kind print a template, for the designer to judge a page set-up over the stored
+// bills: from the kind's view `viewName`, titled `billName`, the figures of the grid's number columns
+// with the decimals the window shows them with (as makeBillReport prints them).
+Print::BillPrinting billPrinting(const QString &billName, const QString &viewName, const BillLayout &layout);
 
 // The plain layout of a bill type without a template: the visible grid columns of `layout` over the
 // bill view's columns (the item's code and name, a look-up column's name), summed where the grid sums.

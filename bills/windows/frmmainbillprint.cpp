@@ -73,7 +73,10 @@ void frmMainBill::MenuDesignModle_Click()
         return;
     }
     connection.close();
-    frmUserDesign designer(std::make_unique<Print::BillPrintTarget>(connection, m_context.billType, DesignerCaption), this);
+    frmUserDesign designer(std::make_unique<Print::BillPrintTarget>(
+                               connection, m_context.billType, DesignerCaption, std::nullopt,
+                               billPrinting(m_component.billName(), m_model->kind().viewName, m_model->layout())),
+                           this);
     designer.exec();
 }
 

@@ -5,6 +5,7 @@
 #include "common/print/itemcontent.h"
 #include "common/print/itempainter.h"
 #include "common/print/textfit.h"
+#include "common/print/valueformat.h"
 
 #include <QFontMetricsF>
 #include <QPaintDevice>
@@ -62,11 +63,57 @@ bool variesByPage(const Item &item)
     return item.kind == ItemKind::Field || (item.kind == ItemKind::Summary && item.scope == SummaryScope::Page);
 }
 
+// The values an item may print on a page of any of the stored records: a field's, a summary's sums
+// (those of a part of a bill's lines too, on a page), its numbers of records, or its field's numbers.
+QList<QVariant> storedValues(const Item &item, const StoredWidest &stored)
+{
+    const StoredFieldWidest *field = stored.field(item.field);
+    if (item.kind == ItemKind::Summary && item.function == SummaryFunction::Count) {
+        QList<QVariant> counts;
+        for (const int count : StoredWidest::countsOfEveryWidth(stored.mostRecords))
+            counts.append(count);
+        return counts;
+    }
+    if (!field)
+        return {};
+    if (item.kind == ItemKind::Field)
+        return field->values;
+    if (item.function == SummaryFunction::Sum)
+        return item.scope == SummaryScope::Page ? field->totals + field->partTotals : field->totals;
+    QList<QVariant> numbers;
+    for (const QVariant &value : field->values) {
+        if (value.metaType().id() != QMetaType::QString)
+            numbers.append(value);
+    }
+    return numbers;
+}
+
 // The texts an item of a band of `kind` prints, each once: on every page where its text follows the
 // records and the pages are known (as the renderer gives each band its record), else the one text the
 // band's `context` gives it.
 QList<QString> printedTexts(const Item &item, BandKind kind, const BandTexts &texts, ItemContext context)
 {
+    if (texts.stored) {
+        QList<QString> found;
+        const auto offer = [&found](QString text) {
+            if (!found.contains(text))
+                found.append(std::move(text));
+        };
+        if (item.kind == ItemKind::Field || item.kind == ItemKind::Summary) {
+            for (const QVariant &value : storedValues(item, *texts.stored))
+                offer(item.text + formatValue(value, item.format));
+        } else if (item.kind == ItemKind::PageNumber || item.kind == ItemKind::PageCount) {
+            // The last page of a bill of any number of pages up to the longest's.
+            for (const int pages : StoredWidest::countsOfEveryWidth(texts.pageCount)) {
+                context.pageNumber = context.pageCount = pages;
+                offer(itemContent(item, context));
+            }
+        }
+        if (!found.isEmpty())
+            return found;
+        if (item.kind == ItemKind::Field || item.kind == ItemKind::Summary)
+            return {item.text};
+    }
     if (!variesByPage(item) || !texts.pages || !texts.records || texts.pages->isEmpty())
         return {itemContent(item, context)};
     const int count = texts.records->count();

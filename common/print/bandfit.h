@@ -34,7 +34,9 @@ BandPlacement placeBand(const Band &band, double room);
 // the last page's) and the date they print. A field shows on each page the value it prints there — a
 // page header's the page's first record's, a page footer's its last record's, the detail band's each
 // record's — and a page summary its page's value; without the pages, a field shows its first record's
-// value and a summary its value over all of them.
+// value and a summary its value over all of them. Where the records are stored ones that were not read
+// one by one (`stored`), a field shows each value it may print widest on any page of any of them, and a
+// summary each sum or figure it may come to (storedwidest.h).
 struct BandTexts
 {
     const Template *tmpl = nullptr;
@@ -42,6 +44,7 @@ struct BandTexts
     int pageCount = 1;
     QDate today;
     const QList<PagePlan> *pages = nullptr;
+    const StoredWidest *stored = nullptr;
 };
 
 // The least room across, in mm, in which placeBand keeps every text of the band whole in its box, set

@@ -3,8 +3,19 @@
 namespace Dovrak::Print {
 
 DocumentPreparation::DocumentPreparation(PagedDocument &document, int readyDpi, QObject *parent)
-    : QObject(parent), m_document(document), m_readyDpi(readyDpi)
+    : DocumentPreparation(
+        [this, &document, readyDpi](const StepProgress &progress) {
+            if (!document.prepare(progress))
+                return false;
+            if (readyDpi <= 0 || document.isReadyFor(readyDpi))
+                return true;
+            document.readyFor(readyDpi);
+            return !m_stop.load();
+        },
+        parent)
 { }
+
+DocumentPreparation::DocumentPreparation(Work work, QObject *parent) : QObject(parent), m_work(std::move(work)) { }
 
 DocumentPreparation::~DocumentPreparation()
 {
@@ -22,16 +33,11 @@ void DocumentPreparation::start()
     m_total = 0;
     m_running = true;
     m_thread = std::thread([this] {
-        bool prepared = m_document.prepare([this](qint64 done, qint64 total) {
+        m_prepared = m_work([this](qint64 done, qint64 total) {
             m_done = done;
             m_total = total;
             return !m_stop.load();
         });
-        if (prepared && m_readyDpi > 0 && !m_document.isReadyFor(m_readyDpi)) {
-            m_document.readyFor(m_readyDpi);
-            prepared = !m_stop.load();
-        }
-        m_prepared = prepared;
         // Delivered on the window's thread; dropped when this object is gone by then. Called by name,
         // so that the event that carries it is Qt's alone: the window's thread reads what this thread
         // wrote only once it has joined it, an order the race check (tools/tsan-print.sh) sees, where

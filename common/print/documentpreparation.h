@@ -5,6 +5,7 @@
 #include <QObject>
 
 #include <atomic>
+#include <functional>
 #include <thread>
 
 namespace Dovrak::Print {
@@ -23,11 +24,18 @@ inline constexpr int ProgressUpdateMs = 100;
 //   auto *preparation = new DocumentPreparation(renderer, PageView::LayoutDpi, this);
 //   connect(preparation, &DocumentPreparation::finished, this, [this](bool prepared) { … });
 //   preparation->start();
+//
+// Any other long step of printing that reads nothing the window's thread touches meanwhile (the stored
+// bills a design is judged over) runs the same way: `work` is told its progress, returns false when
+// stopped, and its outcome is finished()'s.
 class DocumentPreparation : public QObject
 {
     Q_OBJECT
 public:
+    using Work = std::function<bool(const StepProgress &progress)>;
+
     explicit DocumentPreparation(PagedDocument &document, int readyDpi = 0, QObject *parent = nullptr);
+    explicit DocumentPreparation(Work work, QObject *parent = nullptr);
     ~DocumentPreparation() override;
 
     void start();
@@ -48,8 +56,7 @@ private Q_SLOTS:
 private:
     void join();
 
-    PagedDocument &m_document;
-    int m_readyDpi = 0;
+    Work m_work;
     std::thread m_thread;
     std::atomic<bool> m_stop{false};
     std::atomic<qint64> m_done{0};

@@ -8,6 +8,8 @@
 #include "common/print/tablefit.h"
 #include "common/print/textfit.h"
 
+#include <optional>
+
 namespace Dovrak::Print {
 
 namespace {
@@ -145,14 +147,19 @@ RoomNeeded pageRoomNeeded(const Template &tmpl, const KnownRecords &known)
     else if (reportHeader > 0)
         needed.heightHolds = QStringLiteral("报表头、页眉、一行明细和页脚");
 
-    const int records = known.records ? known.records->count() : 0;
+    const int records = known.stored ? known.stored->mostRecords : known.records ? known.records->count() : 0;
     const QList<PagePlan> pages = paginate(tmpl, records);
-    const BandTexts texts{&tmpl, known.records, int(pages.size()), known.today.isValid() ? known.today : Clock::today(), &pages};
+    BandTexts texts{&tmpl, known.records, int(pages.size()), known.today.isValid() ? known.today : Clock::today(), &pages};
+    texts.stored = known.stored;
+    const std::optional<QList<WidestTexts>> stored = known.stored
+        ? std::optional(widestColumnTexts(tmpl.table, tmpl.fields, *known.stored))
+        : std::nullopt;
+    const QList<WidestTexts> *widest = stored ? &*stored : known.widest;
     const QFont titleFont = resolveFont(tmpl.table.titleFont, false);
     const QFont contentFont = resolveFont(tmpl.table.contentFont, false);
     for (const int dpi : PaintedResolutions) {
         const QImage device = resolutionDevice(dpi);
-        const double table = narrowestTableWidth(tmpl, known.widest, titleFont, contentFont, device);
+        const double table = narrowestTableWidth(tmpl, widest, titleFont, contentFont, device);
         if (table > needed.width) {
             needed.width = table;
             needed.widthHolds = QStringLiteral("表格");

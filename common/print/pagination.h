@@ -4,6 +4,7 @@
 #include "common/platform/widesttexts.h"
 #include "common/print/printtemplate.h"
 #include "common/print/recordset.h"
+#include "common/print/storedwidest.h"
 
 #include <QDate>
 #include <QList>
@@ -42,13 +43,17 @@ double pageHeightNeeded(const Template &tmpl);
 // read: the records themselves (whose number the page numbers count up to, and whose first record's
 // values its bands' fields are measured with) and the widest texts of its table's columns
 // (widestColumnTexts); and the date the pages print (today where none is given). Before the records are
-// read (the designer, a stored template) no figure is known: every column of the table counts as one
-// of words, a field as its caption, and the pages as one.
+// read (a stored template) no figure is known: every column of the table counts as one of words, a field
+// as its caption, and the pages as one. Records stored in the account set that the template prints one
+// output each (a bill type's stored bills, the designer judging a set-up) are known by what they may
+// print at their widest (`stored`, storedwidest.h) instead: each page needs the room of the widest of
+// each of their fields and sums, and the pages count up to those of the longest of them.
 struct KnownRecords
 {
     const RecordSet *records = nullptr;
     const QList<WidestTexts> *widest = nullptr;
     QDate today;
+    const StoredWidest *stored = nullptr;
 };
 
 // The width a page of the template needs between its left and right margins: the table's narrowest

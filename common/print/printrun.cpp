@@ -37,12 +37,10 @@ private:
     QElapsedTimer m_clock;
 };
 
-// Prepares the document and readies it for a device of `dpi` (none: 0).
-bool prepareShowing(PagedDocument &document, PrintProgressWindow &window, PrintPacing &pacing, int dpi)
+// Runs the preparation off the window's thread, `text` and its progress on the window once it takes
+// long; false when 取消 stopped it.
+bool runShowing(DocumentPreparation &preparation, PrintProgressWindow &window, PrintPacing &pacing, const QString &text)
 {
-    if (document.isPrepared() && (dpi == 0 || document.isReadyFor(dpi)))
-        return true;
-    DocumentPreparation preparation(document, dpi);
     bool prepared = false;
     QObject::connect(&preparation, &DocumentPreparation::finished, &preparation, [&prepared](bool done) { prepared = done; });
     QObject::connect(&window, &PrintProgressWindow::cancelled, &preparation, &DocumentPreparation::stop);
@@ -51,10 +49,19 @@ bool prepareShowing(PagedDocument &document, PrintProgressWindow &window, PrintP
     tick.start(ProgressUpdateMs);
     preparation.start();
     while (preparation.isRunning()) {
-        window.setProgress(MsgPaginating, preparation.rowsDone(), preparation.rowsTotal());
+        window.setProgress(text, preparation.rowsDone(), preparation.rowsTotal());
         pacing.letEventsThrough(QEventLoop::WaitForMoreEvents);
     }
     return prepared;
+}
+
+// Prepares the document and readies it for a device of `dpi` (none: 0).
+bool prepareShowing(PagedDocument &document, PrintProgressWindow &window, PrintPacing &pacing, int dpi)
+{
+    if (document.isPrepared() && (dpi == 0 || document.isReadyFor(dpi)))
+        return true;
+    DocumentPreparation preparation(document, dpi);
+    return runShowing(preparation, window, pacing, MsgPaginating);
 }
 
 } // namespace
@@ -99,6 +106,14 @@ bool prepareWithProgress(PagedDocument &document, QWidget *parent)
     PrintProgressWindow window(parent);
     PrintPacing pacing(window);
     return prepareShowing(document, window, pacing, 0);
+}
+
+bool runWithProgress(const std::function<bool(const StepProgress &)> &work, const QString &text, QWidget *parent)
+{
+    PrintProgressWindow window(parent);
+    PrintPacing pacing(window);
+    DocumentPreparation preparation(work);
+    return runShowing(preparation, window, pacing, text);
 }
 
 Status printPages(PagedDocument &document, QPrinter &printer, const BeforePage &beforePage)

@@ -5,6 +5,8 @@
 
 #include <QDialog>
 
+#include <functional>
+
 class QLabel;
 class QPrinter;
 class QProgressBar;
@@ -39,6 +41,11 @@ inline const QString MsgPaginating = QStringLiteral("正在分页…");
 // Prepares the document (PagedDocument::prepare) off the window's thread, if it is not yet, with the
 // progress window once that takes half a second; false when 取消 stopped it.
 bool prepareWithProgress(PagedDocument &document, QWidget *parent);
+
+// Runs any other long step of printing off the window's thread the same way, `text` on the progress
+// window: `work` reads nothing the window's thread touches meanwhile, is told how far it came and returns
+// false when told to stop. False when 取消 stopped it (or `work` failed).
+bool runWithProgress(const std::function<bool(const StepProgress &)> &work, const QString &text, QWidget *parent);
 
 // Prints the document on `printer` (the pages of its range; all when it has none), one page at a time
 // between the window's events, with the progress window once it takes half a second; a document not

@@ -161,6 +161,17 @@ bool printsColumn(const Column &column)
     return column.visible && column.width > 0;
 }
 
+// The column whose total cell holds the total row's caption: the first printed one that is not summed;
+// -1 for none.
+qsizetype totalCaptionColumn(const Table &table)
+{
+    for (qsizetype c = 0; c < table.columns.size(); ++c) {
+        if (!table.columns.at(c).sum && printsColumn(table.columns.at(c)))
+            return c;
+    }
+    return -1;
+}
+
 // Set smaller, the type shrinks with the columns but the cells' margins do not: it shrinks further
 // until every figure fits its column, stopping at the readable floor where they fit there
 // (textfit.h).
@@ -220,17 +231,15 @@ QStringList RowTexts::record(int record) const
 QStringList RowTexts::totals() const
 {
     QStringList texts;
-    bool captionPlaced = false;
+    const qsizetype caption = totalCaptionColumn(m_table);
     for (qsizetype c = 0; c < m_table.columns.size(); ++c) {
-        const Column &column = m_table.columns.at(c);
         QString text;
-        if (column.sum) {
+        if (m_table.columns.at(c).sum) {
             const int field = m_fields.at(c);
             text = field < 0 ? QString()
                              : m_formats.at(c).text(summarize(m_records, field, SummaryFunction::Sum, 0, m_records.count()));
-        } else if (!captionPlaced && column.visible && column.width > 0) {
+        } else if (c == caption) {
             text = m_table.totalCaption;
-            captionPlaced = true;
         }
         texts.append(text);
     }
@@ -291,6 +300,33 @@ std::optional<QList<WidestTexts>> widestColumnTexts(const Table &table, const Re
         const QList<ColumnKind> kinds = rows.totalKinds();
         for (qsizetype c = 0; c < totals.size(); ++c)
             widest[c].offer(totals.at(c), tagOf(totals.at(c), true, kinds.at(c)));
+    }
+    return widest;
+}
+
+QList<WidestTexts> widestColumnTexts(const Table &table, const QList<FieldDef> &fields, const StoredWidest &stored)
+{
+    QList<WidestTexts> widest(table.columns.size());
+    const qsizetype caption = table.totalRow ? totalCaptionColumn(table) : -1;
+    for (qsizetype c = 0; c < table.columns.size(); ++c) {
+        const Column &column = table.columns.at(c);
+        const ValueFormat format(column.format);
+        const ColumnKind kind = columnKind(column, fields);
+        if (c == caption)
+            widest[c].offer(table.totalCaption, tagOf(table.totalCaption, true, ColumnKind::Words));
+        const StoredFieldWidest *field = stored.field(column.field);
+        if (!field)
+            continue;
+        for (const QVariant &value : field->values) {
+            const QString text = format.text(value);
+            widest[c].offer(text, tagOf(text, false, kind));
+        }
+        if (!table.totalRow || !column.sum)
+            continue;
+        for (const QVariant &total : field->totals) {
+            const QString text = format.text(total);
+            widest[c].offer(text, tagOf(text, true, kind));
+        }
     }
     return widest;
 }

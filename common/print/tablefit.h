@@ -4,6 +4,7 @@
 #include "common/print/pageddocument.h"
 #include "common/print/printtemplate.h"
 #include "common/print/recordset.h"
+#include "common/print/storedwidest.h"
 #include "common/print/valueformat.h"
 #include "common/ui/columnkind.h"
 
@@ -70,6 +71,11 @@ QStringList totalRowTexts(const Table &table, const RecordSet &records);
 // returned then).
 std::optional<QList<WidestTexts>> widestColumnTexts(const Table &table, const RecordSet &records,
                                                     const StepProgress &progress = {});
+
+// The same over stored records that were not read one by one (storedwidest.h): each value a field may
+// print widest as a row's cell prints it, and each of its totals as the total row prints it. `fields`
+// are the template's, which tell what each column holds (fieldkind.h).
+QList<WidestTexts> widestColumnTexts(const Table &table, const QList<FieldDef> &fields, const StoredWidest &stored);
 
 // Fits the template's table for `device`, its titles and total row in `titleFont`, its records in
 // `contentFont`: over `widest`, the widest texts of its columns (widestColumnTexts), or over `records`.

@@ -7,9 +7,12 @@
 #include "common/print/defaulttemplates.h"
 #include "common/print/designer/frmuserdesign.h"
 #include "common/print/designer/templatedesigner.h"
+#include "common/print/pagination.h"
 #include "common/print/printpreviewwindow.h"
 #include "common/print/report.h"
+#include "common/print/tablefit.h"
 #include "common/print/templatestore.h"
+#include "common/print/tests/pagesetuptyping.h"
 #include "common/session/session.h"
 #include "schema/billviews.h"
 #include "testsupport/pdftext.h"
@@ -250,6 +253,60 @@ TEST_F(EntryPrint, TheDesignerOpensOnTheKindsTemplateForTheRightToDesignTemplate
     EXPECT_EQ(caption, u"单据打印格式设计器"_s);
     EXPECT_EQ(firstTitle, u"代码"_s) << "the stored template of the kind";
     EXPECT_TRUE(messageTexts().isEmpty()) << qPrintable(messageTexts().join(u'\n'));
+}
+
+// The designer opened from the window judges a page set-up over the kind's stored bills as the window
+// prints them (its title, its figures' decimals): A4 margins that leave a tenth of a millimetre less
+// than the stored transfer needs across are refused naming the room left and the room it needs, those
+// that leave that room are taken and saved, and the transfer then previews on them without a refusal.
+TEST_F(EntryPrint, APageSetUpTheDesignerTakesPrintsTheStoredBill)
+{
+    storeTemplate(Print::billTemplate(9), u"vDB"_s);
+    openTransfer();
+    Print::Report *printed = m_window->initReport();
+    ASSERT_NE(printed, nullptr);
+    printed->prepare();
+    const std::optional<QList<WidestTexts>> widest = Print::widestColumnTexts(printed->layout().table, printed->records());
+    const double needed =
+        Print::pageRoomNeeded(printed->layout(), Print::KnownRecords{&printed->records(), &*widest, {}, nullptr}).width;
+    const double roomy = std::floor((210 - needed) / 2 * 10 + 1e-9) / 10;
+    const struct
+    {
+        const char *what;
+        double margin;
+        bool taken;
+    } cases[] = {{"a tenth of a millimetre short", roomy + 0.1, false}, {"room for the transfer", roomy, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QStringList refusals;
+        bool saved = false;
+        whenOpen<frmUserDesign>([&](frmUserDesign *designer) {
+            refusals = Print::Testing::pageSetUpRefusals([designer] { designer->MenuPrintSetup_Click(); },
+                                                         {u"A4"_s, {{u"txtMargin0"_s, c.margin}, {u"txtMargin2"_s, c.margin}}});
+            if (designer->designer()->isChanged())
+                saved = designer->MenuSaleToModule_Click();
+            designer->reject();
+        });
+        action(u"MenuDesignModle"_s)->trigger();
+        if (!c.taken) {
+            ASSERT_EQ(refusals.size(), 1) << qPrintable(refusals.join(u'\n'));
+            const QRegularExpressionMatch named =
+                QRegularExpression(u"^页边距过大，左右边距之间只剩 ([0-9.]+) 毫米，放不下\\S+最窄所需的 ([0-9.]+) 毫米!$"_s)
+                    .match(refusals.first());
+            ASSERT_TRUE(named.hasMatch()) << qPrintable(refusals.first());
+            EXPECT_NEAR(named.captured(1).toDouble(), 210 - 2 * c.margin, 0.05);
+            EXPECT_NEAR(named.captured(2).toDouble(), needed, 0.005);
+            EXPECT_FALSE(saved);
+            continue;
+        }
+        EXPECT_EQ(refusals, QStringList());
+        EXPECT_TRUE(saved);
+        Dovrak::Testing::messages().clear();
+        const Dovrak::Testing::ModalCloser previews(u"frmPrintPreview"_s);
+        action(u"Preview"_s)->trigger();
+        EXPECT_EQ(previews.closed(), 1);
+        EXPECT_EQ(messageTexts(), QStringList()) << "the preview lays the transfer out without a refusal";
+    }
 }
 
 } // namespace

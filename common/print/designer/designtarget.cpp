@@ -1,9 +1,12 @@
 #include "common/print/designer/designtarget.h"
 
+#include "common/db/connection.h"
 #include "common/db/connectionscope.h"
+#include "common/db/identifiers.h"
 #include "common/platform/messages.h"
 #include "common/platform/wholefile.h"
 #include "common/print/defaulttemplates.h"
+#include "common/print/pagination.h"
 #include "common/print/templateformat.h"
 #include "common/print/templatestore.h"
 
@@ -35,9 +38,66 @@ Template DesignTarget::startingTemplate() const
     return defaultTemplateForColumns(QString(), {});
 }
 
-BillPrintTarget::BillPrintTarget(Db::Connection &connection, int billType, QString caption, std::optional<QString> fileName)
-    : m_connection(connection), m_billType(billType), m_caption(std::move(caption)), m_fileName(std::move(fileName))
+StoredBillsRoom::StoredBillsRoom(QString path, int billType, QString kindView, Template printed)
+    : m_path(std::move(path)), m_billType(billType), m_kindView(std::move(kindView)), m_printed(std::move(printed))
 { }
+
+Status StoredBillsRoom::read(const StepProgress &progress)
+{
+    // A connection of the reading's own thread, closed again before the thread ends.
+    const QString name = QStringLiteral("storedBillsRoom-%1").arg(quintptr(this), 0, 16);
+    Status read;
+    {
+        const Result<QSqlDatabase> db = Db::openAccountSet(m_path, name);
+        if (!db) {
+            read = Status::failure(db.error(), db.details());
+        } else {
+            // The bills print from the view their template's row names, where it exists (as makeBillReport
+            // reads them), else from the kind's own.
+            QString view = m_kindView;
+            const Result<std::optional<StoredBillTemplate>> row = loadBillPrint(*db, m_billType);
+            if (row && row->has_value()) {
+                const QString named = (*row)->viewName.trimmed();
+                if (!named.isEmpty() && Db::isValidIdentifier(named) && Db::tableExists(*db, named))
+                    view = named;
+            }
+            Result<StoredWidest> stored = readStoredWidest(*db, m_printed, {view, m_billType}, progress);
+            if (stored)
+                m_stored = std::move(*stored);
+            else
+                read = stored.status();
+        }
+    }
+    Db::closeConnection(name);
+    return read;
+}
+
+Status StoredBillsRoom::checkPageRoom(const PageSetup &page) const
+{
+    Template laidOut = m_printed;
+    laidOut.page = page;
+    KnownRecords known;
+    known.stored = &m_stored;
+    return Print::checkPageRoom(laidOut, known);
+}
+
+BillPrintTarget::BillPrintTarget(Db::Connection &connection, int billType, QString caption, std::optional<QString> fileName,
+                                 std::optional<BillPrinting> printing)
+    : m_connection(connection), m_billType(billType), m_caption(std::move(caption)), m_fileName(std::move(fileName)),
+      m_printing(std::move(printing))
+{ }
+
+std::unique_ptr<StoredBillsRoom> BillPrintTarget::storedRoom(const Template &design) const
+{
+    if (!m_printing)
+        return nullptr;
+    Template printed = design;
+    if (m_printing->asPrinted)
+        m_printing->asPrinted(printed);
+    // As a report takes a template: every field its items and columns name is one of its fields.
+    printed.declareReferencedFields();
+    return std::make_unique<StoredBillsRoom>(m_connection.connectionString(), m_billType, m_printing->viewName, printed);
+}
 
 Result<QByteArray> BillPrintTarget::load()
 {

@@ -4,9 +4,11 @@
 #include "common/print/fielddescriptions.h"
 #include "common/print/printtemplate.h"
 #include "common/print/report.h"
+#include "common/print/storedwidest.h"
 
 #include <QByteArray>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -15,6 +17,8 @@ class Connection;
 }
 
 namespace Dovrak::Print {
+
+class StoredBillsRoom;
 
 // Where the designer window gets its template from and saves it to, with the window's caption.
 class DesignTarget
@@ -40,14 +44,57 @@ public:
         Q_UNUSED(design)
         return nullptr;
     }
+    // Where `design` prints records stored in the account set one output each (a bill type's stored
+    // bills), the judge of its page set-up over them; none by default.
+    virtual std::unique_ptr<StoredBillsRoom> storedRoom(const Template &design) const
+    {
+        Q_UNUSED(design)
+        return nullptr;
+    }
+};
+
+// How the stored bills of a type print a template, which the bill windows know and the designer does
+// not: the view their lines come from where the template's row names none that exists, and what the
+// windows change in the template as they print it (its title, the decimals of their figures).
+struct BillPrinting
+{
+    QString viewName;
+    std::function<void(Template &tmpl)> asPrinted;
+};
+
+// A design judged over the stored bills of its type, which it prints one at a time: what they may print
+// at their widest (storedwidest.h) is read once, on a connection of its own, and every page set-up is
+// then judged by it (checkPageRoom), so that a set-up taken prints each of them whole, and one that
+// cannot is refused in the words a print would refuse it in.
+class StoredBillsRoom
+{
+public:
+    // `printed` is the design as the bills print it (BillPrinting::asPrinted).
+    StoredBillsRoom(QString path, int billType, QString kindView, Template printed);
+
+    // Reads the bills from the view of the type's template row where it names one that exists, else from
+    // the kind's view. May run off the window's thread (nothing else touches this meanwhile); stopped by
+    // `progress` (cancelled), or failed with the database's words.
+    Status read(const StepProgress &progress);
+    // Whether `page` leaves room for a page of each bill read (checkPageRoom).
+    Status checkPageRoom(const PageSetup &page) const;
+
+private:
+    QString m_path;
+    int m_billType;
+    QString m_kindView;
+    Template m_printed;
+    StoredWidest m_stored;
 };
 
 // The template of a bill type in tblBillPrint. The program saves it under the file name its list
-// shows; a bill component keeps the file name of the row it replaces (no file name given).
+// shows; a bill component keeps the file name of the row it replaces (no file name given). Given how
+// the bills of the type print (`printing`), a page set-up is judged over the stored bills (storedRoom).
 class BillPrintTarget : public DesignTarget
 {
 public:
-    BillPrintTarget(Db::Connection &connection, int billType, QString caption, std::optional<QString> fileName = std::nullopt);
+    BillPrintTarget(Db::Connection &connection, int billType, QString caption, std::optional<QString> fileName = std::nullopt,
+                    std::optional<BillPrinting> printing = std::nullopt);
     QString caption() const override { return m_caption; }
     QString fileFilter() const override { return QStringLiteral("单据打印模板文件(*.grf)"); }
     Result<QByteArray> load() override;
@@ -55,12 +102,14 @@ public:
     Template startingTemplate() const override;
     bool hasFieldDescriptions() const override { return true; }
     Result<QList<FieldDescription>> fieldDescriptions() override;
+    std::unique_ptr<StoredBillsRoom> storedRoom(const Template &design) const override;
 
 private:
     Db::Connection &m_connection;
     int m_billType;
     QString m_caption;
     std::optional<QString> m_fileName;
+    std::optional<BillPrinting> m_printing;
 };
 
 // The template of a report kind in tblReportPrint (the issue summaries share kind 200).

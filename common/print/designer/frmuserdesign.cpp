@@ -189,6 +189,23 @@ void frmUserDesign::MenuPrintSetup_Click()
             return;
         dialog.setRoomCheck([&renderer](const PageSetup &page) { return renderer->checkPageRoom(page); });
     }
+    // A bill type's design is judged over the widest its stored bills may print, read first off the
+    // window's thread, so that a set-up taken here prints every one of them.
+    const std::unique_ptr<StoredBillsRoom> stored = printed ? nullptr : m_target->storedRoom(design);
+    if (stored) {
+        Status read;
+        const auto reading = [&stored, &read](const StepProgress &progress) {
+            read = stored->read(progress);
+            return read.ok();
+        };
+        if (!runWithProgress(reading, MsgReadingStoredBills, this)) {
+            if (!read.wasCancelled())
+                showMessage(MsgStoredBillsUnread, MessageIcon::Warning, MessageButtons::Ok,
+                            read.details().isEmpty() ? read.error() : read.error() + u'\n' + read.details());
+            return;
+        }
+        dialog.setRoomCheck([&stored](const PageSetup &page) { return stored->checkPageRoom(page); });
+    }
     if (dialog.exec() != QDialog::Accepted)
         return;
     const PageSetup page = dialog.pageSetup();

@@ -65,5 +65,7 @@ private:
 inline const QString MsgTemplateChanged = QStringLiteral("单据模板已经更改,是否保存?");
 inline const QString MsgSaved = QStringLiteral("保存成功!");
 inline const QString MsgExported = QStringLiteral("文件导出成功!");
+inline const QString MsgReadingStoredBills = QStringLiteral("正在读取已保存的单据…");
+inline const QString MsgStoredBillsUnread = QStringLiteral("无法读取已保存的单据，不能判断页面设置能否打印它们!");
 
 } // namespace Dovrak

@@ -7,16 +7,23 @@
 #include "common/print/designer/pagesetupdialog.h"
 #include "common/print/designer/propertypanel.h"
 #include "common/print/designer/templatedesigner.h"
+#include "common/print/pagination.h"
 #include "common/print/printpreviewwindow.h"
+#include "common/print/recordfeed.h"
 #include "common/print/report.h"
+#include "common/print/reportwindows.h"
+#include "common/print/tablefit.h"
 #include "common/print/templateformat.h"
 #include "common/print/templatestore.h"
 #include "common/print/tests/billrows.h"
+#include "common/print/tests/pagesetuptyping.h"
 #include "common/print/tests/pdftext.h"
 #include "common/print/tests/storetables.h"
+#include "common/print/valueformat.h"
 #include "common/ui/figureedit.h"
 #include "common/ui/filedialogs.h"
 #include "common/ui/sheet.h"
+#include "testsupport/accountsetfixture.h"
 #include "testsupport/modal.h"
 #include "testsupport/replacequestion.h"
 #include "testsupport/sheettyping.h"
@@ -605,6 +612,151 @@ TEST_F(Designer, ReportKindsAndWorkFilesAreTargetsToo)
     foreign.close();
     frmUserDesign again(std::make_unique<FileTarget>(work));
     EXPECT_EQ(recorder().lastText(), MsgNotATemplate);
+}
+
+// The designer of the receipts' template on a copy of the demonstration set, whose stored receipts are
+// what a page set-up is judged over. They print as the receipt window prints them: titled with the
+// kind's name, their figures with the decimals of the window's number columns.
+class StoredReceipts : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_path = Dovrak::Testing::makeAccountSet();
+        ASSERT_FALSE(m_path.isEmpty());
+        m_connection.setConnectionString(m_path);
+        ASSERT_TRUE(m_connection.open().ok());
+        QSqlQuery q(m_connection.database());
+        ASSERT_TRUE(
+            q.exec(QStringLiteral("SELECT fFieldName, fNumberDec FROM tblBillInfoEntry WHERE ftypeid = 1 AND fType = 2")));
+        while (q.next())
+            m_decimals.insert(q.value(0).toString(), q.value(1).toInt());
+        ASSERT_TRUE(q.exec(QStringLiteral("SELECT DISTINCT finterid FROM vGIn ORDER BY finterid")));
+        while (q.next())
+            m_receipts.append(q.value(0).toLongLong());
+        m_connection.close();
+        ASSERT_GE(m_receipts.size(), 2);
+    }
+
+    BillPrinting receiptPrinting() const
+    {
+        return {QStringLiteral("vGIn"), [decimals = m_decimals](Template &t) {
+                    t.title = QStringLiteral("采购入库单");
+                    for (auto field = decimals.cbegin(); field != decimals.cend(); ++field)
+                        t.setFieldFormat(field.key(), fixedDecimalsFormat(field.value()));
+                }};
+    }
+
+    std::unique_ptr<frmUserDesign> openDesigner()
+    {
+        auto window = std::make_unique<frmUserDesign>(std::make_unique<BillPrintTarget>(
+            m_connection, 1, QStringLiteral("单据打印格式设计器"), QStringLiteral("bill-1.grf"), receiptPrinting()));
+        window->resize(1600, 1000);
+        window->show();
+        return window;
+    }
+
+    // The report a stored receipt prints as, through the stored template, with the receipt's lines.
+    std::unique_ptr<Report> printedReceipt(qint64 receipt)
+    {
+        auto report = std::make_unique<Report>();
+        EXPECT_TRUE(m_connection.open().ok());
+        const auto row = loadBillPrint(m_connection.database(), 1);
+        EXPECT_TRUE(row && row->has_value());
+        EXPECT_TRUE(report->loadFromBytes(row->value().content).ok());
+        receiptPrinting().asPrinted(report->layout());
+        QSqlQuery lines(m_connection.database());
+        lines.prepare(QStringLiteral("SELECT * FROM vGIn WHERE finterid = ? ORDER BY forderid"));
+        lines.addBindValue(receipt);
+        EXPECT_TRUE(lines.exec());
+        EXPECT_GT(fetchRecordsFromQuery(report->records(), lines), 0);
+        m_connection.close();
+        return report;
+    }
+
+    // The room across a stored receipt needs as it prints on the template stored now.
+    double printedWidth(qint64 receipt)
+    {
+        const std::unique_ptr<Report> report = printedReceipt(receipt);
+        const QList<WidestTexts> widest = *widestColumnTexts(report->layout().table, report->records());
+        return pageRoomNeeded(report->layout(), KnownRecords{&report->records(), &widest, {}, nullptr}).width;
+    }
+
+    QString m_path;
+    Db::Connection m_connection{QStringLiteral("stored-receipts")};
+    QHash<QString, int> m_decimals;
+    QList<qint64> m_receipts;
+};
+
+// A page set-up is judged over the widest the stored receipts print: the custom 80 mm paper with 5 mm
+// margins, where no receipt's table fits, and A4 margins that leave less than the widest receipt needs
+// are refused naming the room left and the room needed; A4 margins that leave that room are taken, and
+// then every stored receipt previews on it.
+TEST_F(StoredReceipts, APageSetUpIsTakenExactlyWhereEveryStoredReceiptPrints)
+{
+    double widest = 0; // the most any stored receipt needs across, as it prints
+    for (const qint64 receipt : std::as_const(m_receipts))
+        widest = std::max(widest, printedWidth(receipt));
+    ASSERT_GT(widest, 70) << "a receipt wider than the 80 mm paper leaves";
+    ASSERT_LT(widest, 180);
+    const auto tenths = [](double mm) { return std::floor(mm * 10 + 1e-9) / 10; };
+    const double roomy = tenths((210 - widest) / 2);        // the widest margins that leave it on A4
+    const double cramped = std::round(roomy * 10 + 1) / 10; // a tenth of a millimetre more
+    const QRegularExpression refusal(
+        QStringLiteral("^页边距过大，左右边距之间只剩 ([0-9.]+) 毫米，放不下(\\S+)最窄所需的 ([0-9.]+) 毫米!$"));
+    const struct
+    {
+        const char *what;
+        QString paper;
+        double width, height, left, right;
+        bool taken;
+    } cases[] = {
+        {"custom 80 x 200, 5 and 5", QStringLiteral("Custom"), 80, 200, 5, 5, false},
+        {"A4, 71.3 and 71.3", QStringLiteral("A4"), 210, 297, 71.3, 71.3, false},
+        {"A4, a tenth short of the widest receipt", QStringLiteral("A4"), 210, 297, cramped, cramped, false},
+        {"A4, room for the widest receipt", QStringLiteral("A4"), 210, 297, roomy, roomy, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        auto window = openDesigner();
+        const PageSetup before = window->designer()->currentTemplate().page;
+        const QStringList refusals = pageSetUpRefusals([&] { window->MenuPrintSetup_Click(); },
+                                                       {c.paper,
+                                                        {{QStringLiteral("txtPaperWidth"), c.width},
+                                                         {QStringLiteral("txtPaperHeight"), c.height},
+                                                         {QStringLiteral("txtMargin0"), c.left},
+                                                         {QStringLiteral("txtMargin2"), c.right}}});
+        const PageSetup after = window->designer()->currentTemplate().page;
+        if (!c.taken) {
+            ASSERT_EQ(refusals.size(), 1) << refusals.join(u'\n').toStdString();
+            const QRegularExpressionMatch named = refusal.match(refusals.first());
+            ASSERT_TRUE(named.hasMatch()) << refusals.first().toStdString();
+            EXPECT_NEAR(named.captured(1).toDouble(), c.width - c.left - c.right, 0.05);
+            EXPECT_NEAR(named.captured(3).toDouble(), widest, 0.005) << "the room the widest stored receipt needs";
+            EXPECT_EQ(after, before) << "the template keeps its page";
+            recorder().answerNext(MessageAnswer::No);
+            continue;
+        }
+        EXPECT_EQ(refusals, QStringList());
+        EXPECT_DOUBLE_EQ(after.marginLeft, c.left);
+        EXPECT_DOUBLE_EQ(after.marginRight, c.right);
+        recorder().clear();
+        ASSERT_TRUE(window->MenuSaleToModule_Click());
+        EXPECT_EQ(recorder().texts(), QStringList{MsgSaved});
+        for (const qint64 receipt : std::as_const(m_receipts)) {
+            SCOPED_TRACE(receipt);
+            recorder().clear();
+            const std::unique_ptr<Report> report = printedReceipt(receipt);
+            bool previewed = false;
+            whenOpen<PrintPreviewWindow>([&](PrintPreviewWindow *preview) {
+                previewed = true;
+                preview->reject();
+            });
+            printPreview(*report, window.get());
+            EXPECT_TRUE(previewed);
+            EXPECT_EQ(recorder().texts(), QStringList()) << "the preview lays the receipt out without a refusal";
+        }
+    }
 }
 
 } // namespace

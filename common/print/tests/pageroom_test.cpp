@@ -10,6 +10,7 @@
 #include "common/print/recordfeed.h"
 #include "common/print/renderer.h"
 #include "common/print/report.h"
+#include "common/print/storedwidest.h"
 #include "common/print/tablefit.h"
 #include "common/print/tests/billrows.h"
 #include "common/print/tests/paintrecorder.h"
@@ -18,6 +19,8 @@
 
 #include <QPainter>
 #include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -718,3 +721,160 @@ TEST_F(PageRoom, ACodeAtTheLeastRoomPrintsWholeOnOneLine)
 }
 
 } // namespace
+
+namespace {
+
+// An item of `kind` at `x`, `width` mm wide, on one line of a band.
+Item bandItem(ItemKind kind, const QString &text, double x, double width)
+{
+    Item item;
+    item.kind = kind;
+    item.text = text;
+    item.x = x;
+    item.y = 1;
+    item.width = width;
+    item.height = 5;
+    return item;
+}
+
+// A bill's layout whose every part takes the room of what the bills hold: a table of names and summed
+// quantities, the bill number in a narrow box of the page header, the page numbers in one of the page
+// footer, and the bill's sum in one of the report footer; each band as wide as the table.
+Template storedBillLayout()
+{
+    Template layout = defaultTemplateForColumns(u"采购入库单"_s,
+                                                {{u"fname"_s, u"名称"_s, 40, 1, false}, {u"fqty"_s, u"数量"_s, 20, 3, true}});
+    layout.table.columns[1].format = u"#,###0.00"_s;
+    layout.table.columns[1].sum = true;
+    layout.table.totalRow = true;
+    layout.fields.append(FieldDef{u"fbillno"_s, 1});
+    const double width = layout.page.contentWidth();
+    Item billNo = bandItem(ItemKind::Field, u"单号:"_s, 0, 60);
+    billNo.field = u"fbillno"_s;
+    layout.ensureBand(BandKind::PageHeader) = Band{BandKind::PageHeader, 8, {billNo, bandItem(ItemKind::Text, {}, width - 1, 1)}};
+    layout.ensureBand(BandKind::PageFooter) = Band{
+        BandKind::PageFooter,
+        8,
+        {bandItem(ItemKind::PageNumber, u"{page}/{pages}"_s, 0, 14), bandItem(ItemKind::Text, {}, width - 1, 1)}};
+    Item sum = bandItem(ItemKind::Summary, u"合计:"_s, 0, 24);
+    sum.field = u"fqty"_s;
+    sum.format = u"#,###0.00"_s;
+    layout.ensureBand(BandKind::ReportFooter) = Band{
+        BandKind::ReportFooter, 8, {sum, bandItem(ItemKind::Text, {}, width - 1, 1)}};
+    return layout;
+}
+
+// The lines of stored bills as a bill's view gives them, with the bills' types.
+class StoredBillLines
+{
+public:
+    StoredBillLines()
+    {
+        m_db = QSqlDatabase::addDatabase(u"QSQLITE"_s, Name);
+        m_db.setDatabaseName(u":memory:"_s);
+        EXPECT_TRUE(m_db.open());
+        QSqlQuery q(m_db);
+        EXPECT_TRUE(q.exec(u"CREATE TABLE icstockbill (finterid integer PRIMARY KEY, ftrantype integer)"_s));
+        EXPECT_TRUE(q.exec(u"CREATE TABLE vLines (finterid integer, forderid integer, fbillno text, fname text, fqty real)"_s));
+    }
+    ~StoredBillLines()
+    {
+        m_db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(Name);
+    }
+
+    // A bill of `type` with a line of each quantity.
+    void add(int type, const QString &billNo, const QList<double> &quantities)
+    {
+        const qint64 bill = ++m_bills;
+        QSqlQuery q(m_db);
+        q.prepare(u"INSERT INTO icstockbill VALUES (?, ?)"_s);
+        q.addBindValue(bill);
+        q.addBindValue(type);
+        EXPECT_TRUE(q.exec());
+        EXPECT_TRUE(m_db.transaction());
+        q.prepare(u"INSERT INTO vLines VALUES (?, ?, ?, '螺纹钢 HRB400', ?)"_s);
+        for (qsizetype line = 0; line < quantities.size(); ++line) {
+            q.addBindValue(bill);
+            q.addBindValue(line + 1);
+            q.addBindValue(billNo);
+            q.addBindValue(quantities.at(line));
+            EXPECT_TRUE(q.exec());
+        }
+        EXPECT_TRUE(m_db.commit());
+        if (type == 1)
+            m_receipts.append(bill);
+    }
+
+    // The room across a stored receipt needs as it prints, its lines read as a bill's print reads them.
+    double printedWidth(const Template &layout, qint64 bill) const
+    {
+        RecordSet records(layout.fields);
+        QSqlQuery q(m_db);
+        q.prepare(u"SELECT * FROM vLines WHERE finterid = ? ORDER BY forderid"_s);
+        q.addBindValue(bill);
+        EXPECT_TRUE(q.exec());
+        fetchRecordsFromQuery(records, q);
+        const std::optional<QList<WidestTexts>> widest = widestColumnTexts(layout.table, records);
+        return pageRoomNeeded(layout, KnownRecords{&records, &*widest, Dovrak::Clock::today()}).width;
+    }
+    double widestReceipt(const Template &layout) const
+    {
+        double widest = 0;
+        for (const qint64 bill : m_receipts)
+            widest = std::max(widest, printedWidth(layout, bill));
+        return widest;
+    }
+
+    // The room across the stored receipts need, as read for the designer.
+    double storedWidth(const Template &layout) const
+    {
+        const Result<StoredWidest> stored = readStoredWidest(m_db, layout, {u"vLines"_s, 1});
+        EXPECT_TRUE(stored.ok()) << stored.error().toStdString();
+        KnownRecords known;
+        known.stored = &*stored;
+        return pageRoomNeeded(layout, known).width;
+    }
+
+private:
+    inline static const QString Name = u"stored-bill-lines"_s;
+    QSqlDatabase m_db;
+    qint64 m_bills = 0;
+    QList<qint64> m_receipts;
+};
+
+} // namespace
+
+// The room the designer asks of a page set-up is the room the widest stored bill of the kind needs as it
+// prints, read without laying each bill out: with two lines of 20 beside them, the bill that needs the
+// most decides it wherever its room comes from — a total wider than any of its lines, a negative line, a
+// long number in the page header, as many pages as its page numbers count in two digits — and a bill of
+// another kind counts for nothing.
+TEST(PageRoomOfStoredBills, IsTheRoomOfTheWidestBillOfTheKindAsItPrints)
+{
+    const Template layout = storedBillLayout();
+    const struct
+    {
+        const char *what;
+        int type;
+        QString billNo;
+        QList<double> quantities;
+        bool widens;
+    } cases[] = {
+        {"a total wider than its lines", 1, u"RK02"_s, QList<double>(40, 999999.99), true},
+        {"a negative line", 1, u"RK02"_s, {-9999999.99}, true},
+        {"a long number in the page header", 1, u"RK-2026-12-000000000002"_s, {20}, true},
+        {"a bill of many pages", 1, u"RK02"_s, QList<double>(400, 1), true},
+        {"a bill of another kind", 3, u"CK-2026-12-000000000002"_s, QList<double>(400, -9999999.99), false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        StoredBillLines bills;
+        bills.add(1, u"RK01"_s, {20, 20});
+        const double ordinary = bills.widestReceipt(layout);
+        bills.add(c.type, c.billNo, c.quantities);
+        const double widest = bills.widestReceipt(layout);
+        EXPECT_EQ(widest > ordinary + 0.5, c.widens) << widest << " against " << ordinary;
+        EXPECT_NEAR(bills.storedWidth(layout), widest, 0.005);
+    }
+}

@@ -3,6 +3,9 @@
 #include "main/core/admin/billprints.h"
 #include "main/core/programdb.h"
 
+#include "bills/core/billkind.h"
+#include "bills/core/entrylayout.h"
+#include "bills/windows/billprint.h"
 #include "common/platform/messages.h"
 #include "common/print/designer/designtarget.h"
 #include "common/print/designer/frmuserdesign.h"
@@ -225,8 +228,22 @@ void frmBillPrint::MenuDesign_Click()
         Print::warnConnectionFailed(opened.problem());
         return;
     }
-    frmUserDesign designer(
-        std::make_unique<Print::BillPrintTarget>(gDBConnection(), selectedType(), DesignerCaption, selectedFileName()), this);
+    // The bills of a kind print the template as their windows do, and the designer judges a page set-up
+    // over those stored (the stock ledger's template prints no bills).
+    std::optional<Print::BillPrinting> printing;
+    if (const Bills::BillKind *kind = Bills::findBillKind(selectedType())) {
+        const Result<Bills::BillLayout> layout = withProgramDB(
+            [kind](const QSqlDatabase &db) { return Bills::readEntryLayout(db, kind->type); });
+        if (!layout) {
+            warning(layout.error());
+            return;
+        }
+        const QString named = m_vsf1->listModel()->text(m_vsf1->currentRow(), ColBillName);
+        printing = Bills::billPrinting(named.trimmed().isEmpty() ? kind->defaultName : named, kind->viewName, *layout);
+    }
+    frmUserDesign designer(std::make_unique<Print::BillPrintTarget>(gDBConnection(), selectedType(), DesignerCaption,
+                                                                    selectedFileName(), std::move(printing)),
+                           this);
     designer.exec();
 }
 

@@ -9,13 +9,16 @@
 #include "common/db/connection.h"
 
 #include "common/print/designer/frmuserdesign.h"
+#include "common/print/designer/templatedesigner.h"
 #include "common/print/templateformat.h"
+#include "common/print/tests/pagesetuptyping.h"
 #include "common/ui/filedialogs.h"
 #include "common/ui/listgrid.h"
 #include "testsupport/testenvironment.h"
 #include "testsupport/testfiles.h"
 
 #include <QFile>
+#include <QRegularExpression>
 
 #include <cerrno>
 #include <cstring>
@@ -180,6 +183,35 @@ TEST_F(BillPrintWindow, DesignOpensTheDesignerOnTheSelectedType)
     triggerAction(&window, u"Design"_s);
     EXPECT_TRUE(caption.contains(u"单据打印格式设计器"_s)) << caption.toStdString();
     EXPECT_TRUE(messages().texts().isEmpty());
+}
+
+// The designer opened here judges a page set-up over the selected kind's stored bills: on a custom paper
+// of 80 by 200 mm with margins of 5 mm the demonstration set's receipts do not fit, and it says so,
+// naming the 70 mm left and the room the widest of them needs; the template keeps its page.
+TEST_F(BillPrintWindow, TheDesignersPageSetUpIsJudgedOverTheKindsStoredBills)
+{
+    frmBillPrint window;
+    window.show();
+    select(window, 1);
+    QStringList refusals;
+    Print::PageSetup before;
+    Print::PageSetup after;
+    whenOpen<frmUserDesign>([&](frmUserDesign *designer) {
+        before = designer->designer()->currentTemplate().page;
+        refusals = Print::Testing::pageSetUpRefusals(
+            [designer] { designer->MenuPrintSetup_Click(); },
+            {u"Custom"_s, {{u"txtPaperWidth"_s, 80}, {u"txtPaperHeight"_s, 200}, {u"txtMargin0"_s, 5}, {u"txtMargin2"_s, 5}}});
+        after = designer->designer()->currentTemplate().page;
+        designer->reject();
+    });
+    triggerAction(&window, u"Design"_s);
+    ASSERT_EQ(refusals.size(), 1) << refusals.join(u'\n').toStdString();
+    const QRegularExpressionMatch named = QRegularExpression(
+                                              u"^页边距过大，左右边距之间只剩 70 毫米，放不下\\S+最窄所需的 ([0-9.]+) 毫米!$"_s)
+                                              .match(refusals.first());
+    ASSERT_TRUE(named.hasMatch()) << refusals.first().toStdString();
+    EXPECT_GT(named.captured(1).toDouble(), 70);
+    EXPECT_EQ(after, before);
 }
 
 TEST_F(BillPrintWindow, WithoutASelectionOrWithoutRowsNothingHappens)
