@@ -292,6 +292,12 @@ private:
     Row emptyRow() const;
     // The stored line columns a draft names, in its order.
     QStringList draftLineColumns() const;
+    // The header fields a draft names, in its order: the look-ups, then the edit boxes, each with a column.
+    QList<int> draftHeaderFields() const;
+    // A save refused for a record that is gone (BillRefusal::RecordGone, at the draft's place) as the
+    // window shows the record: the caption of its field or column with the code and name shown, at the
+    // field or cell.
+    Problem goneRecordShown(const Problem &refusal) const;
     // The sign a stored figure of `column` is shown with: -1 for a red column of a red bill of a
     // kind whose red bills reverse its blue ones (stored negated, shown as typed), else 1. A load
     // and a save use the same sign, so that a figure saved unchanged keeps its sign.
