@@ -490,28 +490,28 @@ struct BillEngine::Private
                             movedBy};
     }
 
-    // Refuses a draft that names a record which is gone (another window may have deleted it after it
-    // was picked), inside the write that would store it. The columns that hold records are the ones
-    // every bill fills with them (fixedRecordColumns) and those the layout of the draft's type picks
-    // from a class or a code list (layoutRecordColumns), the layout's class first; each class is looked
-    // up by one statement for every id the draft names of it, however many lines name them. A class
-    // record is looked for in its class's table (tblItemClass.fItemTable; tblItem of the class where it
-    // keeps none), a code-list entry in tblSubType. The refusal (RecordGone) names the first value that
-    // is gone in the draft's order, the header first, by its kind (fItemName) and its line.
-    Status checkNamedRecords(const BillDraft &draft)
+    // The records a draft names, by class: the place in `named` of the records each header field and
+    // each line column holds (-1 for one that holds none).
+    struct DraftRecords
     {
-        const Result<QList<RecordColumn>> layout = layoutRecordColumns(statements, draft.billType);
-        if (!layout)
-            return layout.problem();
         std::vector<NamedRecords> named;
-        // The place in `named` of the records that column `column` holds; -1 for a column of no records.
+        QList<int> headerGroups;
+        QList<int> lineGroups;
+    };
+
+    // The records of `draft`, its columns' classes taken from `layout` (layoutRecordColumns) before the
+    // columns every bill fills with records (fixedRecordColumns).
+    static DraftRecords recordsOf(const BillDraft &draft, const QList<RecordColumn> &layout)
+    {
+        DraftRecords records;
+        std::vector<NamedRecords> &named = records.named;
         const auto groupOf = [&](bool line, const QString &column) {
-            for (const QList<RecordColumn> *columns : {&layout.value(), &fixedRecordColumns()}) {
+            for (const QList<RecordColumn> *columns : {&layout, &fixedRecordColumns()}) {
                 for (const RecordColumn &c : *columns) {
                     if (c.line != line || c.column.compare(column, Qt::CaseInsensitive) != 0)
                         continue;
-                    const auto known = std::find_if(named.cbegin(), named.cend(), [&c](const NamedRecords &records) {
-                        return records.kind == c.kind && records.classId == c.classId;
+                    const auto known = std::find_if(named.cbegin(), named.cend(), [&c](const NamedRecords &of) {
+                        return of.kind == c.kind && of.classId == c.classId;
                     });
                     if (known != named.cend())
                         return int(known - named.cbegin());
@@ -521,91 +521,116 @@ struct BillEngine::Private
             }
             return -1;
         };
-        QList<int> headerGroups;
         for (const auto &field : draft.headerFields)
-            headerGroups.append(groupOf(false, field.first));
-        QList<int> lineGroups;
+            records.headerGroups.append(groupOf(false, field.first));
         for (const QString &column : draft.lineColumns)
-            lineGroups.append(groupOf(true, column));
+            records.lineGroups.append(groupOf(true, column));
         const auto add = [&named](int group, const QVariant &value) {
             if (group < 0)
                 return;
             if (const qint64 id = namedRecordId(value); id != 0)
                 named[size_t(group)].ids.insert(id);
         };
-        for (qsizetype k = 0; k < headerGroups.size(); ++k)
-            add(headerGroups.at(k), draft.headerFields.at(k).second);
+        for (qsizetype k = 0; k < records.headerGroups.size(); ++k)
+            add(records.headerGroups.at(k), draft.headerFields.at(k).second);
+        const QList<int> &lineGroups = records.lineGroups;
         if (std::any_of(lineGroups.cbegin(), lineGroups.cend(), [](int group) { return group >= 0; })) {
             for (const BillLine &line : draft.lines) {
                 for (qsizetype k = 0; k < lineGroups.size(); ++k)
                     add(lineGroups.at(k), line.values.at(k));
             }
         }
+        return records;
+    }
 
-        // The name and table of each class named.
-        QString classIds(u'[');
+    // Looks up the ids of each class in `named`, one statement a class, and marks those that are gone: a
+    // class record in its class's table (tblItemClass.fItemTable; tblItem of the class where it keeps
+    // none), a code-list entry in tblSubType. The name of each class named (tblItemClass.fItemName), by
+    // class; none where nothing is named.
+    Result<QHash<int, QString>> markGone(std::vector<NamedRecords> &named)
+    {
+        QString classIds;
         for (const NamedRecords &records : named) {
             if (!records.ids.isEmpty())
-                classIds += (classIds.size() > 1 ? QStringLiteral(",") : QString()) + QString::number(records.classId);
+                classIds += (classIds.isEmpty() ? QString() : QStringLiteral(",")) + QString::number(records.classId);
         }
-        if (classIds.size() == 1)
-            return {};
-        classIds += u']';
-        QHash<int, std::pair<QString, QString>> classes;
+        QHash<int, QString> names;
+        if (classIds.isEmpty())
+            return names;
+        QHash<int, QString> tables;
         const Status read = statements.forEachRow(
             QStringLiteral("SELECT fitemclassid, ifnull(fItemName, ''), ifnull(fItemTable, '') FROM tblItemClass "
                            "WHERE fitemclassid IN (SELECT value FROM json_each(?))"),
-            {classIds}, [&classes](const Db::SqliteStatement &row) {
-                classes.insert(int(row.integer(0)), {row.value(1).toString(), row.value(2).toString().trimmed()});
+            {QString(u'[' + classIds + u']')}, [&](const Db::SqliteStatement &row) {
+                names.insert(int(row.integer(0)), row.value(1).toString());
+                tables.insert(int(row.integer(0)), row.value(2).toString().trimmed());
                 return true;
             });
         if (!read)
-            return read;
-        bool anyGone = false;
+            return read.problem();
+        const QString sql = QStringLiteral("SELECT j.value FROM json_each(?) AS j WHERE NOT EXISTS (SELECT 1 FROM %1 AS r "
+                                           "WHERE r.fitemid = j.value%2)");
         for (NamedRecords &records : named) {
             if (records.ids.isEmpty())
                 continue;
-            const QString table = classes.value(records.classId).second;
+            const QString table = tables.value(records.classId);
             Result<bool> ownTable = false;
             if (records.kind == FieldKind::ClassRecord && Db::isValidIdentifier(table))
                 ownTable = statements.hasColumn(table, QStringLiteral("fitemid"));
             if (!ownTable)
-                return ownTable.status();
-            const QString sql = QStringLiteral("SELECT j.value FROM json_each(?) AS j WHERE NOT EXISTS (SELECT 1 FROM %1 AS r "
-                                               "WHERE r.fitemid = j.value%2)");
-            const Status looked = statements.forEachRow(
-                *ownTable
-                    ? sql.arg(Db::quoteIdentifier(table), QString())
-                    : sql.arg(records.kind == FieldKind::ClassRecord ? QStringLiteral("tblItem") : QStringLiteral("tblSubType"),
-                              QStringLiteral(" AND r.fitemclassid = ?")),
-                *ownTable ? QVariantList{records.idsArray()} : QVariantList{records.idsArray(), records.classId},
-                [&records](const Db::SqliteStatement &row) {
-                    records.gone.insert(row.integer(0));
-                    return true;
-                });
+                return ownTable.problem();
+            const QString shared = records.kind == FieldKind::ClassRecord ? QStringLiteral("tblItem")
+                                                                          : QStringLiteral("tblSubType");
+            const Status looked = statements.forEachRow(*ownTable ? sql.arg(Db::quoteIdentifier(table), QString())
+                                                                  : sql.arg(shared, QStringLiteral(" AND r.fitemclassid = ?")),
+                                                        *ownTable ? QVariantList{records.idsArray()}
+                                                                  : QVariantList{records.idsArray(), records.classId},
+                                                        [&records](const Db::SqliteStatement &row) {
+                                                            records.gone.insert(row.integer(0));
+                                                            return true;
+                                                        });
             if (!looked)
-                return looked;
-            anyGone = anyGone || !records.gone.isEmpty();
+                return looked.problem();
         }
-        if (!anyGone)
-            return {};
+        return names;
+    }
 
-        const auto isGone = [&named](int group, const QVariant &value) {
-            return group >= 0 && named[size_t(group)].gone.contains(namedRecordId(value));
-        };
-        const auto refused = [&](int group, int line, const Place &place) {
-            const QString kind = classes.value(named[size_t(group)].classId).first;
+    // Refuses a draft that names a record which is gone (another window may have deleted it after it
+    // was picked), inside the write that would store it: the records of the columns that hold them
+    // (recordsOf), each class looked up by one statement however many lines name it (markGone). The
+    // refusal (RecordGone) names the first value that is gone in the draft's order, the header first,
+    // by its kind and its line.
+    Status checkNamedRecords(const BillDraft &draft)
+    {
+        const Result<QList<RecordColumn>> layout = layoutRecordColumns(statements, draft.billType);
+        if (!layout)
+            return layout.problem();
+        DraftRecords records = recordsOf(draft, *layout);
+        const Result<QHash<int, QString>> kinds = markGone(records.named);
+        if (!kinds)
+            return kinds.problem();
+        const std::vector<NamedRecords> &named = records.named;
+        const auto refusedIfGone = [&](int group, const QVariant &value, int line, const Place &place) -> Status {
+            if (group < 0 || !named[size_t(group)].gone.contains(namedRecordId(value)))
+                return {};
+            const QString kind = kinds->value(named[size_t(group)].classId);
             return Status::refused(BillRefusal::RecordGone,
                                    recordGoneMessage(line, kind.isEmpty() ? QStringLiteral("记录") : kind), place);
         };
-        for (qsizetype k = 0; k < headerGroups.size(); ++k) {
-            if (isGone(headerGroups.at(k), draft.headerFields.at(k).second))
-                return refused(headerGroups.at(k), 0, Place{int(k), -1, -1});
+        if (std::all_of(named.cbegin(), named.cend(), [](const NamedRecords &of) { return of.gone.isEmpty(); }))
+            return {};
+        for (qsizetype k = 0; k < records.headerGroups.size(); ++k) {
+            const Status header = refusedIfGone(records.headerGroups.at(k), draft.headerFields.at(k).second, 0,
+                                                Place{int(k), -1, -1});
+            if (!header)
+                return header;
         }
         for (qsizetype i = 0; i < draft.lines.size(); ++i) {
-            for (qsizetype k = 0; k < lineGroups.size(); ++k) {
-                if (isGone(lineGroups.at(k), draft.lines.at(i).values.at(k)))
-                    return refused(lineGroups.at(k), int(i) + 1, Place{-1, int(i), int(k)});
+            for (qsizetype k = 0; k < records.lineGroups.size(); ++k) {
+                const Status line = refusedIfGone(records.lineGroups.at(k), draft.lines.at(i).values.at(k), int(i) + 1,
+                                                  Place{-1, int(i), int(k)});
+                if (!line)
+                    return line;
             }
         }
         return {};
