@@ -248,7 +248,8 @@ public:
     // After a save the rows keep the line ids they got and the units they show as the units they are
     // stored in, the model shows the stored number and serial,
     // keeps the new change stamp and the context names the saved bill; the mode is the window's to
-    // change. A refused save changes nothing in the model.
+    // change. A refused save changes nothing in the model; a record gone since it was picked is named
+    // as the window shows it, at its field or cell (goneRecordShown).
     Result<SavedBill> save(BillEngine &engine, BillContext &context, const SaveOptions &options,
                            const NegativeStockHandler &handler = {});
 
