@@ -1,6 +1,7 @@
 #include "basicdata/core/inusecheck.h"
 
 #include "basicdata/core/classschema.h"
+#include "common/billlayout/billrecords.h"
 #include "common/db/identifiers.h"
 #include "common/db/query.h"
 #include "common/db/statements.h"
@@ -12,29 +13,7 @@ namespace {
 
 const QString BillHeader = QStringLiteral("icstockbill");
 const QString BillLines = QStringLiteral("icstockbillentry");
-
-// The columns that every bill fills with records, whatever its layout says.
-QList<BillReference> fixedReferences(int classId)
-{
-    switch (classId) {
-    case 1:
-        return {{BillHeader, QStringLiteral("fcustomerid")}};
-    case 2:
-        return {{BillHeader, QStringLiteral("fsupplyid")}};
-    case 3:
-        return {{BillLines, QStringLiteral("fitemid")}};
-    case 4:
-        return {{BillHeader, QStringLiteral("fstockid1")}, {BillHeader, QStringLiteral("fstockid2")}};
-    case 5:
-        return {{BillHeader, QStringLiteral("fdeptid")}};
-    case 8:
-        return {{BillHeader, QStringLiteral("fProjectId")}};
-    case 9:
-        return {{BillHeader, QStringLiteral("femperid")}};
-    default:
-        return {};
-    }
-}
+constexpr int WarehouseClassId = 4;
 
 void addOnce(QList<BillReference> &references, const BillReference &reference)
 {
@@ -45,25 +24,50 @@ void addOnce(QList<BillReference> &references, const BillReference &reference)
     references.append(reference);
 }
 
+BillReference referenceOf(const Bills::RecordColumn &column)
+{
+    return {column.line ? BillLines : BillHeader, column.column};
+}
+
+bool picksFromClass(const Bills::RecordColumn &column, int classId)
+{
+    return column.kind == Bills::FieldKind::ClassRecord && column.classId == classId;
+}
+
+// Whether the warehouse holds stock rows or balance rows (opening, period-opening or period-close
+// rows) of any item: a row that names a warehouse gone would be reached by no list and no report.
+Result<bool> holdsStockRows(Db::Statements &statements, qint64 warehouseId)
+{
+    const Result<QVariant> found = statements.scalar(
+        QStringLiteral("SELECT EXISTS (SELECT 1 FROM tblTimeStock WHERE fstockid = ?) "
+                       "OR EXISTS (SELECT 1 FROM tblStockbal WHERE fstockid = ?)"),
+        {warehouseId, warehouseId});
+    if (!found)
+        return found.problem();
+    return found->toInt() != 0;
+}
+
 } // namespace
 
 Result<QList<BillReference>> billReferences(const QSqlDatabase &db, int classId)
 {
     using Outcome = Result<QList<BillReference>>;
-    Result<QSqlQuery> query = Db::select(
-        db,
-        QStringLiteral("SELECT fFieldName, 1 FROM tblBillInfo WHERE fFieldType = 1 AND fitemclassid = ? "
-                       "UNION ALL SELECT fFieldName, 2 FROM tblBillInfoEntry WHERE fFieldType = 1 AND fColId = ?"),
-        {classId, classId});
-    if (!query)
-        return Outcome::failure(query.error());
-    QList<BillReference> references = fixedReferences(classId);
-    while (query.value().next()) {
-        const QString column = query.value().value(0).toString().trimmed();
-        const QString &table = query.value().value(1).toInt() == 1 ? BillHeader : BillLines;
-        if (!Db::isValidIdentifier(column) || !Db::columnExists(db, table, column))
-            return Outcome::failure(QStringLiteral("单据定义的字段 %1 不是 %2 的列").arg(column, table));
-        addOnce(references, {table, column});
+    Db::Statements statements(db);
+    const Result<QList<Bills::RecordColumn>> named = Bills::layoutRecordColumns(statements);
+    if (!named)
+        return named.problem();
+    QList<BillReference> references;
+    for (const Bills::RecordColumn &column : Bills::fixedRecordColumns()) {
+        if (picksFromClass(column, classId))
+            addOnce(references, referenceOf(column));
+    }
+    for (const Bills::RecordColumn &column : *named) {
+        if (!picksFromClass(column, classId))
+            continue;
+        const BillReference reference = referenceOf(column);
+        if (!Db::isValidIdentifier(reference.column) || !Db::columnExists(db, reference.table, reference.column))
+            return Outcome::failure(QStringLiteral("单据定义的字段 %1 不是 %2 的列").arg(reference.column, reference.table));
+        addOnce(references, reference);
     }
     return references;
 }
@@ -84,10 +88,12 @@ Result<bool> isRecordInUse(const QSqlDatabase &db, int classId, qint64 itemId)
         if (used->isValid())
             return true;
     }
-    if (classId != ItemClassId)
-        return false;
     Db::Statements statements(db);
-    return Stock::hasStockHistory(statements, itemId);
+    if (classId == WarehouseClassId)
+        return holdsStockRows(statements, itemId);
+    if (classId == ItemClassId)
+        return Stock::hasStockHistory(statements, itemId);
+    return false;
 }
 
 } // namespace Dovrak::BasicData

@@ -16,14 +16,16 @@ struct BillReference
     friend bool operator==(const BillReference &, const BillReference &) = default;
 };
 
-// The bill columns that refer to records of the class: the fixed ones of every bill (line items,
-// header warehouses, supplier, customer, department, project, staff) and the fields that the bill
-// layouts mark as records of the class. A layout field that is not a column of its bill table fails.
+// The bill columns that refer to records of the class: the fixed ones of every bill
+// (Bills::fixedRecordColumns: line items, header warehouses, supplier, customer, department, project,
+// staff) and the fields that the bill layouts mark as records of the class. A layout field that is not
+// a column of its bill table fails.
 Result<QList<BillReference>> billReferences(const QSqlDatabase &db, int classId);
 
-// Whether any bill, of any type, checked or not, cancelled or not, refers to the record; and, for an
-// item (class 3), whether it has a history in stock (Stock::hasStockHistory: opening rows that hold
-// something, period rows or current stock), which no window would reach once the item is gone.
+// Whether any bill, of any type, checked or not, cancelled or not, refers to the record; for an item
+// (class 3), whether it has a history in stock (Stock::hasStockHistory: opening rows that hold
+// something, period rows or current stock); for a warehouse (class 4), whether any opening, period or
+// current-stock row stands in it. No window would reach such rows once their record is gone.
 Result<bool> isRecordInUse(const QSqlDatabase &db, int classId, qint64 itemId);
 
 } // namespace Dovrak::BasicData

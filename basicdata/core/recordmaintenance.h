@@ -32,9 +32,9 @@ inline const QString DeleteRecord = QStringLiteral("06");
 } // namespace RightCode
 
 // Deletes the record from tblItem and from the class's table in one transaction, unless it is
-// locked or in use (isRecordInUse: a bill refers to it, or an item has a history in stock), checked
-// inside that transaction; either refusal of use says MsgRecordInUse. An item deleted takes its opening
-// rows that hold nothing with it.
+// locked or in use (isRecordInUse: a bill refers to it, an item has a history in stock, or stock or
+// balance rows stand in a warehouse), checked inside that transaction; every refusal of use says
+// MsgRecordInUse. An item deleted takes its opening rows that hold nothing with it.
 Status delDetail(const QSqlDatabase &db, const ItemClass &itemClass, qint64 itemId);
 
 // Sets or clears the lock flag; an already locked (unlocked) record is refused, and so is one that

@@ -54,9 +54,9 @@ struct BillDraft
     std::optional<qint64> changeStamp;
     // For a change: every line the stored bill had when the change stamp was read, each once, in any
     // order. With the stamp it spares the change reading the lines the draft holds as stored
-    // (BillLine::asStored): the change looks up in the bill's line ids that the list leaves none
-    // out. Without it, or where it names a line twice, leaves one out, or names as its first or last,
-    // or among the lines to read, one the bill does not hold, every stored line is read and compared.
+    // (BillLine::asStored): the change looks up in the bill's line ids that the list names just the
+    // bill's lines. Without it, or where it names a line twice, leaves one out or names one the bill
+    // does not hold (another program deleted it), every stored line is read and compared.
     std::optional<QList<StoredLine>> storedLines;
 };
 
@@ -98,6 +98,10 @@ enum class BillRefusal {
     NoDate,           // "请输入单据日期!": no date, or the set's blank date (1900-01-01), which stands for none
     NoItem,           // "第r行没有货品，…": a row that shows something but holds no item (place: the item cell)
     CarriedForward,   // "单据日期不能早于账套结转期间的第一天(…)！": dated before the carry-forward's base
+    RecordGone,       // recordGoneMessage: a record the draft names (an item, a warehouse, a supplier …) is
+                      // gone (place: the header field as Place::field, its index in BillDraft::headerFields,
+                      // or the line and its column as Place::row and Place::column, their indexes in
+                      // BillDraft::lines and BillDraft::lineColumns; the bill model names its row and cell)
 };
 
 // The icon the windows show a refusal with (each refusal's own icon; `typedNumberClashIsCritical`

@@ -4,7 +4,9 @@
 #include "bills/core/billkind.h"
 #include "bills/core/billmessages.h"
 #include "bills/core/freedserials.h"
+#include "bills/core/recordref.h"
 #include "bills/core/storedcomparison.h"
+#include "common/billlayout/billrecords.h"
 #include "common/db/counters.h"
 #include "common/db/dates.h"
 #include "common/db/identifiers.h"
@@ -113,6 +115,39 @@ struct ItemColumnOfALine
 // line, or a stored line whose item changed — takes each from its item where the draft does not name
 // it (0 where the item keeps none); a stored line that keeps its item keeps them.
 constexpr ItemColumnOfALine ItemColumnsOfALine[] = {{"funitid", "funitid"}};
+
+// The id of the record that a value names once written into an id column, which keeps a whole number
+// as one: a whole number given as such, as a figure without a fraction or as its text; 0 (no record)
+// for anything else.
+qint64 namedRecordId(const QVariant &value)
+{
+    if (value.typeId() != QMetaType::Double)
+        return storedRecordId(value);
+    const double figure = value.toDouble();
+    constexpr double WholeBound = 9.2e18; // within qint64
+    return std::isfinite(figure) && figure == std::trunc(figure) && std::abs(figure) < WholeBound ? qint64(figure) : 0;
+}
+
+// The records of one class (or code list) that a draft names, each id once, in a JSON array for a
+// statement that reads them through json_each, and those of them that are gone.
+struct NamedRecords
+{
+    FieldKind kind = FieldKind::ClassRecord;
+    int classId = 0;
+    QSet<qint64> ids;
+    QSet<qint64> gone;
+
+    QString idsArray() const
+    {
+        QString array(u'[');
+        for (const qint64 id : ids) {
+            if (array.size() > 1)
+                array += u',';
+            array += QString::number(id);
+        }
+        return array + u']';
+    }
+};
 
 enum class StateChange { Check, UnCheck, Delete, Cancel, UnCancel };
 
@@ -455,6 +490,152 @@ struct BillEngine::Private
                             movedBy};
     }
 
+    // The records a draft names, by class: the place in `named` of the records each header field and
+    // each line column holds (-1 for one that holds none).
+    struct DraftRecords
+    {
+        std::vector<NamedRecords> named;
+        QList<int> headerGroups;
+        QList<int> lineGroups;
+    };
+
+    // The records of `draft`, its columns' classes taken from `layout` (layoutRecordColumns) before the
+    // columns every bill fills with records (fixedRecordColumns).
+    static DraftRecords recordsOf(const BillDraft &draft, const QList<RecordColumn> &layout)
+    {
+        DraftRecords records;
+        std::vector<NamedRecords> &named = records.named;
+        const auto groupOf = [&](bool line, const QString &column) {
+            for (const QList<RecordColumn> *columns : {&layout, &fixedRecordColumns()}) {
+                for (const RecordColumn &c : *columns) {
+                    if (c.line != line || c.column.compare(column, Qt::CaseInsensitive) != 0)
+                        continue;
+                    const auto known = std::find_if(named.cbegin(), named.cend(), [&c](const NamedRecords &of) {
+                        return of.kind == c.kind && of.classId == c.classId;
+                    });
+                    if (known != named.cend())
+                        return int(known - named.cbegin());
+                    named.push_back({c.kind, c.classId, {}, {}});
+                    return int(named.size()) - 1;
+                }
+            }
+            return -1;
+        };
+        for (const auto &field : draft.headerFields)
+            records.headerGroups.append(groupOf(false, field.first));
+        for (const QString &column : draft.lineColumns)
+            records.lineGroups.append(groupOf(true, column));
+        const auto add = [&named](int group, const QVariant &value) {
+            if (group < 0)
+                return;
+            if (const qint64 id = namedRecordId(value); id != 0)
+                named[size_t(group)].ids.insert(id);
+        };
+        for (qsizetype k = 0; k < records.headerGroups.size(); ++k)
+            add(records.headerGroups.at(k), draft.headerFields.at(k).second);
+        const QList<int> &lineGroups = records.lineGroups;
+        if (std::any_of(lineGroups.cbegin(), lineGroups.cend(), [](int group) { return group >= 0; })) {
+            for (const BillLine &line : draft.lines) {
+                for (qsizetype k = 0; k < lineGroups.size(); ++k)
+                    add(lineGroups.at(k), line.values.at(k));
+            }
+        }
+        return records;
+    }
+
+    // Looks up the ids of each class in `named`, one statement a class, and marks those that are gone: a
+    // class record in its class's table (tblItemClass.fItemTable; tblItem of the class where it keeps
+    // none), a code-list entry in tblSubType. The name of each class named (tblItemClass.fItemName), by
+    // class; none where nothing is named.
+    Result<QHash<int, QString>> markGone(std::vector<NamedRecords> &named)
+    {
+        QString classIds;
+        for (const NamedRecords &records : named) {
+            if (!records.ids.isEmpty())
+                classIds += (classIds.isEmpty() ? QString() : QStringLiteral(",")) + QString::number(records.classId);
+        }
+        QHash<int, QString> names;
+        if (classIds.isEmpty())
+            return names;
+        QHash<int, QString> tables;
+        const Status read = statements.forEachRow(
+            QStringLiteral("SELECT fitemclassid, ifnull(fItemName, ''), ifnull(fItemTable, '') FROM tblItemClass "
+                           "WHERE fitemclassid IN (SELECT value FROM json_each(?))"),
+            {QString(u'[' + classIds + u']')}, [&](const Db::SqliteStatement &row) {
+                names.insert(int(row.integer(0)), row.value(1).toString());
+                tables.insert(int(row.integer(0)), row.value(2).toString().trimmed());
+                return true;
+            });
+        if (!read)
+            return read.problem();
+        const QString sql = QStringLiteral("SELECT j.value FROM json_each(?) AS j WHERE NOT EXISTS (SELECT 1 FROM %1 AS r "
+                                           "WHERE r.fitemid = j.value%2)");
+        for (NamedRecords &records : named) {
+            if (records.ids.isEmpty())
+                continue;
+            const QString table = tables.value(records.classId);
+            Result<bool> ownTable = false;
+            if (records.kind == FieldKind::ClassRecord && Db::isValidIdentifier(table))
+                ownTable = statements.hasColumn(table, QStringLiteral("fitemid"));
+            if (!ownTable)
+                return ownTable.problem();
+            const QString shared = records.kind == FieldKind::ClassRecord ? QStringLiteral("tblItem")
+                                                                          : QStringLiteral("tblSubType");
+            const Status looked = statements.forEachRow(*ownTable ? sql.arg(Db::quoteIdentifier(table), QString())
+                                                                  : sql.arg(shared, QStringLiteral(" AND r.fitemclassid = ?")),
+                                                        *ownTable ? QVariantList{records.idsArray()}
+                                                                  : QVariantList{records.idsArray(), records.classId},
+                                                        [&records](const Db::SqliteStatement &row) {
+                                                            records.gone.insert(row.integer(0));
+                                                            return true;
+                                                        });
+            if (!looked)
+                return looked.problem();
+        }
+        return names;
+    }
+
+    // Refuses a draft that names a record which is gone (another window may have deleted it after it
+    // was picked), inside the write that would store it: the records of the columns that hold them
+    // (recordsOf), each class looked up by one statement however many lines name it (markGone). The
+    // refusal (RecordGone) names the first value that is gone in the draft's order, the header first,
+    // by its kind and its line.
+    Status checkNamedRecords(const BillDraft &draft)
+    {
+        const Result<QList<RecordColumn>> layout = layoutRecordColumns(statements, draft.billType);
+        if (!layout)
+            return layout.problem();
+        DraftRecords records = recordsOf(draft, *layout);
+        const Result<QHash<int, QString>> kinds = markGone(records.named);
+        if (!kinds)
+            return kinds.problem();
+        const std::vector<NamedRecords> &named = records.named;
+        const auto refusedIfGone = [&](int group, const QVariant &value, int line, const Place &place) -> Status {
+            if (group < 0 || !named[size_t(group)].gone.contains(namedRecordId(value)))
+                return {};
+            const QString kind = kinds->value(named[size_t(group)].classId);
+            return Status::refused(BillRefusal::RecordGone,
+                                   recordGoneMessage(line, kind.isEmpty() ? QStringLiteral("记录") : kind), place);
+        };
+        if (std::all_of(named.cbegin(), named.cend(), [](const NamedRecords &of) { return of.gone.isEmpty(); }))
+            return {};
+        for (qsizetype k = 0; k < records.headerGroups.size(); ++k) {
+            const Status header = refusedIfGone(records.headerGroups.at(k), draft.headerFields.at(k).second, 0,
+                                                Place{int(k), -1, -1});
+            if (!header)
+                return header;
+        }
+        for (qsizetype i = 0; i < draft.lines.size(); ++i) {
+            for (qsizetype k = 0; k < records.lineGroups.size(); ++k) {
+                const Status line = refusedIfGone(records.lineGroups.at(k), draft.lines.at(i).values.at(k), int(i) + 1,
+                                                  Place{-1, int(i), int(k)});
+                if (!line)
+                    return line;
+            }
+        }
+        return {};
+    }
+
     // Inserts the lines of a new bill's `draft` (forderid and fentryid 1, 2, …) and returns the line
     // ids they took.
     Result<QList<int>> insertLines(const CheckedDraft &checked, qint64 interId, const BillDraft &draft)
@@ -577,28 +758,33 @@ struct BillEngine::Private
         return stored;
     }
 
-    // Whether the list `listed` (in id order, each id once) names every stored line of bill `interId`:
-    // its first and its last id are the bill's least and greatest, and the bill holds no line between
-    // two of its ids that are not neighbours. Each is one seek of the bill's index of line ids, so that
-    // the check costs what the list's gaps are, not what the bill holds. Line ids are whole numbers; an
-    // id of another kind at either end is taken as not named.
+    // Whether the list `listed` (in id order, each id once) names exactly the stored lines of bill
+    // `interId`: the bill holds as many lines as the list names, every one of a whole-number id, its
+    // least and greatest ids are the list's first and last (all read in one statement, from the bill's
+    // index of line ids), and it holds no line between two of the list's ids that are not neighbours
+    // (one seek of that index each). A bill of whole, distinct ids that holds none outside the list
+    // and as many as it names holds just its lines; a list that names a line the bill no longer holds
+    // (another program deleted it) is not the bill's. An id of another kind at either end is taken as
+    // not named.
     Result<bool> namesEveryLine(qint64 interId, const QList<StoredLine> &listed)
     {
-        bool ends = false;
+        bool sameLines = false;
         const Status read = statements.forEachRow(
-            QStringLiteral("SELECT (SELECT min(fentryid) FROM icstockbillentry WHERE finterid = ?1), "
-                           "(SELECT max(fentryid) FROM icstockbillentry WHERE finterid = ?1)"),
+            QStringLiteral("SELECT min(fentryid), max(fentryid), count(*), total(typeof(fentryid) <> 'integer') "
+                           "FROM icstockbillentry WHERE finterid = ?"),
             {interId}, [&](const Db::SqliteStatement &row) {
-                if (listed.isEmpty())
-                    ends = row.isNull(0);
+                if (row.integer(2) != listed.size() || row.number(3) != 0)
+                    sameLines = false;
+                else if (listed.isEmpty())
+                    sameLines = true;
                 else
-                    ends = row.type(0) == SQLITE_INTEGER && row.integer(0) == listed.constFirst().entryId
+                    sameLines = row.type(0) == SQLITE_INTEGER && row.integer(0) == listed.constFirst().entryId
                         && row.type(1) == SQLITE_INTEGER && row.integer(1) == listed.constLast().entryId;
                 return false;
             });
         if (!read)
             return read.problem();
-        if (!ends)
+        if (!sameLines)
             return false;
         for (qsizetype k = 1; k < listed.size(); ++k) {
             const qint64 after = listed.at(k - 1).entryId;
@@ -625,8 +811,8 @@ struct BillEngine::Private
     // change stamp checked by the caller): a line the draft holds as stored (BillLine::asStored) is
     // taken as it is, without reading it; the others that keep a stored line and the stored lines the
     // draft drops are read, each by its id. None where the list is not the bill's: a line named twice,
-    // a stored line it does not name (namesEveryLine), or a line it names to be read that is not
-    // there; the caller then reads every line.
+    // a stored line it does not name or a line it names that the bill does not hold (namesEveryLine),
+    // or a line to be read that is not there; the caller then reads every line.
     Result<std::optional<StoredLines>> readNamedLines(const CheckedDraft &checked, qint64 interId, const BillDraft &draft,
                                                       WrittenLines &written)
     {
@@ -1046,6 +1232,8 @@ struct BillEngine::Private
     {
         if (const Status dated = checkBillDate(statements, draft.date); !dated)
             return dated.problem();
+        if (const Status named = checkNamedRecords(draft); !named)
+            return named.problem();
         const QStringList &columns = checked.header.quoted;
         if (options.typedNumbers) {
             const Result<bool> taken = billNumberExists(statements, typedNo);
@@ -1158,6 +1346,8 @@ struct BillEngine::Private
             return Result<Written>::refused(BillRefusal::RedRefused, kind->redRefusal);
         if (const Status dated = checkBillDate(draft.date, carryForwardYear, carryForwardPeriod); !dated)
             return dated.problem();
+        if (const Status named = checkNamedRecords(draft); !named)
+            return named.problem();
 
         const Result<Stock::ZeroRule> rule = Stock::ZeroRule::read(statements);
         if (!rule)

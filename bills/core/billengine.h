@@ -46,6 +46,10 @@ public:
     // every list and report reads as no date: NoDate, "请输入单据日期!"), and a draft that puts into a
     // number column a value that is not finite or reaches NumberLimit (as the entry window's cells
     // do: InvalidCell, "数值超出范围: \"1e+308\"", the line as Place::row), before anything is written.
+    // Inside its write (and again in the write 继续 does anew) each refuses a draft that names a record
+    // which is gone, deleted by another window after it was picked (RecordGone, recordGoneMessage): the
+    // item of every line, the header's warehouses, supplier, customer, department, project and staff,
+    // and every look-up of the kind's layout, one statement per class however many lines name it.
     //
     // Saves a new bill of a kind in the kind table (insertBill): a red draft of a kind that takes no
     // red bills is refused with the kind's BillKind::redRefusal (RedRefused); with typed numbers the

@@ -50,6 +50,27 @@ inline QString noItemMessage(int row)
     return QStringLiteral("第%1行没有货品，请录入货品代码或删除该行！").arg(row);
 }
 
+// "第2行货品代码 01.0003（螺纹钢）：该记录已经被删除，不能保存！": a record that a save names and another
+// window deleted after it was picked. `line` counts from 1 (0: a header field); `record` names the
+// record: its kind, or the caption it is shown under with the code and the name shown.
+inline QString recordGoneMessage(int line, const QString &record)
+{
+    return (line > 0 ? QStringLiteral("第%1行").arg(line) : QString()) + record
+        + QStringLiteral("：该记录已经被删除，不能保存！");
+}
+
+// A record as a window shows it, for recordGoneMessage: "货品代码 01.0003（螺纹钢）", the caption it is
+// shown under with its code and name, as far as they are known.
+inline QString shownRecord(const QString &caption, const QString &code, const QString &name)
+{
+    QString text = caption;
+    if (!code.isEmpty())
+        text += u' ' + code;
+    if (!name.isEmpty())
+        text += code.isEmpty() ? u' ' + name : QStringLiteral("（%1）").arg(name);
+    return text;
+}
+
 // "金额合计数值超出范围：最大 999,999,999,999.99": a column's total that the totals row cannot show.
 inline QString totalRefusalMessage(const QString &caption, const QString &why)
 {

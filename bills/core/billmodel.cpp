@@ -823,6 +823,50 @@ QStringList BillModel::draftLineColumns() const
     return columns;
 }
 
+QList<int> BillModel::draftHeaderFields() const
+{
+    QList<int> fields;
+    for (const bool lookUps : {true, false}) {
+        for (qsizetype k = 0; k < m_layout.headerFields().size(); ++k) {
+            const HeaderField &field = m_layout.headerFields().at(k);
+            if (field.isLookUp() == lookUps && !field.fieldName.isEmpty())
+                fields.append(int(k));
+        }
+    }
+    return fields;
+}
+
+Problem BillModel::goneRecordShown(const Problem &refusal) const
+{
+    const auto shownAs = [](const QString &caption, const RecordRef &record) {
+        return shownRecord(caption, record.code, record.name);
+    };
+    Problem shown = refusal;
+    const Place &place = refusal.place;
+    if (place.field >= 0) {
+        const QList<int> fields = draftHeaderFields();
+        if (place.field < fields.size()) {
+            const int k = fields.at(place.field);
+            shown.text = recordGoneMessage(0, shownAs(m_layout.headerFields().at(k).shortCaption(), m_header.at(k).record));
+            shown.place = Place{k, -1, -1};
+        }
+        return shown;
+    }
+    const QList<int> stored = m_layout.storedColumns();
+    if (place.column < 0 || place.column >= stored.size())
+        return shown;
+    const int c = stored.at(place.column);
+    int line = -1;
+    for (int row = 0; row < rowCount(); ++row) {
+        if (isLine(row) && ++line == place.row) {
+            shown.text = recordGoneMessage(row + 1, shownAs(m_layout.column(c).caption, cell(row, c).record));
+            shown.place = Place{-1, row, c};
+            break;
+        }
+    }
+    return shown;
+}
+
 Result<BillDraft> BillModel::makeDraft() const
 {
     BillDraft made;
@@ -831,21 +875,17 @@ Result<BillDraft> BillModel::makeDraft() const
     made.rob = m_red ? 1 : 0;
     made.billNo = m_billNo;
     made.changeStamp = m_changeStamp;
-    for (const bool lookUps : {true, false}) {
-        for (qsizetype k = 0; k < m_layout.headerFields().size(); ++k) {
-            const HeaderField &field = m_layout.headerFields().at(k);
-            if (field.isLookUp() != lookUps || field.fieldName.isEmpty())
-                continue;
-            if (const auto loaded = m_loadedHeader.constFind(int(k));
-                loaded != m_loadedHeader.cend() && sameHeaderValue(loaded->shown, m_header.at(k))) {
-                made.headerFields.append({field.fieldName, loaded->stored});
-                continue;
-            }
-            if (lookUps) {
-                made.headerFields.append({field.fieldName, m_header.at(k).record.bound()});
-            } else {
-                made.headerFields.append({field.fieldName, storedText(m_header.at(k).text)});
-            }
+    for (const int k : draftHeaderFields()) {
+        const HeaderField &field = m_layout.headerFields().at(k);
+        if (const auto loaded = m_loadedHeader.constFind(k);
+            loaded != m_loadedHeader.cend() && sameHeaderValue(loaded->shown, m_header.at(k))) {
+            made.headerFields.append({field.fieldName, loaded->stored});
+            continue;
+        }
+        if (field.isLookUp()) {
+            made.headerFields.append({field.fieldName, m_header.at(k).record.bound()});
+        } else {
+            made.headerFields.append({field.fieldName, storedText(m_header.at(k).text)});
         }
     }
 
@@ -917,6 +957,8 @@ Result<SavedBill> BillModel::save(BillEngine &engine, BillContext &context, cons
         draft->storedLines.reset();
     Result<SavedBill> result = context.mode == BillMode::New ? engine.insertBill(*draft, options, handler)
                                                              : engine.updateBill(context.billId, *draft, options, handler);
+    if (result.is(BillRefusal::RecordGone))
+        return goneRecordShown(result.problem());
     if (!result)
         return result;
     // The lines keep the ids they were stored with, so that saving again does not renumber them.

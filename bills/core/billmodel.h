@@ -248,7 +248,8 @@ public:
     // After a save the rows keep the line ids they got and the units they show as the units they are
     // stored in, the model shows the stored number and serial,
     // keeps the new change stamp and the context names the saved bill; the mode is the window's to
-    // change. A refused save changes nothing in the model.
+    // change. A refused save changes nothing in the model; a record gone since it was picked is named
+    // as the window shows it, at its field or cell (goneRecordShown).
     Result<SavedBill> save(BillEngine &engine, BillContext &context, const SaveOptions &options,
                            const NegativeStockHandler &handler = {});
 
@@ -292,6 +293,12 @@ private:
     Row emptyRow() const;
     // The stored line columns a draft names, in its order.
     QStringList draftLineColumns() const;
+    // The header fields a draft names, in its order: the look-ups, then the edit boxes, each with a column.
+    QList<int> draftHeaderFields() const;
+    // A save refused for a record that is gone (BillRefusal::RecordGone, at the draft's place) as the
+    // window shows the record: the caption of its field or column with the code and name shown, at the
+    // field or cell.
+    Problem goneRecordShown(const Problem &refusal) const;
     // The sign a stored figure of `column` is shown with: -1 for a red column of a red bill of a
     // kind whose red bills reverse its blue ones (stored negated, shown as typed), else 1. A load
     // and a save use the same sign, so that a figure saved unchanged keeps its sign.

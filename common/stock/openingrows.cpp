@@ -194,8 +194,16 @@ bool isNothingTyped(const OpeningChange &change)
 Status changeOpening(Db::Statements &statements, const QList<OpeningDataRow> &rows, const OpeningChange &change,
                      PostingPlan &plan)
 {
+    if (rows.isEmpty() && isNothingTyped(change))
+        return {};
+    // Looked up inside the write: another window may have deleted the item since it was listed.
+    const Result<QVariant> item = statements.scalar(QStringLiteral("SELECT 1 FROM icitem WHERE fitemid = ?"), {change.itemId});
+    if (!item)
+        return item.problem();
+    if (!item->isValid())
+        return Status::refused(OpeningRefusal::ItemGone, MsgOpeningItemGone);
     if (rows.isEmpty())
-        return isNothingTyped(change) ? Status() : writeFirstOpening(statements, change, plan);
+        return writeFirstOpening(statements, change, plan);
     const QList<OpeningDataRow> spread = spreadOpening(rows, change.figures, change.precision);
     for (qsizetype i = 0; i < spread.size(); ++i) {
         const OpeningDataRow &before = rows.at(i);

@@ -130,6 +130,10 @@ struct OpeningChange
 // no row.
 bool isNothingTyped(const OpeningChange &change);
 
+// Why changeOpening refused: the item (icitem) is gone, deleted by another window after it was listed.
+enum class OpeningRefusal { ItemGone = 1 };
+inline const QString MsgOpeningItemGone = QStringLiteral("货品：该记录已经被删除，不能保存期初数据！");
+
 // Changes the item's opening rows `rows` (as readOpeningRows read them) to `change`. An item without
 // rows gets one without warehouse and period, unless nothing is typed (isNothingTyped); its figures
 // move the item's stock without warehouse. The rows of an item that has them change where they stand
@@ -137,6 +141,9 @@ bool isNothingTyped(const OpeningChange &change);
 // row takes the price (and the memo where one is given, also when its figures stay) and is kept when
 // it holds nothing, a further row is written only when it changed and goes when it is left holding
 // nothing (isEmptyOpening). Period rows never change.
+// Before it writes anything the item is looked up, inside the caller's write (unless nothing is typed
+// for an item without rows, which writes nothing): an item that is gone is refused
+// (OpeningRefusal::ItemGone, MsgOpeningItemGone).
 Status changeOpening(Db::Statements &statements, const QList<OpeningDataRow> &rows, const OpeningChange &change,
                      PostingPlan &plan);
 

@@ -489,6 +489,7 @@ TEST_P(PostedAfterTheUpgrade, KeepsTheStockItsFiguresHold)
 {
     const PostingCase &c = GetParam();
     exec(u"INSERT INTO icitem (fitemid, fnumber, fname, funit) VALUES (7, '01.007', '螺纹钢', '吨')"_s);
+    exec(u"INSERT INTO tblStock (fitemid, fnumber, fname) VALUES (?, '001', '主仓库')"_s, {Testing::MainWarehouse});
     setDecimals(c.typedAt);
     {
         Bills::BillEngine older(m_db);

@@ -83,54 +83,73 @@ TEST_F(Maintenance, AFieldTheLayoutMarksCountsToo)
 // An item that has a history in stock is refused as one that a bill names is, and nothing of it is
 // deleted: an opening row that holds something, a period row, a row of current stock. An opening row
 // that holds nothing (货品初始数据 keeps one for a memo or a price) is no history, and goes with the item.
-TEST_F(Maintenance, AnItemWithOpeningPeriodRowsOrStockCannotBeDeleted)
+// A warehouse in which any balance row (opening data, period-opening or period-close, holding nothing
+// or not) or row of current stock stands is refused alike: such a row would name a warehouse that no
+// list, report or delete reaches any more.
+TEST_F(Maintenance, AnItemOrWarehouseWithOpeningPeriodRowsOrStockCannotBeDeleted)
 {
     const struct
     {
         const char *history;
-        QString sql; // writes the history of the item bound; empty: none
+        int classId;
+        QString sql; // writes the history of the record bound; empty: none
         bool refused;
     } cases[] = {
-        {"no history", QString(), false},
-        {"an opening row holding nothing",
+        {"no history", 3, QString(), false},
+        {"an opening row holding nothing", 3,
          u"INSERT INTO tblStockbal (fitemid, fqty, fprice, famount, fmemory) VALUES (?, 0, 5, 0, '待盘')"_s, false},
-        {"an opening row of 5 × 10", u"INSERT INTO tblStockbal (fitemid, fqty, fprice, famount) VALUES (?, 5, 10, 50)"_s, true},
-        {"an opening row in a warehouse", u"INSERT INTO tblStockbal (fstockid, fitemid, fqty, famount) VALUES (200, ?, 1, 0)"_s,
+        {"an opening row of 5 × 10", 3, u"INSERT INTO tblStockbal (fitemid, fqty, fprice, famount) VALUES (?, 5, 10, 50)"_s,
          true},
-        {"an opening row of an amount alone", u"INSERT INTO tblStockbal (fitemid, fqty, famount) VALUES (?, 0, 20)"_s, true},
-        {"a period-close row holding nothing",
+        {"an opening row in a warehouse", 3,
+         u"INSERT INTO tblStockbal (fstockid, fitemid, fqty, famount) VALUES (200, ?, 1, 0)"_s, true},
+        {"an opening row of an amount alone", 3, u"INSERT INTO tblStockbal (fitemid, fqty, famount) VALUES (?, 0, 20)"_s, true},
+        {"a period-close row holding nothing", 3,
          u"INSERT INTO tblStockbal (fyear, fperiod, ftypeid, fstockid, fitemid, fqty, famount) "
          "VALUES (2024, 3, 2, 200, ?, 0, 0)"_s,
          true},
-        {"a period-opening row",
+        {"a period-opening row", 3,
          u"INSERT INTO tblStockbal (fyear, fperiod, ftypeid, fstockid, fitemid, fqty, famount) "
          "VALUES (2024, 3, 1, 200, ?, 5, 50)"_s,
          true},
-        {"a row of current stock", u"INSERT INTO tblTimeStock (fitemid, fstockid, fqty, famount) VALUES (?, 200, 5, 50)"_s, true},
+        {"a row of current stock", 3, u"INSERT INTO tblTimeStock (fitemid, fstockid, fqty, famount) VALUES (?, 200, 5, 50)"_s,
+         true},
+        {"a warehouse without rows", 4, QString(), false},
+        {"a warehouse with an opening row", 4,
+         u"INSERT INTO tblStockbal (fstockid, fitemid, fqty, fprice, famount) VALUES (?, 7, 5, 10, 50)"_s, true},
+        {"a warehouse with an opening row holding nothing", 4,
+         u"INSERT INTO tblStockbal (fstockid, fitemid, fqty, fprice, famount, fmemory) VALUES (?, 7, 0, 5, 0, '待盘')"_s, true},
+        {"a warehouse with a period-close row", 4,
+         u"INSERT INTO tblStockbal (fyear, fperiod, ftypeid, fstockid, fitemid, fqty, famount) "
+         "VALUES (2024, 3, 2, ?, 7, 0, 0)"_s,
+         true},
+        {"a warehouse with a row of current stock", 4,
+         u"INSERT INTO tblTimeStock (fitemid, fstockid, fqty, famount) VALUES (7, ?, 5, 50)"_s, true},
     };
     int code = 0;
     for (const auto &c : cases) {
         SCOPED_TRACE(c.history);
-        const int item = addRecord(3, 0, u"D%1"_s.arg(++code, 2, 10, QChar(u'0')), u"货品"_s);
-        ASSERT_NE(item, 0);
+        const int record = addRecord(c.classId, 0, u"D%1"_s.arg(++code, 2, 10, QChar(u'0')),
+                                     c.classId == 3 ? u"货品"_s : u"仓库"_s);
+        ASSERT_NE(record, 0);
         if (!c.sql.isEmpty())
-            exec(c.sql, {item});
-        const QString history = Dovrak::Testing::rowsText(db(), u"SELECT * FROM tblStockbal WHERE fitemid = ?"_s, {item})
-            + Dovrak::Testing::rowsText(db(), u"SELECT * FROM tblTimeStock WHERE fitemid = ?"_s, {item});
-        const auto deleted = delDetail(db(), itemClass(3), item);
+            exec(c.sql, {record});
+        const QString column = c.classId == 3 ? u"fitemid"_s : u"fstockid"_s;
+        const auto rows = [&]() -> QString {
+            return Dovrak::Testing::rowsText(db(), u"SELECT * FROM tblStockbal WHERE %1 = ?"_s.arg(column), {record})
+                + Dovrak::Testing::rowsText(db(), u"SELECT * FROM tblTimeStock WHERE %1 = ?"_s.arg(column), {record});
+        };
+        const QString history = rows();
+        const auto deleted = delDetail(db(), itemClass(c.classId), record);
         if (c.refused) {
             EXPECT_TRUE(deleted.wasRefused());
-            EXPECT_EQ(deleted.error(), MsgRecordInUse) << "in the words of an item that a bill names";
-            EXPECT_EQ(rowsOf(item, itemClass(3)), 2);
-            EXPECT_EQ(Dovrak::Testing::rowsText(db(), u"SELECT * FROM tblStockbal WHERE fitemid = ?"_s, {item})
-                          + Dovrak::Testing::rowsText(db(), u"SELECT * FROM tblTimeStock WHERE fitemid = ?"_s, {item}),
-                      history)
-                << "nothing is deleted";
+            EXPECT_EQ(deleted.error(), MsgRecordInUse) << "in the words of a record that a bill names";
+            EXPECT_EQ(rowsOf(record, itemClass(c.classId)), 2);
+            EXPECT_EQ(rows(), history) << "nothing is deleted";
             continue;
         }
         ASSERT_TRUE(deleted.ok()) << deleted.error().toStdString();
-        EXPECT_EQ(rowsOf(item, itemClass(3)), 0);
-        EXPECT_EQ(value(u"SELECT count(*) FROM tblStockbal WHERE fitemid = ?"_s, {item}).toInt(), 0)
+        EXPECT_EQ(rowsOf(record, itemClass(c.classId)), 0);
+        EXPECT_EQ(value(u"SELECT count(*) FROM tblStockbal WHERE %1 = ?"_s.arg(column), {record}).toInt(), 0)
             << "its opening row that held nothing went with it";
     }
 }

@@ -294,17 +294,27 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<WriteCase> &info) { return std::string(info.param.name); });
 
 // A draft whose list of stored lines is not the bill's (a line named twice, one named that is not
-// stored while a stored one goes unnamed, or a stored one left out) is not taken: every stored line is
-// read, and the change is stored as the draft shows it, the line it no longer holds deleted.
+// stored while a stored one goes unnamed, or a stored one left out, or one named that another program
+// deleted without raising the change stamp, taking it out of stock as it went) is not taken: every
+// stored line is read, and the change is stored as the draft shows it, the line it no longer holds
+// deleted, a line it holds that is gone stored again, and stock is what the lines hold.
 TEST_F(BillChange, AListOfStoredLinesThatIsNotTheBillsIsNotTaken)
 {
-    const QList<std::pair<const char *, QList<int>>> lists = {{"named twice", {1, 2, 3, 3}},
-                                                              {"one unnamed", {1, 2, 4}},
-                                                              {"the last left out", {1, 2}},
-                                                              {"one left out between", {1, 3}},
-                                                              {"none", {}}};
-    for (const auto &[name, ids] : lists) {
-        SCOPED_TRACE(name);
+    const struct
+    {
+        const char *name;
+        QList<int> ids;
+        int deletedMeanwhile; // the line another program deleted; 0: none
+        bool dropsTheLast;    // the draft no longer holds the last line
+        QString units;        // item and unit of each line stored, in order
+    } lists[] = {{"named twice", {1, 2, 3, 3}, 0, true, u"7|1,8|12"_s},
+                 {"one unnamed", {1, 2, 4}, 0, true, u"7|1,8|12"_s},
+                 {"the last left out", {1, 2}, 0, true, u"7|1,8|12"_s},
+                 {"one left out between", {1, 3}, 0, true, u"7|1,8|12"_s},
+                 {"none", {}, 0, true, u"7|1,8|12"_s},
+                 {"one deleted meanwhile", {1, 2, 3}, 2, false, u"7|1,8|12,9|2"_s}};
+    for (const auto &list : lists) {
+        SCOPED_TRACE(list.name);
         Bills::BillDraft draft = Testing::billDraft(Receipt, MainWarehouse, 0, {{Steel, 2, 20}, {Cement, 3, 15}, {Wire, 4, 8}});
         const qint64 bill = save(draft);
         for (qsizetype i = 0; i < draft.lines.size(); ++i) {
@@ -313,11 +323,19 @@ TEST_F(BillChange, AListOfStoredLinesThatIsNotTheBillsIsNotTaken)
         }
         draft.changeStamp = 0;
         draft.storedLines = QList<Bills::StoredLine>();
-        for (const int id : ids)
+        for (const int id : list.ids)
             draft.storedLines->append({id, id});
-        draft.lines.removeLast();
+        if (list.deletedMeanwhile != 0) {
+            const Testing::TestLine gone{Cement, 3, 15};
+            exec(u"DELETE FROM icstockbillentry WHERE finterid = ? AND fentryid = ?"_s, {bill, list.deletedMeanwhile});
+            exec(u"UPDATE tblTimeStock SET fqty = fqty - ?, famount = famount - ? WHERE fitemid = ? AND fstockid = ?"_s,
+                 {gone.qty, gone.amount, gone.item, MainWarehouse});
+            ASSERT_TRUE(Testing::stockIsARebuild(m_db));
+        }
+        if (list.dropsTheLast)
+            draft.lines.removeLast();
         change(bill, draft);
-        EXPECT_EQ(units(bill), u"7|1,8|12"_s) << "the dropped line is gone";
+        EXPECT_EQ(units(bill), list.units) << "the lines the window shows, the dropped one gone";
         EXPECT_TRUE(Testing::stockIsARebuild(m_db));
     }
 }

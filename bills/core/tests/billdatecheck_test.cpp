@@ -25,6 +25,7 @@ protected:
     void SetUp() override
     {
         Testing::EngineTest::SetUp();
+        addItems({1});
         ASSERT_TRUE(Db::SystemInfo::write(m_db, Db::SystemInfo::CarryForwardYear, u"2027"_s).ok());
         ASSERT_TRUE(Db::SystemInfo::write(m_db, Db::SystemInfo::CarryForwardPeriod, u"1"_s).ok());
         exec(u"INSERT INTO tblStockbal (fyear, fperiod, ftypeid, fitemid, fstockid, fqty, famount) "

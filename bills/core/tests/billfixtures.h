@@ -95,9 +95,11 @@ inline bool keepTheBill(const Bills::NegativeStockWarning &)
 class EngineTest : public AccountSetTest
 {
 protected:
+    // The warehouses the bills of the tests name are in the set: a save refuses a record that is not.
     void SetUp() override
     {
         AccountSetTest::SetUp();
+        addWarehouses();
         m_engine = std::make_unique<Bills::BillEngine>(m_db);
     }
     void TearDown() override
@@ -115,13 +117,24 @@ protected:
         return Bills::BillModel(layout.ok() ? *layout : Bills::BillLayout::empty(type));
     }
     // The two warehouses the bills of the tests name (MainWarehouse 主仓库 and SiteWarehouse 工地仓库), as
-    // the warehouse list keeps them.
+    // the warehouse list keeps them; every test of the engine has them.
     void addWarehouses()
     {
         exec(QStringLiteral("INSERT INTO tblItem (fitemid, fnumber, fname, fitemclassid, fisdetail) VALUES "
                             "(200, '001', '主仓库', 4, 1), (201, '002', '工地仓库', 4, 1)"));
         exec(QStringLiteral(
             "INSERT INTO tblStock (fitemid, fnumber, fname) VALUES (200, '001', '主仓库'), (201, '002', '工地仓库')"));
+    }
+    // Items `ids` as the item list keeps them (code "01.<id>", name "材料<id>"), for the tests whose
+    // bills name items of no other note.
+    void addItems(const QList<int> &ids)
+    {
+        for (const int id : ids) {
+            exec(QStringLiteral("INSERT INTO tblItem (fitemid, fnumber, fname, fitemclassid, fisdetail) VALUES (?, ?, ?, 3, 1)"),
+                 {id, QStringLiteral("01.%1").arg(id), QStringLiteral("材料%1").arg(id)});
+            exec(QStringLiteral("INSERT INTO icitem (fitemid, fnumber, fname) VALUES (?, ?, ?)"),
+                 {id, QStringLiteral("01.%1").arg(id), QStringLiteral("材料%1").arg(id)});
+        }
     }
     // Saves a new bill that must be accepted (negative stock kept) and returns its id.
     qint64 save(const Bills::BillDraft &draft, const Bills::SaveOptions &options = saveOptions())

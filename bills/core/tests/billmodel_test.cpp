@@ -24,11 +24,10 @@ protected:
     {
         Testing::EngineTest::SetUp();
         session().userType = 1;
-        exec(u"INSERT INTO tblItem (fitemid, fnumber, fname, fitemclassid, fisdetail) VALUES (200, '001', '主仓库', 4, 1), "
+        exec(u"INSERT INTO tblItem (fitemid, fnumber, fname, fitemclassid, fisdetail) VALUES "
              "(7, '01.007', '螺纹钢', 3, 1), (8, '01.008', '水泥', 3, 1)"_s);
         exec(u"INSERT INTO icitem (fitemid, fnumber, fname, fmodel, funit) VALUES (7, '01.007', '螺纹钢', 'HRB400', '吨'), "
              "(8, '01.008', '水泥', 'P.O 42.5', '袋')"_s);
-        exec(u"INSERT INTO tblStock (fitemid, fnumber, fname) VALUES (200, '001', '主仓库')"_s);
         exec(u"INSERT INTO tblSupply (fitemid, fnumber, fname) VALUES (3, 'S03', '钢厂')"_s);
     }
     // A receipt into the main warehouse from supplier 3 with lines of (item, quantity, price).
@@ -580,6 +579,57 @@ TEST_F(BillModelTest, DateAndTextCellsAreStoredAsTheyShouldBe)
     EXPECT_TRUE(loaded.cell(2, 10).isEmpty());
     ASSERT_TRUE(saveModel(loaded, context).ok());
     EXPECT_EQ(value(stored).toString(), u"2024-04-01|到货,1900-01-01|,1900-01-01|"_s);
+}
+
+// A record picked in the window and deleted by another window before the save is named as the window
+// shows it, at its cell or field, and nothing is stored: the item a line of a reopened receipt takes
+// instead, the item of a line of a new receipt, the supplier of its header.
+TEST_F(BillModelTest, ARecordDeletedAfterItWasPickedIsNamedAsTheWindowShowsIt)
+{
+    exec(u"INSERT INTO tblItem (fitemid, fnumber, fname, fitemclassid, fisdetail) VALUES (9, '01.009', '钢丝', 3, 1)"_s);
+    exec(u"INSERT INTO icitem (fitemid, fnumber, fname, funit) VALUES (9, '01.009', '钢丝', '千克')"_s);
+    Bills::BillModel stored = receipt({{7, 5, 10}});
+    Bills::BillContext reopenedContext{Testing::Receipt};
+    ASSERT_TRUE(saveModel(stored, reopenedContext).ok());
+    reopenedContext.mode = Bills::BillMode::Modify;
+    Bills::BillModel reopened = entryModel(Testing::Receipt);
+    ASSERT_TRUE(reopened.load(m_db, reopenedContext).ok());
+    reopened.setItem(0, **Bills::checkItemNumber(m_db, Bills::CodeKind::ClassRecord, 3, u"01.009"_s));
+    Bills::BillModel added = receipt({{7, 5, 10}, {8, 2, 3}});
+    Bills::BillModel supplied = receipt({{7, 5, 10}});
+    const QString before = snapshot();
+
+    const struct
+    {
+        const char *what;
+        QString deletes; // another window's delete of the record
+        Bills::BillModel *bill;
+        Bills::BillMode mode;
+        QString message;
+        Place place;
+    } cases[] = {
+        {"the item a reopened line takes", u"DELETE FROM %1 WHERE fitemid = 9"_s, &reopened, Bills::BillMode::Modify,
+         u"第1行货品代码 01.009（钢丝）：该记录已经被删除，不能保存！"_s, Place{-1, 0, 1}},
+        {"the item of a new line", u"DELETE FROM %1 WHERE fitemid = 8"_s, &added, Bills::BillMode::New,
+         u"第2行货品代码 01.008（水泥）：该记录已经被删除，不能保存！"_s, Place{-1, 1, 1}},
+        {"the supplier", u"DELETE FROM %1 WHERE fitemid = 3"_s, &supplied, Bills::BillMode::New,
+         u"供应商 S03（钢厂）：该记录已经被删除，不能保存！"_s, Place{1, -1, -1}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const QString &table : {u"tblItem"_s, u"icitem"_s, u"tblSupply"_s})
+            exec(c.deletes.arg(table));
+        Bills::BillContext context{Testing::Receipt};
+        context.mode = c.mode;
+        context.billId = c.mode == Bills::BillMode::Modify ? reopenedContext.billId : 0;
+        const Result<Bills::SavedBill> refused = saveModel(*c.bill, context);
+        EXPECT_EQ(Testing::refusalOf(refused), Bills::BillRefusal::RecordGone);
+        EXPECT_EQ(refused.error(), c.message);
+        EXPECT_EQ(refused.place().field, c.place.field);
+        EXPECT_EQ(refused.place().row, c.place.row);
+        EXPECT_EQ(refused.place().column, c.place.column);
+        EXPECT_EQ(snapshot(), before);
+    }
 }
 
 TEST_F(BillModelTest, SavingAgainKeepsTheLineIdsAndNumbersAddedLinesOn)

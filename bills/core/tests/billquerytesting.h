@@ -20,12 +20,9 @@ protected:
     {
         EngineTest::SetUp();
         exec(QStringLiteral("INSERT INTO tblItem (fitemid, fnumber, fname, fitemclassid, fisdetail) VALUES "
-                            "(200, '001', '主仓库', 4, 1), (201, '002', '工地仓库', 4, 1), "
                             "(7, '01.007', '螺纹钢', 3, 1), (8, '01.008', '水泥', 3, 1)"));
         exec(QStringLiteral("INSERT INTO icitem (fitemid, fnumber, fname, fmodel, funit) VALUES "
                             "(7, '01.007', '螺纹钢', 'HRB400', '吨'), (8, '01.008', '水泥', 'P.O 42.5', '袋')"));
-        exec(QStringLiteral(
-            "INSERT INTO tblStock (fitemid, fnumber, fname) VALUES (200, '001', '主仓库'), (201, '002', '工地仓库')"));
         // Stock to move, so that no transfer is refused.
         save(billDraft(Receipt, MainWarehouse, 0, {{7, 100, 1000}, {8, 100, 500}}, QDate(2024, 1, 2)));
         save(billDraft(Receipt, SiteWarehouse, 0, {{7, 100, 1000}}, QDate(2024, 1, 2)));

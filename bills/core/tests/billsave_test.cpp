@@ -3,6 +3,8 @@
 #include "bills/core/tests/billfixtures.h"
 #include "testsupport/storedtext.h"
 
+#include <functional>
+
 using namespace Dovrak;
 using namespace Qt::Literals::StringLiterals;
 
@@ -15,7 +17,16 @@ using Testing::SiteWarehouse;
 using Testing::Stocktake;
 using Testing::Transfer;
 
-using SavingBills = Testing::EngineTest;
+// The bills name items 7 and 8.
+class SavingBills : public Testing::EngineTest
+{
+protected:
+    void SetUp() override
+    {
+        Testing::EngineTest::SetUp();
+        addItems({7, 8});
+    }
+};
 
 TEST_F(SavingBills, ANewBillGetsItsIdNumberLinesAndStockInOneTransaction)
 {
@@ -58,7 +69,7 @@ struct PostingCase
     std::pair<double, double> site;
 };
 
-class PostingByKind : public Testing::EngineTest, public ::testing::WithParamInterface<PostingCase>
+class PostingByKind : public SavingBills, public ::testing::WithParamInterface<PostingCase>
 { };
 
 TEST_P(PostingByKind, MovesStockByTheKindsSigns)
@@ -231,6 +242,8 @@ TEST_F(SavingBills, NumbersOutOfBoundsAreRefusedBeforeAnythingIsWritten)
 
 TEST_F(SavingBills, AChangeMovesTheOldEffectBackAndKeepsLineIds)
 {
+    addItems({9, 10});
+    exec(u"INSERT INTO tblStock (fitemid, fnumber, fname) VALUES (202, '003', '堆场')"_s);
     const int bill = save(Testing::billDraft(Transfer, SiteWarehouse, MainWarehouse, {{7, 10, 100}, {8, 1, 5}, {9, 1, 1}}));
     // Sent from another warehouse, the first line lowered, the second dropped, a line added.
     Bills::BillDraft changed = Testing::billDraft(Transfer, SiteWarehouse, 202, {{9, 2, 2}, {7, 4, 40}, {10, 2, 20}},
@@ -424,5 +437,114 @@ TEST_F(NegativeStock, AChangeListsWhatIsStillBelowZeroAndAVetoKeepsTheStoredBill
     EXPECT_EQ(m_asked.first().rows.first().stockBefore, -1.0) << "the stock before the change";
     EXPECT_EQ(snapshot(), before);
 }
+
+// A record that a bill names and another window deleted after it was picked refuses the save inside
+// its write, as a new bill and as a change of a reopened one (whose draft names its stored lines), and
+// nothing is stored: the item of a line (a line added, or a stored line that takes it instead, its id
+// also handed over as a figure), either warehouse, the supplier, and the records the layout's designed
+// columns pick from a class (staff in the header) or a code list (a line's 材料用途). The refusal names
+// the record's kind and its line, at the draft's place of the value.
+struct GoneCase
+{
+    const char *name;
+    int type;
+    const char16_t *table; // the class table the record is deleted from, with tblItem
+    int gone;
+    std::function<void(Bills::BillDraft &)> names; // the draft names the gone record
+    const char16_t *message;
+    Place place;
+};
+
+class GoneRecords : public SavingBills, public ::testing::WithParamInterface<GoneCase>
+{
+protected:
+    void SetUp() override
+    {
+        SavingBills::SetUp();
+        exec(u"INSERT INTO tblItem (fitemid, fnumber, fname, fitemclassid, fisdetail) VALUES (202, '003', '堆场', 4, 1), "
+             "(300, 'S01', '钢厂', 2, 1), (400, 'E01', '验收员', 9, 1)"_s);
+        exec(u"INSERT INTO tblStock (fitemid, fnumber, fname) VALUES (202, '003', '堆场')"_s);
+        exec(u"INSERT INTO tblSupply (fitemid, fnumber, fname) VALUES (300, 'S01', '钢厂')"_s);
+        exec(u"INSERT INTO tblEmp (fitemid, fnumber, fname) VALUES (400, 'E01', '验收员')"_s);
+        exec(u"INSERT INTO tblSubType (fitemid, fnumber, fname, fitemclassid) VALUES (61, 'U1', '基础', 11)"_s);
+        // Columns the bill designer added to every kind: staff in the header, a 材料用途 on each line.
+        exec(u"ALTER TABLE icstockbill ADD COLUMN fCheckEmpId INTEGER DEFAULT 0"_s);
+        exec(u"ALTER TABLE icstockbillentry ADD COLUMN fUseId INTEGER DEFAULT 0"_s);
+        for (const int type : {Receipt, Issue, Stocktake, Transfer}) {
+            exec(u"INSERT INTO tblBillInfo (ftypeid, findex, fcaption, fFieldName, fFieldType, fitemclassid) "
+                 "VALUES (?, 99, '验收人:', 'fCheckEmpId', 1, 9)"_s,
+                 {type});
+            exec(u"INSERT INTO tblBillInfoEntry (ftypeid, fCol, fcaption, fFieldName, fType, fFieldType, fColId) "
+                 "VALUES (?, 99, '用途', 'fUseId', 3, 2, 11)"_s,
+                 {type});
+        }
+    }
+};
+
+TEST_P(GoneRecords, RefuseTheSaveAndStoreNothing)
+{
+    const GoneCase &c = GetParam();
+    Bills::BillDraft draft = Testing::billDraft(c.type, MainWarehouse, c.type == Transfer ? SiteWarehouse : 0, {{7, 1, 10}});
+    const qint64 stored = save(draft);
+    exec(u"DELETE FROM tblItem WHERE fitemid = ?"_s, {c.gone});
+    exec(u"DELETE FROM %1 WHERE fitemid = ?"_s.arg(QString::fromUtf16(c.table)), {c.gone});
+    const QString before = snapshot();
+
+    Bills::BillDraft added = draft;
+    c.names(added);
+    const Result<Bills::SavedBill> refused = m_engine->insertBill(added, Testing::saveOptions(), Testing::keepTheBill);
+    EXPECT_EQ(Testing::refusalOf(refused), Bills::BillRefusal::RecordGone);
+    EXPECT_EQ(refused.error(), QString::fromUtf16(c.message));
+    EXPECT_EQ(refused.place().field, c.place.field);
+    EXPECT_EQ(refused.place().row, c.place.row);
+    EXPECT_EQ(refused.place().column, c.place.column);
+    EXPECT_EQ(snapshot(), before) << "no number or id is taken, no line stored";
+
+    Bills::BillDraft reopened = draft;
+    reopened.lines[0].entryId = 1;
+    reopened.changeStamp = 0;
+    reopened.storedLines = QList<Bills::StoredLine>{{1, 1}};
+    c.names(reopened);
+    const Result<Bills::SavedBill> changed = m_engine->updateBill(stored, reopened, Testing::saveOptions(), Testing::keepTheBill);
+    EXPECT_EQ(Testing::refusalOf(changed), Bills::BillRefusal::RecordGone);
+    EXPECT_EQ(changed.error(), QString::fromUtf16(c.message));
+    EXPECT_EQ(snapshot(), before) << "the stored bill and its stamp stay";
+}
+
+INSTANTIATE_TEST_SUITE_P(Records, GoneRecords,
+                         ::testing::Values(GoneCase{"an_item_of_a_line_added", Receipt, u"icitem", 8,
+                                                    [](Bills::BillDraft &d) {
+                                                        d.lines.append({0, {8, 2.0, 5.0, 10.0}});
+                                                    },
+                                                    u"第2行货品：该记录已经被删除，不能保存！", Place{-1, 1, 0}},
+                                           GoneCase{"the_item_a_stored_line_takes", Issue, u"icitem", 8,
+                                                    [](Bills::BillDraft &d) { d.lines[0].values[0] = 8; },
+                                                    u"第1行货品：该记录已经被删除，不能保存！", Place{-1, 0, 0}},
+                                           GoneCase{"an_item_handed_over_as_a_figure", Stocktake, u"icitem", 8,
+                                                    [](Bills::BillDraft &d) { d.lines[0].values[0] = 8.0; },
+                                                    u"第1行货品：该记录已经被删除，不能保存！", Place{-1, 0, 0}},
+                                           GoneCase{"the_warehouse", Receipt, u"tblStock", 202,
+                                                    [](Bills::BillDraft &d) { d.headerFields[0].second = 202; },
+                                                    u"仓库：该记录已经被删除，不能保存！", Place{0, -1, -1}},
+                                           GoneCase{"the_sending_warehouse_of_a_transfer", Transfer, u"tblStock", 202,
+                                                    [](Bills::BillDraft &d) { d.headerFields[1].second = 202; },
+                                                    u"仓库：该记录已经被删除，不能保存！", Place{1, -1, -1}},
+                                           GoneCase{"the_supplier", Receipt, u"tblSupply", 300,
+                                                    [](Bills::BillDraft &d) {
+                                                        d.headerFields.append({u"fsupplyid"_s, 300});
+                                                    },
+                                                    u"供应商：该记录已经被删除，不能保存！", Place{2, -1, -1}},
+                                           GoneCase{"staff_a_designed_header_field_picks", Issue, u"tblEmp", 400,
+                                                    [](Bills::BillDraft &d) {
+                                                        d.headerFields.append({u"fCheckEmpId"_s, 400});
+                                                    },
+                                                    u"职员：该记录已经被删除，不能保存！", Place{2, -1, -1}},
+                                           GoneCase{"a_code_list_entry_a_designed_line_column_picks", Transfer, u"tblSubType", 61,
+                                                    [](Bills::BillDraft &d) {
+                                                        d.lineColumns.append(u"fUseId"_s);
+                                                        d.lines[0].values.append(61);
+                                                    },
+                                                    u"第1行材料用途：该记录已经被删除，不能保存！", Place{-1, 0, 4}}),
+                         [](const ::testing::TestParamInfo<GoneCase> &info) { return std::string(info.param.name); });
 
 } // namespace

@@ -19,6 +19,11 @@ using Testing::Transfer;
 class BillStates : public Testing::EngineTest
 {
 protected:
+    void SetUp() override
+    {
+        Testing::EngineTest::SetUp();
+        addItems({7, 8});
+    }
     int state(qint64 interId)
     {
         return value(u"SELECT fstatus * 10 + fcancellation FROM icstockbill WHERE finterid = ?"_s, {interId}).toInt();

@@ -3,10 +3,13 @@
 // refused. "Another program" is a second process (bill_other_saver, told "<type> <item> <warehouse>
 // <qty> <amount>" for each bill it saves) or a second connection.
 
+#include "basicdata/core/itemclass.h"
+#include "basicdata/core/recordmaintenance.h"
 #include "bills/core/billengine.h"
 #include "bills/core/billmessages.h"
 #include "bills/core/tests/billfixtures.h"
 #include "common/db/connection.h"
+#include "common/stock/tests/stockcheck.h"
 #include "testsupport/otherprocess.h"
 
 #include <memory>
@@ -28,8 +31,10 @@ public:
     {
         const Result<QSqlDatabase> db = Db::openAccountSet(path, Name);
         EXPECT_TRUE(db.ok()) << qPrintable(db.error());
-        if (db)
+        if (db) {
+            m_db = *db;
             m_engine = std::make_unique<Bills::BillEngine>(*db);
+        }
     }
     ~OtherConnection()
     {
@@ -42,8 +47,16 @@ public:
                                     Testing::keepTheBill);
     }
 
+    // The item deleted as the item list deletes it.
+    Status deleteItem(qint64 item)
+    {
+        const Result<BasicData::ItemClass> items = BasicData::readItemClass(m_db, 3);
+        return items ? BasicData::delDetail(m_db, *items, item) : items.status();
+    }
+
 private:
     inline static const QString Name = QStringLiteral("other-connection");
+    QSqlDatabase m_db;
     std::unique_ptr<Bills::BillEngine> m_engine;
 };
 
@@ -149,6 +162,41 @@ TEST_F(SavesBesideOthers, WhenNothingGoesBelowZeroAnyMoreContinueSavesWithoutAsk
     ASSERT_TRUE(saved.ok()) << qPrintable(saved.error());
     EXPECT_EQ(asked, 1);
     EXPECT_EQ(stock(7, MainWarehouse).first, 4.0);
+}
+
+// A new item that another connection deletes while the negative-stock list of an issue naming it is
+// open (the item has no history then: the first attempt was rolled back) is not saved on 继续: the
+// issue done again finds it gone and is refused in words, and no line or stock row names it. Saved
+// first, the bill keeps its item: the other connection's delete is refused.
+TEST_F(SavesBesideOthers, AnItemDeletedOnAnotherConnectionIsNeverSavedAndOneSavedIsNotDeleted)
+{
+    exec(u"INSERT INTO tblItem (fitemid, fnumber, fname, fitemclassid, fisdetail) VALUES (10, '01.010', '新货品', 3, 1), "
+         "(11, '01.011', '新货品', 3, 1)"_s);
+    exec(u"INSERT INTO icitem (fitemid, fnumber, fname) VALUES (10, '01.010', '新货品'), (11, '01.011', '新货品')"_s);
+    OtherConnection other(m_path);
+    int asked = 0;
+    const Result<Bills::SavedBill> refused = m_engine->insertBill(Testing::billDraft(Issue, MainWarehouse, 0, {{10, 2, 20}}),
+                                                                  Testing::saveOptions(),
+                                                                  [&](const Bills::NegativeStockWarning &) {
+                                                                      ++asked;
+                                                                      const Status deleted = other.deleteItem(10);
+                                                                      EXPECT_TRUE(deleted.ok()) << qPrintable(deleted.error());
+                                                                      return true;
+                                                                  });
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(Testing::refusalOf(refused), Bills::BillRefusal::RecordGone);
+    EXPECT_EQ(refused.error(), u"第1行货品：该记录已经被删除，不能保存！"_s);
+    EXPECT_EQ(bills(), 1);
+    EXPECT_EQ(value(u"SELECT count(*) FROM icstockbillentry WHERE fitemid = 10"_s).toInt(), 0);
+    EXPECT_EQ(value(u"SELECT count(*) FROM tblTimeStock WHERE fitemid = 10"_s).toInt(), 0);
+    EXPECT_EQ(value(u"SELECT count(*) FROM icitem WHERE fitemid = 10"_s).toInt(), 0);
+
+    ASSERT_TRUE(m_engine->insertBill(Testing::billDraft(Receipt, MainWarehouse, 0, {{11, 2, 20}}), Testing::saveOptions()).ok());
+    const Status kept = other.deleteItem(11);
+    EXPECT_TRUE(kept.wasRefused());
+    EXPECT_EQ(kept.error(), BasicData::MsgRecordInUse);
+    EXPECT_EQ(value(u"SELECT count(*) FROM icitem WHERE fitemid = 11"_s).toInt(), 1);
+    EXPECT_TRUE(Testing::stockIsARebuild(m_db));
 }
 
 TEST_F(SavesBesideOthers, ContinueTakesTheIdAndNumberThatAreFreeThen)

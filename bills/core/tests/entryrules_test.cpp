@@ -27,7 +27,7 @@ protected:
         session().userType = 1;
         exec(
             u"INSERT INTO tblItem (fitemid, fnumber, fname, fitemclassid, fisdetail, fislock) VALUES "
-            "(200, '001', '主仓库', 4, 1, 0), (201, '002', '工地仓库', 4, 1, 0), (202, '01', '仓库类', 4, 0, 0), "
+            "(202, '01', '仓库类', 4, 0, 0), "
             "(203, '003', '旧库 01', 4, 1, 1), "
             "(7, '01.007', '螺纹钢', 3, 1, 0), (8, '01.008', '水泥 100%', 3, 1, 0), (9, '02.001', 'O''Neil 钢丝', 3, 1, NULL)"_s);
         exec(u"INSERT INTO icitem (fitemid, fnumber, fname, fmodel, funit, fA, fD, fH) VALUES "

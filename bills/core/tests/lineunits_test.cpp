@@ -36,7 +36,6 @@ protected:
     {
         Testing::EngineTest::SetUp();
         session().userType = 1;
-        addWarehouses();
         exec(u"INSERT INTO tblItem (fitemid, fnumber, fname, fitemclassid, fisdetail) VALUES (7, '01.007', '螺纹钢', 3, 1), "
              "(8, '01.008', '水泥', 3, 1)"_s);
         exec(u"INSERT INTO icitem (fitemid, fnumber, fname, funit, funitid) VALUES (7, '01.007', '螺纹钢', '吨', ?), "

@@ -35,6 +35,7 @@ public:
         Testing::EngineTest::SetUp();
         exec(u"INSERT INTO icitem (fitemid, fnumber, fname, funit) VALUES (7, '01.007', '螺纹钢', '吨'), "
              "(8, '01.008', '水泥', '袋')"_s);
+        exec(u"INSERT INTO tblStock (fitemid, fnumber, fname) VALUES (202, '003', '堆场')"_s);
         // Mortar is below zero at the main warehouse throughout: no write here lowers it.
         save(Testing::billDraft(Issue, MainWarehouse, 0, {{Mortar, 5, 50}}));
     }

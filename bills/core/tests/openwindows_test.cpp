@@ -42,7 +42,6 @@ protected:
     {
         Testing::EngineTest::SetUp();
         session().userType = 1;
-        addWarehouses();
         // The bills name their warehouses alone.
         exec(u"UPDATE tblBillInfo SET fCanNull = 1 WHERE fFieldName NOT IN ('fstockid1', 'fstockid2')"_s);
         for (const int item : WindowItems) {

@@ -25,9 +25,7 @@ protected:
     {
         Testing::EngineTest::SetUp();
         exec(u"INSERT INTO tblItem (fitemid, fnumber, fname, fitemclassid, fisdetail, fislock) VALUES "
-             "(200, '001', '主仓库', 4, 1, 0), (201, '002', '工地仓库', 4, 1, 0), "
              "(7, '01.007', '螺纹钢', 3, 1, 0), (8, '01.008', '水泥', 3, 1, 0)"_s);
-        exec(u"INSERT INTO tblStock (fitemid, fnumber, fname) VALUES (200, '001', '主仓库'), (201, '002', '工地仓库')"_s);
         exec(u"INSERT INTO icitem (fitemid, fnumber, fname, fmodel, funit) VALUES "
              "(7, '01.007', '螺纹钢', 'HRB400', '吨'), (8, '01.008', '水泥', 'P.O 42.5', '袋')"_s);
     }

@@ -127,7 +127,7 @@ TEST_F(RecordIds, WarehousesApartOnlyBeyondADoubleAreNotTheSame)
 // nothing is written: no bill, no number taken, no stock moved, the counter as it was.
 TEST_F(RecordIds, TheBillCounterGoesOnBeyond32BitsAndEndsInWords)
 {
-    Testing::addWholeIdRecords(m_db, WholeIds{"", 7, 200, 201});
+    Testing::addWholeIdRecords(m_db, WholeIds{"", 7, 202, 203});
     setNextBillId(Q_INT64_C(4294967301));
     Bills::BillModel bill = transfer();
     Bills::BillContext context(Testing::Transfer);

@@ -271,6 +271,10 @@ TEST_P(StockProperty, CurrentStockAlwaysEqualsARebuildAndRefusalsChangeNothing)
     exec(u"UPDATE tblSystemInfo SET fvalue = '2' WHERE ftypeid = 8"_s);
     exec(u"UPDATE tblBillInfoEntry SET fNumberDec = 4 WHERE fFieldName = 'fqty'"_s);
     exec(u"UPDATE tblBillInfoEntry SET fNumberDec = ? WHERE fFieldName = 'famount'"_s, {GetParam().amountDecimals});
+    // The bills name items 1 to 5 and warehouses 1 to 3.
+    exec(u"INSERT INTO icitem (fitemid, fnumber, fname) SELECT value, '01.00' || value, '材料' "
+         "FROM json_each('[1, 2, 3, 4, 5]')"_s);
+    exec(u"INSERT INTO tblStock (fitemid, fnumber, fname) SELECT value, '00' || value, '仓库' FROM json_each('[1, 2, 3]')"_s);
     exec(u"INSERT INTO tblStockbal (fitemid, fstockid, fqty, famount) VALUES (1, 1, 50, 500), (2, 2, 10, 75), (3, 1, 0, 0)"_s);
     // Where negative stock is refused throughout, every item is stocked in every warehouse, so that
     // some issues and transfers get through.

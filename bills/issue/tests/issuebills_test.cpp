@@ -45,11 +45,10 @@ protected:
         Testing::EngineTest::SetUp();
         session().userType = 1;
         exec(u"INSERT INTO tblItem (fitemid, fnumber, fname, fitemclassid, fisdetail) VALUES "
-             "(200, '001', '主仓库', 4, 1), (201, '002', '工地仓库', 4, 1), (300, 'P01', '一号楼', 8, 1), "
+             "(300, 'P01', '一号楼', 8, 1), "
              "(7, '01.007', '螺纹钢', 3, 1), (8, '01.008', '水泥', 3, 1), (9, '01.009', '砂', 3, 1)"_s);
         exec(u"INSERT INTO icitem (fitemid, fnumber, fname, fmodel, funit) VALUES (7, '01.007', '螺纹钢', 'HRB400', '吨'), "
              "(8, '01.008', '水泥', 'P.O 42.5', '袋'), (9, '01.009', '砂', '', NULL)"_s);
-        exec(u"INSERT INTO tblStock (fitemid, fnumber, fname) VALUES (200, '001', '主仓库'), (201, '002', '工地仓库')"_s);
         exec(u"INSERT INTO tblGC (fitemid, fnumber, fname) VALUES (300, 'P01', '一号楼')"_s);
         // The stock before the issues: 8 bags of cement worth 80 in the main warehouse, 3 t of
         // steel worth 300 in the site warehouse.

@@ -50,10 +50,9 @@ protected:
         session().userType = 1;
         session().loginUserId = u"1"_s;
         exec(u"INSERT INTO tblItem (fitemid, fnumber, fname, fitemclassid, fisdetail) VALUES "
-             "(200, '001', '主仓库', 4, 1), (7, '01.007', '螺纹钢', 3, 1), (8, '01.008', '水泥', 3, 1)"_s);
+             "(7, '01.007', '螺纹钢', 3, 1), (8, '01.008', '水泥', 3, 1)"_s);
         exec(u"INSERT INTO icitem (fitemid, fnumber, fname, fmodel, funit) VALUES (7, '01.007', '螺纹钢', 'HRB400', '吨'), "
              "(8, '01.008', '水泥', 'P.O 42.5', '袋')"_s);
-        exec(u"INSERT INTO tblStock (fitemid, fnumber, fname) VALUES (200, '001', '主仓库')"_s);
         exec(u"INSERT INTO tblTimeStock (fitemid, fstockid, fqty, famount) VALUES (8, 200, 20, 200), (7, 200, 10, 1000)"_s);
         // A blue issue of 5 bags of cement and a red one giving 2 t of steel back.
         m_blue = save(Testing::billDraft(Issue, Testing::MainWarehouse, 0, {{Cement, 5, 50}}, QDate(2024, 3, 5)));

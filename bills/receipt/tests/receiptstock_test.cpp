@@ -15,6 +15,11 @@ using Testing::SiteWarehouse;
 class ReceiptStock : public Testing::EngineTest
 {
 protected:
+    void SetUp() override
+    {
+        Testing::EngineTest::SetUp();
+        addItems({7, 8});
+    }
     // A handler that records that it was asked and would roll the save back.
     Bills::NegativeStockHandler refuseAndRecord()
     {

@@ -28,11 +28,10 @@ protected:
     {
         Testing::EngineTest::SetUp();
         session().userType = 1;
-        exec(u"INSERT INTO tblItem (fitemid, fnumber, fname, fitemclassid, fisdetail) VALUES (200, '001', '主仓库', 4, 1), "
+        exec(u"INSERT INTO tblItem (fitemid, fnumber, fname, fitemclassid, fisdetail) VALUES "
              "(7, '01.007', '水泥', 3, 1), (8, '01.008', '中砂', 3, 1), (9, '01.009', '碎石', 3, 1)"_s);
         exec(u"INSERT INTO icitem (fitemid, fnumber, fname, fmodel, funit) VALUES (7, '01.007', '水泥', 'P.O 42.5', '袋'), "
              "(8, '01.008', '中砂', '', '立方米'), (9, '01.009', '碎石', '', '吨')"_s);
-        exec(u"INSERT INTO tblStock (fitemid, fnumber, fname) VALUES (200, '001', '主仓库')"_s);
         exec(u"INSERT INTO tblTimeStock (fitemid, fstockid, fqty, famount) VALUES (7, 200, 10, 250), (8, 200, 4, 540)"_s);
     }
     Bills::BillModel model() { return entryModel(Stocktake); }

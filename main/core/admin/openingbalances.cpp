@@ -1,5 +1,6 @@
 #include "main/core/admin/openingbalances.h"
 
+#include "bills/core/billmessages.h"
 #include "common/db/identifiers.h"
 #include "common/db/numbers.h"
 #include "common/db/query.h"
@@ -29,8 +30,10 @@ Status checkStorable(const OpeningEntry &entry)
 }
 
 // The entry's item's opening rows changed as the item import changes them (Stock::changeOpening), the
-// figures set beside the rows as the window lists them.
-Status saveEntry(Db::Statements &statements, const Stock::ZeroRule &rule, const OpeningEntry &entry, Stock::PostingPlan &plan)
+// figures set beside the rows as the window lists them. An item that is gone is named as the window's
+// row `row` (from 1) shows it.
+Status saveEntry(Db::Statements &statements, const Stock::ZeroRule &rule, const OpeningEntry &entry, int row,
+                 Stock::PostingPlan &plan)
 {
     const Result<QList<Stock::OpeningDataRow>> old = Stock::readOpeningRows(statements, entry.itemId);
     if (!old)
@@ -40,9 +43,15 @@ Status saveEntry(Db::Statements &statements, const Stock::ZeroRule &rule, const 
     // Whatever the caller marked: every entry written is checked here, where it is known to be.
     if (Status storable = checkStorable(entry); !storable)
         return storable;
-    return Stock::changeOpening(
+    const Status changed = Stock::changeOpening(
         statements, *old,
         {entry.itemId, {entry.qty, entry.price, entry.amount}, entry.memo, Stock::OpeningPrecision::shown(rule)}, plan);
+    if (changed.is(Stock::OpeningRefusal::ItemGone)) {
+        return Status::refused(
+            Stock::OpeningRefusal::ItemGone,
+            Bills::recordGoneMessage(row, Bills::shownRecord(QStringLiteral("货品"), entry.number, entry.name)));
+    }
+    return changed;
 }
 
 // One attempt at the save, inside its transaction: every entry written, what they move posted to
@@ -55,8 +64,8 @@ Result<QList<Stock::NegativeStockRow>> writeOpenings(const QSqlDatabase &db, con
         return rule.problem();
     Stock::PostingPlan plan(*rule);
     Db::Statements statements(db);
-    for (const OpeningEntry &entry : entries) {
-        if (Status s = saveEntry(statements, *rule, entry, plan); !s)
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        if (Status s = saveEntry(statements, *rule, entries.at(i), int(i) + 1, plan); !s)
             return s.problem();
     }
     const QList<Stock::StockMovement> changes = plan.changes();

@@ -46,6 +46,9 @@ struct OpeningEntry
     // False when the user left the row as it was listed: an item that already has its opening
     // rows keeps them (and its current stock) untouched, memo included.
     bool changed = true;
+    // The item's code and name as the window lists them, for a refusal that names the item.
+    QString number = QString();
+    QString name = QString();
 };
 
 // The save, all items in one transaction or none, each item's opening rows changed by the one rule the
@@ -73,7 +76,10 @@ struct OpeningEntry
 //
 // An entry to be written (changed, or of an item without an opening row, however `changed` is marked)
 // with a figure that is not finite or reaches StoredNumberLimit is refused ("数值超出范围: …"),
-// nothing saved.
+// nothing saved. So is an entry to be written whose item is gone, deleted by another window after
+// it was listed (Stock::OpeningRefusal::ItemGone, looked up inside the save's write, again when 继续
+// writes it anew), named by its place among `entries` as the window's row, its code and its name:
+// "第3行货品 01.0003（螺纹钢）：该记录已经被删除，不能保存！".
 Status saveInitData(const QSqlDatabase &db, const QList<OpeningEntry> &entries, bool negativeStockRefused = false,
                     const Bills::NegativeStockHandler &handler = {});
 

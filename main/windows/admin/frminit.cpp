@@ -221,7 +221,8 @@ bool frmInit::saveInitData()
     for (int row = 0; row < model->rowCount(); ++row) {
         entries.append({model->cellId(row, ColNumber).toLongLong(), model->number(row, ColQty), model->number(row, ColPrice),
                         model->number(row, ColAmount), model->value(row, ColMemo).toString(),
-                        row >= int(m_saved.size()) || rowValues(row) != m_saved[size_t(row)]});
+                        row >= int(m_saved.size()) || rowValues(row) != m_saved[size_t(row)],
+                        model->value(row, ColNumber).toString(), model->value(row, ColName).toString()});
     }
     // The negative-stock list is asked after the save's rollback (see Admin::saveInitData); a save it
     // stopped shows nothing more, the rows staying as typed.

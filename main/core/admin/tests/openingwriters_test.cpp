@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace Dovrak;
 using namespace Qt::StringLiterals;
 
@@ -63,15 +65,41 @@ protected:
             + Dovrak::Testing::rowsText(db(), u"SELECT * FROM icitem WHERE fitemid = ?"_s, {item});
     }
 
-    // 货品初始数据 listed and saved as the window saves it: every item, those the user changed marked so.
-    Status saveListed(const QHash<qint64, Admin::OpeningEntry> &typed = {}, bool markAllChanged = false)
+    // 货品初始数据 listed and saved as the window saves it: every item with its code and name, those the
+    // user changed marked so; `meanwhile` runs between the listing and the save (another window's
+    // work), the negative-stock list is put to `handler`.
+    Status saveListed(const QHash<qint64, Admin::OpeningEntry> &typed = {}, bool markAllChanged = false,
+                      const std::function<void()> &meanwhile = {}, const Bills::NegativeStockHandler &handler = {})
     {
         const Result<QList<Admin::OpeningBalance>> listed = Admin::loadInitData(db());
         EXPECT_TRUE(listed.ok());
         QList<Admin::OpeningEntry> entries;
-        for (const Admin::OpeningBalance &b : listed ? *listed : QList<Admin::OpeningBalance>())
-            entries.append(typed.value(b.itemId, {b.itemId, b.qty, b.price, b.amount, b.memo, markAllChanged}));
-        return Admin::saveInitData(db(), entries);
+        for (const Admin::OpeningBalance &b : listed ? *listed : QList<Admin::OpeningBalance>()) {
+            Admin::OpeningEntry entry = typed.value(b.itemId, {b.itemId, b.qty, b.price, b.amount, b.memo, markAllChanged});
+            entry.number = b.number;
+            entry.name = b.name;
+            entries.append(entry);
+        }
+        if (meanwhile)
+            meanwhile();
+        return Admin::saveInitData(db(), entries, false, handler);
+    }
+    // The row of the item in 货品初始数据's list, from 1; 0 where it is not listed.
+    int listedRow(int item) const
+    {
+        const Result<QList<Admin::OpeningBalance>> listed = Admin::loadInitData(db());
+        EXPECT_TRUE(listed.ok());
+        for (qsizetype i = 0; listed && i < listed->size(); ++i) {
+            if (listed->at(i).itemId == item)
+                return int(i) + 1;
+        }
+        return 0;
+    }
+    // Every opening and current-stock row, to tell that a save stored nothing.
+    QString allStockRows() const
+    {
+        return Dovrak::Testing::rowsText(db(), u"SELECT * FROM tblStockbal ORDER BY rowid"_s) + u" / "_s
+            + Dovrak::Testing::rowsText(db(), u"SELECT * FROM tblTimeStock ORDER BY rowid"_s);
     }
 
     // The item sheet exported, its row of `code` given `qty` and `amount`, and imported back in overwrite
@@ -194,6 +222,44 @@ TEST_F(OpeningWriters, TheImportChangesAnOpeningWhereItStandsAsTheOpeningBalance
     EXPECT_EQ(openingRows(typed), openingRows(imported));
     EXPECT_EQ(openingRows(typed), u"-:3.0:10.3333333333333:31.0::-"_s);
     EXPECT_EQ(stockRows(typed), stockRows(imported));
+    EXPECT_TRUE(Dovrak::Testing::stockIsARebuild(db()));
+}
+
+// An opening typed in 货品初始数据 for a new item that another window deleted after the list was read
+// (it had no history then) is refused, naming the item by its row, code and name, and nothing of the
+// save is stored, 01.004's change neither; so is one whose item is deleted while the negative-stock
+// list of the save is open, when 继续 saves it again.
+TEST_F(OpeningWriters, AnOpeningOfAnItemDeletedAfterItWasListedIsRefusedAndNothingStored)
+{
+    const int item = newItem(u"008"_s);
+    const int row = listedRow(item);
+    ASSERT_NE(row, 0);
+    const QString before = allStockRows();
+    const auto deleteItem = [&](int deleted) {
+        const Status done = BasicData::delDetail(db(), itemClass(3), deleted);
+        EXPECT_TRUE(done.ok()) << qPrintable(done.error());
+    };
+    const Status refused = saveListed(
+        {{RoundSteel, {RoundSteel, 7, 3980, Admin::amountOf(7, 3980), u"期初盘点"_s}}, {item, {item, 5, 10, 50, QString()}}},
+        false, [&] { deleteItem(item); });
+    EXPECT_TRUE(refused.wasRefused());
+    EXPECT_TRUE(refused.is(Stock::OpeningRefusal::ItemGone));
+    EXPECT_EQ(refused.error(), u"第%1行货品 08.008（新货品008）：该记录已经被删除，不能保存！"_s.arg(row));
+    EXPECT_EQ(allStockRows(), before);
+
+    const int later = newItem(u"009"_s);
+    const int laterRow = listedRow(later);
+    int asked = 0;
+    const Status continued = saveListed({{later, {later, -5, 10, -50, QString()}}}, false, {},
+                                        [&](const Bills::NegativeStockWarning &) {
+                                            ++asked;
+                                            deleteItem(later);
+                                            return true;
+                                        });
+    EXPECT_EQ(asked, 1) << "the opening below zero is asked about before the delete";
+    EXPECT_TRUE(continued.is(Stock::OpeningRefusal::ItemGone));
+    EXPECT_EQ(continued.error(), u"第%1行货品 08.009（新货品009）：该记录已经被删除，不能保存！"_s.arg(laterRow));
+    EXPECT_EQ(allStockRows(), before);
     EXPECT_TRUE(Dovrak::Testing::stockIsARebuild(db()));
 }
 

@@ -263,6 +263,9 @@ TEST_F(StockInfoTest, LoweredQuantityDecimalsLeaveStockAsItsBillsHoldIt)
     StockInfo info = load();
     info.parameters.quantityDecimals = 4;
     ASSERT_TRUE(save(info).ok());
+    // The bills name items 7 and 8 in warehouse 1.
+    exec(u"INSERT INTO icitem (fitemid, fnumber, fname) VALUES (7, '01.007', '螺纹钢'), (8, '01.008', '水泥')"_s);
+    exec(u"INSERT INTO tblStock (fitemid, fnumber, fname) VALUES (1, '001', '主仓库')"_s);
     Bills::BillEngine engine(m_db);
     Bills::SaveOptions options;
     options.operatorId = 1;
