@@ -1,7 +1,8 @@
 // Times the current-stock browser's query on a large account set:
 //   dovrak_bench_timestock [items] [warehouses] [folder]
 // An account set with `items` items (10,000) in 20 categories and `warehouses` warehouses (20), and
-// one current-stock row for every item in every warehouse (200,000 rows). Measured, each several times:
+// one current-stock row for every item in every warehouse (200,000 rows), each the sum of an opening
+// row of the same figures, as a rebuild makes it. Measured, each several times:
 //   - the plain SQL: the member's whole query as one statement (join, narrow, sum, order), run on the
 //     SQLite C API and every row stepped through with its values read;
 //   - the query: runStockQuery, the grid's rows made (prices, zeros shown empty, the total row);
@@ -95,6 +96,14 @@ Status fill(const QSqlDatabase &db, int items, int warehouses)
                        "12.5 + ((i.fitemid * 13) % 64) / 64.0 AS price FROM icitem AS i CROSS JOIN tblStock AS s)"));
     if (!stock)
         return stock;
+    // The stock is what the opening rows sum to, as a rebuild makes it: the query judges a quantity that
+    // may be a residue (below half a unit) by the figures of its place.
+    const Status openings = Db::execute(db,
+                                        QStringLiteral("INSERT INTO tblStockbal (fyear, fperiod, ftypeid, fitemid, fstockid,"
+                                                       " fqty, famount) SELECT 2024, 1, 0, fitemid, fstockid, fqty, famount"
+                                                       " FROM tblTimeStock"));
+    if (!openings)
+        return openings;
     return transaction.commit();
 }
 

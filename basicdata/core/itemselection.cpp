@@ -2,6 +2,7 @@
 
 #include "common/db/query.h"
 #include "common/db/transaction.h"
+#include "common/stock/zerorule.h"
 
 namespace Dovrak::BasicData {
 
@@ -19,9 +20,17 @@ Result<std::optional<SelectableItem>> readSelectableItem(const QSqlDatabase &db,
     if (!query.value().next())
         return std::optional<SelectableItem>();
     const QSqlQuery &row = query.value();
-    return std::optional<SelectableItem>(SelectableItem{itemId, row.value(0).toString(), row.value(1).toString(),
-                                                        row.value(2).toString(), row.value(3).toString(),
-                                                        row.value(4).toDouble()});
+    SelectableItem item{itemId,
+                        row.value(0).toString(),
+                        row.value(1).toString(),
+                        row.value(2).toString(),
+                        row.value(3).toString(),
+                        row.value(4).toDouble()};
+    const Result<Stock::ZeroRule> rule = Stock::ZeroRule::read(db);
+    if (!rule)
+        return Outcome(rule.problem());
+    item.heldDecimals = rule->heldQuantityDecimals();
+    return std::optional<SelectableItem>(item);
 }
 
 namespace {

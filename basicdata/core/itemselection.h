@@ -18,10 +18,12 @@ struct SelectableItem
     QString name;
     QString model;
     QString unit;
-    double stockQty = 0; // current stock over all warehouses
+    double stockQty = 0;  // current stock over all warehouses
+    int heldDecimals = 0; // the decimals stock is held with (Stock::ZeroRule::heldQuantityDecimals)
 };
 
-// The item with its current stock; none when icitem has no such item.
+// The item with its current stock and the decimals stock is held with; none when icitem has no such
+// item.
 Result<std::optional<SelectableItem>> readSelectableItem(const QSqlDatabase &db, qint64 itemId);
 
 // One line of the hand-over to a bill.

@@ -42,6 +42,7 @@ bool clsBasicInfo::mainInterface(int intFitemClassId, const QString &, const QSt
         ListContext context{call, *itemClass};
         context.picking = intIsReturn == 1;
         context.gathersForBill = intItemCalled == 1 && intFitemClassId == 3;
+        context.lineQtyDecimals = m_lineQtyDecimals;
         context.findValue = strFindValue;
         frmBasicInfoList window(context, dialogOwner());
         if (window.load()) {

@@ -37,6 +37,8 @@ public:
     void setFitemClassId(int value) override { m_fitemClassId = value; }
     int Status() const override { return m_Status; }
     void setStatus(int value) override { m_Status = value; }
+    int lineQtyDecimals() const override { return m_lineQtyDecimals; }
+    void setLineQtyDecimals(int value) override { m_lineQtyDecimals = value; }
 
     bool mainInterface(int intFitemClassId, const QString &strFindField, const QString &strFindValue, const QString &strDBConn,
                        int intIsReturn, QStringView strSerialNo, int intItemCalled = 0,
@@ -54,6 +56,7 @@ private:
     QString m_fName;
     int m_fitemClassId = 0;
     int m_Status = 0;
+    int m_lineQtyDecimals = -1;
 };
 
 } // namespace Dovrak::BasicData

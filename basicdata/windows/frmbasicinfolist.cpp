@@ -124,7 +124,7 @@ QWidget *frmBasicInfoList::buildListPane()
     m_searchRow = new SearchRowEditor(m_fps2, this);
     m_vsf1 = new ListGrid(frame);
     m_vsf1->setObjectName(QStringLiteral("vsf1"));
-    m_frame3 = new ItemSelectionPanel(m_context.call, m_context.itemClass.name, frame);
+    m_frame3 = new ItemSelectionPanel(m_context.call, m_context.itemClass.name, m_context.lineQtyDecimals, frame);
     m_frame3->setVisible(m_context.gathersForBill);
     m_frame3->setMinimumHeight(twipsToPixels(2955));
 

@@ -1,5 +1,6 @@
 #include "basicdata/windows/selectionpanel.h"
 
+#include "common/db/numbers.h"
 #include "common/platform/messages.h"
 #include "common/session/session.h"
 #include "common/ui/sheet.h"
@@ -8,9 +9,26 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace Dovrak::BasicData {
 
-ItemSelectionPanel::ItemSelectionPanel(CallContext call, QString className, QWidget *parent)
+namespace {
+
+// The decimals a stock of `qty` shows with: the set's (`shown`), and as many more as it has at the
+// `held` decimals stock is kept with, so that 0.0005 held at four decimals shows as 0.0005 in a set of
+// two rather than 0.00, while 12.5 shows as 12.50.
+int stockDecimals(double qty, int shown, int held)
+{
+    const int most = std::max(shown, held);
+    const QString text = decimalText(Round(qty, most));
+    const qsizetype point = text.indexOf(u'.');
+    return std::clamp(point < 0 ? 0 : int(text.size() - point - 1), shown, most);
+}
+
+} // namespace
+
+ItemSelectionPanel::ItemSelectionPanel(CallContext call, QString className, int qtyDecimals, QWidget *parent)
     : QGroupBox(parent), m_call(std::move(call)), m_className(std::move(className)), m_fps1(new Sheet(this)),
       m_cmdRemoveItem(new QPushButton(QStringLiteral("移除(&R)"), this)),
       m_cmdAddItem(new QPushButton(QStringLiteral("添加到单据(&A)"), this))
@@ -29,8 +47,9 @@ ItemSelectionPanel::ItemSelectionPanel(CallContext call, QString className, QWid
         {QStringLiteral("规格型号"), CellType::text(), true, false},
         {QStringLiteral("计量单位"), CellType::text(), true, false},
         {QStringLiteral("库存数"), CellType::number(session().intZeroNumber), true, false},
-        // What a bill's line takes as its quantity: no figure below zero.
-        {QStringLiteral("数量"), CellType::number(session().intZeroNumber, 0), false, false},
+        // What a bill's line takes as its quantity: no figure below zero, and as many decimals as its
+        // quantity column takes.
+        {QStringLiteral("数量"), CellType::number(qtyDecimals < 0 ? session().intZeroNumber : qtyDecimals, 0), false, false},
     };
     m_fps1->setColumns(columns);
     m_fps1->setColumnWidth(Name, 200);
@@ -87,6 +106,7 @@ void ItemSelectionPanel::appendItem(const SelectableItem &item)
     model->setCellId(row, Name, QStringLiteral("0"));
     model->setValue(row, Model, item.model);
     model->setValue(row, Unit, item.unit);
+    model->setCellType(row, Stock, CellType::number(stockDecimals(item.stockQty, session().intZeroNumber, item.heldDecimals)));
     model->setValue(row, Stock, item.stockQty);
     m_fps1->setCurrentCell(row, Quantity);
     m_fps1->setFocus();

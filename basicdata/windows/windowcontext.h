@@ -43,6 +43,7 @@ struct ListContext
     ItemClass itemClass;         // the class shown
     bool picking = false;        // a double-click or Enter hands the record back (else: edit it)
     bool gathersForBill = false; // a bill's line grid asks for items: the selection panel shows
+    int lineQtyDecimals = -1;    // the decimals of the bill's quantity column (below 0: the set's)
     QString findValue{};         // the caller's text: narrows the list when the window opens
 
     // Kept while the window is open, and shared with its editors.

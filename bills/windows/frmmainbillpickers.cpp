@@ -122,8 +122,11 @@ void frmMainBill::getBasicInfoEntry(int column)
             return;
         picker->setUserRight(session().rights);
         picker->setFitemClassId(definition.classId);
-        // Items are always handed over in tblItemInput, one or several.
+        // Items are always handed over in tblItemInput, one or several, each quantity typed with the
+        // decimals of the quantity column it fills.
         const bool items = definition.classId == PickerItemClass;
+        const int qty = roleColumn(Role::Qty);
+        picker->setLineQtyDecimals(qty > 0 ? sheet->column(qty).type.decimals : -1);
         picker->mainInterface(definition.classId, settings.seekItem, sheet->text(row, column), settings.connectionString, 1,
                               CallerToken::BasicInfo_mainInterface, items ? 1 : 0, QString());
         const QString picked = picker->fItemId();

@@ -283,9 +283,11 @@ Status sumDailyLines(const QSqlDatabase &db, const DailyCriteria &criteria, cons
     });
 }
 
-// Lists the rows of `sums` that stay into listed.rows, sorted by item code, then warehouse code.
-void listDailyRows(const std::vector<ItemStockSums<DailySums>::Item> &sums, const DailyCriteria &criteria, int decimals,
-                   ListedDaily &listed)
+// Lists the rows of `sums` that stay into listed.rows, sorted by item code, then warehouse code. A
+// quantity is nothing only where `rule` finds it so at the held decimals: an issue of 0.0005 where a 数量
+// column keeps four is the day's movement in a set that shows two.
+void listDailyRows(const std::vector<ItemStockSums<DailySums>::Item> &sums, const DailyCriteria &criteria,
+                   const Stock::ZeroRule &rule, ListedDaily &listed)
 {
     // Each warehouse's code ranked once among all; each item's among the rows' items (the unknown item
     // at most once more) once they are known. The rows are then sorted by the two ranks.
@@ -300,9 +302,9 @@ void listDailyRows(const std::vector<ItemStockSums<DailySums>::Item> &sums, cons
         for (const auto &entry : sumsOfItem.entries) {
             const DailySums &sum = entry.sums;
             const double qty4 = sum.qty1 + sum.qty2 - sum.qty3;
-            const bool quiet = isZero(Round(sum.qty2, decimals)) && isZero(Round(sum.qty3, decimals));
-            const bool nothingLeft = isZero(Round(qty4, decimals));
-            if ((quiet && nothingLeft && isZero(Round(sum.qty1, decimals))) || (criteria.hideWithoutMovement && quiet)
+            const bool quiet = rule.isNoQuantity(sum.qty2) && rule.isNoQuantity(sum.qty3);
+            const bool nothingLeft = rule.isNoQuantity(qty4);
+            if ((quiet && nothingLeft && rule.isNoQuantity(sum.qty1)) || (criteria.hideWithoutMovement && quiet)
                 || (criteria.hideZeroBalance && nothingLeft))
                 continue;
             const DailyWarehouse *warehouse = nullptr;
@@ -333,6 +335,9 @@ void listDailyRows(const std::vector<ItemStockSums<DailySums>::Item> &sums, cons
 // Reads the lines of the run into `listed`: its rows and the texts they point to.
 Status listDaily(const QSqlDatabase &db, const DailyCriteria &criteria, const DailySettings &settings, ListedDaily &listed)
 {
+    const Result<Stock::ZeroRule> rule = inOutZeroRule(db, settings.quantityDecimals);
+    if (!rule)
+        return rule.problem();
     Result<QHash<qint64, DailyUnit>> units = readDailyUnits(db);
     if (!units)
         return units.problem();
@@ -349,7 +354,7 @@ Status listDaily(const QSqlDatabase &db, const DailyCriteria &criteria, const Da
     ItemStockSums<DailySums> sums;
     if (const Status read = sumDailyLines(db, criteria, listed, sums); !read)
         return read;
-    listDailyRows(sums.items(), criteria, settings.quantityDecimals, listed);
+    listDailyRows(sums.items(), criteria, *rule, listed);
     return {};
 }
 

@@ -79,8 +79,9 @@ struct DailyRecord
     double maxQty = 0;
 };
 
-// The rows of the report, by item code, then warehouse code, after the two hiding boxes; quantities
-// are judged zero after rounding to `quantityDecimals`. Rows with all four quantities zero are left out.
+// The rows of the report, by item code, then warehouse code, after the two hiding boxes; a quantity is
+// judged zero where it is nothing at the decimals stock is held with (inOutZeroRule: `quantityDecimals`,
+// or more where stock keeps more), as stock judges it. Rows with all four quantities zero are left out.
 Result<QList<DailyRecord>> dailyRecords(const QSqlDatabase &db, const DailyCriteria &criteria, const DailySettings &settings);
 
 // The grid: 13 columns by warehouse, 12 otherwise, one header row — 0 the item code (the drill-down's

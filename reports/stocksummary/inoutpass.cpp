@@ -6,6 +6,14 @@
 
 namespace Dovrak::StockSummary {
 
+Result<Stock::ZeroRule> inOutZeroRule(const QSqlDatabase &db, int shownDecimals)
+{
+    const Result<Stock::ZeroRule> stored = Stock::ZeroRule::read(db);
+    if (!stored)
+        return stored;
+    return Stock::ZeroRule(shownDecimals, stored->heldQuantityDecimals());
+}
+
 Status forEachInOutLine(const QSqlDatabase &db, const InOutPass &pass,
                         const std::function<void(InOutPhase, const Stock::Movement &)> &visit)
 {

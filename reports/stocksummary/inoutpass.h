@@ -3,6 +3,7 @@
 #include "common/platform/result.h"
 #include "common/query/condition.h"
 #include "common/stock/billmovements.h"
+#include "common/stock/zerorule.h"
 
 #include <QDate>
 #include <QSqlDatabase>
@@ -57,6 +58,12 @@ struct InOutPass
 // a line lies.
 Status forEachInOutLine(const QSqlDatabase &db, const InOutPass &pass,
                         const std::function<void(InOutPhase, const Stock::Movement &)> &visit);
+
+// The rule the reports judge a line and a row by, as stock judges them: a quantity is nothing only where it
+// is zero at the decimals stock is held with (ZeroRule::heldQuantityDecimals), never at the fewer the
+// report shows (`shownDecimals`, which count where they are more), so that a line of 0.0005 at a 数量
+// column of four decimals counts in a set that shows two, as it counts in stock.
+Result<Stock::ZeroRule> inOutZeroRule(const QSqlDatabase &db, int shownDecimals);
 
 // Gives a report's row the texts and stock limits of its item (both reports' rows and items name them
 // alike).

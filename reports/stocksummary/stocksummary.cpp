@@ -122,16 +122,18 @@ Result<QMultiHash<QString, StockSummaryCategory>> readSummaryCategories(const QS
 class StockSummaryCollector
 {
 public:
-    StockSummaryCollector(const SummaryCriteria &criteria, const SummarySettings &settings)
-        : m_criteria(criteria), m_settings(settings)
+    StockSummaryCollector(const SummaryCriteria &criteria, const SummarySettings &settings, const Stock::ZeroRule &rule)
+        : m_criteria(criteria), m_settings(settings), m_rule(rule)
     { }
 
     std::optional<QSet<qint64>> warehouses;
     std::optional<QSet<qint64>> projects;
     ItemStockSums<StockSummarySums> sums;
 
-    // A row passes the warehouse and project ranges, and its quantity does not round to 0.
-    bool counts(qint64 stockId, qint64 projectId, double qty)
+    // A row passes the warehouse and project ranges, and moves something as stock counts it: a quantity
+    // that is not nothing at the held decimals (0.0005 where a 数量 column keeps four, in a set that
+    // shows two), or an amount.
+    bool counts(qint64 stockId, qint64 projectId, double qty, double amount)
     {
         if (++m_seen % StockSummaryTickEvery == 0 && m_settings.tick)
             m_settings.tick();
@@ -139,7 +141,7 @@ public:
             return false;
         if (projects && !projects->contains(projectId))
             return false;
-        return !isZero(Round(qty, m_settings.quantityDecimals));
+        return !m_rule.isEmptyRow(qty, amount);
     }
 
     StockSummarySums &sumsOf(qint64 itemId, qint64 stockId)
@@ -150,6 +152,7 @@ public:
 private:
     const SummaryCriteria &m_criteria;
     const SummarySettings &m_settings;
+    const Stock::ZeroRule m_rule;
     qint64 m_seen = 0;
 };
 
@@ -244,9 +247,9 @@ class SummaryListing
 public:
     SummaryListing(const QHash<qint64, StockSummaryItem> &items, const QHash<qint64, StockSummaryWarehouse> &warehouses,
                    quint32 noWarehouseRank, const QMultiHash<QString, StockSummaryCategory> &categories,
-                   const SummaryCriteria &criteria, int decimals, std::vector<ListedRecord> &records)
+                   const SummaryCriteria &criteria, const Stock::ZeroRule &rule, std::vector<ListedRecord> &records)
         : m_items(items), m_warehouses(warehouses), m_noWarehouseRank(noWarehouseRank), m_categories(categories),
-          m_criteria(criteria), m_decimals(decimals), m_records(records)
+          m_criteria(criteria), m_rule(rule), m_records(records)
     { }
 
     // Lists the rows of `sums`: item rows, and the categories whose code begins a listed item's code
@@ -349,13 +352,16 @@ private:
         return listed;
     }
 
+    // Lists the row unless it holds nothing: every quantity nothing at the held decimals and no amount.
+    // The closing quantity adds the parts each rounded to the held decimals, where stock is kept, so that
+    // the residue of the additions of doubles is left out and a quantity finer than those shown is not.
     bool listRow(const ListedRow &row)
     {
         const StockSummarySums &sums = *row.sums;
-        const int decimals = m_decimals;
-        const double qty4 = Round(sums.qty1, decimals) + Round(sums.qty2, decimals) - Round(sums.qty3, decimals);
-        if (isZero(Round(sums.qty1, decimals)) && isZero(sums.amount1) && isZero(Round(sums.qty2, decimals))
-            && isZero(Round(sums.qty3, decimals)) && isZero(Round(qty4, decimals)))
+        const int held = m_rule.heldQuantityDecimals();
+        const double qty4 = Round(sums.qty1, held) + Round(sums.qty2, held) - Round(sums.qty3, held);
+        if (m_rule.isNoQuantity(sums.qty1) && m_rule.isNoQuantity(sums.qty2) && m_rule.isNoQuantity(sums.qty3)
+            && m_rule.isNoQuantity(qty4) && isZero(sums.amount1) && isZero(sums.amount2) && isZero(sums.amount3))
             return false;
         const double amount4 = closingAmount(Round(sums.amount1, AmountDecimalsOfClosing)
                                              + Round(sums.amount2, AmountDecimalsOfClosing)
@@ -382,7 +388,7 @@ private:
     const quint32 m_noWarehouseRank;
     const QMultiHash<QString, StockSummaryCategory> &m_categories;
     const SummaryCriteria &m_criteria;
-    const int m_decimals;
+    const Stock::ZeroRule m_rule;
     std::vector<ListedRecord> &m_records;
     std::map<QString, qsizetype> m_subtotals; // by folded category code, name and depth: the record's place
     std::vector<qsizetype> m_itemSubtotals;   // the places of the current item's subtotals
@@ -415,7 +421,9 @@ struct ListedSummary
 Status listSummary(const QSqlDatabase &db, const SummaryCriteria &criteria, const SummarySettings &settings,
                    ListedSummary &listed)
 {
-    const int decimals = settings.quantityDecimals;
+    const Result<Stock::ZeroRule> rule = inOutZeroRule(db, settings.quantityDecimals);
+    if (!rule)
+        return rule.problem();
 
     Result<QHash<qint64, StockSummaryItem>> items = readSummaryItems(db);
     if (!items)
@@ -426,7 +434,7 @@ Status listSummary(const QSqlDatabase &db, const SummaryCriteria &criteria, cons
         return warehouses.problem();
     listed.warehouses = std::move(*warehouses);
     const quint32 noWarehouseRank = Report::rankAllByCode(listed.warehouses);
-    StockSummaryCollector collector(criteria, settings);
+    StockSummaryCollector collector(criteria, settings, *rule);
     if (!criteria.warehouses.isEmpty()) {
         Result<QSet<qint64>> ids = Report::recordIdsInRange(db, QStringLiteral("tblStock"), criteria.warehouses);
         if (!ids)
@@ -456,7 +464,7 @@ Status listSummary(const QSqlDatabase &db, const SummaryCriteria &criteria, cons
     // (transfers out at the sending warehouse when asked), as stored.
     const Status done = forEachInOutLine(db, pass, [&](InOutPhase phase, const Stock::Movement &movement) {
         if (phase == InOutPhase::Opening) {
-            if (collector.counts(movement.stockId, movement.projectId, movement.qty)) {
+            if (collector.counts(movement.stockId, movement.projectId, movement.qty, movement.amount)) {
                 StockSummarySums &sums = collector.sumsOf(movement.itemId, movement.stockId);
                 sums.qty1 += movement.qty;
                 sums.amount1 += movement.amount;
@@ -466,7 +474,7 @@ Status listSummary(const QSqlDatabase &db, const SummaryCriteria &criteria, cons
         const bool transfer = movement.type == Stock::BillTypeId::Transfer || movement.type == Stock::BillTypeId::TransferSending;
         if (transfer && !criteria.withTransfers)
             return;
-        if (!collector.counts(movement.stockId, movement.projectId, movement.qty))
+        if (!collector.counts(movement.stockId, movement.projectId, movement.qty, movement.amount))
             return;
         StockSummarySums &sums = collector.sumsOf(movement.itemId, movement.stockId);
         if (movement.type == Stock::BillTypeId::Issue || movement.type == Stock::BillTypeId::TransferSending) {
@@ -488,8 +496,7 @@ Status listSummary(const QSqlDatabase &db, const SummaryCriteria &criteria, cons
     // Room for every item row and subtotal at once: a list that grows holds its old and new copies
     // for a moment.
     listed.records.reserve(size_t(collector.sums.size() + listed.categories.size()));
-    SummaryListing listing(listed.items, listed.warehouses, noWarehouseRank, listed.categories, criteria, decimals,
-                           listed.records);
+    SummaryListing listing(listed.items, listed.warehouses, noWarehouseRank, listed.categories, criteria, *rule, listed.records);
     listing.list(collector.sums.items());
     collector.sums.release();
     return {};

@@ -93,8 +93,10 @@ struct SummaryRecord
 };
 
 // The records of the summary in the order shown: by code, then level (a category before its items),
-// then warehouse code (none first). Quantities of single lines and rows that round half to even to 0
-// at `quantityDecimals` count nowhere; item rows left with nothing are dropped.
+// then warehouse code (none first). Every line and opening row counts that moves stock: only one whose
+// quantity is nothing at the decimals stock is held with (inOutZeroRule, which may be more than
+// `quantityDecimals`) and whose amount is none counts nowhere, so that the closing agrees with stock.
+// Item rows left with nothing are dropped.
 Result<QList<SummaryRecord>> summaryRecords(const QSqlDatabase &db, const SummaryCriteria &criteria,
                                             const SummarySettings &settings);
 

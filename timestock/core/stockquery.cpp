@@ -1,12 +1,13 @@
 #include "timestock/core/stockquery.h"
 
+#include "timestock/core/heldquantity.h"
+
 #include "common/db/numbers.h"
 #include "common/db/query.h"
 
 #include <QHash>
 #include <QSqlQuery>
 
-#include <cmath>
 #include <deque>
 #include <limits>
 #include <memory>
@@ -275,8 +276,9 @@ QStringList conditionColumns(Member member)
 
 QString stockStatement(Member member, SortOrder sort, const Query::Condition &condition)
 {
-    // Groups whose quantity is zero within the tolerance of the system are left out.
-    return groupSql(member) + condition.andClause() + groupBy(member) + QStringLiteral(" HAVING ABS(SUM(d.fqty1)) >= 1e-9")
+    // Groups without quantity are left out here; those whose quantity is nothing by the zero rule are
+    // left out as they are read (HeldQuantity).
+    return groupSql(member) + condition.andClause() + groupBy(member) + QStringLiteral(" HAVING SUM(d.fqty1) <> 0")
         + orderBy(member, sort);
 }
 
@@ -477,8 +479,8 @@ Result<Groups> groupsInMemory(const QSqlDatabase &db, Member member, SortOrder s
     // Stable, so that a group's rows are added up in the order the database gave them.
     std::stable_sort(detail.begin(), detail.end(), order);
 
-    // Each group's rows added up, in place; groups whose quantity adds up to zero (or has none) are not
-    // shown.
+    // Each group's rows added up, in place; groups without quantity are not shown (those whose quantity
+    // is nothing by the zero rule are left out with the others').
     size_t kept = 0;
     for (size_t first = 0; first < detail.size();) {
         Group sum = detail[first];
@@ -494,13 +496,32 @@ Result<Groups> groupsInMemory(const QSqlDatabase &db, Member member, SortOrder s
                 sum.hasAmount = true;
             }
         }
-        if (sum.hasQty && std::fabs(sum.qty) >= ZeroTolerance)
+        if (sum.hasQty)
             detail[kept++] = sum;
         first = next;
     }
     detail.resize(kept);
     groups.list = std::move(detail);
     return groups;
+}
+
+// The warehouses of the detail rows of item `itemId` that the condition leaves (a null value for rows
+// without one).
+Result<QVariantList> groupWarehouses(const QSqlDatabase &db, Member member, const Query::Condition &condition, qint64 itemId)
+{
+    QVariantList values = condition.values();
+    values.append(itemId);
+    Result<QSqlQuery> rows = Db::select(
+        db,
+        QStringLiteral("SELECT DISTINCT d.fstockid FROM (%1) AS d WHERE 1=1").arg(detailSql(member)) + condition.andClause()
+            + QStringLiteral(" AND d.fitemid = ?"),
+        values);
+    if (!rows)
+        return Result<QVariantList>(rows.problem());
+    QVariantList warehouses;
+    while (rows->next())
+        warehouses.append(rows->value(0));
+    return warehouses;
 }
 
 } // namespace
@@ -532,6 +553,16 @@ Result<StockGrid> runStockQuery(const QSqlDatabase &db, const StockQuery &query)
                                            : groupsBySql(db, member, query.sort, condition);
     if (!groups)
         return Result<StockGrid>::failure(groups.error());
+    HeldQuantity held(db);
+    if (const Status read = held.read(query.intZeroNumber); !read)
+        return Result<StockGrid>(read.problem());
+    // The warehouses whose stock a group adds up: its own, or for the find member those of its item that
+    // the condition leaves.
+    const auto warehousesOf = [&](const Group &g) -> Result<QVariantList> {
+        if (member != Member::Find)
+            return QVariantList{g.stockKey == NoWarehouse ? QVariant() : QVariant(g.stockKey)};
+        return groupWarehouses(db, member, condition, g.itemId);
+    };
 
     StockGrid grid;
     grid.member = member;
@@ -548,16 +579,22 @@ Result<StockGrid> runStockQuery(const QSqlDatabase &db, const StockQuery &query)
     QHash<const QVariant *, int> batchIndex;
     grid.lines.reserve(groups->list.size());
     for (const Group &g : groups->list) {
+        const Result<bool> holds = held.holds(g.qty, g.itemId, [&] { return warehousesOf(g); });
+        if (!holds)
+            return Result<StockGrid>(holds.problem());
+        if (!*holds)
+            continue;
         StockLine line;
         line.itemId = g.itemId;
         line.stockId = g.stockKey == NoWarehouse ? 0 : g.stockKey;
         line.qty = g.qty;
         line.amount = g.amount;
         line.hasAmount = g.hasAmount;
-        // The unit price is amount ÷ quantity, rounded in the find member only; no amount, no price.
+        // The unit price is amount ÷ quantity (a quantity held), rounded in the find member only; no
+        // amount, no price.
         line.hasPrice = g.hasAmount;
         if (g.hasAmount)
-            line.price = isZero(g.qty) ? 0.0 : (find ? Round(g.amount / g.qty, query.intPriceNumber) : g.amount / g.qty);
+            line.price = find ? Round(g.amount / g.qty, query.intPriceNumber) : g.amount / g.qty;
         auto item = itemIndex.constFind(g.item);
         if (item == itemIndex.cend()) {
             item = itemIndex.insert(g.item, int(grid.items.size()));

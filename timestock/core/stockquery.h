@@ -15,9 +15,10 @@ namespace Dovrak::TimeStock {
 
 // The current-stock query: the rows of tblTimeStock joined with their item (icitem) and warehouse
 // (tblStock), restricted by a condition on those detail rows, summed per group, without the groups
-// whose summed quantity is zero, with the unit price (amount ÷ quantity), the display formats of the
-// decimal settings, zeros shown empty and a closing total row "合计". It runs in memory of the
-// connection: no work table is made.
+// whose summed quantity is nothing by the rule posting keeps stock with (HeldQuantity: zero at the
+// decimals stock is held with, or a residue of its figures), with the unit price (amount ÷ quantity, of
+// a quantity held), the display formats of the decimal settings, zeros shown empty and a closing total
+// row "合计". It runs in memory of the connection: no work table is made.
 //
 // Four members, one per window and grouping:
 //   Browser       frmTimeStock2.cFind       item and warehouse          13 columns, sort by the options
@@ -155,7 +156,7 @@ inline const QString AmountFormat = QStringLiteral("#,###.##");
 QStringList conditionColumns(Member member);
 
 // The statement a member runs: the detail rows under the condition, summed per group, the groups whose
-// quantity is zero left out, in the member's order. Its values are the condition's.
+// quantity adds up to exactly zero left out, in the member's order. Its values are the condition's.
 QString stockStatement(Member member, SortOrder sort, const Query::Condition &condition);
 
 // Runs the query. Fails with the database's text, or with MsgUnknownConditionColumn when the condition

@@ -191,52 +191,101 @@ TEST_F(Picker, ItemsGatheredForABillAreHandedOverInTblItemInput)
     EXPECT_EQ(handed, (QStringList{u"%1/12.5/1"_s.arg(cement), u"%1/0/2"_s.arg(sand)}));
 }
 
-// The stock of an item gathered shows at the quantity decimals rounded as every figure shown, halves
-// away from zero: 1,347.485 (a double a little below it) is 1,347.49, and is held so.
-TEST_F(Picker, AGatheredItemsStockRoundsAsShown)
+// The stock of an item gathered shows at the set's quantity decimals, rounded as every figure shown
+// (halves away from zero: 1,347.485, a double a little below it, is 1,347.49 and is held so), and with
+// more where stock is held finer and the figure has them: where the 数量 columns keep four decimals,
+// 0.0005 shows as 0.0005 rather than 0.00, 1,347.485 whole, and 12.5 still as 12.50.
+TEST_F(Picker, AGatheredItemsStockShowsTheDecimalsItIsHeldWith)
 {
-    const int cement = addRecord(3, 0, u"G31"_s, u"水泥 P.O52.5"_s);
-    exec(u"INSERT INTO tblTimeStock (fitemid, fstockid, fqty) VALUES (?, 1, 1000), (?, 2, 347.485)"_s, {cement, cement});
+    struct StockCase
+    {
+        int columnDecimals; // of the 数量 columns of the bills that move stock
+        QList<double> rows; // the item's stock rows
+        QString shown;
+        double held;
+    };
+    const StockCase cases[] = {
+        {2, {1000, 347.485}, u"1347.49"_s, 1347.49},
+        {4, {1000, 347.485}, u"1347.485"_s, 1347.485},
+        {4, {0.0005}, u"0.0005"_s, 0.0005},
+        {4, {12.5}, u"12.50"_s, 12.5},
+        {4, {1, -1}, u"0.00"_s, 0},
+    };
     session().loginUserId = u"1"_s;
     session().intZeroNumber = 2;
-    QString shown;
-    double held = 0;
-    whenOpen<frmBasicInfoList>([&](frmBasicInfoList *window) {
-        enterOn(window, u"G31"_s);
-        const SheetModel *rows = control<ItemSelectionPanel>(window, u"Frame3"_s)->grid()->sheetModel();
-        shown = rows->text(0, ItemSelectionPanel::Stock);
-        held = rows->number(0, ItemSelectionPanel::Stock);
-        Dovrak::Testing::messages().answerNext(MessageAnswer::Yes); // leave without handing it over
-        window->reject();
-    });
-    call(3, QString(), 1, 1);
-    EXPECT_EQ(shown, u"1347.49"_s);
-    EXPECT_EQ(held, 1347.49);
+    int n = 0;
+    for (const StockCase &c : cases) {
+        SCOPED_TRACE(qPrintable(c.shown));
+        exec(u"UPDATE tblBillInfoEntry SET fNumberDec = ? WHERE fFieldName = 'fqty'"_s, {c.columnDecimals});
+        const QString code = u"G3%1"_s.arg(++n);
+        const int item = addRecord(3, 0, code, u"水泥 P.O52.5"_s);
+        int stock = 0;
+        for (const double qty : c.rows)
+            exec(u"INSERT INTO tblTimeStock (fitemid, fstockid, fqty) VALUES (?, ?, ?)"_s, {item, ++stock, qty});
+        QString shown;
+        double held = -1;
+        whenOpen<frmBasicInfoList>([&](frmBasicInfoList *window) {
+            enterOn(window, code);
+            const SheetModel *rows = control<ItemSelectionPanel>(window, u"Frame3"_s)->grid()->sheetModel();
+            shown = rows->text(0, ItemSelectionPanel::Stock);
+            held = rows->number(0, ItemSelectionPanel::Stock);
+            Dovrak::Testing::messages().answerNext(MessageAnswer::Yes); // leave without handing it over
+            window->reject();
+        });
+        call(3, code, 1, 1);
+        EXPECT_EQ(shown, c.shown);
+        EXPECT_EQ(held, c.held);
+    }
 }
 
 // The quantity typed for a gathered item is taken as a bill's line takes it: a figure below zero, or a
-// slip of the comma, is refused naming why, and what is handed over is the figure typed.
+// slip of the comma, is refused naming why, decimals beyond those of the bill's quantity column (the
+// set's where the caller names none) are refused naming how many it keeps, and what is handed over is
+// the figure typed.
 TEST_F(Picker, AGatheredQuantityIsTakenAsABillLineTakesIt)
 {
+    struct QuantityCase
+    {
+        int lineDecimals; // as the bill tells the picker: below 0 for none
+        QList<Dovrak::Testing::TypedFigure> typed;
+        double handed;
+    };
+    const QuantityCase cases[] = {
+        {-1,
+         {{0, ItemSelectionPanel::Quantity, u"-1,234"_s, u"数值超出范围：最小 0"_s},
+          {0, ItemSelectionPanel::Quantity, u"-5"_s, u"数值超出范围：最小 0"_s},
+          {0, ItemSelectionPanel::Quantity, u"0,75"_s, u"请录入数字!"_s},
+          {0, ItemSelectionPanel::Quantity, u"0.0005"_s, u"小数位数超出范围：最多 2 位"_s},
+          {0, ItemSelectionPanel::Quantity, u"1,234"_s, {}}},
+         1234},
+        {4,
+         {{0, ItemSelectionPanel::Quantity, u"0.00005"_s, u"小数位数超出范围：最多 4 位"_s},
+          {0, ItemSelectionPanel::Quantity, u"0.0005"_s, {}}},
+         0.0005},
+        {0, {{0, ItemSelectionPanel::Quantity, u"1.5"_s, u"请录入整数!"_s}, {0, ItemSelectionPanel::Quantity, u"3"_s, {}}}, 3},
+    };
     const int cement = addRecord(3, 0, u"G21"_s, u"水泥 P.O32.5"_s);
     session().loginUserId = u"1"_s;
-    QStringList wrong{u"not opened"_s};
-    whenOpen<frmBasicInfoList>([&](frmBasicInfoList *window) {
-        Dovrak::Testing::activate(window);
-        enterOn(window, u"G21"_s);
-        Sheet &rows = *control<ItemSelectionPanel>(window, u"Frame3"_s)->grid();
-        wrong = Dovrak::Testing::typedFiguresGoneWrong(rows,
-                                                       {{0, ItemSelectionPanel::Quantity, u"-1,234"_s, u"数值超出范围：最小 0"_s},
-                                                        {0, ItemSelectionPanel::Quantity, u"-5"_s, u"数值超出范围：最小 0"_s},
-                                                        {0, ItemSelectionPanel::Quantity, u"0,75"_s, u"请录入数字!"_s},
-                                                        {0, ItemSelectionPanel::Quantity, u"1,234"_s, {}}});
-        control<QPushButton>(window, u"cmdAddItem"_s)->click();
-    });
-    call(3, QString(), 1, 1);
-    EXPECT_EQ(wrong, QStringList());
-    EXPECT_EQ(picker->fItemId(), u"-1"_s);
-    EXPECT_EQ(value(u"SELECT fitemid FROM tblItemInput WHERE fuserid = 1"_s).toInt(), cement);
-    EXPECT_EQ(value(u"SELECT fqty FROM tblItemInput WHERE fuserid = 1"_s).toDouble(), 1234.0);
+    for (const QuantityCase &c : cases) {
+        SCOPED_TRACE(c.lineDecimals);
+        QStringList wrong{u"not opened"_s};
+        whenOpen<frmBasicInfoList>([&](frmBasicInfoList *window) {
+            Dovrak::Testing::activate(window);
+            enterOn(window, u"G21"_s);
+            Sheet &rows = *control<ItemSelectionPanel>(window, u"Frame3"_s)->grid();
+            wrong = Dovrak::Testing::typedFiguresGoneWrong(rows, c.typed);
+            // A figure the cell refused leaves its editor open: given up, so that the window closes.
+            if (rows.isEditing())
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            control<QPushButton>(window, u"cmdAddItem"_s)->click();
+        });
+        picker->setLineQtyDecimals(c.lineDecimals);
+        call(3, QString(), 1, 1);
+        EXPECT_EQ(wrong, QStringList());
+        EXPECT_EQ(picker->fItemId(), u"-1"_s);
+        EXPECT_EQ(value(u"SELECT fitemid FROM tblItemInput WHERE fuserid = 1"_s).toInt(), cement);
+        EXPECT_EQ(value(u"SELECT fqty FROM tblItemInput WHERE fuserid = 1"_s).toDouble(), c.handed);
+    }
 }
 
 TEST_F(Picker, AFailedHandOverKeepsTheWindowOpenAndReturnsNoHandOver)

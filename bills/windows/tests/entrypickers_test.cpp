@@ -9,6 +9,8 @@
 #include "bills/windows/tests/fakereceipt.h"
 #include "common/ui/listgrid.h"
 #include "common/ui/sheet.h"
+#include "testsupport/modal.h"
+#include "testsupport/sheettyping.h"
 #include "testsupport/testenvironment.h"
 
 #include <QAction>
@@ -139,6 +141,53 @@ TEST_F(EntryPickers, ItemsHandedOverFillTheActiveRowAndPushTheRowsBelowDown)
     EXPECT_GT(m_window->model().entryId(6), 0) << "the stored line keeps its id";
     EXPECT_EQ(m_window->model().entryId(4), 0) << "an inserted line is a new line";
     EXPECT_TRUE(m_window->isChanged());
+}
+
+// The item picker takes each quantity with the decimals of the bill column it fills, not the set's
+// fewer: an issue's 数量 keeps four decimals in a set that shows two, so 0.0005 is typed (a fifth decimal
+// is refused naming four) and handed over, and the 0.0005 the item holds shows as its stock, not 0.00.
+TEST_F(EntryPickers, ThePickerTakesQuantitiesAtTheDecimalsOfTheColumnItFills)
+{
+    exec(u"UPDATE tblBillInfoEntry SET fNumberDec = 4 WHERE ftypeid IN (1, 3) AND fFieldName = 'fqty'"_s);
+    storedReceipt(MainWarehouse, {{9, 0.0005, 0.14}});
+    BillComponent::of(3).initialise();
+    openNew(3);
+    const int qty = 5; // 数量
+    QString stock;
+    QStringList wrong{u"not opened"_s};
+    whenOpen<QDialog>(
+        [&](QDialog *picker) {
+            Dovrak::Testing::activate(picker);
+            auto *list = picker->findChild<ListGrid *>(u"vsf1"_s);
+            ASSERT_NE(list, nullptr);
+            for (int r = 0; r < list->listModel()->rowCount(); ++r) {
+                for (int c = 0; c < list->listModel()->columnCount(); ++c) {
+                    if (list->listModel()->text(r, c) == u"01.009"_s) {
+                        list->setCurrentRow(r);
+                        QTest::keyClick(list, Qt::Key_Return);
+                    }
+                }
+            }
+            Sheet *panel = picker->findChild<QWidget *>(u"Frame3"_s)->findChild<Sheet *>();
+            ASSERT_EQ(panel->sheetModel()->rowCount(), 1);
+            stock = panel->sheetModel()->text(0, 5);
+            wrong = Dovrak::Testing::typedFiguresGoneWrong(
+                *panel, {{0, 6, u"0.00005"_s, u"小数位数超出范围：最多 4 位"_s}, {0, 6, u"0.0005"_s, {}}});
+            // A figure the cell refused leaves its editor open: given up, so that the picker closes.
+            if (panel->isEditing())
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            picker->findChild<QPushButton *>(u"cmdAddItem"_s)->click();
+        },
+        u"frmBasicInfoList"_s);
+    typeCell(0, 1, u"01.009"_s, false);
+    press(Qt::Key_F7);
+    QApplication::setActiveWindow(m_window.get());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(stock, u"0.0005"_s);
+    EXPECT_EQ(wrong, QStringList());
+    EXPECT_EQ(cellText(0, 1), u"01.009"_s);
+    EXPECT_EQ(cellText(0, qty), u"0.0005"_s);
+    EXPECT_EQ(m_window->model().cell(0, qty).number(), 0.0005);
 }
 
 TEST_F(EntryPickers, TheBatchPickerListsTheItemsStockRowsAndSearchesTheBatches)

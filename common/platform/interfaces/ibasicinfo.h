@@ -37,6 +37,11 @@ public:
     virtual void setFitemClassId(int value) = 0;
     virtual int Status() const = 0;
     virtual void setStatus(int value) = 0;
+    // The decimals of the bill column the quantities of items gathered for a bill fill (intItemCalled
+    // 1): a quantity is typed with as many, as the column takes it. Below 0 (as made): the account
+    // set's quantity decimals.
+    virtual int lineQtyDecimals() const = 0;
+    virtual void setLineQtyDecimals(int value) = 0;
 
     // Always returns false; callers read the properties afterwards.
     virtual bool mainInterface(int intFitemClassId, const QString &strFindField, const QString &strFindValue,
@@ -50,4 +55,4 @@ inline constexpr ClassIdentity<IBasicInfo> clsBasicInfo{u"DovrakJCZL.clsBasicInf
 
 } // namespace Dovrak
 
-Q_DECLARE_INTERFACE(Dovrak::IBasicInfo, "dovrak.IBasicInfo/1")
+Q_DECLARE_INTERFACE(Dovrak::IBasicInfo, "dovrak.IBasicInfo/2")

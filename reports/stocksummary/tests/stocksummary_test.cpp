@@ -1,11 +1,13 @@
-// The receive–issue–stock summary: rules the golden cases do not show one by one (rounding of single
-// lines, the warehouse, project and status choices, literal codes) and the grid rows made from
-// records written by hand.
+// The receive–issue–stock summary: rules the golden cases do not show one by one (which lines count at
+// the held decimals, the warehouse, project and status choices, literal codes) and the grid rows made
+// from records written by hand.
 
 #include "reports/stocksummary/stocksummary.h"
 
 #include "bills/core/billengine.h"
+#include "bills/core/codelookup.h"
 #include "common/db/numbers.h"
+#include "reports/stocksummary/inoutdaily.h"
 #include "testsupport/accountsetfixture.h"
 #include "testsupport/qstringprinting.h"
 
@@ -63,8 +65,10 @@ protected:
              {item, stock, qty, amount, project});
     }
 
-    // Saves a bill through the bill engine; returns its id.
-    int saveBill(int type, const QDate &date, qint64 stock1, qint64 stock2, const QList<SummaryTestLine> &lines)
+    // Saves a bill through the bill engine; returns its id. Where negative stock is refused, a save that
+    // asks about it fails the test.
+    int saveBill(int type, const QDate &date, qint64 stock1, qint64 stock2, const QList<SummaryTestLine> &lines,
+                 bool negativeStockRefused = false)
     {
         Dovrak::Bills::BillDraft draft;
         draft.billType = type;
@@ -78,9 +82,13 @@ protected:
         options.operatorId = 1;
         options.year = date.year();
         options.period = date.month();
+        options.negativeStockRefused = negativeStockRefused;
         Dovrak::Bills::BillEngine engine(m_db);
         const Dovrak::Result<Dovrak::Bills::SavedBill> saved = engine.insertBill(
-            draft, options, [](const Dovrak::Bills::NegativeStockWarning &) { return true; });
+            draft, options, [negativeStockRefused](const Dovrak::Bills::NegativeStockWarning &) {
+                EXPECT_FALSE(negativeStockRefused) << "no stock goes below zero";
+                return !negativeStockRefused;
+            });
         EXPECT_TRUE(saved.ok()) << qPrintable(saved.error());
         return saved.ok() ? saved->interId : 0;
     }
@@ -103,19 +111,112 @@ protected:
     }
 };
 
-TEST_F(StockSummaryTest, ALineOfHalfAUnitRoundsHalfToEvenAndCountsNowhere)
+// A line counts as stock counts it, whatever the decimals the report shows (none here): unless its
+// quantity is nothing at the decimals stock is held with (two: the set's and its 数量 columns') and it
+// moves no amount. Each item has a receipt of 1.5 for 15 and the line of its case.
+TEST_F(StockSummaryTest, ALineCountsUnlessItIsNothingAtTheHeldDecimals)
 {
-    addItem(1, u"01"_qs, u"甲"_qs);
+    struct LineCase
+    {
+        const char *what;
+        double qty;
+        double amount;
+        double receipts; // quantity and amount, the receipt of 1.5 for 15 with it
+        double receiptAmount;
+        double closing;
+    };
+    const LineCase cases[] = {
+        {"half a unit, nothing at no decimals", 0.5, 5, 2, 20, 2},
+        {"a hundredth", 0.01, 0.1, 1.51, 15.1, 1.51},
+        {"below the held decimals, without amount", 0.004, 0, 1.5, 15, 1.5},
+        {"below the held decimals, with an amount", 0.004, 3, 1.504, 18, 1.5},
+    };
     addWarehouse(200, u"001"_qs);
-    // At 0 decimals 0.5 rounds to 0 (even) and goes with its amount; 1.5 rounds to 2 and stays as stored.
-    saveBill(1, QDate(2024, 3, 5), 200, 0, {{1, 0.5, 5}, {1, 1.5, 15}});
+    QList<SummaryTestLine> lines;
+    for (qint64 k = 0; k < qint64(std::size(cases)); ++k) {
+        addItem(1 + k, QStringLiteral("0%1").arg(1 + k), u"甲"_qs);
+        lines.append({1 + k, 1.5, 15});
+        lines.append({1 + k, cases[k].qty, cases[k].amount});
+    }
+    saveBill(1, QDate(2024, 3, 5), 200, 0, lines);
     const QList<SS::SummaryRecord> rows = records(march());
-    ASSERT_EQ(rows.size(), 1);
-    EXPECT_DOUBLE_EQ(rows[0].qty2, 1.5);
-    EXPECT_DOUBLE_EQ(rows[0].amount2, 15);
-    // The closing rounds each part first: RHE(1.5) = 2.
-    EXPECT_DOUBLE_EQ(rows[0].qty4, 2);
-    EXPECT_DOUBLE_EQ(rows[0].amount4, 15);
+    ASSERT_EQ(rows.size(), qsizetype(std::size(cases)));
+    for (qsizetype k = 0; k < rows.size(); ++k) {
+        const LineCase &c = cases[k];
+        SCOPED_TRACE(c.what);
+        EXPECT_NEAR(rows[k].qty2, c.receipts, 1e-12);
+        EXPECT_NEAR(rows[k].amount2, c.receiptAmount, 1e-12);
+        // The closing rounds each part to the held decimals: 1.504 held at two is 1.50.
+        EXPECT_NEAR(rows[k].qty4, c.closing, 1e-12);
+        EXPECT_NEAR(rows[k].amount4, c.receiptAmount, 1e-12);
+    }
+}
+
+// Stock kept finer than the set shows it: the set shows two decimals, the issue's 数量 column keeps
+// four, and negative stock is refused. 04.001: 10 received for 2,800.00; 9.9995 issued at the book cost
+// of 280 (2,799.86) leaves 0.0005 worth 0.14, which the next issue takes at its book cost (0.14 ÷ 0.0005
+// = 280): nothing is left. 04.002: 2 received for 200.00; 1.9995 issued at 100 (199.95) leaves 0.0005
+// worth 0.05. The summary issues what stock issued and closes where stock stands, and the daily report
+// lists 04.001 on the day of its 0.0005.
+TEST_F(StockSummaryTest, StockHeldFinerThanShownIsSummedAsStockHoldsIt)
+{
+    addItem(4, u"04.001"_qs, u"钢丝"_qs);
+    addItem(5, u"04.002"_qs, u"铁丝"_qs);
+    addWarehouse(200, u"001"_qs);
+    exec(u"UPDATE tblSystemInfo SET fvalue = '2' WHERE ftypeid = 8"_qs);
+    exec(u"UPDATE tblBillInfoEntry SET fNumberDec = 4 WHERE ftypeid = 3 AND fFieldName = 'fqty'"_qs);
+    const auto issueAtBookCost = [&](const QDate &date, qint64 item, double qty) {
+        const Dovrak::Result<double> cost = Dovrak::Bills::itemBookCost(m_db, item, 200);
+        ASSERT_TRUE(cost.ok()) << qPrintable(cost.error());
+        // As the entry window prices a line: the quantity times the book cost, shown to cents.
+        saveBill(3, date, 200, 0, {{item, qty, Dovrak::roundShown(qty * cost.value(), 2)}}, true);
+    };
+    saveBill(1, QDate(2024, 3, 2), 200, 0, {{4, 10, 2800}, {5, 2, 200}}, true);
+    issueAtBookCost(QDate(2024, 3, 5), 4, 9.9995);
+    issueAtBookCost(QDate(2024, 3, 5), 5, 1.9995);
+    EXPECT_NEAR(value(u"SELECT famount FROM tblTimeStock WHERE fitemid = 4"_qs).toDouble(), 0.14, 1e-9);
+    issueAtBookCost(QDate(2024, 3, 6), 4, 0.0005);
+    EXPECT_EQ(value(u"SELECT count(*) FROM tblTimeStock WHERE fitemid = 4"_qs).toInt(), 0);
+
+    SS::SummarySettings settings;
+    settings.quantityDecimals = 2;
+    const Dovrak::Result<SS::SummaryRows> rows = SS::inOutSumRows(m_db, march(), settings);
+    ASSERT_TRUE(rows.ok()) << qPrintable(rows.error());
+    ASSERT_EQ(rows->rowCount(), 3); // 04.001, 04.002, the total
+    // 本期收入, 本期发出 and 期末结存, quantity and amount, as shown.
+    const auto shown = [&](int r) {
+        QStringList cells;
+        for (const int c : {11, 13, 14, 16, 17, 19})
+            cells.append(rows->displayText(r, c));
+        return cells;
+    };
+    EXPECT_EQ(shown(0), (QStringList{u"10"_qs, u"2,800.00"_qs, u"10"_qs, u"2,800.00"_qs, QString(), QString()}));
+    EXPECT_EQ(rows->displayText(1, 16), u"199.95"_qs);
+    EXPECT_EQ(rows->displayText(1, 19), u"0.05"_qs);
+    EXPECT_EQ(shown(2).mid(0, 4), (QStringList{u"12"_qs, u"3,000.00"_qs, u"12"_qs, u"2,999.95"_qs}));
+    EXPECT_EQ(rows->displayText(2, 19), u"0.05"_qs);
+    // Each row closes at the stock its place holds.
+    for (const SS::SummaryRecord &row : records(march(), 2)) {
+        SCOPED_TRACE(qPrintable(row.code));
+        const QVariantList held = {row.code};
+        const QString stock = u"SELECT %1 FROM tblTimeStock WHERE fitemid = (SELECT fitemid FROM icitem WHERE fnumber = ?)"_qs;
+        EXPECT_NEAR(row.qty4, value(stock.arg(u"ifnull(sum(fqty), 0)"_qs), held).toDouble(), 1e-12);
+        EXPECT_NEAR(row.amount4, value(stock.arg(u"ifnull(sum(famount), 0)"_qs), held).toDouble(), 1e-9);
+    }
+
+    SS::DailyCriteria day;
+    day.from = day.to = QDate(2024, 3, 6);
+    SS::DailySettings daily;
+    daily.quantityDecimals = 2;
+    const Dovrak::Result<QList<SS::DailyRecord>> listed = SS::dailyRecords(m_db, day, daily);
+    ASSERT_TRUE(listed.ok()) << qPrintable(listed.error());
+    ASSERT_EQ(listed->size(), 2);
+    EXPECT_EQ(listed->at(0).code, u"04.001"_qs);
+    EXPECT_NEAR(listed->at(0).qty1, 0.0005, 1e-12);
+    EXPECT_NEAR(listed->at(0).qty3, 0.0005, 1e-12);
+    EXPECT_NEAR(listed->at(0).qty4, 0, 1e-12);
+    EXPECT_EQ(listed->at(1).code, u"04.002"_qs); // nothing moved, 0.0005 held
+    EXPECT_NEAR(listed->at(1).qty4, 0.0005, 1e-12);
 }
 
 TEST_F(StockSummaryTest, TheClosingAmountAddsThePartsRoundedToThreeDecimals)

@@ -3,7 +3,10 @@
 #include "timestock/core/stockquery.h"
 #include "timestock/core/tests/stockfixture.h"
 
+#include "bills/core/billengine.h"
 #include "common/db/identifiers.h"
+
+#include <tuple>
 
 using namespace Dovrak;
 using namespace Dovrak::TimeStock;
@@ -115,6 +118,61 @@ TEST_F(StockQueryTest, GroupsWhoseQuantityAddsUpToZeroAreLeftOutAndNegativeOnesL
     EXPECT_EQ(texts(grid, 0).at(BItemNumber), u"A02"_s);
     EXPECT_EQ(texts(grid, 0).at(BQty), u"-4"_s);
     EXPECT_EQ(texts(grid, 0).at(BPrice), u"2.5"_s);
+}
+
+// A place holds a quantity by the rule posting keeps its stock with. Receipts of 38,424,956.33 and
+// 2,550.69 and an issue of all of it for a cent less leave -7.45e-9 beside 0.01: no quantity, at two
+// held decimals as at ten (where the figures tell it apart), so no row, and no price of -1,342,177. At
+// ten held decimals a receipt of 0.000000002 for 0.01 is a quantity, priced 5,000,000.
+TEST_F(StockQueryTest, APlaceHoldsAQuantityByTheRulePostingKeepsItsStockWith)
+{
+    addItem(1007, u"01.007"_s, u"螺纹钢"_s);
+    addItem(1008, u"01.008"_s, u"钢丝"_s);
+    const auto save = [&](int type, const QList<std::tuple<qint64, double, double>> &lines) {
+        Bills::BillDraft draft;
+        draft.billType = type;
+        draft.date = QDate(2024, 3, 4);
+        draft.headerFields = {{u"fstockid1"_s, 101}};
+        draft.lineColumns = {u"fitemid"_s, u"fqty"_s, u"fprice"_s, u"famount"_s};
+        for (const auto &[item, qty, amount] : lines)
+            draft.lines.append({0, {item, qty, amount / qty, amount}});
+        Bills::SaveOptions options;
+        options.operatorId = 1;
+        options.year = 2024;
+        options.period = 3;
+        const Result<Bills::SavedBill> saved = Bills::BillEngine(m_db).insertBill(draft, options);
+        EXPECT_TRUE(saved.ok()) << qPrintable(saved.error());
+    };
+    save(1, {{1007, 38424956.33, 38424956.33}, {1007, 2550.69, 2550.69}});
+    save(3, {{1007, 38427507.02, 38427507.01}});
+    ASSERT_NEAR(value(u"SELECT fqty FROM tblTimeStock WHERE fitemid = 1007"_s).toDouble(), -7.45e-9, 1e-10);
+
+    struct HeldCase
+    {
+        int decimals;         // of the 数量 columns of receipts and issues
+        QStringList listed;   // the items listed, in order
+        QList<double> prices; // their prices
+    };
+    const HeldCase cases[] = {{2, {}, {}}, {10, {u"01.008"_s}, {5000000}}};
+    for (const HeldCase &c : cases) {
+        SCOPED_TRACE(c.decimals);
+        exec(u"UPDATE tblBillInfoEntry SET fNumberDec = ? WHERE ftypeid IN (1, 3) AND fFieldName = 'fqty'"_s, {c.decimals});
+        if (c.decimals == 10)
+            save(1, {{1008, 0.000000002, 0.01}});
+        for (Member member : {Member::Browser, Member::BrowserBatch, Member::Find, Member::Direct}) {
+            const StockGrid grid = run(member);
+            QStringList listed;
+            QList<double> prices;
+            for (const StockLine &line : grid.lines) {
+                listed.append(grid.items[size_t(line.item)].number.toString());
+                prices.append(line.price);
+            }
+            EXPECT_EQ(listed, c.listed) << int(member);
+            ASSERT_EQ(prices.size(), c.prices.size());
+            for (qsizetype k = 0; k < prices.size(); ++k)
+                EXPECT_NEAR(prices[k], c.prices[k], 1e-6) << int(member);
+        }
+    }
 }
 
 TEST_F(StockQueryTest, StockWithoutItemOrWarehouseRecordStillCounts)
