@@ -139,7 +139,15 @@ bool frmUserDesign::MenuSaleToModule_Click()
     // What is typed and not yet left is taken first, so that no stale figure is saved in its place.
     if (!m_designer->panel()->takeTyped())
         return false;
-    const Status saved = m_target->save(serializeTemplate(m_designer->currentTemplate()));
+    // A copy: the window answers events while the stored bills are read, and what is judged is stored.
+    const Template design = m_designer->currentTemplate();
+    // A bill type's design is judged as it is stored over its stored bills, as its page set-up was: an
+    // edit made since (a field moved, columns added) may need more room than the set-up leaves, and
+    // then not every stored bill of the type would print on it. Refused, nothing is stored and the
+    // design stays in the window to be put right.
+    if (!printsEveryStoredBill(design))
+        return false;
+    const Status saved = m_target->save(serializeTemplate(design));
     if (!saved) {
         showMessage(saved.error(), MessageIcon::Warning, MessageButtons::Ok, saved.details());
         return false;
@@ -193,23 +201,46 @@ void frmUserDesign::MenuPrintSetup_Click()
     // window's thread, so that a set-up taken here prints every one of them.
     const std::unique_ptr<StoredBillsRoom> stored = printed ? nullptr : m_target->storedRoom(design);
     if (stored) {
-        Status read;
-        const auto reading = [&stored, &read](const StepProgress &progress) {
-            read = stored->read(progress);
-            return read.ok();
-        };
-        if (!runWithProgress(reading, MsgReadingStoredBills, this)) {
-            if (!read.wasCancelled())
-                showMessage(MsgStoredBillsUnread, MessageIcon::Warning, MessageButtons::Ok,
-                            read.details().isEmpty() ? read.error() : read.error() + u'\n' + read.details());
+        if (!readStoredBills(*stored))
             return;
-        }
         dialog.setRoomCheck([&stored](const PageSetup &page) { return stored->checkPageRoom(page); });
     }
     if (dialog.exec() != QDialog::Accepted)
         return;
     const PageSetup page = dialog.pageSetup();
     m_designer->edit([&page](Template &t) { t.page = page; });
+}
+
+bool frmUserDesign::readStoredBills(StoredBillsRoom &stored)
+{
+    Status read;
+    const auto reading = [&stored, &read](const StepProgress &progress) {
+        read = stored.read(progress);
+        return read.ok();
+    };
+    if (runWithProgress(reading, MsgReadingStoredBills, this))
+        return true;
+    if (!read.wasCancelled())
+        showMessage(MsgStoredBillsUnread, MessageIcon::Warning, MessageButtons::Ok,
+                    read.details().isEmpty() ? read.error() : read.error() + u'\n' + read.details());
+    return false;
+}
+
+bool frmUserDesign::printsEveryStoredBill(const Template &design)
+{
+    // Read again for every save: the fields the design prints, and so what is read of the bills, may
+    // have changed since the set-up was judged, and so may the bills, which other windows and programs
+    // post meanwhile.
+    const std::unique_ptr<StoredBillsRoom> stored = m_target->storedRoom(design);
+    if (!stored)
+        return true;
+    if (!readStoredBills(*stored))
+        return false;
+    if (const Status room = stored->checkPageRoom(design.page); !room) {
+        warning(room.error());
+        return false;
+    }
+    return true;
 }
 
 void frmUserDesign::MenuNormalView_Click()

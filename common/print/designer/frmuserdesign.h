@@ -25,7 +25,9 @@ public:
     // "True" while the design has changes that are not saved, else "False".
     QString checkDirty() const;
 
-    // 保存: true when the template was stored.
+    // 保存: true when the template was stored. A bill type's design is stored only where its page
+    // set-up leaves room for every stored bill of the type (printsEveryStoredBill); 另存为文件 is not
+    // judged.
     bool MenuSaleToModule_Click();
     void MenuFileSaveAS_Click();
     void MenuPreview_Click();
@@ -52,6 +54,13 @@ private:
     void loadTemplate();
     // The question on closing; false when the window must stay open.
     bool mayClose();
+    // Reads what the stored bills `stored` judges over may print at their widest, off the window's
+    // thread with progress and 取消; false when stopped, or when they could not be read (said in words).
+    bool readStoredBills(Print::StoredBillsRoom &stored);
+    // Whether `design`, with its own page set-up, prints every stored bill of its type (a target that
+    // prints none: always); where it cannot, or the bills could not be read or 取消 stopped the reading,
+    // said in words where there is something to say, and false.
+    bool printsEveryStoredBill(const Print::Template &design);
     QAction *action(const QString &name, const QString &caption, const QKeySequence &shortcut = {});
 
     std::unique_ptr<Print::DesignTarget> m_target;

@@ -9,6 +9,7 @@
 #include "common/print/designer/templatedesigner.h"
 #include "common/print/pagination.h"
 #include "common/print/printpreviewwindow.h"
+#include "common/print/printrun.h"
 #include "common/print/recordfeed.h"
 #include "common/print/report.h"
 #include "common/print/reportwindows.h"
@@ -33,6 +34,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -40,6 +42,7 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -55,6 +58,17 @@ namespace {
 MessageRecorder &recorder()
 {
     return Dovrak::Testing::messages();
+}
+
+// The place of the item of `band` that prints `field`, -1 for none.
+int itemIndex(const Template &t, BandKind band, const QString &field)
+{
+    const QList<Item> &items = t.band(band)->items;
+    for (int i = 0; i < items.size(); ++i) {
+        if (items.at(i).field == field)
+            return i;
+    }
+    return -1;
 }
 
 class Designer : public ::testing::Test
@@ -94,16 +108,6 @@ protected:
         const auto row = loadBillPrint(m_connection.database(), 1);
         m_connection.close();
         return parseTemplate(row.value()->content).value();
-    }
-
-    static int itemIndex(const Template &t, BandKind band, const QString &field)
-    {
-        const QList<Item> &items = t.band(band)->items;
-        for (int i = 0; i < items.size(); ++i) {
-            if (items.at(i).field == field)
-                return i;
-        }
-        return -1;
     }
 
     static void drag(DesignCanvas *canvas, QGraphicsItem *graphic, QPoint by)
@@ -656,15 +660,24 @@ protected:
         return window;
     }
 
-    // The report a stored receipt prints as, through the stored template, with the receipt's lines.
-    std::unique_ptr<Report> printedReceipt(qint64 receipt)
+    // The template stored for the receipts now, as its bytes.
+    QByteArray storedContent()
     {
-        auto report = std::make_unique<Report>();
         EXPECT_TRUE(m_connection.open().ok());
         const auto row = loadBillPrint(m_connection.database(), 1);
+        m_connection.close();
         EXPECT_TRUE(row && row->has_value());
-        EXPECT_TRUE(report->loadFromBytes(row->value().content).ok());
+        return row && row->has_value() ? row->value().content : QByteArray();
+    }
+
+    // The report a stored receipt prints as, with the receipt's lines: through the stored template, or
+    // through `design` as it would be stored.
+    std::unique_ptr<Report> printedReceipt(qint64 receipt, const Template *design = nullptr)
+    {
+        auto report = std::make_unique<Report>();
+        EXPECT_TRUE(report->loadFromBytes(design ? serializeTemplate(*design) : storedContent()).ok());
         receiptPrinting().asPrinted(report->layout());
+        EXPECT_TRUE(m_connection.open().ok());
         QSqlQuery lines(m_connection.database());
         lines.prepare(QStringLiteral("SELECT * FROM vGIn WHERE finterid = ? ORDER BY forderid"));
         lines.addBindValue(receipt);
@@ -674,12 +687,45 @@ protected:
         return report;
     }
 
-    // The room across a stored receipt needs as it prints on the template stored now.
-    double printedWidth(qint64 receipt)
+    // The most room across any stored receipt needs as it prints on the template stored now, or on
+    // `design`.
+    double widestPrinted(const Template *design = nullptr)
     {
-        const std::unique_ptr<Report> report = printedReceipt(receipt);
-        const QList<WidestTexts> widest = *widestColumnTexts(report->layout().table, report->records());
-        return pageRoomNeeded(report->layout(), KnownRecords{&report->records(), &widest, {}, nullptr}).width;
+        double widest = 0;
+        for (const qint64 receipt : std::as_const(m_receipts)) {
+            const std::unique_ptr<Report> report = printedReceipt(receipt, design);
+            const QList<WidestTexts> texts = *widestColumnTexts(report->layout().table, report->records());
+            widest = std::max(widest,
+                              pageRoomNeeded(report->layout(), KnownRecords{&report->records(), &texts, {}, nullptr}).width);
+        }
+        return widest;
+    }
+
+    // Every stored receipt previews through the stored template without a refusal.
+    void expectEveryReceiptPreviews(QWidget *parent)
+    {
+        for (const qint64 receipt : std::as_const(m_receipts)) {
+            SCOPED_TRACE(receipt);
+            recorder().clear();
+            const std::unique_ptr<Report> report = printedReceipt(receipt);
+            bool previewed = false;
+            whenOpen<PrintPreviewWindow>([&](PrintPreviewWindow *preview) {
+                previewed = true;
+                preview->reject();
+            });
+            printPreview(*report, parent);
+            EXPECT_TRUE(previewed);
+            EXPECT_EQ(recorder().texts(), QStringList()) << "the preview lays the receipt out without a refusal";
+        }
+    }
+
+    // Types `left` and `right` into the margins of A4 in the window's 页面设置 and presses OK: the messages
+    // it shows, none where the set-up is taken.
+    static QStringList a4Margins(frmUserDesign &window, double left, double right)
+    {
+        return pageSetUpRefusals(
+            [&window] { window.MenuPrintSetup_Click(); },
+            {QStringLiteral("A4"), {{QStringLiteral("txtMargin0"), left}, {QStringLiteral("txtMargin2"), right}}});
     }
 
     QString m_path;
@@ -694,9 +740,7 @@ protected:
 // then every stored receipt previews on it.
 TEST_F(StoredReceipts, APageSetUpIsTakenExactlyWhereEveryStoredReceiptPrints)
 {
-    double widest = 0; // the most any stored receipt needs across, as it prints
-    for (const qint64 receipt : std::as_const(m_receipts))
-        widest = std::max(widest, printedWidth(receipt));
+    const double widest = widestPrinted(); // the most any stored receipt needs across, as it prints
     ASSERT_GT(widest, 70) << "a receipt wider than the 80 mm paper leaves";
     ASSERT_LT(widest, 180);
     const auto tenths = [](double mm) { return std::floor(mm * 10 + 1e-9) / 10; };
@@ -743,19 +787,199 @@ TEST_F(StoredReceipts, APageSetUpIsTakenExactlyWhereEveryStoredReceiptPrints)
         recorder().clear();
         ASSERT_TRUE(window->MenuSaleToModule_Click());
         EXPECT_EQ(recorder().texts(), QStringList{MsgSaved});
-        for (const qint64 receipt : std::as_const(m_receipts)) {
-            SCOPED_TRACE(receipt);
-            recorder().clear();
-            const std::unique_ptr<Report> report = printedReceipt(receipt);
-            bool previewed = false;
-            whenOpen<PrintPreviewWindow>([&](PrintPreviewWindow *preview) {
-                previewed = true;
-                preview->reject();
-            });
-            printPreview(*report, window.get());
-            EXPECT_TRUE(previewed);
-            EXPECT_EQ(recorder().texts(), QStringList()) << "the preview lays the receipt out without a refusal";
+        expectEveryReceiptPreviews(window.get());
+    }
+}
+
+// An edit made after a page set-up was taken is judged again as the design is saved, over the stored
+// receipts: the date moved further right in the page header, or columns of amounts added to the table,
+// on A4 margins that left room for the widest receipt as it was, need more than they leave. The save is
+// refused in the set-up's words, naming the room left and the room needed, and so is the save on closing
+// with 是; nothing is stored, and the edit and the set-up stay in the window. On margins that leave the
+// room the edited receipts need, the same edit is saved, and every stored receipt then previews on it.
+// (A column made wider needs no more room: the table is fitted into the room there is, its figures
+// whole; nor does the table's type set larger, which is set smaller again down to the readable floor.)
+TEST_F(StoredReceipts, AnEditThatNeedsMoreRoomThanThePageSetUpLeavesIsNotSaved)
+{
+    const QByteArray stored = storedContent();
+    const Template original = parseTemplate(stored).value();
+    const int date = itemIndex(original, BandKind::PageHeader, QStringLiteral("fdate"));
+    ASSERT_GE(date, 0);
+    // Edits made in the window as a user makes them; the last figure typed is left for the save to take.
+    const auto typeFigure = [](TemplateDesigner &designer, const QString &name, double figure) {
+        auto *edit = designer.panel()->findChild<FigureEdit *>(name);
+        ASSERT_NE(edit, nullptr) << name.toStdString();
+        edit->setText(QString::number(figure));
+        edit->setModified(true);
+    };
+    const struct
+    {
+        const char *what;
+        std::function<void(TemplateDesigner &)> edit;
+        QString holds; // what the refusal names the room for
+    } edits[] = {
+        {"the date moved 20 mm right",
+         [&](TemplateDesigner &designer) {
+             designer.canvas()->select(DesignRef::ofItem(BandKind::PageHeader, date));
+             typeFigure(designer, QStringLiteral("propX"),
+                        designer.currentTemplate().band(BandKind::PageHeader)->items.at(date).x + 20);
+         },
+         QStringLiteral("页眉")},
+        {"three columns of amounts added",
+         [](TemplateDesigner &designer) {
+             for (int added = 0; added < 3; ++added) {
+                 designer.addColumn();
+                 designer.panel()
+                     ->findChild<QComboBox *>(QStringLiteral("propColumnField"))
+                     ->setCurrentText(QStringLiteral("famount"));
+             }
+         },
+         QStringLiteral("表格")},
+    };
+    const auto tenths = [](double mm) { return std::floor(mm * 10 + 1e-9) / 10; };
+    const double widest = widestPrinted();
+    const QRegularExpression refusal(
+        QStringLiteral("^页边距过大，左右边距之间只剩 ([0-9.]+) 毫米，放不下(\\S+)最窄所需的 ([0-9.]+) 毫米!$"));
+    for (const auto &e : edits) {
+        SCOPED_TRACE(e.what);
+        // Each edit is made to the template as it was stored first.
+        ASSERT_TRUE(m_connection.open().ok());
+        ASSERT_TRUE(saveBillPrint(m_connection.database(), 1, stored).ok());
+        m_connection.close();
+        // The design as the edit leaves it, and the room its receipts need.
+        Template edited;
+        {
+            auto window = openDesigner();
+            e.edit(*window->designer());
+            ASSERT_TRUE(window->designer()->panel()->takeTyped());
+            edited = window->designer()->currentTemplate();
+            recorder().answerNext(MessageAnswer::No);
+            window->close();
         }
+        const double needed = widestPrinted(&edited); // the most any stored receipt needs across, edited
+        ASSERT_GT(needed, widest + 0.5) << "the edit needs more room across";
+        ASSERT_LT(needed, 200);
+        // Opens the designer, takes A4 margins of `margin` in its 页面设置, makes the edit and saves: the window
+        // and whether it saved.
+        const auto editAndSave = [&](double margin, Template &expected) {
+            auto window = openDesigner();
+            EXPECT_EQ(a4Margins(*window, margin, margin), QStringList()) << "the set-up is taken";
+            expected = edited;
+            expected.page = window->designer()->currentTemplate().page;
+            e.edit(*window->designer());
+            recorder().clear();
+            const bool saved = window->MenuSaleToModule_Click();
+            EXPECT_EQ(window->designer()->currentTemplate(), expected) << "the edit as typed, on the set-up taken";
+            return std::pair{std::move(window), saved};
+        };
+
+        // Margins that leave room for the widest receipt as it was, and not for it edited.
+        const QByteArray before = storedContent();
+        const double cramped = tenths((210 - widest) / 2);
+        Template expected;
+        auto [window, saved] = editAndSave(cramped, expected);
+        EXPECT_FALSE(saved);
+        ASSERT_EQ(recorder().texts().size(), 1) << recorder().texts().join(u'\n').toStdString();
+        const QString refused = recorder().lastText();
+        EXPECT_EQ(recorder().messages().last().icon, MessageIcon::Warning);
+        const QRegularExpressionMatch named = refusal.match(refused);
+        ASSERT_TRUE(named.hasMatch()) << refused.toStdString();
+        EXPECT_NEAR(named.captured(1).toDouble(), 210 - 2 * cramped, 0.05);
+        EXPECT_EQ(named.captured(2), e.holds);
+        // The room named is the widest of each field any stored receipt holds: no less than the widest
+        // receipt needs, more where the widest figures of two columns are not on one receipt.
+        const double namedRoom = named.captured(3).toDouble();
+        EXPECT_GE(namedRoom, needed - 0.005) << "the room the widest edited receipt needs";
+        EXPECT_EQ(storedContent(), before) << "nothing is stored";
+        EXPECT_EQ(window->checkDirty(), QStringLiteral("True"));
+
+        // Closing with 是 saves the same way: refused, and the window stays open on the design.
+        recorder().clear();
+        recorder().answerNext(MessageAnswer::Yes);
+        window->close();
+        EXPECT_TRUE(window->isVisible());
+        EXPECT_EQ(recorder().texts(), (QStringList{MsgTemplateChanged, refused}));
+        EXPECT_EQ(storedContent(), before) << "nothing is stored";
+        EXPECT_EQ(window->designer()->currentTemplate(), expected) << "the edit and the set-up stay in the window";
+        recorder().answerNext(MessageAnswer::No);
+        window->close();
+        EXPECT_FALSE(window->isVisible());
+
+        // Margins that leave the room named (shown to a hundredth) and a tenth more: the same edit is saved,
+        // and every receipt prints on it.
+        auto [roomyWindow, roomySaved] = editAndSave(tenths((210 - namedRoom - 0.1) / 2), expected);
+        EXPECT_TRUE(roomySaved);
+        EXPECT_EQ(recorder().texts(), QStringList{MsgSaved});
+        EXPECT_EQ(parseTemplate(storedContent()).value(), expected);
+        expectEveryReceiptPreviews(roomyWindow.get());
+    }
+}
+
+// A save whose reading of the stored receipts is stopped with 取消 (on closing with 是), or which cannot
+// read them, stores nothing and keeps the window open on the design. The receipts are read from a view
+// that gives their lines over and over (as a set of years of bills takes long to read), or from one
+// that cannot be read.
+TEST_F(StoredReceipts, ASaveWhoseReadingIsStoppedOrFailsStoresNothing)
+{
+    {
+        ASSERT_TRUE(m_connection.open().ok());
+        QSqlQuery q(m_connection.database());
+        ASSERT_TRUE(q.exec(QStringLiteral("CREATE VIEW vGInRepeated AS WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL "
+                                          "SELECT i + 1 FROM n WHERE i < 2000000) SELECT v.* FROM n CROSS JOIN vGIn v")));
+        ASSERT_TRUE(q.exec(QStringLiteral("CREATE VIEW vGInUnread AS SELECT finterid FROM tblNoSuchLines")));
+        m_connection.close();
+    }
+    const struct
+    {
+        const char *what;
+        QString view;
+        bool closing;
+        QStringList said;
+    } cases[] = {
+        {"取消 on closing with 是", QStringLiteral("vGInRepeated"), true, {MsgTemplateChanged}},
+        {"a view that cannot be read", QStringLiteral("vGInUnread"), false, {MsgStoredBillsUnread}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(m_connection.open().ok());
+        QSqlQuery q(m_connection.database());
+        q.prepare(QStringLiteral("UPDATE tblBillPrint SET fViewName = ? WHERE ftypeid = 1"));
+        q.addBindValue(c.view);
+        ASSERT_TRUE(q.exec());
+        m_connection.close();
+        const QByteArray before = storedContent();
+        auto window = openDesigner();
+        window->designer()->addItem(ItemKind::Box);
+        const Template edited = window->designer()->currentTemplate();
+
+        // 取消 is pressed once the progress of the reading shows.
+        bool cancelled = false;
+        QTimer pressCancel;
+        QObject::connect(&pressCancel, &QTimer::timeout, [&] {
+            auto *progress = window->findChild<PrintProgressWindow *>();
+            if (cancelled || !progress || !progress->isVisible())
+                return;
+            EXPECT_EQ(progress->findChild<QLabel *>(QStringLiteral("lblProgress"))->text(), MsgReadingStoredBills);
+            progress->findChild<QPushButton *>(QStringLiteral("cmdCancel"))->click();
+            cancelled = true;
+        });
+        pressCancel.start(50);
+        recorder().clear();
+        if (c.closing) {
+            recorder().answerNext(MessageAnswer::Yes);
+            window->close();
+        } else {
+            EXPECT_FALSE(window->MenuSaleToModule_Click());
+        }
+        pressCancel.stop();
+        EXPECT_EQ(cancelled, c.closing);
+        EXPECT_EQ(recorder().texts(), c.said);
+        EXPECT_TRUE(window->isVisible());
+        EXPECT_EQ(storedContent(), before) << "nothing is stored";
+        EXPECT_EQ(window->designer()->currentTemplate(), edited);
+        EXPECT_EQ(window->checkDirty(), QStringLiteral("True"));
+        recorder().answerNext(MessageAnswer::No);
+        window->close();
     }
 }
 
