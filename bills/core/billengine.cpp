@@ -500,8 +500,9 @@ struct BillEngine::Private
     };
 
     // The records of `draft`, its columns' classes taken from `layout` (layoutRecordColumns) before the
-    // columns every bill fills with records (fixedRecordColumns).
-    static DraftRecords recordsOf(const BillDraft &draft, const QList<RecordColumn> &layout)
+    // columns every bill fills with records (fixedRecordColumns): those of its header and of the lines
+    // `looked` holds (every line where it is empty).
+    static DraftRecords recordsOf(const BillDraft &draft, const QList<RecordColumn> &layout, const std::vector<bool> &looked)
     {
         DraftRecords records;
         std::vector<NamedRecords> &named = records.named;
@@ -535,9 +536,11 @@ struct BillEngine::Private
             add(records.headerGroups.at(k), draft.headerFields.at(k).second);
         const QList<int> &lineGroups = records.lineGroups;
         if (std::any_of(lineGroups.cbegin(), lineGroups.cend(), [](int group) { return group >= 0; })) {
-            for (const BillLine &line : draft.lines) {
+            for (qsizetype i = 0; i < draft.lines.size(); ++i) {
+                if (!looked.empty() && !looked[size_t(i)])
+                    continue;
                 for (qsizetype k = 0; k < lineGroups.size(); ++k)
-                    add(lineGroups.at(k), line.values.at(k));
+                    add(lineGroups.at(k), draft.lines.at(i).values.at(k));
             }
         }
         return records;
@@ -599,13 +602,15 @@ struct BillEngine::Private
     // was picked), inside the write that would store it: the records of the columns that hold them
     // (recordsOf), each class looked up by one statement however many lines name it (markGone). The
     // refusal (RecordGone) names the first value that is gone in the draft's order, the header first,
-    // by its kind and its line.
-    Status checkNamedRecords(const BillDraft &draft)
+    // by its kind and its line. Of the lines, those `looked` holds are looked at (every line where it is
+    // empty): a change need not look at a line it keeps as a stored line holds it, since a record that
+    // a stored line names is not deleted (the delete checks count bill lines).
+    Status checkNamedRecords(const BillDraft &draft, const std::vector<bool> &looked = {})
     {
         const Result<QList<RecordColumn>> layout = layoutRecordColumns(statements, draft.billType);
         if (!layout)
             return layout.problem();
-        DraftRecords records = recordsOf(draft, *layout);
+        DraftRecords records = recordsOf(draft, *layout, looked);
         const Result<QHash<int, QString>> kinds = markGone(records.named);
         if (!kinds)
             return kinds.problem();
@@ -626,6 +631,8 @@ struct BillEngine::Private
                 return header;
         }
         for (qsizetype i = 0; i < draft.lines.size(); ++i) {
+            if (!looked.empty() && !looked[size_t(i)])
+                continue;
             for (qsizetype k = 0; k < records.lineGroups.size(); ++k) {
                 const Status line = refusedIfGone(records.lineGroups.at(k), draft.lines.at(i).values.at(k), int(i) + 1,
                                                   Place{-1, int(i), int(k)});
@@ -961,6 +968,14 @@ struct BillEngine::Private
             named = std::move(*read);
         }
         StoredLines &stored = *named;
+        // The records the change stores: its header's, and those of the lines that are not a stored
+        // line as it stands (inserted, or compared with the line of their id). Refused here, the whole
+        // write is rolled back with what it wrote before.
+        std::vector<bool> looked(stored.fates.size());
+        for (size_t i = 0; i < looked.size(); ++i)
+            looked[i] = stored.fates[i] == LineFate::Inserted || stored.fates[i] == LineFate::Compared;
+        if (const Status records = checkNamedRecords(draft, looked); !records)
+            return records.problem();
         // A column that does not hold the draft's value exactly may still hold what writing it stores
         // (a figure typed as a text into a column of numbers): SQLite judges it, unless every such column
         // surely differs. A line the draft holds as stored that is written all the same (found otherwise
@@ -1346,8 +1361,6 @@ struct BillEngine::Private
             return Result<Written>::refused(BillRefusal::RedRefused, kind->redRefusal);
         if (const Status dated = checkBillDate(draft.date, carryForwardYear, carryForwardPeriod); !dated)
             return dated.problem();
-        if (const Status named = checkNamedRecords(draft); !named)
-            return named.problem();
 
         const Result<Stock::ZeroRule> rule = Stock::ZeroRule::read(statements);
         if (!rule)
