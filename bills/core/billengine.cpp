@@ -603,8 +603,9 @@ struct BillEngine::Private
     // (recordsOf), each class looked up by one statement however many lines name it (markGone). The
     // refusal (RecordGone) names the first value that is gone in the draft's order, the header first,
     // by its kind and its line. Of the lines, those `looked` holds are looked at (every line where it is
-    // empty): a change need not look at a line it keeps as a stored line holds it, since a record that
-    // a stored line names is not deleted (the delete checks count bill lines).
+    // empty): a change need not look at a line it keeps as a stored line holds it, which stores no
+    // record anew (and a class record that a stored line names is not deleted: the delete checks count
+    // bill lines).
     Status checkNamedRecords(const BillDraft &draft, const std::vector<bool> &looked = {})
     {
         const Result<QList<RecordColumn>> layout = layoutRecordColumns(statements, draft.billType);
