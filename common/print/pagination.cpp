@@ -8,6 +8,7 @@
 #include "common/print/tablefit.h"
 #include "common/print/textfit.h"
 
+#include <cmath>
 #include <optional>
 
 namespace Dovrak::Print {
@@ -18,9 +19,14 @@ constexpr double Epsilon = 1e-6;
 // The least room for anything printed, across and down the paper, in mm.
 constexpr double LeastRoom = 10;
 
-QString millimetresText(double mm)
+// A length in mm to a hundredth, for a refusal: the room left rounded down and the room needed
+// rounded up, so that a refusal never names the same figure for both (111.404 needed where 111.4 is
+// left would show as 111.4 twice). A length within a millionth of a hundredth is that hundredth.
+enum class Towards { Less, More };
+QString millimetresText(double mm, Towards towards)
 {
-    return formatNumber(mm, QStringLiteral("#,###0.##"));
+    const double hundredths = towards == Towards::Less ? std::floor(mm * 100 + 1e-6) : std::ceil(mm * 100 - 1e-6);
+    return formatNumber(hundredths / 100, QStringLiteral("#,###0.##"));
 }
 
 class Paginator
@@ -194,13 +200,14 @@ Status checkPageRoom(double width, double height, const RoomNeeded &needed)
     const double neededHeight = std::max(LeastRoom, needed.height);
     if (width < needed.width - Epsilon && needed.width > LeastRoom)
         return Status::failure(QStringLiteral("页边距过大，左右边距之间只剩 %1 毫米，放不下%2最窄所需的 %3 毫米!")
-                                   .arg(millimetresText(std::max(0.0, width)), needed.widthHolds, millimetresText(needed.width)));
+                                   .arg(millimetresText(std::max(0.0, width), Towards::Less), needed.widthHolds,
+                                        millimetresText(needed.width, Towards::More)));
     if (width < LeastRoom - Epsilon)
         return Status::failure(MsgNoRoomOnPaper);
     if (height < neededHeight - Epsilon)
-        return Status::failure(
-            QStringLiteral("页边距过大，上下边距之间只剩 %1 毫米，放不下%2所需的 %3 毫米!")
-                .arg(millimetresText(std::max(0.0, height)), needed.heightHolds, millimetresText(neededHeight)));
+        return Status::failure(QStringLiteral("页边距过大，上下边距之间只剩 %1 毫米，放不下%2所需的 %3 毫米!")
+                                   .arg(millimetresText(std::max(0.0, height), Towards::Less), needed.heightHolds,
+                                        millimetresText(neededHeight, Towards::More)));
     return {};
 }
 

@@ -295,7 +295,9 @@ TEST_F(EntryPrint, APageSetUpTheDesignerTakesPrintsTheStoredBill)
                     .match(refusals.first());
             ASSERT_TRUE(named.hasMatch()) << qPrintable(refusals.first());
             EXPECT_NEAR(named.captured(1).toDouble(), 210 - 2 * c.margin, 0.05);
-            EXPECT_NEAR(named.captured(2).toDouble(), needed, 0.005);
+            // The room needed is named rounded up to a hundredth.
+            EXPECT_GE(named.captured(2).toDouble(), needed - 1e-9);
+            EXPECT_LT(named.captured(2).toDouble(), needed + 0.01);
             EXPECT_FALSE(saved);
             continue;
         }

@@ -776,7 +776,9 @@ TEST_F(StoredReceipts, APageSetUpIsTakenExactlyWhereEveryStoredReceiptPrints)
             const QRegularExpressionMatch named = refusal.match(refusals.first());
             ASSERT_TRUE(named.hasMatch()) << refusals.first().toStdString();
             EXPECT_NEAR(named.captured(1).toDouble(), c.width - c.left - c.right, 0.05);
-            EXPECT_NEAR(named.captured(3).toDouble(), widest, 0.005) << "the room the widest stored receipt needs";
+            // The room the widest stored receipt needs, named rounded up to a hundredth.
+            EXPECT_GE(named.captured(3).toDouble(), widest - 1e-9);
+            EXPECT_LT(named.captured(3).toDouble(), widest + 0.01);
             EXPECT_EQ(after, before) << "the template keeps its page";
             recorder().answerNext(MessageAnswer::No);
             continue;

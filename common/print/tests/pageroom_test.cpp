@@ -245,6 +245,28 @@ TEST_F(PageRoom, EveryTextOfEveryBandPrintsWithinTheMarginsAtTheLeastRoomTheSetU
     EXPECT_GE(refusedCases, 1);
 }
 
+// A refusal names the room left rounded down and the room needed rounded up, to a hundredth of a
+// millimetre, so that it never names one figure for both; a figure that is a hundredth stays as it is.
+TEST(PageRoomFigures, TheRoomLeftAndTheRoomNeededAreNeverNamedAlike)
+{
+    const struct
+    {
+        double width, height, neededHeight, neededWidth;
+        QString refusal;
+    } cases[] = {
+        {111.4, 297, 10, 111.404, u"页边距过大，左右边距之间只剩 111.4 毫米，放不下表格最窄所需的 111.41 毫米!"_s},
+        {111.396, 297, 10, 111.4, u"页边距过大，左右边距之间只剩 111.39 毫米，放不下表格最窄所需的 111.4 毫米!"_s},
+        {70, 200, 10, 73.3100000001, u"页边距过大，左右边距之间只剩 70 毫米，放不下表格最窄所需的 73.31 毫米!"_s},
+        {190, 56.999, 57.001, 0, u"页边距过大，上下边距之间只剩 56.99 毫米，放不下页眉、一行明细和页脚所需的 57.01 毫米!"_s},
+        {190, 120, 120, 190, QString()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.refusal.toStdString());
+        const Status room = checkPageRoom(c.width, c.height, c.neededHeight, c.neededWidth);
+        EXPECT_EQ(room.ok() ? QString() : room.error(), c.refusal);
+    }
+}
+
 // Down the paper a page set-up must leave the first page its report header, the page header, the
 // table's titles, a row and the page footer, and a page the report footer moves to its page header,
 // the report footer and the page footer: less is refused naming what the room is for. Worked from the
