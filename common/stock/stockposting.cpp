@@ -20,7 +20,9 @@ namespace {
 const QString MovementsSql = QStringLiteral(
     "SELECT b.fitemid, a.fstockid1, a.fstockid2, a.ftrantype, b.fqty, b.famount "
     "FROM icstockbill AS a INNER JOIN icstockbillentry AS b ON b.finterid = a.finterid WHERE a.finterid = ?");
-const QString UpdateSql = QStringLiteral(
+const QString RowSql = QStringLiteral("SELECT rowid, fqty, famount FROM tblTimeStock WHERE fitemid = ? AND fstockid IS ?");
+const QString WriteSql = QStringLiteral("UPDATE tblTimeStock SET fqty = ?, famount = ? WHERE rowid = ?");
+const QString AddSql = QStringLiteral(
     "UPDATE tblTimeStock SET fqty = ifnull(fqty, 0) + ?, famount = ifnull(famount, 0) + ? WHERE fitemid = ? AND fstockid IS ?");
 const QString InsertSql = QStringLiteral("INSERT INTO tblTimeStock (fitemid, fqty, famount, fstockid) VALUES (?, ?, ?, ?)");
 const QString StockOfSql = QStringLiteral("SELECT sum(fqty) FROM tblTimeStock WHERE fitemid = ? AND fstockid IS ?");
@@ -33,6 +35,18 @@ using StockKey = std::pair<qint64, std::pair<bool, qint64>>;
 StockKey keyOf(qint64 itemId, const QVariant &stockId)
 {
     return {itemId, {!stockId.isNull(), stockId.isNull() ? 0 : stockId.toLongLong()}};
+}
+
+// A row keeps the rounding of every addition it was posted with, each up to half a unit in the last
+// place of what it held then: while it held billions, far more than its figures now come to. A posting
+// that leaves less than this share of what the row held, or of what it moved, leaves the row to be
+// written afresh from its figures, as the rebuild writes it, so that stock never drifts from them:
+// 7.0649 left after 5e9 went out holds 7.0649, not 7.0649003983.
+constexpr double KeptShare = 1.0 / 4;
+
+bool takesMostAway(double before, double change, double after)
+{
+    return std::fabs(after) < KeptShare * std::max(std::fabs(before), std::fabs(change));
 }
 
 // Writes the current stock of `items` afresh from their bills, as a rebuild writes it: rows that may
@@ -100,16 +114,36 @@ Status StockPoster::post(const QList<StockMovement> &movements)
 {
     for (const StockMovement &movement : movements) {
         m_posted.insert(keyOf(movement.itemId, movement.stockId));
-        const Result<int> updated = m_statements.executeCounted(
-            UpdateSql, {movement.qty, movement.amount, movement.itemId, movement.stockId});
-        if (!updated)
-            return updated.status();
-        if (*updated == 0) {
-            const Status inserted = m_statements.execute(InsertSql,
-                                                         {movement.itemId, movement.qty, movement.amount, movement.stockId});
-            if (!inserted)
-                return inserted;
+        // The place's row as it stands: one, as posting and the rebuild write them.
+        int rows = 0;
+        qint64 rowId = 0;
+        double qty = 0;
+        double amount = 0;
+        const Status read = m_statements.forEachRow(RowSql, {movement.itemId, movement.stockId},
+                                                    [&](const Db::SqliteStatement &row) {
+                                                        rowId = row.integer(0);
+                                                        qty = row.number(1);
+                                                        amount = row.number(2);
+                                                        return ++rows < 2;
+                                                    });
+        if (!read)
+            return read;
+        Status written;
+        if (rows == 0) {
+            written = m_statements.execute(InsertSql, {movement.itemId, movement.qty, movement.amount, movement.stockId});
+        } else if (rows == 1) {
+            const double qtyAfter = qty + movement.qty;
+            const double amountAfter = amount + movement.amount;
+            written = m_statements.execute(WriteSql, {qtyAfter, amountAfter, rowId});
+            if (takesMostAway(qty, movement.qty, qtyAfter) || takesMostAway(amount, movement.amount, amountAfter))
+                m_afresh.insert(movement.itemId);
+        } else {
+            // Rows another program left beside each other: the item is written afresh, a row a place.
+            written = m_statements.execute(AddSql, {movement.qty, movement.amount, movement.itemId, movement.stockId});
+            m_afresh.insert(movement.itemId);
         }
+        if (!written)
+            return written;
     }
     return {};
 }
@@ -125,16 +159,16 @@ Status StockPoster::removeZeroRows()
 Status StockPoster::removeZeroRows(const ZeroRule &rule)
 {
     const std::set<Place> posted = std::exchange(m_posted, {});
-    return removeEmptyRows(rule, &posted);
+    return removeEmptyRows(rule, &posted, std::exchange(m_afresh, {}));
 }
 
 Status StockPoster::removeAllZeroRows(const ZeroRule &rule)
 {
     m_posted.clear();
-    return removeEmptyRows(rule, nullptr);
+    return removeEmptyRows(rule, nullptr, std::exchange(m_afresh, {}));
 }
 
-Status StockPoster::removeEmptyRows(const ZeroRule &rule, const std::set<Place> *posted)
+Status StockPoster::removeEmptyRows(const ZeroRule &rule, const std::set<Place> *posted, std::set<qint64> afresh)
 {
     const Query::Condition empty = emptyStockRows(rule);
     if (const Status removed = m_statements.execute(QStringLiteral("DELETE FROM tblTimeStock WHERE ") + empty.sql(),
@@ -142,24 +176,21 @@ Status StockPoster::removeEmptyRows(const ZeroRule &rule, const std::set<Place> 
         !removed)
         return removed;
     if (posted && posted->empty())
-        return {};
+        return writeItemsAfresh(m_statements.database(), {afresh.begin(), afresh.end()});
     // The items of the places that may hold a residue (ZeroRule::mayBeResidueRow): the rows of the
     // index of such rows, few but for those a cost run left, of which those of the places posted to.
     static const QString emptiedSql = QStringLiteral(
                                           "SELECT fitemid, fstockid, fqty, famount FROM tblTimeStock WHERE %1 ORDER BY fitemid")
                                           .arg(ZeroStockRowCondition);
-    QList<qint64> emptied;
     const Status read = m_statements.forEachRow(emptiedSql, {}, [&](const Db::SqliteStatement &row) {
-        const qint64 itemId = row.integer(0);
-        const Place place{itemId, {!row.isNull(1), row.isNull(1) ? 0 : row.integer(1)}};
-        if ((emptied.isEmpty() || emptied.last() != itemId) && (!posted || posted->count(place) > 0)
-            && ZeroRule::mayBeResidueRow(row.number(2), row.number(3)))
-            emptied.append(itemId);
+        const Place place{row.integer(0), {!row.isNull(1), row.isNull(1) ? 0 : row.integer(1)}};
+        if ((!posted || posted->count(place) > 0) && ZeroRule::mayBeResidueRow(row.number(2), row.number(3)))
+            afresh.insert(place.first);
         return true;
     });
     if (!read)
         return read;
-    return writeItemsAfresh(m_statements.database(), emptied);
+    return writeItemsAfresh(m_statements.database(), {afresh.begin(), afresh.end()});
 }
 
 Result<QList<NegativeStockRow>> StockPoster::negativeStock(const QList<StockMovement> &movements)

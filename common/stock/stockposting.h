@@ -85,7 +85,9 @@ public:
     Result<QList<StockMovement>> billMovements(qint64 interId, Posting posting);
 
     // Adds each movement to the current-stock row of its item and warehouse, inserting the row when
-    // there is none.
+    // there is none. A row that a movement leaves with a small share of what it held or of what the
+    // movement moves keeps the rounding of its larger past: its item is written afresh from its bills
+    // by the next clean-up (removeZeroRows), so that every row holds what its figures sum to.
     Status post(const QList<StockMovement> &movements);
 
     // Deletes every current-stock row of the account set that surely holds nothing as the account
@@ -93,7 +95,8 @@ public:
     // A row that the postings since the last clean-up left with less than half a unit and half a cent
     // may be a residue of its sums, or stock held finer, or an amount a cost run left (0.003333…): only
     // its sums tell (ZeroRule::isEmptySum), so its item's stock is written afresh from its bills
-    // (ItemStockRebuild), as a rebuild writes it.
+    // (ItemStockRebuild), as a rebuild writes it; so is the stock of the items whose rows a posting
+    // took most of (post).
     Status removeZeroRows();
     Status removeZeroRows(const ZeroRule &rule);
     // The same with every row left without quantity and with less than half a cent judged by its sums,
@@ -112,11 +115,12 @@ private:
     // An item and warehouse, a row without warehouse first.
     using Place = std::pair<qint64, std::pair<bool, qint64>>;
 
-    // removeZeroRows of the rows of `posted`, or of every row.
-    Status removeEmptyRows(const ZeroRule &rule, const std::set<Place> *posted);
+    // removeZeroRows of the rows of `posted`, or of every row, and of the items `afresh`.
+    Status removeEmptyRows(const ZeroRule &rule, const std::set<Place> *posted, std::set<qint64> afresh);
 
     Db::Statements m_statements;
-    std::set<Place> m_posted; // the places posted to since the last clean-up
+    std::set<Place> m_posted;  // the places posted to since the last clean-up
+    std::set<qint64> m_afresh; // the items whose rows a posting since then took most of
 };
 
 // Whether two negative-stock lists name the same items and warehouses with the same quantities, in

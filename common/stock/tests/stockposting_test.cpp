@@ -43,8 +43,13 @@ protected:
              {id, Item, qty, amount});
         return {id, write(id, Stock::Posting::Apply)};
     }
-    // Takes a posted bill out of stock, as its delete or cancel does.
-    void reverse(int interId) { write(interId, Stock::Posting::Reverse); }
+    // Cancels a posted bill and takes it out of stock, as the engine's cancel does: the bill is marked
+    // first, so that an item written afresh from its bills no longer counts it.
+    void cancel(int interId)
+    {
+        exec(u"UPDATE icstockbill SET fcancellation = 1 WHERE finterid = ?"_s, {interId});
+        write(interId, Stock::Posting::Reverse);
+    }
     QList<Stock::NegativeStockRow> write(int interId, Stock::Posting posting)
     {
         const Result<QList<Stock::NegativeStockRow>> rows = Testing::postStoredBill(m_db, interId, posting);
@@ -119,12 +124,47 @@ TEST_F(Posting, AReversedBillLeavesNoResidueEither)
 {
     post(Receipt, 1, 603.92);
     const int receipt = post(Receipt, 1, 19127803.16).id;
-    reverse(receipt);
-    exec(u"UPDATE icstockbill SET fcancellation = 1 WHERE finterid = ?"_s, {receipt});
+    cancel(receipt);
     EXPECT_NEAR(value(u"SELECT famount FROM tblTimeStock"_s).toDouble(), 603.92, 1e-6);
     post(Issue, 1, 603.92);
     EXPECT_EQ(stockRows(), 0);
     expectStockEqualsRebuild();
+}
+
+// A row keeps the rounding of its additions while it held billions; when a posting takes most of it
+// away it holds what its figures come to, as the rebuild writes it, to the last bit: 7.0649 received
+// beside 5e9 that went again is 7.0649, not 7.0649003983, and 1.999 issued before it -1.999, not
+// -1.9990000725. The same for amounts.
+TEST_F(Posting, ARowThatLosesMostOfWhatItHeldHoldsWhatItsFiguresComeTo)
+{
+    struct Moved
+    {
+        int type;
+        double qty;
+        double amount;
+    };
+    struct History
+    {
+        QList<Moved> bills;
+        double qty;
+        double amount;
+    };
+    const History histories[] = {
+        {{{Receipt, 5e9, 0}, {Receipt, 7.0649, 0}, {Issue, 5e9, 0}}, 7.0649, 0},
+        {{{Receipt, 5e9, 0}, {Issue, 1.999, 0}, {Issue, 5e9, 0}}, -1.999, 0},
+        {{{Receipt, 1, 4999999999.99}, {Receipt, 1, 7.06}, {Issue, 1, 4999999999.99}}, 1, 7.06},
+    };
+    for (const History &history : histories) {
+        exec(u"DELETE FROM icstockbill"_s);
+        exec(u"DELETE FROM icstockbillentry"_s);
+        exec(u"DELETE FROM tblTimeStock"_s);
+        for (const Moved &bill : history.bills)
+            post(bill.type, bill.qty, bill.amount);
+        SCOPED_TRACE(history.qty);
+        EXPECT_EQ(value(u"SELECT fqty FROM tblTimeStock"_s).toDouble(), history.qty);
+        EXPECT_EQ(value(u"SELECT famount FROM tblTimeStock"_s).toDouble(), history.amount);
+        expectStockEqualsRebuild();
+    }
 }
 
 // The clean-up reaches the empty rows through the partial index, whatever the decimals.
@@ -202,13 +242,13 @@ TEST(PostingPlan, IsTheMovementsAfterLessThoseBefore)
     const QList<Stock::StockMovement> after = {
         {6, 1, 1, 1}, {7, none, 1, 10}, {7, 1, 6, 50}, {8, 1, 2, 5}, {9, 1, 0.5, 3}, {9, 2, 1, 1},
     };
-    Stock::PostingPlan plan{Stock::ZeroRule()};
+    Stock::PostingPlan plan;
     plan.addMovements(before, -1);
     plan.addMovements(after, 1);
     EXPECT_EQ(movementsText(plan.changes()), u"6@1:1/1 7@1:1/0 7@2:5/50 8@1:0/1 8@2:-3/-3 9@2:1/1"_s);
     EXPECT_EQ(movementsText(plan.lowered()), u"8@2:-3/-3"_s);
 
-    Stock::PostingPlan same{Stock::ZeroRule()};
+    Stock::PostingPlan same;
     same.addMovements(after, -1);
     same.addMovements(after, 1);
     EXPECT_TRUE(same.changes().isEmpty());
@@ -218,7 +258,7 @@ TEST(PostingPlan, IsTheMovementsAfterLessThoseBefore)
 // a transfer into fstockid1 and out of fstockid2 (into its own sending warehouse it moves nothing).
 TEST(PostingPlan, MovesEachLineByItsTypesSigns)
 {
-    Stock::PostingPlan plan{Stock::ZeroRule()};
+    Stock::PostingPlan plan;
     plan.addLine(Receipt, 1, 0, Item, 3, 30, 1);
     plan.addLine(Issue, 2, 0, Item, 2, 20, 1);
     plan.addLine(9, 3, 1, Item, 1, 10, 1);
@@ -246,7 +286,7 @@ class PlanResidue : public ::testing::TestWithParam<ResidueCase>
 TEST_P(PlanResidue, IsNoChange)
 {
     const ResidueCase &c = GetParam();
-    Stock::PostingPlan plan{Stock::ZeroRule(2)};
+    Stock::PostingPlan plan;
     for (const auto &[qty, amount] : c.before)
         plan.addLine(Issue, Warehouse, 0, Item, qty, amount, -1);
     for (const auto &[qty, amount] : c.after)
@@ -280,6 +320,18 @@ INSTANTIATE_TEST_SUITE_P(
                     {{40000000.000001, 0}},
                     u"7@1:-9.98378e-07/0"_s,
                     u"7@1:-9.98378e-07/0"_s},
+        // A small figure beside large ones that come to nothing: 5e9 is its decimal, and a millionth is a
+        // millionth, as is a sixth decimal typed on 5,000,000,000 (the double nearest it, 9.5e-7 above).
+        ResidueCase{"a_millionth_beside_five_billion_in_and_out",
+                    {},
+                    {{5000000000, 0}, {-5000000000, 0}, {0.000001, 0}},
+                    u"7@1:-1e-06/0"_s,
+                    u"7@1:-1e-06/0"_s},
+        ResidueCase{"a_sixth_decimal_on_five_billion",
+                    {{5000000000, 0}},
+                    {{5000000000.000001, 0}},
+                    u"7@1:-9.53674e-07/0"_s,
+                    u"7@1:-9.53674e-07/0"_s},
         // Large figures in another order: their residue is no change.
         ResidueCase{"large_figures_reordered",
                     {{38424956.33, 1}, {2550.69, 2}, {-38427507.02, -3}},

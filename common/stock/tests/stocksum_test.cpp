@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <random>
 #include <vector>
 
@@ -18,8 +19,18 @@ Stock::StockSum figureSum(const std::vector<double> &figures)
     return sum;
 }
 
+// Figures taken in and out again, `times` each, and one more after them.
+std::vector<double> inAndOut(double figure, int times, double after)
+{
+    std::vector<double> figures(times, figure);
+    figures.insert(figures.end(), times, -figure);
+    figures.push_back(after);
+    return figures;
+}
+
 // Figures whose decimals come to nothing leave a residue of their doubles, which is nothing however
-// large the figures; figures that come to something are a change, however small beside them.
+// large the figures; figures that come to something are a change, however small beside them, and
+// however much the figures that came and went before it moved where their doubles are their decimals.
 struct FigureCase
 {
     const char *name;
@@ -40,16 +51,38 @@ TEST_P(StockSumFigures, IsAResidueOnlyWhereTheDecimalsComeToNothing)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, StockSumFigures,
-    ::testing::Values(FigureCase{"nothing", {}, true}, FigureCase{"small_figures", {0.1, 0.2, -0.3}, true},
-                      FigureCase{"receipts_and_the_issue_of_all", {38424956.33, 2550.69, -38427507.02}, true},
-                      FigureCase{"a_close", {19127803.16, 603.92, -19128407.08}, true},
-                      FigureCase{"another_close", {9031238.52, 639.45, -9031877.97}, true},
-                      FigureCase{"a_cent_on_four_hundred_billion", {400000000000.00, -400000000000.01}, false},
-                      FigureCase{"a_fourth_decimal_on_five_billion", {5000000000, -5000000000.0001}, false},
-                      FigureCase{"a_sixth_decimal_on_forty_million", {40000000, -40000000.000001}, false},
-                      FigureCase{"a_cost_runs_third_of_a_cent", {0.01, -0.0033333333333333335}, false},
-                      FigureCase{"one_figure", {1e-12}, false}),
+    ::testing::Values(
+        FigureCase{"nothing", {}, true}, FigureCase{"small_figures", {0.1, 0.2, -0.3}, true},
+        FigureCase{"receipts_and_the_issue_of_all", {38424956.33, 2550.69, -38427507.02}, true},
+        FigureCase{"a_close", {19127803.16, 603.92, -19128407.08}, true},
+        FigureCase{"another_close", {9031238.52, 639.45, -9031877.97}, true},
+        FigureCase{"a_cent_on_four_hundred_billion", {400000000000.00, -400000000000.01}, false},
+        FigureCase{"a_fourth_decimal_on_five_billion", {5000000000, -5000000000.0001}, false},
+        FigureCase{"a_sixth_decimal_on_forty_million", {40000000, -40000000.000001}, false},
+        FigureCase{"a_cost_runs_third_of_a_cent", {0.01, -0.0033333333333333335}, false},
+        FigureCase{"one_figure", {1e-12}, false},
+        FigureCase{"exact_figures_in_and_out", {5e9, 450000000, -5e9, -450000000}, true},
+        FigureCase{"a_millionth_after_five_billion_in_and_out", inAndOut(5e9, 1, 0.000001), false},
+        FigureCase{"a_millionth_after_eleven_times_450_million_in_and_out", inAndOut(450000000, 11, 0.000001), false},
+        FigureCase{"a_ten_millionth_after_five_times_99_999_999_in_and_out", inAndOut(99999999, 5, 0.0000001), false},
+        FigureCase{"two_billionths_after_ten_million_in_and_out", inAndOut(10000000, 1, 0.000000002), false},
+        FigureCase{"a_sixth_decimal_on_five_billion", {5000000000, -5000000000.000001}, false}),
     [](const ::testing::TestParamInfo<FigureCase> &info) { return std::string(info.param.name); });
+
+// What a figure's double misses of the decimal it stands for: nothing where the double is that decimal
+// (its shortest text is it exactly), else half a unit in its last place.
+TEST(StockSum, AFigureMissesNothingWhereItsDoubleIsItsDecimal)
+{
+    const auto halfUnitInLastPlace = [](double figure) {
+        return (std::nextafter(std::fabs(figure), INFINITY) - std::fabs(figure)) / 2;
+    };
+    for (const double exact : {5e9, 450000000.0, 0.5, -2.5, 0.0625, 4503599627370495.5, 0.0})
+        EXPECT_EQ(Stock::StockSum::missOf(exact), 0) << exact;
+    // 1,125,899,906,842,623.75 is a double, but 1,125,899,906,842,623.8 is the shortest text that reads back as it.
+    for (const double typed : {0.1, 0.000001, 38424956.33, -2550.69, 0.0033333333333333335, 1125899906842623.75, 1e-300})
+        EXPECT_EQ(Stock::StockSum::missOf(typed), halfUnitInLastPlace(typed)) << typed;
+    EXPECT_EQ(Stock::StockSum::of({5e9, -0.1, 0.5}).miss(), halfUnitInLastPlace(0.1));
+}
 
 // Thousands of figures that come to nothing, in any order, and added as sums of sums: always a residue,
 // and never more than a trace of what the figures' own errors allow; one cent more among them is a cent.

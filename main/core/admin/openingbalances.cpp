@@ -53,7 +53,7 @@ Result<QList<Stock::NegativeStockRow>> writeOpenings(const QSqlDatabase &db, con
     const Result<Stock::ZeroRule> rule = Stock::ZeroRule::read(db);
     if (!rule)
         return rule.problem();
-    Stock::PostingPlan plan(*rule);
+    Stock::PostingPlan plan;
     Db::Statements statements(db);
     for (const OpeningEntry &entry : entries) {
         if (Status s = saveEntry(statements, *rule, entry, plan); !s)
