@@ -37,16 +37,43 @@ StockKey keyOf(qint64 itemId, const QVariant &stockId)
     return {itemId, {!stockId.isNull(), stockId.isNull() ? 0 : stockId.toLongLong()}};
 }
 
-// A row keeps the rounding of every addition it was posted with, each up to half a unit in the last
-// place of what it held then: while it held billions, far more than its figures now come to. A posting
-// that leaves less than this share of what the row held, or of what it moved, leaves the row to be
-// written afresh from its figures, as the rebuild writes it, so that stock never drifts from them:
-// 7.0649 left after 5e9 went out holds 7.0649, not 7.0649003983.
-constexpr double KeptShare = 1.0 / 4;
-
-bool takesMostAway(double before, double change, double after)
+// Runs a statement of no rows, prepared and bound.
+Status runToEnd(Db::SqliteStatement &statement)
 {
-    return std::fabs(after) < KeptShare * std::max(std::fabs(before), std::fabs(change));
+    const int stepped = statement.step();
+    const Status done = stepped == SQLITE_DONE ? Status() : statement.failure();
+    statement.reset();
+    return done;
+}
+
+// What a row holds once `change` (summing `figures`, where it has any) is added to `before`, as the
+// rebuild writes a place's figures: the row is one more figure of the change, and where all are short
+// the row holds the decimal they come to (StockSum::decimal), else their sum.
+//
+// The row may miss its decimal by half a unit in its last place as a figure does, and the change by
+// what its figures can: what the row then holds lies that close to what the place's figures come to,
+// and no closer. That is less than a few units in its last place (LastPlaces), unless most of it went:
+// 7.0649 left by 5e9 that went out may be 7.0649003983 as far as the row can tell, and 0 where
+// 40,000,000.000001 held beside 0.0000000008 went (the row of 40,000,000.0000010008 held what a double
+// does, 40,000,000.000001). Such a row is not sure, and its item is written afresh from its figures.
+struct Posted
+{
+    double value = 0;
+    bool sure = false;
+};
+
+constexpr double LastPlaces = 8;
+
+Posted posted(double before, double change, const StockSum &figures)
+{
+    StockSum after = StockSum::of(before);
+    if (figures.terms() > 0)
+        after.add(figures);
+    else
+        after.add(change);
+    const double bound = after.bound();
+    const double value = after.isShort() ? StockSum::decimalWithin(after.value(), bound).value_or(after.value()) : after.value();
+    return {value, bound <= LastPlaces * StockSum::Unit * std::fabs(value)};
 }
 
 // Writes the current stock of `items` afresh from their bills, as a rebuild writes it: rows that may
@@ -73,7 +100,31 @@ Query::Condition emptyStockRows(const ZeroRule &rule)
         && rule.emptyRowCondition(QStringLiteral("fqty"), QStringLiteral("famount"));
 }
 
+// The statements a place's row is read and written with, on SQLite's own interface, prepared once: they
+// run for every movement of every save.
+struct StockPoster::RowStatements
+{
+    explicit RowStatements(const QSqlDatabase &db) : read(db), write(db), insert(db), add(db) { }
+
+    Status prepare()
+    {
+        Status prepared = read.prepare(RowSql);
+        if (prepared)
+            prepared = write.prepare(WriteSql);
+        if (prepared)
+            prepared = insert.prepare(InsertSql);
+        return prepared ? add.prepare(AddSql) : prepared;
+    }
+
+    Db::SqliteStatement read;   // a place's rows
+    Db::SqliteStatement write;  // a row's figures, by its rowid
+    Db::SqliteStatement insert; // a place's first row
+    Db::SqliteStatement add;    // a movement added to each row of a place
+};
+
 StockPoster::StockPoster(const QSqlDatabase &db) : m_statements(db) { }
+
+StockPoster::~StockPoster() = default;
 
 Result<QList<StockMovement>> StockPoster::billMovements(qint64 interId, Posting posting)
 {
@@ -112,40 +163,64 @@ Result<QList<StockMovement>> StockPoster::billMovements(qint64 interId, Posting 
 
 Status StockPoster::post(const QList<StockMovement> &movements)
 {
+    if (!m_rows && !movements.isEmpty()) {
+        auto rows = std::make_unique<RowStatements>(m_statements.database());
+        if (const Status prepared = rows->prepare(); !prepared)
+            return prepared;
+        m_rows = std::move(rows);
+    }
     for (const StockMovement &movement : movements) {
         m_posted.insert(keyOf(movement.itemId, movement.stockId));
-        // The place's row as it stands: one, as posting and the rebuild write them.
-        int rows = 0;
-        qint64 rowId = 0;
-        double qty = 0;
-        double amount = 0;
-        const Status read = m_statements.forEachRow(RowSql, {movement.itemId, movement.stockId},
-                                                    [&](const Db::SqliteStatement &row) {
-                                                        rowId = row.integer(0);
-                                                        qty = row.number(1);
-                                                        amount = row.number(2);
-                                                        return ++rows < 2;
-                                                    });
-        if (!read)
-            return read;
-        Status written;
-        if (rows == 0) {
-            written = m_statements.execute(InsertSql, {movement.itemId, movement.qty, movement.amount, movement.stockId});
-        } else if (rows == 1) {
-            const double qtyAfter = qty + movement.qty;
-            const double amountAfter = amount + movement.amount;
-            written = m_statements.execute(WriteSql, {qtyAfter, amountAfter, rowId});
-            if (takesMostAway(qty, movement.qty, qtyAfter) || takesMostAway(amount, movement.amount, amountAfter))
-                m_afresh.insert(movement.itemId);
-        } else {
-            // Rows another program left beside each other: the item is written afresh, a row a place.
-            written = m_statements.execute(AddSql, {movement.qty, movement.amount, movement.itemId, movement.stockId});
-            m_afresh.insert(movement.itemId);
-        }
-        if (!written)
-            return written;
+        if (const Status posted = postOne(movement); !posted)
+            return posted;
     }
     return {};
+}
+
+Status StockPoster::postOne(const StockMovement &movement)
+{
+    RowStatements &s = *m_rows;
+    // The place's row as it stands: one, as posting and the rebuild write them.
+    s.read.reset();
+    Status done = s.read.bind(0, movement.itemId);
+    if (done)
+        done = s.read.bind(1, movement.stockId);
+    if (!done)
+        return done;
+    int rows = 0;
+    qint64 rowId = 0;
+    double qty = 0;
+    double amount = 0;
+    int stepped = SQLITE_ROW;
+    while (rows < 2 && (stepped = s.read.step()) == SQLITE_ROW) {
+        rowId = s.read.integer(0);
+        qty = s.read.number(1);
+        amount = s.read.number(2);
+        ++rows;
+    }
+    if (stepped != SQLITE_ROW && stepped != SQLITE_DONE)
+        return s.read.failure();
+    s.read.reset();
+    if (rows == 2) {
+        // Rows another program left beside each other: the item is written afresh, a row a place.
+        m_afresh.insert(movement.itemId);
+        done = s.add.bind(0, QVariantList{movement.qty, movement.amount, movement.itemId, movement.stockId});
+        return done ? runToEnd(s.add) : done;
+    }
+    const Posted qtyAfter = posted(qty, movement.qty, movement.qtySum);
+    const Posted amountAfter = posted(amount, movement.amount, movement.amountSum);
+    if (!qtyAfter.sure || !amountAfter.sure)
+        m_afresh.insert(movement.itemId);
+    if (rows == 0) {
+        done = s.insert.bind(0, QVariantList{movement.itemId, qtyAfter.value, amountAfter.value, movement.stockId});
+        return done ? runToEnd(s.insert) : done;
+    }
+    done = s.write.bind(0, qtyAfter.value);
+    if (done)
+        done = s.write.bind(1, amountAfter.value);
+    if (done)
+        done = s.write.bind(2, rowId);
+    return done ? runToEnd(s.write) : done;
 }
 
 Status StockPoster::removeZeroRows()

@@ -11,6 +11,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <memory>
 #include <set>
 #include <utility>
 
@@ -36,8 +37,8 @@ struct StockMovement
     double qty = 0;
     double amount = 0;
     // Where the change sums several figures (the lines of a bill), those figures as summed, by which a
-    // residue of the sum is told from a change (PostingPlan); qty and amount are their values. Without
-    // figures, the change is the one figure qty or amount.
+    // residue of the sum is told from a change (PostingPlan) and posting tells the decimal a row comes
+    // to; qty and amount are their values. Without figures, the change is the one figure qty or amount.
     StockSum qtySum{};
     StockSum amountSum{};
 };
@@ -76,6 +77,7 @@ class StockPoster
 {
 public:
     explicit StockPoster(const QSqlDatabase &db);
+    ~StockPoster();
     StockPoster(const StockPoster &) = delete;
     StockPoster &operator=(const StockPoster &) = delete;
 
@@ -85,9 +87,11 @@ public:
     Result<QList<StockMovement>> billMovements(qint64 interId, Posting posting);
 
     // Adds each movement to the current-stock row of its item and warehouse, inserting the row when
-    // there is none. A row that a movement leaves with a small share of what it held or of what the
-    // movement moves keeps the rounding of its larger past: its item is written afresh from its bills
-    // by the next clean-up (removeZeroRows), so that every row holds what its figures sum to.
+    // there is none, as the rebuild writes a place (StockSum::decimal): the row holds the decimal that
+    // it and the movement's figures come to, or their sum where a figure is no short decimal (a cost
+    // run's amounts). A row the doubles cannot place within a few units in its last place (most of what
+    // it held went, and the rounding of its larger past would be left in it) has its item written
+    // afresh from its bills by the next clean-up (removeZeroRows).
     Status post(const QList<StockMovement> &movements);
 
     // Deletes every current-stock row of the account set that surely holds nothing as the account
@@ -115,12 +119,17 @@ private:
     // An item and warehouse, a row without warehouse first.
     using Place = std::pair<qint64, std::pair<bool, qint64>>;
 
+    struct RowStatements;
+
+    // Adds one movement to its place's row (post), by m_rows.
+    Status postOne(const StockMovement &movement);
     // removeZeroRows of the rows of `posted`, or of every row, and of the items `afresh`.
     Status removeEmptyRows(const ZeroRule &rule, const std::set<Place> *posted, std::set<qint64> afresh);
 
     Db::Statements m_statements;
-    std::set<Place> m_posted;  // the places posted to since the last clean-up
-    std::set<qint64> m_afresh; // the items whose rows a posting since then took most of
+    std::unique_ptr<RowStatements> m_rows; // prepared by the first post
+    std::set<Place> m_posted;              // the places posted to since the last clean-up
+    std::set<qint64> m_afresh;             // the items whose rows a posting since then could not place surely
 };
 
 // Whether two negative-stock lists name the same items and warehouses with the same quantities, in

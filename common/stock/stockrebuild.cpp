@@ -22,10 +22,10 @@ namespace Dovrak::Stock {
 namespace {
 
 // One column of a group: an empty value adds nothing, and a group without any value gets an empty sum,
-// as SQL's sum() has it. The figures are summed as a StockSum, so that the row holds what they come to
-// whatever their order and whatever larger figures came and went among them (5e9 in and out leave
-// 7.0649 received beside them 7.0649, to the last bit), and by what they can miss a residue of the sum
-// is told from stock (ZeroRule::isEmptySum).
+// as SQL's sum() has it. The figures are summed as a StockSum, so that the row holds the decimal they
+// come to (StockSum::decimal) whatever their order and whatever larger figures came and went among
+// them (5e9 in and out leave 7.0649 received beside them 7.0649), and by what they can miss a residue
+// of the sum is told from stock (ZeroRule::isEmptySum).
 struct RebuildSum
 {
     StockSum figures;
@@ -38,7 +38,7 @@ struct RebuildSum
         figures.add(sign * row.number(column));
         any = true;
     }
-    double value() const { return figures.value(); }
+    double value() const { return figures.decimal(); }
 };
 
 // The current stock of an item in a warehouse. An empty warehouse (opening data kept without one) is

@@ -134,8 +134,9 @@ TEST_F(ZeroAsShown, ABookCostIsNeverAnAmountOverAResidue)
     EXPECT_EQ(*cost, 0.0);
 }
 
-// The same row held where stock is held at ten decimals: there the residue its figures sum to
-// (7.45e-10) is no zero of the decimals, and only its sums show it to be a residue of large figures.
+// The same row held where stock is held at ten decimals, its quantity as an older version left it:
+// the residue its doubles sum to (7.45e-10), which is no zero of the decimals, and only its sums show
+// it to be a residue of large figures. (Posting now writes the decimal the figures come to, 0.)
 TEST_F(ZeroAsShown, ABookCostIsNeverAnAmountOverAResidueHeldFinerThanItsDecimals)
 {
     exec(u"UPDATE tblSystemInfo SET fvalue = '10' WHERE ftypeid = 8"_s);
@@ -143,6 +144,9 @@ TEST_F(ZeroAsShown, ABookCostIsNeverAnAmountOverAResidueHeldFinerThanItsDecimals
     save(Testing::billDraft(Issue, MainWarehouse, 0, {{Steel, 0.2, 2}}));
     save(Testing::billDraft(Issue, MainWarehouse, 0, {{Steel, 0.1, 1}}));
     save(Testing::billDraft(Issue, MainWarehouse, 0, {{Steel, 9999999.7, 99999997}}));
+    EXPECT_EQ(stock(Steel, MainWarehouse).first, 0);
+    exec(u"UPDATE tblTimeStock SET fqty = ? WHERE fitemid = ?"_s,
+         {Stock::StockSum::of({10000000, -0.2, -0.1, -9999999.7}).value(), Steel});
     ASSERT_FALSE(Stock::ZeroRule(10).isNoQuantity(stock(Steel, MainWarehouse).first))
         << "the row holds the residue of its doubles";
     EXPECT_NEAR(stock(Steel, MainWarehouse).second, 0.01, 1e-6);

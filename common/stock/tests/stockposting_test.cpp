@@ -131,12 +131,16 @@ TEST_F(Posting, AReversedBillLeavesNoResidueEither)
     expectStockEqualsRebuild();
 }
 
-// A row keeps the rounding of its additions while it held billions; when a posting takes most of it
-// away it holds what its figures come to, as the rebuild writes it, to the last bit: 7.0649 received
-// beside 5e9 that went again is 7.0649, not 7.0649003983, and 1.999 issued before it -1.999, not
-// -1.9990000725. The same for amounts.
-TEST_F(Posting, ARowThatLosesMostOfWhatItHeldHoldsWhatItsFiguresComeTo)
+// A row holds the decimal its figures come to, as the rebuild writes it, however it was summed and
+// whatever larger figures came and went: 7.0649 received beside 5e9 that went again is 7.0649, not
+// 7.0649003983; 1.999 issued before it -1.999, not -1.9990000725; 5,000,000,000.3 less 5,000,000,000
+// is 0.3, not the 0.30000019 their doubles differ by; receipts of 38,424,956.33 and 2,550.69 are
+// 38,427,507.02. Where the row cannot hold its decimal (40,000,000.000001 beside 0.0000000008, more
+// digits than a double holds), what is left once the receipt goes is what the figures come to. Held
+// at ten decimals; the same for amounts.
+TEST_F(Posting, ARowHoldsTheDecimalItsFiguresComeTo)
 {
+    exec(u"UPDATE tblSystemInfo SET fvalue = '10' WHERE ftypeid = 8"_s);
     struct Moved
     {
         int type;
@@ -148,18 +152,25 @@ TEST_F(Posting, ARowThatLosesMostOfWhatItHeldHoldsWhatItsFiguresComeTo)
         QList<Moved> bills;
         double qty;
         double amount;
+        int cancelled = -1; // the bill cancelled after all are posted
     };
     const History histories[] = {
         {{{Receipt, 5e9, 0}, {Receipt, 7.0649, 0}, {Issue, 5e9, 0}}, 7.0649, 0},
         {{{Receipt, 5e9, 0}, {Issue, 1.999, 0}, {Issue, 5e9, 0}}, -1.999, 0},
         {{{Receipt, 1, 4999999999.99}, {Receipt, 1, 7.06}, {Issue, 1, 4999999999.99}}, 1, 7.06},
+        {{{Receipt, 5000000000.3, 1}, {Issue, 5000000000, 0}}, 0.3, 1},
+        {{{Receipt, 38424956.33, 38424956.33}, {Receipt, 2550.69, 2550.69}}, 38427507.02, 38427507.02},
+        {{{Receipt, 40000000.000001, 1}, {Issue, 0.0000000008, 0}}, -0.0000000008, 0, 0},
     };
     for (const History &history : histories) {
         exec(u"DELETE FROM icstockbill"_s);
         exec(u"DELETE FROM icstockbillentry"_s);
         exec(u"DELETE FROM tblTimeStock"_s);
+        QList<int> ids;
         for (const Moved &bill : history.bills)
-            post(bill.type, bill.qty, bill.amount);
+            ids.append(post(bill.type, bill.qty, bill.amount).id);
+        if (history.cancelled >= 0)
+            cancel(ids.at(history.cancelled));
         SCOPED_TRACE(history.qty);
         EXPECT_EQ(value(u"SELECT fqty FROM tblTimeStock"_s).toDouble(), history.qty);
         EXPECT_EQ(value(u"SELECT famount FROM tblTimeStock"_s).toDouble(), history.amount);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iomanip>
 #include <random>
 #include <vector>
 
@@ -82,6 +83,65 @@ TEST(StockSum, AFigureMissesNothingWhereItsDoubleIsItsDecimal)
     for (const double typed : {0.1, 0.000001, 38424956.33, -2550.69, 0.0033333333333333335, 1125899906842623.75, 1e-300})
         EXPECT_EQ(Stock::StockSum::missOf(typed), halfUnitInLastPlace(typed)) << typed;
     EXPECT_EQ(Stock::StockSum::of({5e9, -0.1, 0.5}).miss(), halfUnitInLastPlace(0.1));
+}
+
+// What short figures (decimals of up to 15 digits, as typed) come to is the decimal of fewest decimals
+// within what they can miss of their sum; figures worked out to all the digits of a double tell no
+// decimal, and come to their sum.
+struct DecimalCase
+{
+    const char *name;
+    std::vector<double> figures;
+    double decimal;
+};
+
+class StockSumDecimal : public ::testing::TestWithParam<DecimalCase>
+{ };
+
+TEST_P(StockSumDecimal, IsWhatTheFiguresComeTo)
+{
+    const DecimalCase &c = GetParam();
+    EXPECT_EQ(figureSum(c.figures).decimal(), c.decimal) << std::setprecision(17) << figureSum(c.figures).value();
+    std::vector<double> reversed(c.figures.rbegin(), c.figures.rend());
+    EXPECT_EQ(figureSum(reversed).decimal(), c.decimal) << "in another order";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StockSumDecimal,
+    ::testing::Values(DecimalCase{"receipts", {38424956.33, 2550.69}, 38427507.02}, DecimalCase{"tenths", {0.1, 0.2}, 0.3},
+                      DecimalCase{"a_residue", {38424956.33, 2550.69, -38427507.02}, 0},
+                      DecimalCase{"a_millionth_after_five_billion_in_and_out", inAndOut(5e9, 1, 0.000001), 0.000001},
+                      DecimalCase{"a_tenth_beside_five_billion", {5000000000.3, -5000000000}, 0.3},
+                      DecimalCase{"a_sixth_decimal_on_five_billion_has_more_digits_than_a_double_holds",
+                                  {5000000000.000001},
+                                  5000000000.000001},
+                      DecimalCase{"a_cost_runs_third_of_a_cent", {0.01, -0.0033333333333333335}, 0.01 - 0.0033333333333333335}),
+    [](const ::testing::TestParamInfo<DecimalCase> &info) { return std::string(info.param.name); });
+
+TEST(StockSum, AFigureIsShortWhereItIsADecimalOfUpToFifteenDigits)
+{
+    for (const double typed : {0.1, 38424956.33, 99999999999.9999, 0.0000000009, 5e9, -2550.69, 0.0})
+        EXPECT_TRUE(Stock::StockSum::isShort(typed)) << typed;
+    for (const double worked : {0.0033333333333333335, 5000000000.000001, 0.1 + 0.2})
+        EXPECT_FALSE(Stock::StockSum::isShort(worked)) << worked;
+    EXPECT_TRUE(Stock::StockSum::of({0.1, 0.2}).isShort());
+    EXPECT_FALSE(Stock::StockSum::of({0.1, 0.0033333333333333335}).isShort());
+}
+
+// A value within a bound of a decimal is that decimal where no other of as many decimals lies within
+// the bound, and nothing where none of up to fifteen digits does.
+TEST(StockSum, ADecimalWithinABoundIsTheOnlyOneOfItsDecimalsThere)
+{
+    EXPECT_EQ(Stock::StockSum::decimalWithin(0.30000000000000004, 1e-16), 0.3);
+    EXPECT_EQ(Stock::StockSum::decimalWithin(-0.30000019073486328, 4.8e-7), -0.3);
+    EXPECT_EQ(Stock::StockSum::decimalWithin(0.30000019073486328, 1e-9), 0.30000019);
+    EXPECT_EQ(Stock::StockSum::decimalWithin(38427507.019999996, 6.1e-9), 38427507.02) << "4.2e-9 from the decimal itself";
+    EXPECT_EQ(Stock::StockSum::decimalWithin(0.125, 0), 0.125);
+    EXPECT_EQ(Stock::StockSum::decimalWithin(7.45e-9, 7.45e-9), 0.0);
+    EXPECT_EQ(Stock::StockSum::decimalWithin(0.05, 0.06), 0.0);
+    EXPECT_EQ(Stock::StockSum::decimalWithin(0.5, 0.6), std::nullopt) << "0 and 1 both lie within it, and 0.4 and 0.6";
+    EXPECT_EQ(Stock::StockSum::decimalWithin(0.30000000000000004, 0), std::nullopt) << "no decimal of 15 digits is it";
+    EXPECT_EQ(std::signbit(*Stock::StockSum::decimalWithin(-1e-20, 1e-19)), false) << "never -0";
 }
 
 // Thousands of figures that come to nothing, in any order, and added as sums of sums: always a residue,

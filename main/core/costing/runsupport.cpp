@@ -67,7 +67,7 @@ Status IssueAmountChanges::post(Stock::StockPoster &poster) const
         // as another double of the same decimal): the row then holds what the lines' amounts sum to, as a
         // rebuild writes it, however often a run reprices them.
         if (const double change = it.value().value(); change != 0)
-            movements.append({it.key().first, QVariant(it.key().second), 0.0, change});
+            movements.append({it.key().first, QVariant(it.key().second), 0.0, change, {}, it.value()});
     }
     // In the order of the current-stock index, so that its pages are visited once.
     std::sort(movements.begin(), movements.end(), [](const Stock::StockMovement &a, const Stock::StockMovement &b) {
