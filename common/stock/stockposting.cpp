@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numeric>
+#include <optional>
 
 namespace Dovrak::Stock {
 
@@ -21,6 +23,8 @@ const QString MovementsSql = QStringLiteral(
     "SELECT b.fitemid, a.fstockid1, a.fstockid2, a.ftrantype, b.fqty, b.famount "
     "FROM icstockbill AS a INNER JOIN icstockbillentry AS b ON b.finterid = a.finterid WHERE a.finterid = ?");
 const QString RowSql = QStringLiteral("SELECT rowid, fqty, famount FROM tblTimeStock WHERE fitemid = ? AND fstockid IS ?");
+const QString RangeSql = QStringLiteral("SELECT fitemid, fstockid, rowid, fqty, famount FROM tblTimeStock "
+                                        "WHERE fitemid BETWEEN ? AND ? ORDER BY fitemid, fstockid");
 const QString WriteSql = QStringLiteral("UPDATE tblTimeStock SET fqty = ?, famount = ? WHERE rowid = ?");
 const QString AddSql = QStringLiteral(
     "UPDATE tblTimeStock SET fqty = ifnull(fqty, 0) + ?, famount = ifnull(famount, 0) + ? WHERE fitemid = ? AND fstockid IS ?");
@@ -50,19 +54,27 @@ Status runToEnd(Db::SqliteStatement &statement)
 // rebuild writes a place's figures: the row is one more figure of the change, and where all are short
 // the row holds the decimal they come to (StockSum::decimal), else their sum.
 //
-// The row may miss its decimal by half a unit in its last place as a figure does, and the change by
-// what its figures can: what the row then holds lies that close to what the place's figures come to,
-// and no closer. That is less than a few units in its last place (LastPlaces), unless most of it went:
-// 7.0649 left by 5e9 that went out may be 7.0649003983 as far as the row can tell, and 0 where
-// 40,000,000.000001 held beside 0.0000000008 went (the row of 40,000,000.0000010008 held what a double
-// does, 40,000,000.000001). Such a row is not sure, and its item is written afresh from its figures.
+// The change's figures are all there, but the row is only the double nearest to what its figures came
+// to: it may have lost up to half a unit in its last place of them (40,000,000.000001 received beside
+// 0.0000000008 issued is held as 40,000,000.000001, the figure a double holds), and where it summed
+// figures that are no short decimals, the rounding of its additions. That stays within some units in
+// the last place of what it holds now (LastPlaces) unless most of it went: 7.0649 left by 5e9 that
+// went out may be 7.0649003983 as far as the row can tell, and 0 left by 40,000,000.000001 may be
+// -0.0000000008. Such a row is not sure, and its item is written afresh from its figures (a cost run's
+// repricing leaves many a row a tenth of what it held: those are kept, a few dozen units in the last
+// place apart from what a rebuild would sum at most).
 struct Posted
 {
     double value = 0;
     bool sure = false;
 };
 
-constexpr double LastPlaces = 8;
+constexpr double LastPlaces = 64;
+
+// From this many movements on, posting reads the rows of their places in one pass over the index of
+// the items' range rather than place by place: a cost run posts the changes of thousands of places at
+// once, where a lookup of each costs more than the pass.
+constexpr qsizetype RowsReadTogether = 256;
 
 Posted posted(double before, double change, const StockSum &figures)
 {
@@ -71,9 +83,12 @@ Posted posted(double before, double change, const StockSum &figures)
         after.add(figures);
     else
         after.add(change);
-    const double bound = after.bound();
-    const double value = after.isShort() ? StockSum::decimalWithin(after.value(), bound).value_or(after.value()) : after.value();
-    return {value, bound <= LastPlaces * StockSum::Unit * std::fabs(value)};
+    std::optional<double> decimal;
+    if (after.isShort())
+        decimal = StockSum::decimalWithin(after.value(), after.bound());
+    const double value = decimal.value_or(after.value());
+    const double lost = StockSum::Unit * std::fabs(before) + after.summationError();
+    return {value, lost <= LastPlaces * StockSum::Unit * std::fabs(value)};
 }
 
 // Writes the current stock of `items` afresh from their bills, as a rebuild writes it: rows that may
@@ -104,11 +119,13 @@ Query::Condition emptyStockRows(const ZeroRule &rule)
 // run for every movement of every save.
 struct StockPoster::RowStatements
 {
-    explicit RowStatements(const QSqlDatabase &db) : read(db), write(db), insert(db), add(db) { }
+    explicit RowStatements(const QSqlDatabase &db) : read(db), range(db), write(db), insert(db), add(db) { }
 
     Status prepare()
     {
         Status prepared = read.prepare(RowSql);
+        if (prepared)
+            prepared = range.prepare(RangeSql);
         if (prepared)
             prepared = write.prepare(WriteSql);
         if (prepared)
@@ -117,6 +134,7 @@ struct StockPoster::RowStatements
     }
 
     Db::SqliteStatement read;   // a place's rows
+    Db::SqliteStatement range;  // the rows of a range of items, in the order of their index
     Db::SqliteStatement write;  // a row's figures, by its rowid
     Db::SqliteStatement insert; // a place's first row
     Db::SqliteStatement add;    // a movement added to each row of a place
@@ -161,6 +179,23 @@ Result<QList<StockMovement>> StockPoster::billMovements(qint64 interId, Posting 
     return movements;
 }
 
+// A place's rows as they stand: one, as posting and the rebuild write them (the last of them read).
+struct StockPoster::PlaceRow
+{
+    int rows = 0;
+    qint64 rowId = 0;
+    double qty = 0;
+    double amount = 0;
+
+    void read(const Db::SqliteStatement &row, int first)
+    {
+        rowId = row.integer(first);
+        qty = row.number(first + 1);
+        amount = row.number(first + 2);
+        ++rows;
+    }
+};
+
 Status StockPoster::post(const QList<StockMovement> &movements)
 {
     if (!m_rows && !movements.isEmpty()) {
@@ -169,57 +204,100 @@ Status StockPoster::post(const QList<StockMovement> &movements)
             return prepared;
         m_rows = std::move(rows);
     }
-    for (const StockMovement &movement : movements) {
+    std::vector<PlaceRow> rows;
+    if (movements.size() >= RowsReadTogether) {
+        if (const Status read = readRows(movements, rows); !read)
+            return read;
+    }
+    for (qsizetype i = 0; i < movements.size(); ++i) {
+        const StockMovement &movement = movements.at(i);
         m_posted.insert(keyOf(movement.itemId, movement.stockId));
-        if (const Status posted = postOne(movement); !posted)
-            return posted;
+        Result<PlaceRow> row = rows.empty() ? readRow(movement) : Result<PlaceRow>(rows.at(size_t(i)));
+        if (!row)
+            return row.status();
+        if (const Status written = write(movement, *row); !written)
+            return written;
     }
     return {};
 }
 
-Status StockPoster::postOne(const StockMovement &movement)
+Result<StockPoster::PlaceRow> StockPoster::readRow(const StockMovement &movement)
 {
-    RowStatements &s = *m_rows;
-    // The place's row as it stands: one, as posting and the rebuild write them.
-    s.read.reset();
-    Status done = s.read.bind(0, movement.itemId);
+    Db::SqliteStatement &read = m_rows->read;
+    read.reset();
+    Status done = read.bind(0, movement.itemId);
     if (done)
-        done = s.read.bind(1, movement.stockId);
+        done = read.bind(1, movement.stockId);
+    if (!done)
+        return done.problem();
+    PlaceRow row;
+    int stepped = SQLITE_ROW;
+    while (row.rows < 2 && (stepped = read.step()) == SQLITE_ROW)
+        row.read(read, 0);
+    if (stepped != SQLITE_ROW && stepped != SQLITE_DONE)
+        return read.failure().problem();
+    read.reset();
+    return row;
+}
+
+Status StockPoster::readRows(const QList<StockMovement> &movements, std::vector<PlaceRow> &rows)
+{
+    // The movements in the order of the index of the rows (a row without warehouse first); a place
+    // twice among them is read place by place, as it changes between them.
+    std::vector<qsizetype> order(size_t(movements.size()));
+    std::iota(order.begin(), order.end(), 0);
+    const auto key = [&movements](qsizetype i) { return keyOf(movements.at(i).itemId, movements.at(i).stockId); };
+    std::sort(order.begin(), order.end(), [&key](qsizetype a, qsizetype b) { return key(a) < key(b); });
+    if (std::adjacent_find(order.begin(), order.end(), [&key](qsizetype a, qsizetype b) { return key(a) == key(b); })
+        != order.end())
+        return {};
+    Db::SqliteStatement &range = m_rows->range;
+    range.reset();
+    Status done = range.bind(0, key(order.front()).first);
+    if (done)
+        done = range.bind(1, key(order.back()).first);
     if (!done)
         return done;
-    int rows = 0;
-    qint64 rowId = 0;
-    double qty = 0;
-    double amount = 0;
+    std::vector<PlaceRow> read(size_t(movements.size()));
+    auto next = order.begin();
     int stepped = SQLITE_ROW;
-    while (rows < 2 && (stepped = s.read.step()) == SQLITE_ROW) {
-        rowId = s.read.integer(0);
-        qty = s.read.number(1);
-        amount = s.read.number(2);
-        ++rows;
+    while (next != order.end() && (stepped = range.step()) == SQLITE_ROW) {
+        const StockKey at{range.integer(0), {!range.isNull(1), range.isNull(1) ? 0 : range.integer(1)}};
+        while (next != order.end() && key(*next) < at)
+            ++next;
+        if (next != order.end() && key(*next) == at)
+            read[size_t(*next)].read(range, 2);
     }
     if (stepped != SQLITE_ROW && stepped != SQLITE_DONE)
-        return s.read.failure();
-    s.read.reset();
-    if (rows == 2) {
+        return range.failure();
+    range.reset();
+    rows = std::move(read);
+    return {};
+}
+
+Status StockPoster::write(const StockMovement &movement, const PlaceRow &row)
+{
+    RowStatements &s = *m_rows;
+    Status done;
+    if (row.rows > 1) {
         // Rows another program left beside each other: the item is written afresh, a row a place.
         m_afresh.insert(movement.itemId);
         done = s.add.bind(0, QVariantList{movement.qty, movement.amount, movement.itemId, movement.stockId});
         return done ? runToEnd(s.add) : done;
     }
-    const Posted qtyAfter = posted(qty, movement.qty, movement.qtySum);
-    const Posted amountAfter = posted(amount, movement.amount, movement.amountSum);
-    if (!qtyAfter.sure || !amountAfter.sure)
+    const Posted qty = posted(row.qty, movement.qty, movement.qtySum);
+    const Posted amount = posted(row.amount, movement.amount, movement.amountSum);
+    if (!qty.sure || !amount.sure)
         m_afresh.insert(movement.itemId);
-    if (rows == 0) {
-        done = s.insert.bind(0, QVariantList{movement.itemId, qtyAfter.value, amountAfter.value, movement.stockId});
+    if (row.rows == 0) {
+        done = s.insert.bind(0, QVariantList{movement.itemId, qty.value, amount.value, movement.stockId});
         return done ? runToEnd(s.insert) : done;
     }
-    done = s.write.bind(0, qtyAfter.value);
+    done = s.write.bind(0, qty.value);
     if (done)
-        done = s.write.bind(1, amountAfter.value);
+        done = s.write.bind(1, amount.value);
     if (done)
-        done = s.write.bind(2, rowId);
+        done = s.write.bind(2, row.rowId);
     return done ? runToEnd(s.write) : done;
 }
 

@@ -14,6 +14,7 @@
 #include <memory>
 #include <set>
 #include <utility>
+#include <vector>
 
 namespace Dovrak::Stock {
 
@@ -120,9 +121,15 @@ private:
     using Place = std::pair<qint64, std::pair<bool, qint64>>;
 
     struct RowStatements;
+    struct PlaceRow;
 
-    // Adds one movement to its place's row (post), by m_rows.
-    Status postOne(const StockMovement &movement);
+    // The rows of the place of `movement`.
+    Result<PlaceRow> readRow(const StockMovement &movement);
+    // The rows of the places of `movements`, in their order, in one pass; none where a place comes
+    // twice.
+    Status readRows(const QList<StockMovement> &movements, std::vector<PlaceRow> &rows);
+    // Adds `movement` to its place's rows as they stand (post).
+    Status write(const StockMovement &movement, const PlaceRow &row);
     // removeZeroRows of the rows of `posted`, or of every row, and of the items `afresh`.
     Status removeEmptyRows(const ZeroRule &rule, const std::set<Place> *posted, std::set<qint64> afresh);
 

@@ -92,7 +92,7 @@ using StockRowVisitor = std::function<Status(qint64 itemId, const RebuildGroup &
 
 // The one rule of an item's current stock: its opening rows, then the lines of its bills that count
 // in the order of bill and line, each to the warehouses its bill type moves (billtypes.h), summed per
-// warehouse as StockSums (an empty value adds nothing); a warehouse whose sums add up to nothing (ZeroRule::isEmptySum)
+// warehouse as StockSums (RebuildSum); a warehouse whose sums add up to nothing (ZeroRule::isEmptySum)
 // holds no row, as posting deletes such rows. The rebuild of every item and the rebuild of one item both sum so.
 // An item is in few warehouses: a short list looked through.
 class RebuildItem

@@ -114,15 +114,17 @@ void StockSum::add(const StockSum &other, double factor)
     m_terms += other.m_terms;
 }
 
-double StockSum::bound() const
+double StockSum::summationError() const
 {
     // Compensated summation misses the sum of the doubles by the rounding of its last addition (of the
-    // compensation to the sum) and, where any addition rounded, by about terms × Unit² of the magnitude:
-    // far below what a typed figure misses, but allowed. The misses are powers of two, added up exactly
-    // but where they span more than 53 binary places.
-    const double summation = roundingOf(m_sum, m_compensation)
-        + (m_rounded ? 2 * Unit * (double(m_terms) + 2) * Unit * m_magnitude : 0.0);
-    return m_miss * (1 + (double(m_terms) + 1) * Unit) + summation;
+    // compensation to the sum) and, where any addition rounded, by about terms × Unit² of the magnitude.
+    return roundingOf(m_sum, m_compensation) + (m_rounded ? 2 * Unit * (double(m_terms) + 2) * Unit * m_magnitude : 0.0);
+}
+
+double StockSum::bound() const
+{
+    // The misses are powers of two, added up exactly but where they span more than 53 binary places.
+    return m_miss * (1 + (double(m_terms) + 1) * Unit) + summationError();
 }
 
 bool StockSum::isResidue() const

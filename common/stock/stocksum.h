@@ -24,7 +24,7 @@ namespace Dovrak::Stock {
 //
 // Figures that are all short (decimals of up to 15 digits, as people type them) come to the decimal
 // of fewest decimals within what they can miss of their sum: receipts of 38,424,956.33 and 2,550.69
-// sum to 38,427,507.020000003 as doubles, and come to 38,427,507.02. A stock row holds that decimal
+// sum to 38,427,507.019999996 as doubles, and come to 38,427,507.02. A stock row holds that decimal
 // (the double nearest to it), so that it never keeps the rounding of how it was summed. Figures a
 // program worked out to all the digits of a double (a cost run's 0.0033333333333333335) tell no such
 // decimal: their sum is what they come to.
@@ -69,8 +69,10 @@ public:
     // Whether every figure added is short (isShort).
     bool isShort() const { return !m_long; }
 
+    // How far value() may lie from the sum of the figures' doubles: far below a unit in its last place.
+    double summationError() const;
     // How far the sum may lie from the sum of the decimals its figures stand for: what their own doubles
-    // miss of them (miss()), and the little more the summation itself may miss.
+    // miss of them (miss()), and the little more the summation itself may miss (summationError).
     double bound() const;
     // Whether the sum is no farther from zero than bound(): what figures whose decimals come to nothing
     // may sum to. An empty sum is one.

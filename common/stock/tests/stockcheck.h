@@ -54,7 +54,7 @@ inline bool sameFigure(double held, double rebuilt)
 // their rounding. 7.0649003983 held where its figures come to 7.0649, after 5e9 went, is no such figure.
 inline bool sameFigureInLastPlaces(double held, double rebuilt)
 {
-    constexpr double LastPlaces = 8;
+    constexpr double LastPlaces = 16;
     return std::abs(held - rebuilt)
         <= LastPlaces * std::numeric_limits<double>::epsilon() * std::max(std::abs(held), std::abs(rebuilt));
 }

@@ -178,6 +178,38 @@ TEST_F(Posting, ARowHoldsTheDecimalItsFiguresComeTo)
     }
 }
 
+// Hundreds of places posted at once (as a cost run posts them) have their rows read in one pass: each
+// movement lands on its own place's row, a place without a row gets one, a row without warehouse is a
+// place of its own, and a place that comes twice takes both movements.
+TEST_F(Posting, ManyPlacesPostedAtOnceLandOnTheirOwnRows)
+{
+    constexpr int Places = 300;
+    for (int item = 1; item <= Places; item += 2)
+        exec(u"INSERT INTO tblTimeStock (fitemid, fstockid, fqty, famount) VALUES (?, 1, ?, ?)"_s, {item, item, item * 10});
+    exec(u"INSERT INTO tblTimeStock (fitemid, fstockid, fqty, famount) VALUES (2, NULL, 7, 70)"_s);
+    QList<Stock::StockMovement> movements;
+    for (int item = Places; item >= 1; --item)
+        movements.append({item, 1, 0.1, 1.25, Stock::StockSum::of(0.1), Stock::StockSum::of(1.25)});
+    movements.append({2, QVariant(), 2, 20});
+    Stock::StockPoster poster(m_db);
+    ASSERT_TRUE(poster.post(movements).ok());
+    for (int item = 1; item <= Places; ++item) {
+        SCOPED_TRACE(item);
+        const double held = item % 2 == 1 ? item : 0;
+        EXPECT_EQ(value(u"SELECT fqty FROM tblTimeStock WHERE fitemid = ? AND fstockid = 1"_s, {item}).toDouble(),
+                  u"%1.1"_s.arg(held).toDouble());
+        EXPECT_EQ(value(u"SELECT famount FROM tblTimeStock WHERE fitemid = ? AND fstockid = 1"_s, {item}).toDouble(),
+                  held * 10 + 1.25);
+    }
+    EXPECT_EQ(value(u"SELECT fqty FROM tblTimeStock WHERE fitemid = 2 AND fstockid IS NULL"_s).toDouble(), 9);
+    EXPECT_EQ(value(u"SELECT count(*) FROM tblTimeStock"_s).toInt(), Places + 1);
+
+    movements.append({7, 1, 2, 0});
+    ASSERT_TRUE(poster.post(movements).ok());
+    EXPECT_EQ(value(u"SELECT fqty FROM tblTimeStock WHERE fitemid = 7 AND fstockid = 1"_s).toDouble(), 9.2);
+    EXPECT_EQ(value(u"SELECT fqty FROM tblTimeStock WHERE fitemid = 8 AND fstockid = 1"_s).toDouble(), 0.2);
+}
+
 // The clean-up reaches the empty rows through the partial index, whatever the decimals.
 TEST_F(Posting, TheCleanUpOfEmptyRowsUsesTheIndex)
 {
