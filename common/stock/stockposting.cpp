@@ -1,5 +1,6 @@
 #include "common/stock/stockposting.h"
 
+#include "common/db/numbers.h"
 #include "common/db/query.h"
 #include "common/stock/billtypes.h"
 #include "common/stock/stockrebuild.h"
@@ -55,14 +56,18 @@ Status runToEnd(Db::SqliteStatement &statement)
 // the row holds the decimal they come to (StockSum::decimal), else their sum.
 //
 // The change's figures are all there, but the row is only the double nearest to what its figures came
-// to: it may have lost up to half a unit in its last place of them (40,000,000.000001 received beside
-// 0.0000000008 issued is held as 40,000,000.000001, the figure a double holds), and where it summed
-// figures that are no short decimals, the rounding of its additions. That stays within some units in
-// the last place of what it holds now (LastPlaces) unless most of it went: 7.0649 left by 5e9 that
-// went out may be 7.0649003983 as far as the row can tell, and 0 left by 40,000,000.000001 may be
-// -0.0000000008. Such a row is not sure, and its item is written afresh from its figures (a cost run's
-// repricing leaves many a row a tenth of what it held: those are kept, a few dozen units in the last
-// place apart from what a rebuild would sum at most).
+// to. Where its unit in the last place is finer than the finest unit its figures are told apart by
+// (`finest`: half a unit of the held decimals for a quantity, every one of which has no more; for an
+// amount, ZeroTolerance, below which none is anything), it is that decimal, and so is the decimal it
+// and the change come to where they lie as close to it. Otherwise the row may have lost up to half a
+// unit in its last place (40,000,000.000001 received beside 0.0000000008 issued is held as
+// 40,000,000.000001, the figure a double holds), and where it summed figures that are no short
+// decimals, the rounding of its additions. That stays within some units in the last place of what it
+// holds now (LastPlaces) unless most of it went: 7.0649 left by 5e9 that went out may be 7.0649003983
+// as far as the row can tell, and 0 left by 40,000,000.000001 may be -0.0000000008. Such a row is not
+// sure, and its item is written afresh from its figures (a cost run's repricing leaves many a row a
+// tenth of what it held: those are kept, a few dozen units in the last place at most apart from what a
+// rebuild sums).
 struct Posted
 {
     double value = 0;
@@ -76,19 +81,24 @@ constexpr double LastPlaces = 64;
 // once, where a lookup of each costs more than the pass.
 constexpr qsizetype RowsReadTogether = 256;
 
-Posted posted(double before, double change, const StockSum &figures)
+Posted posted(double before, double change, const StockSum &figures, double finest)
 {
     StockSum after = StockSum::of(before);
     if (figures.terms() > 0)
         after.add(figures);
     else
         after.add(change);
-    std::optional<double> decimal;
-    if (after.isShort())
-        decimal = StockSum::decimalWithin(after.value(), after.bound());
-    const double value = decimal.value_or(after.value());
-    const double lost = StockSum::Unit * std::fabs(before) + after.summationError();
-    return {value, lost <= LastPlaces * StockSum::Unit * std::fabs(value)};
+    const double halfLastPlace = StockSum::Unit * std::fabs(before);
+    if (after.isShort()) {
+        const double bound = after.bound();
+        if (const std::optional<double> decimal = StockSum::decimalWithin(after.value(), bound)) {
+            if (halfLastPlace < finest && bound < finest)
+                return {*decimal, true};
+            return {*decimal, halfLastPlace + after.summationError() <= LastPlaces * StockSum::Unit * std::fabs(*decimal)};
+        }
+    }
+    const double value = after.value();
+    return {value, halfLastPlace + after.summationError() <= LastPlaces * StockSum::Unit * std::fabs(value)};
 }
 
 // Writes the current stock of `items` afresh from their bills, as a rebuild writes it: rows that may
@@ -204,6 +214,12 @@ Status StockPoster::post(const QList<StockMovement> &movements)
             return prepared;
         m_rows = std::move(rows);
     }
+    if (movements.isEmpty())
+        return {};
+    const Result<ZeroRule> rule = ZeroRule::read(m_statements);
+    if (!rule)
+        return rule.status();
+    m_finestQuantity = ZeroRule::halfUnit(rule->heldQuantityDecimals());
     std::vector<PlaceRow> rows;
     if (movements.size() >= RowsReadTogether) {
         if (const Status read = readRows(movements, rows); !read)
@@ -285,8 +301,8 @@ Status StockPoster::write(const StockMovement &movement, const PlaceRow &row)
         done = s.add.bind(0, QVariantList{movement.qty, movement.amount, movement.itemId, movement.stockId});
         return done ? runToEnd(s.add) : done;
     }
-    const Posted qty = posted(row.qty, movement.qty, movement.qtySum);
-    const Posted amount = posted(row.amount, movement.amount, movement.amountSum);
+    const Posted qty = posted(row.qty, movement.qty, movement.qtySum, m_finestQuantity);
+    const Posted amount = posted(row.amount, movement.amount, movement.amountSum, ZeroTolerance);
     if (!qty.sure || !amount.sure)
         m_afresh.insert(movement.itemId);
     if (row.rows == 0) {

@@ -135,6 +135,7 @@ private:
 
     Db::Statements m_statements;
     std::unique_ptr<RowStatements> m_rows; // prepared by the first post
+    double m_finestQuantity = 0;           // half a unit of the held decimals, as the post at hand reads them
     std::set<Place> m_posted;              // the places posted to since the last clean-up
     std::set<qint64> m_afresh;             // the items whose rows a posting since then could not place surely
 };
