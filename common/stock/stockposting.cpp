@@ -58,16 +58,16 @@ Status runToEnd(Db::SqliteStatement &statement)
 // The change's figures are all there, but the row is only the double nearest to what its figures came
 // to. Where its unit in the last place is finer than the finest unit its figures are told apart by
 // (`finest`: half a unit of the held decimals for a quantity, every one of which has no more; for an
-// amount, ZeroTolerance, below which none is anything), it is that decimal, and so is the decimal it
-// and the change come to where they lie as close to it. Otherwise the row may have lost up to half a
-// unit in its last place (40,000,000.000001 received beside 0.0000000008 issued is held as
+// amount, ZeroTolerance, below which none is anything), the row is that decimal, and so is the decimal
+// the row and the change come to, where they lie as close to it. Otherwise the row may have lost up to
+// half a unit in its last place (40,000,000.000001 received beside 0.0000000008 issued is held as
 // 40,000,000.000001, the figure a double holds), and where it summed figures that are no short
-// decimals, the rounding of its additions. That stays within some units in the last place of what it
-// holds now (LastPlaces) unless most of it went: 7.0649 left by 5e9 that went out may be 7.0649003983
-// as far as the row can tell, and 0 left by 40,000,000.000001 may be -0.0000000008. Such a row is not
-// sure, and its item is written afresh from its figures (a cost run's repricing leaves many a row a
-// tenth of what it held: those are kept, a few dozen units in the last place at most apart from what a
-// rebuild sums).
+// decimals, the rounding of its additions. That is a few units in the last place of what it holds now
+// unless most of it went: 7.0649 left by 5e9 that went out may be 7.0649003983 as far as the row can
+// tell, and 0 left by 40,000,000.000001 may be -0.0000000008. A row that may have lost more than
+// LastPlaces units in its last place is not sure, and its item is written afresh from its figures; a
+// few dozen are let pass, so that a cost run's repricing, which leaves many a row a tenth of what it
+// held, writes few items afresh.
 struct Posted
 {
     double value = 0;
