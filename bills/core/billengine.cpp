@@ -1189,7 +1189,7 @@ struct BillEngine::Private
                                                             : Result<Stock::ZeroRule>(Stock::ZeroRule());
             if (!rule)
                 return rule.problem();
-            Stock::PostingPlan plan(*rule);
+            Stock::PostingPlan plan;
             for (const StoredBill &bill : *bills) {
                 if (movesStock) {
                     const Result<QList<Stock::StockMovement>> movements = poster.billMovements(bill.interId,
@@ -1292,7 +1292,7 @@ struct BillEngine::Private
         const Result<QList<Stock::StockMovement>> movements = poster.billMovements(*interId, Stock::Posting::Apply);
         if (!movements)
             return movements.problem();
-        Stock::PostingPlan plan(*rule);
+        Stock::PostingPlan plan;
         plan.addMovements(*movements, 1);
         return posted(plan, *rule, SavedBill{*interId, (*number)->billNo, (*number)->serial, *entryIds, 0});
     }
@@ -1390,7 +1390,7 @@ struct BillEngine::Private
                 return warehouses.problem();
         }
 
-        Stock::PostingPlan plan(*rule);
+        Stock::PostingPlan plan;
         // The stamp is the one the draft was made from: the lines it names as stored are stored so.
         const bool knowsStored = draft.changeStamp.has_value() && draft.storedLines.has_value();
         const Result<QList<int>> entryIds = replaceLines(statementsOfDraft, interId, draft, places, knowsStored, plan);

@@ -70,7 +70,8 @@ public:
     // whose item changed, and every new line, takes its item's unit funitid unless the draft names the
     // column; new lines continue after the highest stored id; forderid runs 1, 2, …); posts to current
     // stock what the change moves, per item and warehouse what the changed lines move now less what
-    // they moved before (a change below the held decimals moves nothing), and checks negative stock as
+    // they moved before (the same figures summed in another order move nothing, any other change moves
+    // exactly what it changed, however small beside its figures), and checks negative stock as
     // a new bill does wherever the change lowers stock: a receipt cut, a transfer's old receiving
     // warehouse. The year, period, type, red flag and serial stay. A draft that names the stored lines
     // with its change stamp (BillDraft::storedLines, as the bill model makes it) has only the lines it

@@ -20,7 +20,7 @@ class Statements;
 // through a PostingPlan:
 //
 //   Db::Statements statements(db);
-//   Stock::PostingPlan plan(rule);
+//   Stock::PostingPlan plan;
 //   const auto rows = Stock::readOpeningRows(statements, itemId);
 //   Stock::changeOpening(statements, *rows, {itemId, figures, memo, Stock::OpeningPrecision::shown(rule)}, plan);
 //   poster.post(plan.changes());

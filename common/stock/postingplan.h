@@ -1,7 +1,7 @@
 #pragma once
 
 #include "common/stock/stockposting.h"
-#include "common/stock/zerorule.h"
+#include "common/stock/stocksum.h"
 
 #include <QList>
 #include <QMap>
@@ -23,18 +23,17 @@ namespace Dovrak::Stock {
 // doubles) or a line deleted and typed again. Such a change moves nothing and takes no place below
 // zero.
 //
-//   Stock::PostingPlan plan(rule);
-//   plan.addBill(before, -1);           // what the stored lines moved
-//   plan.addBill(after, +1);            // what they move now
+//   Stock::PostingPlan plan;
+//   plan.addMovements(*poster.billMovements(interId, Stock::Posting::Apply), -1); // what the stored lines moved
+//   plan.addLine(type, stock1, stock2, itemId, qty, amount, 1);                  // what each line moves now
 //   poster.post(plan.changes());
+//   poster.removeZeroRows(rule);
 //   auto below = poster.negativeStock(plan.lowered(), rule);
+//
+// A change is judged by its own figures alone, never by a rule of decimals: the plan takes none.
 class PostingPlan
 {
 public:
-    PostingPlan() = default;
-    // The writers hand it the rule they judge stock by; a change is judged by its own terms alone.
-    explicit PostingPlan(const ZeroRule &) { }
-
     // Adds `factor` times one bill line of `billType` (its posting signs, billtypes.h) whose header
     // names warehouses `stock1` and `stock2`: factor 1 for what a line moves after the write, -1 for
     // what it moved before.

@@ -11,8 +11,10 @@
 #include <QString>
 #include <QVariant>
 
+#include <memory>
 #include <set>
 #include <utility>
+#include <vector>
 
 namespace Dovrak::Stock {
 
@@ -36,8 +38,8 @@ struct StockMovement
     double qty = 0;
     double amount = 0;
     // Where the change sums several figures (the lines of a bill), those figures as summed, by which a
-    // residue of the sum is told from a change (PostingPlan); qty and amount are their values. Without
-    // figures, the change is the one figure qty or amount.
+    // residue of the sum is told from a change (PostingPlan) and posting tells the decimal a row comes
+    // to; qty and amount are their values. Without figures, the change is the one figure qty or amount.
     StockSum qtySum{};
     StockSum amountSum{};
 };
@@ -76,6 +78,7 @@ class StockPoster
 {
 public:
     explicit StockPoster(const QSqlDatabase &db);
+    ~StockPoster();
     StockPoster(const StockPoster &) = delete;
     StockPoster &operator=(const StockPoster &) = delete;
 
@@ -85,7 +88,11 @@ public:
     Result<QList<StockMovement>> billMovements(qint64 interId, Posting posting);
 
     // Adds each movement to the current-stock row of its item and warehouse, inserting the row when
-    // there is none.
+    // there is none, as the rebuild writes a place (StockSum::decimal): the row holds the decimal that
+    // it and the movement's figures come to, or their sum where a figure is no short decimal (a cost
+    // run's amounts). A row the doubles cannot place within a few units in its last place (most of what
+    // it held went, and the rounding of its larger past would be left in it) has its item written
+    // afresh from its bills by the next clean-up (removeZeroRows).
     Status post(const QList<StockMovement> &movements);
 
     // Deletes every current-stock row of the account set that surely holds nothing as the account
@@ -93,7 +100,8 @@ public:
     // A row that the postings since the last clean-up left with less than half a unit and half a cent
     // may be a residue of its sums, or stock held finer, or an amount a cost run left (0.003333…): only
     // its sums tell (ZeroRule::isEmptySum), so its item's stock is written afresh from its bills
-    // (ItemStockRebuild), as a rebuild writes it.
+    // (ItemStockRebuild), as a rebuild writes it; so is the stock of the items whose rows a posting
+    // took most of (post).
     Status removeZeroRows();
     Status removeZeroRows(const ZeroRule &rule);
     // The same with every row left without quantity and with less than half a cent judged by its sums,
@@ -112,11 +120,24 @@ private:
     // An item and warehouse, a row without warehouse first.
     using Place = std::pair<qint64, std::pair<bool, qint64>>;
 
-    // removeZeroRows of the rows of `posted`, or of every row.
-    Status removeEmptyRows(const ZeroRule &rule, const std::set<Place> *posted);
+    struct RowStatements;
+    struct PlaceRow;
+
+    // The rows of the place of `movement`.
+    Result<PlaceRow> readRow(const StockMovement &movement);
+    // The rows of the places of `movements`, in their order, in one pass; none where a place comes
+    // twice.
+    Status readRows(const QList<StockMovement> &movements, std::vector<PlaceRow> &rows);
+    // Adds `movement` to its place's rows as they stand (post).
+    Status write(const StockMovement &movement, const PlaceRow &row);
+    // removeZeroRows of the rows of `posted`, or of every row, and of the items `afresh`.
+    Status removeEmptyRows(const ZeroRule &rule, const std::set<Place> *posted, std::set<qint64> afresh);
 
     Db::Statements m_statements;
-    std::set<Place> m_posted; // the places posted to since the last clean-up
+    std::unique_ptr<RowStatements> m_rows; // prepared by the first post
+    double m_finestQuantity = 0;           // half a unit of the held decimals, as the post at hand reads them
+    std::set<Place> m_posted;              // the places posted to since the last clean-up
+    std::set<qint64> m_afresh;             // the items whose rows a posting since then could not place surely
 };
 
 // Whether two negative-stock lists name the same items and warehouses with the same quantities, in

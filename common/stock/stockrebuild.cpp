@@ -21,13 +21,13 @@ namespace Dovrak::Stock {
 
 namespace {
 
-// One column of a group summed as SQL's sum() sums it, which is how posting adds to a stock row, one
-// figure after another: an empty value adds nothing, and a group without any value gets an empty sum.
-// The figures are also summed as a StockSum beside it: by what they can miss, a residue of the sum is
-// told from stock (ZeroRule::isEmptySum).
+// One column of a group: an empty value adds nothing, and a group without any value gets an empty sum,
+// as SQL's sum() has it. The figures are summed as a StockSum, so that the row holds the decimal they
+// come to (StockSum::decimal) whatever their order and whatever larger figures came and went among
+// them (5e9 in and out leave 7.0649 received beside them 7.0649), and by what they can miss a residue
+// of the sum is told from stock (ZeroRule::isEmptySum).
 struct RebuildSum
 {
-    double value = 0;
     StockSum figures;
     bool any = false;
 
@@ -35,11 +35,10 @@ struct RebuildSum
     {
         if (row.isNull(column))
             return;
-        const double figure = sign * row.number(column);
-        value += figure;
-        figures.add(figure);
+        figures.add(sign * row.number(column));
         any = true;
     }
+    double value() const { return figures.decimal(); }
 };
 
 // The current stock of an item in a warehouse. An empty warehouse (opening data kept without one) is
@@ -93,7 +92,7 @@ using StockRowVisitor = std::function<Status(qint64 itemId, const RebuildGroup &
 
 // The one rule of an item's current stock: its opening rows, then the lines of its bills that count
 // in the order of bill and line, each to the warehouses its bill type moves (billtypes.h), summed per
-// warehouse with the sums of SQL; a warehouse whose sums add up to nothing (ZeroRule::isEmptySum)
+// warehouse as StockSums (RebuildSum); a warehouse whose sums add up to nothing (ZeroRule::isEmptySum)
 // holds no row, as posting deletes such rows. The rebuild of every item and the rebuild of one item both sum so.
 // An item is in few warehouses: a short list looked through.
 class RebuildItem
@@ -255,9 +254,9 @@ public:
         if (bound)
             bound = group.hasStock ? m_insert.bind(1, group.stockId) : m_insert.bind(1, QVariant());
         if (bound)
-            bound = group.qty.any ? m_insert.bind(2, group.qty.value) : m_insert.bind(2, QVariant());
+            bound = group.qty.any ? m_insert.bind(2, group.qty.value()) : m_insert.bind(2, QVariant());
         if (bound)
-            bound = group.amount.any ? m_insert.bind(3, group.amount.value) : m_insert.bind(3, QVariant());
+            bound = group.amount.any ? m_insert.bind(3, group.amount.value()) : m_insert.bind(3, QVariant());
         if (!bound)
             return bound;
         return m_insert.step() == SQLITE_DONE ? Status() : m_insert.failure();
@@ -273,7 +272,7 @@ Result<QList<StockRow>> computeCurrentStock(const QSqlDatabase &db)
 {
     QList<StockRow> rows;
     const Status computed = forEachStockRow(db, [&rows](qint64 itemId, const RebuildGroup &group) {
-        rows.append({itemId, group.stock(), group.qty.value, group.amount.value});
+        rows.append({itemId, group.stock(), group.qty.value(), group.amount.value()});
         return Status();
     });
     if (!computed)

@@ -26,8 +26,9 @@ struct StockRow
 // per item and warehouse, in the order of item and warehouse. A group whose quantity and amount
 // both add up to zero (ZeroRule::isEmptySum) is left out, exactly as posting deletes such rows. The balance rows
 // and the lines are read once each, side by side in the order of the item through their item
-// indexes, and summed item by item, with the sums of SQL: an empty value adds nothing, a group of
-// empty values has an empty sum, and a row without warehouse is a group of its own.
+// indexes, and summed item by item as StockSums, to the decimal the figures come to whatever their
+// order (StockSum::decimal), as posting writes a row: an empty value adds nothing, a group of empty
+// values has an empty sum, and a row without warehouse is a group of its own.
 Result<QList<StockRow>> computeCurrentStock(const QSqlDatabase &db);
 
 // Replaces tblTimeStock by the computed stock, written row by row in the order of item and warehouse

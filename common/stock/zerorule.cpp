@@ -115,7 +115,7 @@ ZeroRule::ZeroRule(int quantityDecimals, int heldQuantityDecimals)
     : m_quantityDecimals(clampedDecimals(quantityDecimals)),
       m_heldQuantityDecimals(std::max(m_quantityDecimals, clampedDecimals(heldQuantityDecimals))),
       m_quantityBound(zeroBound(m_quantityDecimals)), m_amountBound(zeroBound(AmountDecimals)),
-      m_heldQuantityBound(zeroBound(m_heldQuantityDecimals))
+      m_heldQuantityBound(halfUnit(m_heldQuantityDecimals))
 { }
 
 Result<ZeroRule> ZeroRule::read(const QSqlDatabase &db)
@@ -161,12 +161,17 @@ Status ZeroRule::keepHeldDecimals(const QSqlDatabase &db)
 
 double ZeroRule::zeroBound(int decimals)
 {
+    return std::max(halfUnit(decimals), ZeroTolerance);
+}
+
+double ZeroRule::halfUnit(int decimals)
+{
     // 10^decimals is exact as a double, so the half unit is the double nearest to it (0.005, not
     // 0.5 × 0.01 with the error of 0.01 in it).
     double scale = 1;
     for (int i = 0; i < std::clamp(decimals, 0, MaxDecimals); ++i)
         scale *= 10;
-    return std::max(0.5 / scale, ZeroTolerance);
+    return 0.5 / scale;
 }
 
 bool ZeroRule::isZeroQuantity(double qty) const

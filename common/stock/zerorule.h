@@ -33,12 +33,13 @@ namespace Dovrak::Stock {
 //
 // A stock figure is a sum (opening rows and lines, each a double), and a sum of doubles leaves a
 // residue where the decimals come to nothing: receipts of 38,424,956.33 and 2,550.69 less an issue of
-// 38,427,507.02 leave -7.45e-9 however many decimals stock is held with. So a sum is judged by what it
-// can miss, which its figures tell (StockSum: a residue of its figures is nothing), never by a share
-// of it or by decimals alone: a quantity is nothing where it is zero at the held decimals or a residue
-// of its figures; an amount (which has no decimals of its own: a cost run stores an issue line's
-// amount as its quantity times its price, unrounded, 0.001 at 3.333… is 0.003333…) is nothing where
-// it is below half a cent and a residue of its figures or within ZeroTolerance of zero.
+// 38,427,507.02 leave -7.45e-9 however many decimals stock is held with. So a sum is judged by what its
+// own figures can miss (StockSum: a residue of its figures is nothing), never by a share of it, by
+// what else the place moved or by decimals alone: a quantity is nothing where it is zero at the held
+// decimals, whatever they are (held at ten, 0.0000000009 is stock), or a residue of its figures; an
+// amount (which has no decimals of its own: a cost run stores an issue line's amount as its quantity
+// times its price, unrounded, 0.001 at 3.333… is 0.003333…) is nothing where it is below half a cent
+// and a residue of its figures or within ZeroTolerance of zero.
 //
 // A stock row alone does not say what it sums. The clean-up removes at once the rows that surely hold
 // nothing whatever they sum (isEmptyRow); a row that may hold a residue (mayBeResidueRow: no more than
@@ -95,16 +96,20 @@ public:
     int heldQuantityDecimals() const { return m_heldQuantityDecimals; }
 
     // How far from zero a value shown with `decimals` decimals must lie to show as other than zero:
-    // half a unit of its last decimal, and never less than ZeroTolerance (common/db/numbers.h).
+    // half a unit of its last decimal, and never less than ZeroTolerance (common/db/numbers.h), below
+    // which every figure is written as 0.
     static double zeroBound(int decimals);
+    // Half a unit of the last of `decimals` decimals (0 to MaxDecimals), however small: how far from
+    // zero a quantity held with them lies where it is one.
+    static double halfUnit(int decimals);
 
-    // A quantity and an amount that show as zero.
+    // A quantity and an amount that show as zero (zeroBound).
     bool isZeroQuantity(double qty) const;
     bool isZeroAmount(double amount) const;
     // A stock row that surely holds nothing, whatever it sums: its quantity zero at the held decimals
     // and its amount within ZeroTolerance of zero.
     bool isEmptyRow(double qty, double amount) const;
-    // A quantity of a stock row that is nothing: zero at the held decimals.
+    // A quantity of a stock row that is nothing: below half a unit of the held decimals (halfUnit).
     bool isNoQuantity(double qty) const;
     // A quantity summed that is nothing: zero at the held decimals, or a residue of its figures.
     bool isNoQuantity(const StockSum &qty) const;

@@ -118,7 +118,7 @@ Status ImportOpeningStock::write(qint64 itemId, double qty, double amount)
     // without a carry-forward, the figures then as the sheet has them).
     const bool carried = now.carried.qty != 0 || now.carried.amount != 0;
     const Figures data = carried ? Figures{qty - now.carried.qty, amount - now.carried.amount} : Figures{qty, amount};
-    Stock::PostingPlan plan(m_zeroRule);
+    Stock::PostingPlan plan;
     if (const Status changed = Stock::changeOpening(
             m_statements, rows, {itemId, Stock::givenOpening(rows, data.qty, data.amount), std::nullopt, precision}, plan);
         !changed)

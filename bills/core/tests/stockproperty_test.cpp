@@ -1,5 +1,6 @@
 #include "bills/core/billengine.h"
 #include "bills/core/tests/billfixtures.h"
+#include "common/db/numbers.h"
 #include "common/db/query.h"
 #include "common/db/transaction.h"
 #include "common/stock/tests/stockcheck.h"
@@ -25,13 +26,22 @@ namespace {
 // does (one column of one kind), lowered as often as raised: stock stays held as its lines were
 // stored, whatever the layout shows since. Now and then a weighted-average or first-in-first-out run
 // prices the issues, storing amounts of any digits (0.0005 at 3.333… is 0.0016666…), and the writes
-// after it move stock by exactly what their lines move: held and rebuilt stock agree to 1e-9 of their
-// size. Where negative stock is refused throughout, no write takes any place below zero.
+// after it move stock by exactly what their lines move. Where negative stock is refused throughout, no
+// write takes any place below zero.
+//
+// Histories of large figures hold their quantity columns at two to ten decimals, and among their
+// lines are figures of billions and millions (5,000,000,000 and 450,000,000, which a double holds
+// exactly, 38,424,956.33, which it does not) that come and go, beside figures of the last held decimal
+// alone: stock stays what its figures sum to however much more the place moved before, held and
+// rebuilt stock agree to a few units in the last place of the row (sameFigureInLastPlaces) in every
+// history, not to a share of what came and went.
 struct HistoryCase
 {
     quint32 seed;
     bool negativeStockRefused; // always; otherwise now and then
     int amountDecimals;        // of the amount columns: four and changed now and then, or cents throughout
+    int quantityDecimals = 4;  // of the quantity columns at the start, which stock is held with from then on
+    bool largeFigures = false;
 };
 
 class StockProperty : public Testing::EngineTest, public ::testing::WithParamInterface<HistoryCase>
@@ -48,14 +58,18 @@ protected:
         QList<Testing::TestLine> lines;
         const int count = 1 + pick(4);
         for (int i = 0; i < count; ++i) {
+            const int size = pick(GetParam().largeFigures ? 6 : 4);
             double qty = 0;
-            const int size = pick(4);
             switch (size) {
             case 0:
-                qty = (1 + pick(9)) / 10000.0; // shows as 0.00
+                qty = (1 + pick(9)) / std::pow(10.0, GetParam().quantityDecimals); // shows as 0.00
                 break;
             case 1:
                 qty = (1 + pick(40000)) / 10000.0;
+                break;
+            case 4:
+            case 5:
+                qty = largeFigure();
                 break;
             default:
                 qty = (1 + pick(40)) / 4.0;
@@ -66,12 +80,22 @@ protected:
             // A figure of the fourth decimal alone is often worth nothing, so that a stock row may hold it
             // alone.
             const double scale = std::pow(10.0, GetParam().amountDecimals);
-            const double amount = size == 0 && pick(2) == 0 ? 0.0 : std::round(qty * (1 + pick(5000)) / 100 * scale) / scale;
+            const auto price = [&] { return size >= 4 ? 1 + pick(1000) : 1 + pick(5000); };
+            const double amount = size == 0 && pick(2) == 0 ? 0.0 : std::round(qty * price() / 100 * scale) / scale;
             lines.append({1 + pick(5), qty, amount});
         }
         Bills::BillDraft draft = Testing::billDraft(type, stock1, stock2, lines, QDate(2024, 3, 1 + pick(28)));
         draft.rob = red ? 1 : 0;
         return draft;
+    }
+    // A figure of millions or billions, often one that came before (so that it goes again), at most at
+    // the decimals the quantity columns keep.
+    double largeFigure()
+    {
+        static const double figures[] = {5000000000, 450000000, 99999999,        38424956.33, 2550.69,
+                                         10000000,   9999999.7, 40000000.000001, 19127803.16, 1234567.8912345678};
+        const double figure = figures[pick(int(std::size(figures)))];
+        return Round(figure, std::min(GetParam().quantityDecimals, 15 - int(std::floor(std::log10(figure))) - 1));
     }
     int randomType()
     {
@@ -246,15 +270,22 @@ protected:
     void expectStockEqualsRebuild()
     {
         ASSERT_TRUE(Testing::stockIsARebuild(m_db));
+        ASSERT_TRUE(Testing::sameStock(Testing::heldStock(m_db), Testing::rebuiltStock(m_db), Testing::sameFigureInLastPlaces));
         EXPECT_EQ(value(u"SELECT count(*) FROM (SELECT fbillno FROM icstockbill GROUP BY fbillno HAVING count(*) > 1)"_s).toInt(),
                   0)
             << "bill numbers stay unique";
-        // Below zero at the decimals stock is held with.
+        // Below zero at the decimals stock is held with, a residue of large figures by its sums.
         if (GetParam().negativeStockRefused) {
             const Result<Stock::ZeroRule> rule = Stock::ZeroRule::read(m_db);
             ASSERT_TRUE(rule.ok()) << qPrintable(rule.error());
-            for (const auto &[qty, amount] : Testing::heldStock(m_db))
-                EXPECT_FALSE(rule->isBelowZero(qty)) << qty << " held at " << rule->heldQuantityDecimals() << " decimals";
+            const Testing::StockByKey held = Testing::heldStock(m_db);
+            for (auto it = held.cbegin(); it != held.cend(); ++it) {
+                const double qty = it->first;
+                const bool below = rule->mayBeResidue(qty)
+                    ? rule->isBelowZero(Stock::placeSums(m_db, it.key().first, it.key().second)->qty)
+                    : rule->isBelowZero(qty);
+                EXPECT_FALSE(below) << qty << " held at " << rule->heldQuantityDecimals() << " decimals";
+            }
         }
     }
 
@@ -269,7 +300,7 @@ protected:
 TEST_P(StockProperty, CurrentStockAlwaysEqualsARebuildAndRefusalsChangeNothing)
 {
     exec(u"UPDATE tblSystemInfo SET fvalue = '2' WHERE ftypeid = 8"_s);
-    exec(u"UPDATE tblBillInfoEntry SET fNumberDec = 4 WHERE fFieldName = 'fqty'"_s);
+    exec(u"UPDATE tblBillInfoEntry SET fNumberDec = ? WHERE fFieldName = 'fqty'"_s, {GetParam().quantityDecimals});
     exec(u"UPDATE tblBillInfoEntry SET fNumberDec = ? WHERE fFieldName = 'famount'"_s, {GetParam().amountDecimals});
     // The bills name items 1 to 5 and warehouses 1 to 3.
     exec(u"INSERT INTO icitem (fitemid, fnumber, fname) SELECT value, '01.00' || value, '材料' "
@@ -301,13 +332,18 @@ QList<HistoryCase> historyCases()
         for (quint32 seed = 1; seed < 7; ++seed)
             cases.append({seed, true, amountDecimals});
     }
+    for (const int quantityDecimals : {2, 4, 6, 7, 10}) {
+        for (quint32 seed = 4; seed < 12; ++seed)
+            cases.append({seed, seed % 2 == 0, 4, quantityDecimals, true});
+    }
     return cases;
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, StockProperty, ::testing::ValuesIn(historyCases()),
-                         [](const ::testing::TestParamInfo<HistoryCase> &info) {
-                             return std::string(info.param.negativeStockRefused ? "refused_" : "") + "amounts_at_"
-                                 + std::to_string(info.param.amountDecimals) + "_seed_" + std::to_string(info.param.seed);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Seeds, StockProperty, ::testing::ValuesIn(historyCases()), [](const ::testing::TestParamInfo<HistoryCase> &info) {
+        return std::string(info.param.negativeStockRefused ? "refused_" : "")
+            + (info.param.largeFigures ? "large_figures_at_" + std::to_string(info.param.quantityDecimals) + "_" : "")
+            + "amounts_at_" + std::to_string(info.param.amountDecimals) + "_seed_" + std::to_string(info.param.seed);
+    });
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "common/db/numbers.h"
 #include "common/db/query.h"
 #include "common/db/transaction.h"
+#include "common/stock/stocksum.h"
 #include "common/stock/tests/stockcheck.h"
 #include "common/stock/zerorule.h"
 #include "schema/accountset.h"
@@ -133,8 +134,9 @@ TEST_F(ZeroAsShown, ABookCostIsNeverAnAmountOverAResidue)
     EXPECT_EQ(*cost, 0.0);
 }
 
-// The same row held where stock is held at ten decimals: there -1.86e-9 is no zero of the decimals,
-// and only its sums show it to be a residue of large figures.
+// The same row held where stock is held at ten decimals, its quantity as an older version left it:
+// the residue its doubles sum to (7.45e-10), which is no zero of the decimals, and only its sums show
+// it to be a residue of large figures. (Posting now writes the decimal the figures come to, 0.)
 TEST_F(ZeroAsShown, ABookCostIsNeverAnAmountOverAResidueHeldFinerThanItsDecimals)
 {
     exec(u"UPDATE tblSystemInfo SET fvalue = '10' WHERE ftypeid = 8"_s);
@@ -142,7 +144,11 @@ TEST_F(ZeroAsShown, ABookCostIsNeverAnAmountOverAResidueHeldFinerThanItsDecimals
     save(Testing::billDraft(Issue, MainWarehouse, 0, {{Steel, 0.2, 2}}));
     save(Testing::billDraft(Issue, MainWarehouse, 0, {{Steel, 0.1, 1}}));
     save(Testing::billDraft(Issue, MainWarehouse, 0, {{Steel, 9999999.7, 99999997}}));
-    ASSERT_GT(stock(Steel, MainWarehouse).first, 1e-9) << "the row holds the residue of its doubles";
+    EXPECT_EQ(stock(Steel, MainWarehouse).first, 0);
+    exec(u"UPDATE tblTimeStock SET fqty = ? WHERE fitemid = ?"_s,
+         {Stock::StockSum::of({10000000, -0.2, -0.1, -9999999.7}).value(), Steel});
+    ASSERT_FALSE(Stock::ZeroRule(10).isNoQuantity(stock(Steel, MainWarehouse).first))
+        << "the row holds the residue of its doubles";
     EXPECT_NEAR(stock(Steel, MainWarehouse).second, 0.01, 1e-6);
     const Result<double> cost = Bills::itemBookCost(m_db, Steel, MainWarehouse);
     ASSERT_TRUE(cost.ok());
@@ -152,13 +158,18 @@ TEST_F(ZeroAsShown, ABookCostIsNeverAnAmountOverAResidueHeldFinerThanItsDecimals
 // Receipts of large figures and an issue of exactly what they come to leave a residue of their
 // doubles (-7.45e-9), which is no stock below zero however many decimals stock is held with: the
 // issue is saved without a list, whether negative stock is refused or allowed, and leaves no row. An
-// issue of one cent more is still refused.
+// issue of one unit of the held decimals more is still refused. Large figures that came and went
+// before (5e9 in and out, which a double holds exactly and sum to exactly 0) leave a small figure
+// received after them what it is, at whatever decimals stock is held: a row of it, and an issue of one
+// unit more refused with the list. The figures are received (above zero) and issued (below), at their
+// quantity as amount, or at no amount where the row should not stand by its amount alone.
 struct AllTheStockCase
 {
     const char *name;
-    const char *decimals; // how the account set comes to hold stock at many decimals
-    double first;
-    double second;
+    const char *decimals;        // how the account set comes to hold stock at many decimals
+    std::vector<double> figures; // received (above zero) and issued (below), in their order
+    bool priced;                 // at their quantity as amount, or at none
+    double unit;                 // of the last decimal stock is held at
 };
 
 class IssueOfAllTheStock : public ZeroAsShown, public ::testing::WithParamInterface<AllTheStockCase>
@@ -168,18 +179,42 @@ protected:
     {
         ZeroAsShown::SetUp();
         exec(QString::fromUtf8(GetParam().decimals));
-        save(Testing::billDraft(Receipt, MainWarehouse, 0, {{Steel, GetParam().first, GetParam().first}}));
-        save(Testing::billDraft(Receipt, MainWarehouse, 0, {{Steel, GetParam().second, GetParam().second}}));
+        for (const double figure : GetParam().figures)
+            save(Testing::billDraft(figure > 0 ? Receipt : Issue, MainWarehouse, 0,
+                                    {{Steel, std::fabs(figure), GetParam().priced ? std::fabs(figure) : 0}}));
     }
+    // What the figures come to, as a rebuild sums them.
+    static double figuresSum()
+    {
+        Stock::StockSum sum;
+        for (const double figure : GetParam().figures)
+            sum.add(figure);
+        return sum.value();
+    }
+    // The decimal they come to: their sum to the 15 digits a double holds (Round takes figures below
+    // 1e-9 for none).
+    static double all() { return QString::number(figuresSum(), 'g', 15).toDouble(); }
     Bills::BillDraft issueOf(double more) const
     {
-        const double all = Round(GetParam().first + GetParam().second, 2) + more;
-        return Testing::billDraft(Issue, MainWarehouse, 0, {{Steel, all, all}});
+        const double qty = all() + more;
+        return Testing::billDraft(Issue, MainWarehouse, 0, {{Steel, qty, GetParam().priced ? qty : 0}});
     }
 };
 
+TEST_P(IssueOfAllTheStock, HoldsWhatItsFiguresComeTo)
+{
+    if (all() == 0) {
+        EXPECT_TRUE(std::isnan(stock(Steel, MainWarehouse).first)) << stock(Steel, MainWarehouse).first;
+    } else {
+        EXPECT_DOUBLE_EQ(stock(Steel, MainWarehouse).first, figuresSum());
+    }
+    EXPECT_TRUE(Testing::stockIsARebuild(m_db));
+}
+
 TEST_P(IssueOfAllTheStock, IsNoShortfallAndLeavesNoRow)
 {
+    if (all() == 0)
+        GTEST_SKIP() << "nothing is held to issue";
     for (const bool refused : {true, false}) {
         SCOPED_TRACE(refused ? "refused" : "allowed");
         Bills::SaveOptions options = Testing::saveOptions();
@@ -202,32 +237,61 @@ TEST_P(IssueOfAllTheStock, IsNoShortfallAndLeavesNoRow)
 // quantity of -7.45e-9 is judged by its sums: no stock below zero.
 TEST_P(IssueOfAllTheStock, LeavingACentIsNoShortfall)
 {
-    Bills::BillDraft issue = issueOf(0);
-    const double all = issue.lines[0].values[1].toDouble();
-    issue.lines[0].values = {Steel, all, (all - 0.01) / all, all - 0.01};
+    if (all() == 0)
+        GTEST_SKIP() << "nothing is held to issue";
+    const double qty = all();
+    const double amount = (GetParam().priced ? qty : 0) - 0.01;
     m_listed.clear();
-    const Result<Bills::SavedBill> saved = saveRefusingNegativeStock(issue);
+    const Result<Bills::SavedBill> saved = saveRefusingNegativeStock(
+        Testing::billDraft(Issue, MainWarehouse, 0, {{Steel, qty, amount}}));
     ASSERT_TRUE(saved.ok()) << qPrintable(saved.error());
     EXPECT_TRUE(m_listed.isEmpty());
     EXPECT_NEAR(stock(Steel, MainWarehouse).second, 0.01, 1e-6);
     EXPECT_TRUE(Testing::stockIsARebuild(m_db));
 }
 
-TEST_P(IssueOfAllTheStock, OneCentMoreIsRefused)
+TEST_P(IssueOfAllTheStock, OneUnitMoreIsRefused)
 {
-    const Stock::NegativeStockRow row = refusedForOnePlace(issueOf(0.01));
-    EXPECT_NEAR(row.stockQty, -0.01, 1e-6);
+    const Stock::NegativeStockRow row = refusedForOnePlace(issueOf(GetParam().unit));
+    EXPECT_NEAR(row.stockQty, -GetParam().unit, GetParam().unit / 100);
 }
+
+// 5e9 in and out, and the same of other figures a double holds exactly, repeated.
+std::vector<double> inAndOut(double figure, int times, double after)
+{
+    std::vector<double> figures(times, figure);
+    figures.insert(figures.end(), times, -figure);
+    figures.push_back(after);
+    return figures;
+}
+
+const char HeldAtSix[] = "UPDATE tblBillInfoEntry SET fNumberDec = 6 WHERE fFieldName = 'fqty'";
+const char HeldAtSeven[] = "UPDATE tblBillInfoEntry SET fNumberDec = 7 WHERE fFieldName = 'fqty'";
+const char HeldAtTen[] = "UPDATE tblSystemInfo SET fvalue = '10' WHERE ftypeid = 8";
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, IssueOfAllTheStock,
-    ::testing::Values(AllTheStockCase{"a_set_of_ten_decimals", "UPDATE tblSystemInfo SET fvalue = '10' WHERE ftypeid = 8",
-                                      38424956.33, 2550.69},
+    ::testing::Values(AllTheStockCase{"a_set_of_ten_decimals", HeldAtTen, {38424956.33, 2550.69}, true, 0.01},
                       AllTheStockCase{"quantity_columns_of_nine_decimals",
-                                      "UPDATE tblBillInfoEntry SET fNumberDec = 9 WHERE fFieldName = 'fqty'", 38424956.33,
-                                      2550.69},
-                      AllTheStockCase{"a_set_of_fifteen_decimals", "UPDATE tblSystemInfo SET fvalue = '15' WHERE ftypeid = 8",
-                                      9031238.52, 639.45}),
+                                      "UPDATE tblBillInfoEntry SET fNumberDec = 9 WHERE fFieldName = 'fqty'",
+                                      {38424956.33, 2550.69},
+                                      true,
+                                      0.01},
+                      AllTheStockCase{"a_set_of_fifteen_decimals",
+                                      "UPDATE tblSystemInfo SET fvalue = '15' WHERE ftypeid = 8",
+                                      {9031238.52, 639.45},
+                                      true,
+                                      0.01},
+                      AllTheStockCase{"five_billion_in_and_out", HeldAtSix, {5e9, -5e9}, false, 0.000001},
+                      AllTheStockCase{"a_millionth_after_five_billion_in_and_out", HeldAtSix, inAndOut(5e9, 1, 0.000001), false,
+                                      0.000001},
+                      AllTheStockCase{"a_millionth_after_eleven_times_450_million_in_and_out", HeldAtSix,
+                                      inAndOut(450000000, 11, 0.000001), false, 0.000001},
+                      AllTheStockCase{"a_ten_millionth_after_five_times_99_999_999_in_and_out", HeldAtSeven,
+                                      inAndOut(99999999, 5, 0.0000001), false, 0.0000001},
+                      AllTheStockCase{"two_billionths_after_ten_million_in_and_out", HeldAtTen,
+                                      inAndOut(10000000, 1, 0.000000002), false, 0.0000000001},
+                      AllTheStockCase{"nine_tenths_of_a_billionth_alone", HeldAtTen, {0.0000000009}, false, 0.0000000001}),
     [](const ::testing::TestParamInfo<AllTheStockCase> &info) { return std::string(info.param.name); });
 
 // A line typed over moves stock by exactly what it changed, however small beside its figures: a cent
@@ -264,7 +328,8 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, LineTypedOver,
     ::testing::Values(TypedOverCase{"a_cent_on_four_hundred_billion", 2, 1, 400000000000.00, 1, 400000000000.01},
                       TypedOverCase{"a_fourth_decimal_on_five_billion", 4, 5000000000, 1, 5000000000.0001, 1},
-                      TypedOverCase{"a_sixth_decimal_on_forty_million", 6, 40000000, 1, 40000000.000001, 1}),
+                      TypedOverCase{"a_sixth_decimal_on_forty_million", 6, 40000000, 1, 40000000.000001, 1},
+                      TypedOverCase{"a_sixth_decimal_on_five_billion", 6, 5000000000, 1, 5000000000.000001, 1}),
     [](const ::testing::TestParamInfo<TypedOverCase> &info) { return std::string(info.param.name); });
 
 // Stock held finer than shown: 数量小数位 2, an issue's 数量 column at four decimals. An issue of 9.9995

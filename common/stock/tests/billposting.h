@@ -25,7 +25,7 @@ inline Result<QList<Stock::NegativeStockRow>> postStoredBill(const QSqlDatabase 
     const Result<QList<Stock::StockMovement>> movements = poster.billMovements(interId, posting);
     if (!movements)
         return movements.problem();
-    Stock::PostingPlan plan(*rule);
+    Stock::PostingPlan plan;
     plan.addMovements(*movements, 1);
     if (const Status posted = poster.post(plan.changes()); !posted)
         return posted.problem();

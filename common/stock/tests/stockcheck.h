@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iomanip>
+#include <limits>
 #include <utility>
 
 namespace Dovrak::Testing {
@@ -48,15 +49,26 @@ inline bool sameFigure(double held, double rebuilt)
     return std::abs(held - rebuilt) <= 1e-9 * std::max({1.0, std::abs(held), std::abs(rebuilt)});
 }
 
-// The same rows, quantities and amounts (sameFigure).
-inline ::testing::AssertionResult sameStock(const StockByKey &held, const StockByKey &rebuilt)
+// Whether they agree to a few units in the last place of the larger of them, however much more their
+// place held before: what the additions to a row since it was last written afresh may each leave of
+// their rounding. 7.0649003983 held where its figures come to 7.0649, after 5e9 went, is no such figure.
+inline bool sameFigureInLastPlaces(double held, double rebuilt)
+{
+    constexpr double LastPlaces = 16;
+    return std::abs(held - rebuilt)
+        <= LastPlaces * std::numeric_limits<double>::epsilon() * std::max(std::abs(held), std::abs(rebuilt));
+}
+
+// The same rows, quantities and amounts (`same`: sameFigure unless given).
+inline ::testing::AssertionResult sameStock(const StockByKey &held, const StockByKey &rebuilt,
+                                            bool (*same)(double held, double rebuilt) = sameFigure)
 {
     for (auto it = rebuilt.cbegin(); it != rebuilt.cend(); ++it) {
         if (!held.contains(it.key()))
             return ::testing::AssertionFailure() << "item " << it.key().first << " in " << it.key().second
                                                  << " is missing: rebuilt " << it->first << "/" << it->second;
         const std::pair<double, double> found = held.value(it.key());
-        if (!sameFigure(found.first, it->first) || !sameFigure(found.second, it->second))
+        if (!same(found.first, it->first) || !same(found.second, it->second))
             return ::testing::AssertionFailure()
                 << std::setprecision(17) << "item " << it.key().first << " in " << it.key().second << ": held " << found.first
                 << "/" << found.second << ", rebuilt " << it->first << "/" << it->second;

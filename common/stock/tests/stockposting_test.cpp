@@ -43,8 +43,13 @@ protected:
              {id, Item, qty, amount});
         return {id, write(id, Stock::Posting::Apply)};
     }
-    // Takes a posted bill out of stock, as its delete or cancel does.
-    void reverse(int interId) { write(interId, Stock::Posting::Reverse); }
+    // Cancels a posted bill and takes it out of stock, as the engine's cancel does: the bill is marked
+    // first, so that an item written afresh from its bills no longer counts it.
+    void cancel(int interId)
+    {
+        exec(u"UPDATE icstockbill SET fcancellation = 1 WHERE finterid = ?"_s, {interId});
+        write(interId, Stock::Posting::Reverse);
+    }
     QList<Stock::NegativeStockRow> write(int interId, Stock::Posting posting)
     {
         const Result<QList<Stock::NegativeStockRow>> rows = Testing::postStoredBill(m_db, interId, posting);
@@ -119,12 +124,90 @@ TEST_F(Posting, AReversedBillLeavesNoResidueEither)
 {
     post(Receipt, 1, 603.92);
     const int receipt = post(Receipt, 1, 19127803.16).id;
-    reverse(receipt);
-    exec(u"UPDATE icstockbill SET fcancellation = 1 WHERE finterid = ?"_s, {receipt});
+    cancel(receipt);
     EXPECT_NEAR(value(u"SELECT famount FROM tblTimeStock"_s).toDouble(), 603.92, 1e-6);
     post(Issue, 1, 603.92);
     EXPECT_EQ(stockRows(), 0);
     expectStockEqualsRebuild();
+}
+
+// A row holds the decimal its figures come to, as the rebuild writes it, however it was summed and
+// whatever larger figures came and went: 7.0649 received beside 5e9 that went again is 7.0649, not
+// 7.0649003983; 1.999 issued before it -1.999, not -1.9990000725; 5,000,000,000.3 less 5,000,000,000
+// is 0.3, not the 0.30000019 their doubles differ by; receipts of 38,424,956.33 and 2,550.69 are
+// 38,427,507.02. Where the row cannot hold its decimal (40,000,000.000001 beside 0.0000000008, more
+// digits than a double holds), what is left once the receipt goes is what the figures come to. Held
+// at ten decimals; the same for amounts.
+TEST_F(Posting, ARowHoldsTheDecimalItsFiguresComeTo)
+{
+    exec(u"UPDATE tblSystemInfo SET fvalue = '10' WHERE ftypeid = 8"_s);
+    struct Moved
+    {
+        int type;
+        double qty;
+        double amount;
+    };
+    struct History
+    {
+        QList<Moved> bills;
+        double qty;
+        double amount;
+        int cancelled = -1; // the bill cancelled after all are posted
+    };
+    const History histories[] = {
+        {{{Receipt, 5e9, 0}, {Receipt, 7.0649, 0}, {Issue, 5e9, 0}}, 7.0649, 0},
+        {{{Receipt, 5e9, 0}, {Issue, 1.999, 0}, {Issue, 5e9, 0}}, -1.999, 0},
+        {{{Receipt, 1, 4999999999.99}, {Receipt, 1, 7.06}, {Issue, 1, 4999999999.99}}, 1, 7.06},
+        {{{Receipt, 5000000000.3, 1}, {Issue, 5000000000, 0}}, 0.3, 1},
+        {{{Receipt, 38424956.33, 38424956.33}, {Receipt, 2550.69, 2550.69}}, 38427507.02, 38427507.02},
+        {{{Receipt, 40000000.000001, 1}, {Issue, 0.0000000008, 0}}, -0.0000000008, 0, 0},
+    };
+    for (const History &history : histories) {
+        exec(u"DELETE FROM icstockbill"_s);
+        exec(u"DELETE FROM icstockbillentry"_s);
+        exec(u"DELETE FROM tblTimeStock"_s);
+        QList<int> ids;
+        for (const Moved &bill : history.bills)
+            ids.append(post(bill.type, bill.qty, bill.amount).id);
+        if (history.cancelled >= 0)
+            cancel(ids.at(history.cancelled));
+        SCOPED_TRACE(history.qty);
+        EXPECT_EQ(value(u"SELECT fqty FROM tblTimeStock"_s).toDouble(), history.qty);
+        EXPECT_EQ(value(u"SELECT famount FROM tblTimeStock"_s).toDouble(), history.amount);
+        expectStockEqualsRebuild();
+    }
+}
+
+// Hundreds of places posted at once (as a cost run posts them) have their rows read in one pass: each
+// movement lands on its own place's row, a place without a row gets one, a row without warehouse is a
+// place of its own, and a place that comes twice takes both movements.
+TEST_F(Posting, ManyPlacesPostedAtOnceLandOnTheirOwnRows)
+{
+    constexpr int Places = 300;
+    for (int item = 1; item <= Places; item += 2)
+        exec(u"INSERT INTO tblTimeStock (fitemid, fstockid, fqty, famount) VALUES (?, 1, ?, ?)"_s, {item, item, item * 10});
+    exec(u"INSERT INTO tblTimeStock (fitemid, fstockid, fqty, famount) VALUES (2, NULL, 7, 70)"_s);
+    QList<Stock::StockMovement> movements;
+    for (int item = Places; item >= 1; --item)
+        movements.append({item, 1, 0.1, 1.25, Stock::StockSum::of(0.1), Stock::StockSum::of(1.25)});
+    movements.append({2, QVariant(), 2, 20});
+    Stock::StockPoster poster(m_db);
+    ASSERT_TRUE(poster.post(movements).ok());
+    for (int item = 1; item <= Places; ++item) {
+        SCOPED_TRACE(item);
+        const double held = item % 2 == 1 ? item : 0;
+        EXPECT_EQ(value(u"SELECT fqty FROM tblTimeStock WHERE fitemid = ? AND fstockid = 1"_s, {item}).toDouble(),
+                  u"%1.1"_s.arg(held).toDouble());
+        EXPECT_EQ(value(u"SELECT famount FROM tblTimeStock WHERE fitemid = ? AND fstockid = 1"_s, {item}).toDouble(),
+                  held * 10 + 1.25);
+    }
+    EXPECT_EQ(value(u"SELECT fqty FROM tblTimeStock WHERE fitemid = 2 AND fstockid IS NULL"_s).toDouble(), 9);
+    EXPECT_EQ(value(u"SELECT count(*) FROM tblTimeStock"_s).toInt(), Places + 1);
+
+    movements.append({7, 1, 2, 0});
+    ASSERT_TRUE(poster.post(movements).ok());
+    EXPECT_EQ(value(u"SELECT fqty FROM tblTimeStock WHERE fitemid = 7 AND fstockid = 1"_s).toDouble(), 9.2);
+    EXPECT_EQ(value(u"SELECT fqty FROM tblTimeStock WHERE fitemid = 8 AND fstockid = 1"_s).toDouble(), 0.2);
 }
 
 // The clean-up reaches the empty rows through the partial index, whatever the decimals.
@@ -202,13 +285,13 @@ TEST(PostingPlan, IsTheMovementsAfterLessThoseBefore)
     const QList<Stock::StockMovement> after = {
         {6, 1, 1, 1}, {7, none, 1, 10}, {7, 1, 6, 50}, {8, 1, 2, 5}, {9, 1, 0.5, 3}, {9, 2, 1, 1},
     };
-    Stock::PostingPlan plan{Stock::ZeroRule()};
+    Stock::PostingPlan plan;
     plan.addMovements(before, -1);
     plan.addMovements(after, 1);
     EXPECT_EQ(movementsText(plan.changes()), u"6@1:1/1 7@1:1/0 7@2:5/50 8@1:0/1 8@2:-3/-3 9@2:1/1"_s);
     EXPECT_EQ(movementsText(plan.lowered()), u"8@2:-3/-3"_s);
 
-    Stock::PostingPlan same{Stock::ZeroRule()};
+    Stock::PostingPlan same;
     same.addMovements(after, -1);
     same.addMovements(after, 1);
     EXPECT_TRUE(same.changes().isEmpty());
@@ -218,7 +301,7 @@ TEST(PostingPlan, IsTheMovementsAfterLessThoseBefore)
 // a transfer into fstockid1 and out of fstockid2 (into its own sending warehouse it moves nothing).
 TEST(PostingPlan, MovesEachLineByItsTypesSigns)
 {
-    Stock::PostingPlan plan{Stock::ZeroRule()};
+    Stock::PostingPlan plan;
     plan.addLine(Receipt, 1, 0, Item, 3, 30, 1);
     plan.addLine(Issue, 2, 0, Item, 2, 20, 1);
     plan.addLine(9, 3, 1, Item, 1, 10, 1);
@@ -246,7 +329,7 @@ class PlanResidue : public ::testing::TestWithParam<ResidueCase>
 TEST_P(PlanResidue, IsNoChange)
 {
     const ResidueCase &c = GetParam();
-    Stock::PostingPlan plan{Stock::ZeroRule(2)};
+    Stock::PostingPlan plan;
     for (const auto &[qty, amount] : c.before)
         plan.addLine(Issue, Warehouse, 0, Item, qty, amount, -1);
     for (const auto &[qty, amount] : c.after)
@@ -280,6 +363,18 @@ INSTANTIATE_TEST_SUITE_P(
                     {{40000000.000001, 0}},
                     u"7@1:-9.98378e-07/0"_s,
                     u"7@1:-9.98378e-07/0"_s},
+        // A small figure beside large ones that come to nothing: 5e9 is its decimal, and a millionth is a
+        // millionth, as is a sixth decimal typed on 5,000,000,000 (the double nearest it, 9.5e-7 above).
+        ResidueCase{"a_millionth_beside_five_billion_in_and_out",
+                    {},
+                    {{5000000000, 0}, {-5000000000, 0}, {0.000001, 0}},
+                    u"7@1:-1e-06/0"_s,
+                    u"7@1:-1e-06/0"_s},
+        ResidueCase{"a_sixth_decimal_on_five_billion",
+                    {{5000000000, 0}},
+                    {{5000000000.000001, 0}},
+                    u"7@1:-9.53674e-07/0"_s,
+                    u"7@1:-9.53674e-07/0"_s},
         // Large figures in another order: their residue is no change.
         ResidueCase{"large_figures_reordered",
                     {{38424956.33, 1}, {2550.69, 2}, {-38427507.02, -3}},

@@ -19,12 +19,14 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 
 // How far from zero a value must lie to show as something other than zero: half a unit of the last
-// shown decimal, never closer than the 1e-9 below which every value counts as zero.
+// shown decimal, never closer than the 1e-9 below which every value is written as zero. A quantity held
+// with those decimals is one from half a unit on, however small.
 struct BoundCase
 {
     const char *name;
     int decimals;
     double bound;
+    double halfUnit;
 };
 
 class ZeroBound : public ::testing::TestWithParam<BoundCase>
@@ -33,16 +35,18 @@ class ZeroBound : public ::testing::TestWithParam<BoundCase>
 TEST_P(ZeroBound, IsHalfAUnitOfTheLastShownDecimal)
 {
     EXPECT_EQ(Stock::ZeroRule::zeroBound(GetParam().decimals), GetParam().bound);
+    EXPECT_EQ(Stock::ZeroRule::halfUnit(GetParam().decimals), GetParam().halfUnit);
     EXPECT_EQ(Stock::ZeroRule(GetParam().decimals).quantityDecimals(), std::clamp(GetParam().decimals, 0, 15));
 }
 
-INSTANTIATE_TEST_SUITE_P(Decimals, ZeroBound,
-                         ::testing::Values(BoundCase{"none", 0, 0.5}, BoundCase{"one", 1, 0.05}, BoundCase{"cents", 2, 0.005},
-                                           BoundCase{"four", 4, 0.00005}, BoundCase{"eight", 8, 5e-9},
-                                           BoundCase{"nine_meets_the_tolerance", 9, 1e-9},
-                                           BoundCase{"fifteen_stays_at_the_tolerance", 15, 1e-9},
-                                           BoundCase{"negative_is_none", -1, 0.5}, BoundCase{"too_many_is_fifteen", 40, 1e-9}),
-                         [](const ::testing::TestParamInfo<BoundCase> &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Decimals, ZeroBound,
+    ::testing::Values(BoundCase{"none", 0, 0.5, 0.5}, BoundCase{"one", 1, 0.05, 0.05}, BoundCase{"cents", 2, 0.005, 0.005},
+                      BoundCase{"four", 4, 0.00005, 0.00005}, BoundCase{"eight", 8, 5e-9, 5e-9},
+                      BoundCase{"nine_meets_the_tolerance", 9, 1e-9, 5e-10}, BoundCase{"ten", 10, 1e-9, 5e-11},
+                      BoundCase{"fifteen_stays_at_the_tolerance", 15, 1e-9, 5e-16}, BoundCase{"negative_is_none", -1, 0.5, 0.5},
+                      BoundCase{"too_many_is_fifteen", 40, 1e-9, 5e-16}),
+    [](const ::testing::TestParamInfo<BoundCase> &info) { return std::string(info.param.name); });
 
 // Quantities judged at the quantity decimals as they show: 0.004 shows as 0.00, 0.005 as 0.01.
 struct JudgedCase
@@ -77,6 +81,8 @@ INSTANTIATE_TEST_SUITE_P(
                       JudgedCase{"whole_units_short_by_a_fraction", 0, -0.4, true, false},
                       JudgedCase{"whole_units_one_short", 0, -1, false, true},
                       JudgedCase{"many_decimals_keep_the_tolerance", 12, -2e-9, false, true},
+                      // Shows as 0 (no figure below 1e-9 is written otherwise), and is held below zero.
+                      JudgedCase{"held_at_ten_nine_tenths_of_a_billionth_short", 10, -9e-10, true, true},
                       JudgedCase{"not_a_number_is_neither", 2, std::numeric_limits<double>::quiet_NaN(), false, false}),
     [](const ::testing::TestParamInfo<JudgedCase> &info) { return std::string(info.param.name); });
 
@@ -140,7 +146,10 @@ INSTANTIATE_TEST_SUITE_P(
                               {19127803.16, 603.92, -19128407.08},
                               true},
                       SumCase{"a_quantity_residue_with_an_amount_left", {38424956.33, 2550.69, -38427507.02}, {0.01}, false},
-                      SumCase{"a_cent_on_four_hundred_billion", {}, {400000000000.00, -400000000000.01}, false}),
+                      SumCase{"a_cent_on_four_hundred_billion", {}, {400000000000.00, -400000000000.01}, false},
+                      // 5e9 is its decimal: in and out it leaves exactly nothing, and a billionth after it is one.
+                      SumCase{"a_billionth_after_five_billion_in_and_out", {5e9, -5e9, 0.000000001}, {}, false},
+                      SumCase{"five_billion_in_and_out", {5e9, -5e9}, {5e9, -5e9}, true}),
     [](const ::testing::TestParamInfo<SumCase> &info) { return std::string(info.param.name); });
 
 // Below zero by the sums: a residue of large figures is not, however many decimals stock is held with;
@@ -317,6 +326,11 @@ TEST(ZeroRule, AFigureShownAsZeroIsStillHeld)
     EXPECT_FALSE(rule.isBelowZero(-0.00004));
     EXPECT_FALSE(rule.isEmptyRow(0, -0.0001));
     EXPECT_TRUE(rule.isEmptyRow(0.00004, 0));
+    // Held at ten decimals, 0.0000000009 is stock, though every figure below 1e-9 shows as 0.
+    const Stock::ZeroRule ten(2, 10);
+    EXPECT_FALSE(ten.isNoQuantity(0.0000000009));
+    EXPECT_FALSE(ten.isEmptyRow(0.0000000009, 0));
+    EXPECT_TRUE(ten.isNoQuantity(0.00000000004));
     EXPECT_TRUE(rule.isEmptySum(Stock::StockSum::of({9031238.52, 639.45, -9031877.97}),
                                 Stock::StockSum::of({19127803.16, 603.92, -19128407.08})))
         << "residues of the sums";

@@ -62,7 +62,7 @@ Result<QList<Stock::NegativeStockRow>> writeOpenings(const QSqlDatabase &db, con
     const Result<Stock::ZeroRule> rule = Stock::ZeroRule::read(db);
     if (!rule)
         return rule.problem();
-    Stock::PostingPlan plan(*rule);
+    Stock::PostingPlan plan;
     Db::Statements statements(db);
     for (qsizetype i = 0; i < entries.size(); ++i) {
         if (Status s = saveEntry(statements, *rule, entries.at(i), int(i) + 1, plan); !s)

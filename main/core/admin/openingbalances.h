@@ -64,7 +64,7 @@ struct OpeningEntry
 // stock moves. Period rows of tblStockbal never change.
 //
 // What the openings move is posted to current stock as one write, judged as every write of a bill is
-// (Stock::PostingPlan): a change below the held decimals moves nothing, a current-stock row left
+// (Stock::PostingPlan): a change moves stock by just what the rows changed, a current-stock row left
 // holding nothing goes, and current stock stays what a rebuild from balances and bills gives, row for
 // row. A save that takes a warehouse's stock of an item below zero where it lowers it is rolled back
 // and the list is put to `handler` with no transaction open (Bills::NegativeStockWarning): where

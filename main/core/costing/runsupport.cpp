@@ -63,9 +63,11 @@ Status IssueAmountChanges::post(Stock::StockPoster &poster) const
     QList<Stock::StockMovement> movements;
     movements.reserve(m_changes.size());
     for (auto it = m_changes.cbegin(); it != m_changes.cend(); ++it) {
-        // Amounts that come to what they were (a residue of their figures) move nothing.
-        if (const double change = it.value().settled(); change != 0)
-            movements.append({int(it.key().first), QVariant(it.key().second), 0.0, change});
+        // Every change is posted as its figures sum, a residue of them as well (an amount worked out again
+        // as another double of the same decimal): the row then holds what the lines' amounts sum to, as a
+        // rebuild writes it, however often a run reprices them.
+        if (const double change = it.value().value(); change != 0)
+            movements.append({it.key().first, QVariant(it.key().second), 0.0, change, {}, it.value()});
     }
     // In the order of the current-stock index, so that its pages are visited once.
     std::sort(movements.begin(), movements.end(), [](const Stock::StockMovement &a, const Stock::StockMovement &b) {

@@ -107,6 +107,12 @@ struct ClosingSums
     Stock::StockSum amountTax;
 };
 
+// A closing row's figure: nothing where its figures are a residue, else what they come to.
+double closingFigure(const Stock::StockSum &sum)
+{
+    return sum.isResidue() ? 0 : sum.decimal();
+}
+
 std::optional<qint64> optionalId(const Db::SqliteStatement &row, int column)
 {
     return row.isNull(column) ? std::nullopt : std::optional<qint64>(row.integer(column));
@@ -119,8 +125,10 @@ QVariant idValue(const std::optional<qint64> &id)
 
 // Sums the contributions to the closing stock (closingContributions, bound to `values`) per item,
 // warehouse and unit into temp.dovrak_closing_stock, in the order of item, warehouse and unit. The
-// figures are added as stock sums: a sum that is a residue of its figures (19,127,803.16 + 603.92 −
-// 19,128,407.08) is written as 0, the nothing it is, never as the 3.7e-9 its doubles leave.
+// figures are added as stock sums, and each sum is written as the decimal its figures come to
+// (StockSum::decimal), as a stock row holds it: a residue of its figures (19,127,803.16 + 603.92 −
+// 19,128,407.08) as 0, the nothing it is, never as the 3.7e-9 its doubles leave, and receipts of
+// 38,424,956.33 and 2,550.69 as 38,427,507.02.
 Status writeClosingStock(const QSqlDatabase &db, const QVariantList &values)
 {
     std::map<ClosingKey, ClosingSums> groups;
@@ -153,8 +161,8 @@ Status writeClosingStock(const QSqlDatabase &db, const QVariantList &values)
         const auto &[key, sums] = *group;
         insert.reset();
         done = insert.bind(0,
-                           QVariantList{idValue(key.stockId), key.itemId, idValue(key.unitId), sums.qty.settled(),
-                                        sums.amount.settled(), sums.amountTax.settled()});
+                           QVariantList{idValue(key.stockId), key.itemId, idValue(key.unitId), closingFigure(sums.qty),
+                                        closingFigure(sums.amount), closingFigure(sums.amountTax)});
         if (done && insert.step() != SQLITE_DONE)
             done = insert.failure();
     }

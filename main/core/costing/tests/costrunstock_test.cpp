@@ -3,6 +3,7 @@
 
 #include "main/core/costing/averagerun.h"
 #include "main/core/costing/fiforun.h"
+#include "main/core/costing/runsupport.h"
 
 #include "common/db/numbers.h"
 #include "common/stock/stockrebuild.h"
@@ -104,6 +105,20 @@ TEST_F(CostRunCurrentStock, WeightedAverageAndFifoOneAfterTheOtherLeaveWhatARebu
         EXPECT_TRUE(Dovrak::Testing::stockIsARebuild(m_db));
     }
     EXPECT_NEAR(held().value({8, 200}).second, 200 - 14 * Dovrak::Round(220.0 / 14, 9), 1e-9);
+}
+
+// A run's changes reach the row of their own item, whatever its id: ids run past what an int holds.
+TEST_F(CostRunCurrentStock, TheChangesOfAnItemWhoseIdPassesAnIntReachItsOwnRow)
+{
+    constexpr qint64 Item = 3000000000;
+    exec(u"INSERT INTO tblTimeStock (fitemid, fstockid, fqty, famount) VALUES (?, 200, 5, 50)"_s, {Item});
+    Dovrak::Costing::IssueAmountChanges changes;
+    changes.add(Item, 200, 20, 30); // an issue line repriced from 20 to 30 takes 10 more out
+    Dovrak::Stock::StockPoster poster(m_db);
+    ASSERT_TRUE(changes.post(poster).ok());
+    const CostRunStockRows after = held();
+    EXPECT_EQ(after.value({Item, 200}), std::make_pair(5.0, 40.0));
+    EXPECT_EQ(after.size(), m_before.size() + 1) << "no row of another item is made";
 }
 
 } // namespace

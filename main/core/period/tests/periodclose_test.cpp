@@ -55,7 +55,9 @@ TEST_F(PeriodClose, ClosingRowsSumTheOpeningRowsAndTheBillsOfThePeriod)
 }
 
 // Receipts of 19,127,803.16 and 603.92 and an issue of 19,128,407.08 come to nothing: the closing row
-// holds 0, not the 3.7e-9 their doubles leave; one cent more is a cent.
+// holds 0, not the 3.7e-9 their doubles leave; one cent more is a cent. A closing row holds the decimal
+// its figures come to: 38,424,956.33 and 2,550.69 received are 38,427,507.02, not the
+// 38,427,507.019999996 their doubles sum to, and 0.000001 received after 5e9 in and out is 0.000001.
 TEST_F(PeriodClose, AClosingRowThatIsAResidueOfItsFiguresHoldsNothing)
 {
     setPeriods({2024, 1}, {2024, 3});
@@ -65,7 +67,15 @@ TEST_F(PeriodClose, AClosingRowThatIsAResidueOfItsFiguresHoldsNothing)
     addBill({.type = 1, .date = u"2024-03-01"_s, .stock1 = 10, .lines = {{2, 1, 19127803.16, 19127803.16, 0}}});
     addBill({.type = 1, .date = u"2024-03-02"_s, .stock1 = 10, .lines = {{2, 1, 603.92, 603.92, 0}}});
     addBill({.type = 3, .date = u"2024-03-03"_s, .stock1 = 10, .lines = {{2, 1, 19128407.07, 19128407.07, 0}}});
+    addBill({.type = 1, .date = u"2024-03-01"_s, .stock1 = 10, .lines = {{3, 1, 38424956.33, 38424956.33, 0}}});
+    addBill({.type = 1, .date = u"2024-03-02"_s, .stock1 = 10, .lines = {{3, 1, 2550.69, 2550.69, 0}}});
+    addBill({.type = 1, .date = u"2024-03-01"_s, .stock1 = 10, .lines = {{4, 1, 5e9, 0, 0}}});
+    addBill({.type = 3, .date = u"2024-03-02"_s, .stock1 = 10, .lines = {{4, 1, 5e9, 0, 0}}});
+    addBill({.type = 1, .date = u"2024-03-03"_s, .stock1 = 10, .lines = {{4, 1, 0.000001, 0, 0}}});
     ASSERT_TRUE(Period::closeStock(m_db).ok());
+    EXPECT_EQ(value(u"SELECT fqty FROM tblStockbal WHERE ftypeid = 2 AND fitemid = 3"_s).toDouble(), 38427507.02);
+    EXPECT_EQ(value(u"SELECT famount FROM tblStockbal WHERE ftypeid = 1 AND fitemid = 3"_s).toDouble(), 38427507.02);
+    EXPECT_EQ(value(u"SELECT fqty FROM tblStockbal WHERE ftypeid = 2 AND fitemid = 4"_s).toDouble(), 0.000001);
     EXPECT_EQ(value(u"SELECT fqty FROM tblStockbal WHERE ftypeid = 2 AND fitemid = 1"_s).toDouble(), 0.0);
     EXPECT_EQ(value(u"SELECT famount FROM tblStockbal WHERE ftypeid = 2 AND fitemid = 1"_s).toDouble(), 0.0);
     EXPECT_NEAR(value(u"SELECT fqty FROM tblStockbal WHERE ftypeid = 2 AND fitemid = 2"_s).toDouble(), 0.01, 1e-8);
