@@ -456,7 +456,7 @@ struct PostingCase
     const char *afterwards; // what the older version, or another program, did to the set then
     int postedType;         // the bill of item 7 saved after the upgrade, dated in April
     double posted;
-    double left; // the stock of item 7 after it
+    double left; // the stock of item 7 after it: the decimal its figures come to
     int held;
 };
 
@@ -513,10 +513,8 @@ INSTANTIATE_TEST_SUITE_P(
     Sets, PostedAfterTheUpgrade,
     ::testing::Values(
         // 40,000,000.000001 typed at six decimals, the set lowered to two, and then 40,000,000 issued.
-        PostingCase{"forty_million_at_six", 10, 6, 40000000.000001, 0, "", Testing::Issue, 40000000, 40000000.000001 - 40000000,
-                    6},
-        PostingCase{"twelve_billion_at_four", 10, 4, 12345678901.2344, 0, "", Testing::Issue, 12345678901.234,
-                    12345678901.2344 - 12345678901.234, 4},
+        PostingCase{"forty_million_at_six", 10, 6, 40000000.000001, 0, "", Testing::Issue, 40000000, 0.000001, 6},
+        PostingCase{"twelve_billion_at_four", 10, 4, 12345678901.2344, 0, "", Testing::Issue, 12345678901.234, 0.0004, 4},
         // March carried forward into April: its closing stock of 0.0004 is April's opening, and a
         // stocktake that finds the books right posts the item.
         PostingCase{"a_carry_forwards_opening_at_four", 10, 4, 3.0004, 3,
@@ -528,7 +526,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Version 11 lowered row 48 to two, and a posting took the row of 0.000001 for empty.
         PostingCase{"forty_million_at_six_lowered_by_version_eleven", 11, 6, 40000000.000001, 40000000,
                     "UPDATE tblSystemInfo SET fvalue = '2' WHERE ftypeid = 48; DELETE FROM tblTimeStock WHERE fitemid = 7",
-                    Testing::Stocktake, 0, 40000000.000001 - 40000000, 6}),
+                    Testing::Stocktake, 0, 0.000001, 6}),
     [](const ::testing::TestParamInfo<PostingCase> &info) { return std::string(info.param.name); });
 
 } // namespace
