@@ -77,8 +77,8 @@ struct Posted
 constexpr double LastPlaces = 64;
 
 // From this many movements on, posting reads the rows of their places in one pass over the index of
-// the items' range rather than place by place: a cost run posts the changes of thousands of places at
-// once, where a lookup of each costs more than the pass.
+// the items' range rather than place by place, where they crowd that range: a cost run posts the
+// changes of thousands of places at once, where a lookup of each costs more than the pass.
 constexpr qsizetype RowsReadTogether = 256;
 
 Posted posted(double before, double change, const StockSum &figures, double finest)
@@ -266,6 +266,12 @@ Status StockPoster::readRows(const QList<StockMovement> &movements, std::vector<
     std::sort(order.begin(), order.end(), [&key](qsizetype a, qsizetype b) { return key(a) < key(b); });
     if (std::adjacent_find(order.begin(), order.end(), [&key](qsizetype a, qsizetype b) { return key(a) == key(b); })
         != order.end())
+        return {};
+    // The pass reads every row of the items from the first to the last: it pays where the movements
+    // are at least one an item of that range (a cost run's repricing of every place); movements
+    // spread over items far apart (a bill of a few hundred lines) are looked up place by place,
+    // which costs what they are rather than what the stock of the items between them is.
+    if (key(order.back()).first - key(order.front()).first >= movements.size())
         return {};
     Db::SqliteStatement &range = m_rows->range;
     range.reset();

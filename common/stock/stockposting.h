@@ -126,7 +126,7 @@ private:
     // The rows of the place of `movement`.
     Result<PlaceRow> readRow(const StockMovement &movement);
     // The rows of the places of `movements`, in their order, in one pass; none where a place comes
-    // twice.
+    // twice or where the movements are fewer than the items of their range.
     Status readRows(const QList<StockMovement> &movements, std::vector<PlaceRow> &rows);
     // Adds `movement` to its place's rows as they stand (post).
     Status write(const StockMovement &movement, const PlaceRow &row);
