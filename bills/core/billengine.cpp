@@ -490,6 +490,21 @@ struct BillEngine::Private
                             movedBy};
     }
 
+    // Which of a draft's header fields and lines a check of its records looks at: each where its list
+    // is empty.
+    struct LookedAt
+    {
+        std::vector<bool> header;
+        std::vector<bool> lines;
+
+        static bool at(const std::vector<bool> &looked, qsizetype i) { return looked.empty() || looked[size_t(i)]; }
+        // Whether any of `count` fields or lines is looked at.
+        static bool any(const std::vector<bool> &looked, qsizetype count)
+        {
+            return looked.empty() ? count > 0 : std::find(looked.cbegin(), looked.cend(), true) != looked.cend();
+        }
+    };
+
     // The records a draft names, by class: the place in `named` of the records each header field and
     // each line column holds (-1 for one that holds none).
     struct DraftRecords
@@ -500,9 +515,9 @@ struct BillEngine::Private
     };
 
     // The records of `draft`, its columns' classes taken from `layout` (layoutRecordColumns) before the
-    // columns every bill fills with records (fixedRecordColumns): those of its header and of the lines
-    // `looked` holds (every line where it is empty).
-    static DraftRecords recordsOf(const BillDraft &draft, const QList<RecordColumn> &layout, const std::vector<bool> &looked)
+    // columns every bill fills with records (fixedRecordColumns): those of the header fields and the
+    // lines `looked` holds.
+    static DraftRecords recordsOf(const BillDraft &draft, const QList<RecordColumn> &layout, const LookedAt &looked)
     {
         DraftRecords records;
         std::vector<NamedRecords> &named = records.named;
@@ -532,12 +547,14 @@ struct BillEngine::Private
             if (const qint64 id = namedRecordId(value); id != 0)
                 named[size_t(group)].ids.insert(id);
         };
-        for (qsizetype k = 0; k < records.headerGroups.size(); ++k)
-            add(records.headerGroups.at(k), draft.headerFields.at(k).second);
+        for (qsizetype k = 0; k < records.headerGroups.size(); ++k) {
+            if (LookedAt::at(looked.header, k))
+                add(records.headerGroups.at(k), draft.headerFields.at(k).second);
+        }
         const QList<int> &lineGroups = records.lineGroups;
         if (std::any_of(lineGroups.cbegin(), lineGroups.cend(), [](int group) { return group >= 0; })) {
             for (qsizetype i = 0; i < draft.lines.size(); ++i) {
-                if (!looked.empty() && !looked[size_t(i)])
+                if (!LookedAt::at(looked.lines, i))
                     continue;
                 for (qsizetype k = 0; k < lineGroups.size(); ++k)
                     add(lineGroups.at(k), draft.lines.at(i).values.at(k));
@@ -602,12 +619,14 @@ struct BillEngine::Private
     // was picked), inside the write that would store it: the records of the columns that hold them
     // (recordsOf), each class looked up by one statement however many lines name it (markGone). The
     // refusal (RecordGone) names the first value that is gone in the draft's order, the header first,
-    // by its kind and its line. Of the lines, those `looked` holds are looked at (every line where it is
-    // empty): a change need not look at a line it keeps as a stored line holds it, which stores no
-    // record anew (and a class record that a stored line names is not deleted: the delete checks count
-    // bill lines).
-    Status checkNamedRecords(const BillDraft &draft, const std::vector<bool> &looked = {})
+    // by its kind and its line. Of the header fields and the lines, those `looked` holds are looked at:
+    // a change need not look at a field or a line it keeps as stored, which stores no record anew (and
+    // a class record that a stored bill names is not deleted: the delete checks count bill headers and
+    // lines).
+    Status checkNamedRecords(const BillDraft &draft, const LookedAt &looked = {})
     {
+        if (!LookedAt::any(looked.header, draft.headerFields.size()) && !LookedAt::any(looked.lines, draft.lines.size()))
+            return {};
         const Result<QList<RecordColumn>> layout = layoutRecordColumns(statements, draft.billType);
         if (!layout)
             return layout.problem();
@@ -626,13 +645,15 @@ struct BillEngine::Private
         if (std::all_of(named.cbegin(), named.cend(), [](const NamedRecords &of) { return of.gone.isEmpty(); }))
             return {};
         for (qsizetype k = 0; k < records.headerGroups.size(); ++k) {
+            if (!LookedAt::at(looked.header, k))
+                continue;
             const Status header = refusedIfGone(records.headerGroups.at(k), draft.headerFields.at(k).second, 0,
                                                 Place{int(k), -1, -1});
             if (!header)
                 return header;
         }
         for (qsizetype i = 0; i < draft.lines.size(); ++i) {
-            if (!looked.empty() && !looked[size_t(i)])
+            if (!LookedAt::at(looked.lines, i))
                 continue;
             for (qsizetype k = 0; k < records.lineGroups.size(); ++k) {
                 const Status line = refusedIfGone(records.lineGroups.at(k), draft.lines.at(i).values.at(k), int(i) + 1,
@@ -777,9 +798,13 @@ struct BillEngine::Private
     Result<bool> namesEveryLine(qint64 interId, const QList<StoredLine> &listed)
     {
         bool sameLines = false;
+        // The least and the greatest id each by one seek of the index; the count and the kinds of the
+        // ids by a pass over the bill's entries in it.
         const Status read = statements.forEachRow(
-            QStringLiteral("SELECT min(fentryid), max(fentryid), count(*), total(typeof(fentryid) <> 'integer') "
-                           "FROM icstockbillentry WHERE finterid = ?"),
+            QStringLiteral("SELECT (SELECT min(fentryid) FROM icstockbillentry WHERE finterid = ?1), "
+                           "(SELECT max(fentryid) FROM icstockbillentry WHERE finterid = ?1), lines, others "
+                           "FROM (SELECT count(*) AS lines, total(typeof(fentryid) <> 'integer') AS others "
+                           "FROM icstockbillentry WHERE finterid = ?1)"),
             {interId}, [&](const Db::SqliteStatement &row) {
                 if (row.integer(2) != listed.size() || row.number(3) != 0)
                     sameLines = false;
@@ -916,8 +941,11 @@ struct BillEngine::Private
     // change) what it moved before, from the row read here, and what it moves after, read back.
     // `knowsStored`: the draft's change stamp was checked and it names the stored lines; where the
     // header's warehouses stay, only the lines it does not hold as stored are then read.
+    // `changedFields`: which of the draft's header fields the change writes, whose records are checked
+    // with those of the lines it stores anew.
     Result<QList<int>> replaceLines(const CheckedDraft &checked, qint64 interId, const BillDraft &draft,
-                                    const HeaderPlaces &places, bool knowsStored, Stock::PostingPlan &plan)
+                                    const HeaderPlaces &places, const std::vector<bool> &changedFields, bool knowsStored,
+                                    Stock::PostingPlan &plan)
     {
         const QList<Db::Affinity> &affinities = checked.line.columns.affinities;
         WrittenLines written(draft.lines, checked.lineComparison);
@@ -969,12 +997,12 @@ struct BillEngine::Private
             named = std::move(*read);
         }
         StoredLines &stored = *named;
-        // The records the change stores: its header's, and those of the lines that are not a stored
-        // line as it stands (inserted, or compared with the line of their id). Refused here, the whole
-        // write is rolled back with what it wrote before.
-        std::vector<bool> looked(stored.fates.size());
-        for (size_t i = 0; i < looked.size(); ++i)
-            looked[i] = stored.fates[i] == LineFate::Inserted || stored.fates[i] == LineFate::Compared;
+        // The records the change stores: those of the header fields it changes, and those of the lines
+        // that are not a stored line as it stands (inserted, or compared with the line of their id).
+        // Refused here, the whole write is rolled back with what it wrote before.
+        LookedAt looked{changedFields, std::vector<bool>(stored.fates.size())};
+        for (size_t i = 0; i < looked.lines.size(); ++i)
+            looked.lines[i] = stored.fates[i] == LineFate::Inserted || stored.fates[i] == LineFate::Compared;
         if (const Status records = checkNamedRecords(draft, looked); !records)
             return records.problem();
         // A column that does not hold the draft's value exactly may still hold what writing it stores
@@ -1305,6 +1333,7 @@ struct BillEngine::Private
         // date, the number, the operator and the draft's header fields) do not hold their values.
         const Columns &headerColumns = statementsOfDraft.changedHeader;
         const QVariantList header = QVariantList{Db::isoDate(draft.date), billNo, options.operatorId} + headerValues(draft);
+        constexpr int FixedHeaderValues = 3;
         bool found = false;
         bool checked = false;
         bool cancelled = false;
@@ -1393,7 +1422,14 @@ struct BillEngine::Private
         Stock::PostingPlan plan;
         // The stamp is the one the draft was made from: the lines it names as stored are stored so.
         const bool knowsStored = draft.changeStamp.has_value() && draft.storedLines.has_value();
-        const Result<QList<int>> entryIds = replaceLines(statementsOfDraft, interId, draft, places, knowsStored, plan);
+        // The header fields the change writes (after the date, the number and the operator).
+        std::vector<bool> changedFields(size_t(draft.headerFields.size()));
+        for (const int k : std::as_const(changedHeader)) {
+            if (k >= FixedHeaderValues)
+                changedFields[size_t(k - FixedHeaderValues)] = true;
+        }
+        const Result<QList<int>> entryIds = replaceLines(statementsOfDraft, interId, draft, places, changedFields, knowsStored,
+                                                         plan);
         if (!entryIds)
             return entryIds.problem();
         return posted(plan, *rule, SavedBill{interId, billNo, serial, *entryIds, stamp + 1});

@@ -31,16 +31,14 @@ Result<QList<RecordColumn>> layoutRecordColumns(Db::Statements &statements, std:
                                        "ORDER BY 1, 5, 6")
                             .arg(ofType);
     const QVariantList values = billType ? QVariantList{*billType, *billType} : QVariantList{};
-    Result<QSqlQuery *> query = statements.select(sql, values);
-    if (!query)
-        return query.problem();
-    QSqlQuery &rows = **query;
     QList<RecordColumn> columns;
-    while (rows.next()) {
-        columns.append({rows.value(0).toInt() == 1, rows.value(1).toString().trimmed(),
-                        rows.value(2).toInt() == 1 ? FieldKind::ClassRecord : FieldKind::ListEntry, rows.value(3).toInt()});
-    }
-    rows.finish();
+    const Status read = statements.forEachRow(sql, values, [&columns](const Db::SqliteStatement &row) {
+        columns.append({row.value(0).toInt() == 1, row.value(1).toString().trimmed(),
+                        row.value(2).toInt() == 1 ? FieldKind::ClassRecord : FieldKind::ListEntry, row.value(3).toInt()});
+        return true;
+    });
+    if (!read)
+        return read.problem();
     return columns;
 }
 
